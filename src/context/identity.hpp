@@ -11,4 +11,7 @@ inline constexpr std::string_view product_name = "Olvy OS";
 
 inline constexpr std::string_view main_window_label = "main";
 
+// The origin of the interface's own pages, served from the embedded table.
+inline constexpr std::string_view app_origin = "olvy://localhost";
+
 }  // namespace olvy_os::context

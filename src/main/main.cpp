@@ -1,22 +1,32 @@
 #include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include <fmt/format.h>
+#include <thread>
 
-#include "context/identity.hpp"
-#include "log/log.hpp"
+#include "main/startup.hpp"
+#include "shell/shell.headless.hpp"
 
-int main() {
-  using namespace olvy_os;
-  log::init(log::default_folder());
-  log::info("app", fmt::format("{} v{} starting (linux {})", context::product_name, OLVY_VERSION, OLVY_ARCH));
+int main(int argc, char** argv) {
+  // Blocked before any thread starts, so only the host's signal thread takes them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  int received = 0;
-  sigwait(&stop_signals, &received);
-  log::info("app", "exiting");
-  return 0;
+  // The one place that picks the shell backend.
+  auto shell = std::make_unique<olvy_os::shell::HeadlessShell>();
+
+  // SIGINT and SIGTERM end the event loop like a quit from the menu.
+  std::thread([&shell, stop] {
+    int received = 0;
+    if (sigwait(&stop, &received) == 0) shell->exit(0);
+  }).detach();
+
+  olvy_os::main::Launch self{std::vector<std::string>(argv + 1, argv + argc),
+                             std::filesystem::current_path().string()};
+  return olvy_os::main::run_host(*shell, self);
 }

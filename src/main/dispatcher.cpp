@@ -1,0 +1,62 @@
+#include "main/dispatcher.hpp"
+
+#include <atomic>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "context/identity.hpp"
+#include "main/app.hpp"
+
+namespace olvy_os::main {
+
+Answer answer_once(shell::Shell& shell, std::function<void(CommandResult)> deliver) {
+  struct State {
+    std::atomic<bool> answered{false};
+    std::function<void(CommandResult)> deliver;
+  };
+  auto state = std::make_shared<State>();
+  state->deliver = std::move(deliver);
+  return [&shell, state](CommandResult result) {
+    if (state->answered.exchange(true)) return;
+    if (shell.on_main_thread()) {
+      state->deliver(std::move(result));
+    } else {
+      shell.post([state, result = std::move(result)]() mutable { state->deliver(std::move(result)); });
+    }
+  };
+}
+
+bool caller_may_call_commands(const Caller& caller) {
+  if (caller.origin != context::app_origin) return false;
+  return caller.window_label == context::main_window_label ||
+         caller.window_label.starts_with("detached-");
+}
+
+bool dispatch_command(App& app, shell::PageCall& call) {
+  const Command* command = find_command(call.name);
+  if (command == nullptr) return false;
+  Caller caller{call.window_label, call.origin};
+  Answer answer = answer_once(app.shell(), std::move(call.answer));
+  if (!caller_may_call_commands(caller)) {
+    // Sign-in windows show third-party pages; no page but the app's own may
+    // reach the machine.
+    answer(std::unexpected(fmt::format(
+        "The command {} can only be called from Olvy OS's own pages.", command->name)));
+    return true;
+  }
+  command->run(*command, CommandContext{app, command->name, std::move(caller)}, call.args,
+               std::move(answer));
+  return true;
+}
+
+void handle_page_call(App& app, shell::PageCall call) {
+  if (call.name.starts_with("plugin:")) {
+    call.answer(std::unexpected(fmt::format("Shell command {} is not available here.", call.name)));
+    return;
+  }
+  if (dispatch_command(app, call)) return;
+  call.answer(std::unexpected(fmt::format("Command {} not found", call.name)));
+}
+
+}  // namespace olvy_os::main

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "shell/shell.hpp"
+
+namespace olvy_os::shell {
+
+// A window that exists only as state.
+class HeadlessWindow final : public Window {
+public:
+  HeadlessWindow(WindowConfig config, std::function<void(const std::string&)> on_close)
+      : config_(std::move(config)), on_close_(std::move(on_close)) {}
+
+  const std::string& label() const override { return config_.label; }
+  void minimize() override { minimized = true; }
+  void unminimize() override { minimized = false; }
+  void set_focus() override { focused = true; }
+  void maximize() override { maximized = true; }
+  void unmaximize() override { maximized = false; }
+  bool is_maximized() const override { return maximized; }
+  bool is_minimized() const override { return minimized; }
+  void set_fullscreen(bool on) override { fullscreen = on; }
+  bool is_fullscreen() const override { return fullscreen; }
+  void set_zoom(double factor) override { zoom = factor; }
+  void close() override {
+    if (!close_requested) on_close_(config_.label);
+    close_requested = true;
+  }
+
+  const WindowConfig& config() const { return config_; }
+
+  bool minimized = false;
+  bool focused = false;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool close_requested = false;
+  double zoom = 1.0;
+
+private:
+  WindowConfig config_;
+  std::function<void(const std::string&)> on_close_;
+};
+
+// An event as a page would have received it.
+struct EmittedEvent {
+  std::optional<std::string> target;  // empty: every window
+  std::string event;
+  nlohmann::json payload;
+};
+
+// The shell without a display. The thread that calls run() (or, before that,
+// the one that made the shell) is the main thread.
+class HeadlessShell final : public Shell {
+public:
+  HeadlessShell();
+
+  // Runs the tasks posted so far without waiting for more; for tests that
+  // drive the loop themselves. Returns how many ran.
+  std::size_t run_pending();
+
+  // Delivers a page call as the bridge would, on the main thread.
+  void call(PageCall call);
+
+  // Scripting and records for tests and tools.
+  void on_emit(std::function<void(const EmittedEvent&)> listener);
+  std::vector<EmittedEvent> emitted() const;
+  std::vector<std::string> opened() const;
+  std::size_t pending_picks() const;
+  // Answers the oldest open file picker.
+  bool answer_pick(PickResult result);
+  // Picks a menu item as the user would.
+  void choose_menu_item(std::string_view id);
+  const std::optional<Menu>& menu() const { return menu_; }
+  int restarts() const { return restarts_; }
+  HeadlessWindow* headless_window(std::string_view label);
+
+  // Shell
+  void post(std::function<void()> task) override;
+  bool on_main_thread() const override;
+  void on_call(std::function<void(PageCall)> handler) override;
+  void on_window_event(std::function<void(std::string_view, WindowEvent)> handler) override;
+  void on_run_event(std::function<void(RunEvent)> handler) override;
+  void register_facility(Facility facility) override;
+  std::vector<Facility> facilities() const override;
+  Window* window(std::string_view label) override;
+  std::vector<std::string> window_labels() const override;
+  std::expected<Window*, std::string> create_window(const WindowConfig& config) override;
+  void emit(std::string event, nlohmann::json payload) override;
+  void emit_to(std::string label, std::string event, nlohmann::json payload) override;
+  std::expected<void, std::string> set_menu(Menu menu,
+                                            std::function<void(std::string_view)> on_item) override;
+  void pick_folder(std::function<void(PickResult)> done) override;
+  void pick_save_path(std::string default_name, std::function<void(PickResult)> done) override;
+  std::expected<void, std::string> open(std::string_view target) override;
+  void restart() override;
+  // Runs posted tasks until exit() is called; returns the exit code.
+  int run() override;
+  void exit(int code) override;
+
+private:
+  void deliver(EmittedEvent event);
+  void finish_close(const std::string& label);
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  std::thread::id main_thread_;
+  std::optional<int> exit_code_;
+
+  // Main-thread state.
+  std::function<void(PageCall)> call_handler_;
+  std::function<void(std::string_view, WindowEvent)> window_handler_;
+  std::function<void(RunEvent)> run_handler_;
+  std::function<void(const EmittedEvent&)> emit_listener_;
+  std::function<void(std::string_view)> menu_handler_;
+  std::vector<Facility> facilities_;
+  std::map<std::string, std::unique_ptr<HeadlessWindow>, std::less<>> windows_;
+  std::vector<EmittedEvent> emitted_;
+  std::vector<std::string> opened_;
+  std::deque<std::function<void(PickResult)>> picks_;
+  std::optional<Menu> menu_;
+  int restarts_ = 0;
+};
+
+}  // namespace olvy_os::shell

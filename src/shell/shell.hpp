@@ -1,0 +1,140 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/menu.hpp"
+
+// The desktop shell the host runs in: windows by label, events to pages, the
+// application menu, dialogs, the system opener and process restart. Two
+// implementations: the real window shell and a headless one whose effects are
+// records that tests read and script.
+namespace olvy_os::shell {
+
+// The shell facilities, registered at start-up in this order.
+enum class Facility {
+  logging,
+  single_instance,
+  opener,
+  dialogs,
+  file_system,
+  updater,
+  process,
+  window_state,
+};
+
+std::string_view facility_name(Facility facility);
+
+// How a window is made.
+struct WindowConfig {
+  std::string label;
+  std::string title;
+  std::string url;  // a page of the embedded interface, or an absolute address
+  int width = 800;
+  int height = 600;
+  int min_width = 0;
+  int min_height = 0;
+  bool center = false;
+  bool visible = true;
+};
+
+// One window, addressed by label. Methods run on the main thread only.
+class Window {
+public:
+  virtual ~Window() = default;
+
+  virtual const std::string& label() const = 0;
+  virtual void minimize() = 0;
+  virtual void unminimize() = 0;
+  virtual void set_focus() = 0;
+  virtual void maximize() = 0;
+  virtual void unmaximize() = 0;
+  virtual bool is_maximized() const = 0;
+  virtual bool is_minimized() const = 0;
+  virtual void set_fullscreen(bool on) = 0;
+  virtual bool is_fullscreen() const = 0;
+  // Sets the page zoom factor (1.0 is 100%).
+  virtual void set_zoom(double factor) = 0;
+  // Asks the window to close; window and run events follow as the shell sends them.
+  virtual void close() = 0;
+};
+
+// Events the shell reports about windows and the run of the event loop.
+enum class WindowEvent { close_requested, destroyed, focused };
+enum class RunEvent { ready, exit_requested, exit };
+
+// A call of a named command from a page, as the bridge delivers it. `answer`
+// must be called exactly once, on the main thread.
+struct PageCall {
+  std::string name;
+  nlohmann::json args;
+  std::string window_label;
+  std::string origin;
+  std::function<void(std::expected<nlohmann::json, std::string>)> answer;
+};
+
+// The answer of a file picker: a path, or nothing when the user cancelled.
+using PickResult = std::optional<std::filesystem::path>;
+
+class Shell {
+public:
+  virtual ~Shell() = default;
+
+  // Runs `task` on the main thread. Safe from any thread; tasks run in order.
+  virtual void post(std::function<void()> task) = 0;
+
+  // True on the thread that runs the event loop.
+  virtual bool on_main_thread() const = 0;
+
+  // Handlers installed once at start-up, all called on the main thread.
+  virtual void on_call(std::function<void(PageCall)> handler) = 0;
+  virtual void on_window_event(std::function<void(std::string_view label, WindowEvent)> handler) = 0;
+  virtual void on_run_event(std::function<void(RunEvent)> handler) = 0;
+
+  // Records a facility as registered; the order of calls is the order kept.
+  virtual void register_facility(Facility facility) = 0;
+  virtual std::vector<Facility> facilities() const = 0;
+
+  // Windows by label. Main thread only; the pointer is valid until the window
+  // is destroyed or the next shell call, whichever comes first.
+  virtual Window* window(std::string_view label) = 0;
+  virtual std::vector<std::string> window_labels() const = 0;
+  virtual std::expected<Window*, std::string> create_window(const WindowConfig& config) = 0;
+
+  // Sends an event to every window's page (emit) or to one (emit_to). Safe
+  // from any thread: delivery happens on the main thread.
+  virtual void emit(std::string event, nlohmann::json payload) = 0;
+  virtual void emit_to(std::string label, std::string event, nlohmann::json payload) = 0;
+
+  // Installs the application menu; `on_item` runs on the main thread with the
+  // item's id when the user picks it.
+  virtual std::expected<void, std::string> set_menu(Menu menu,
+                                                    std::function<void(std::string_view)> on_item) = 0;
+
+  // Native file pickers. The callback runs once on the main thread.
+  virtual void pick_folder(std::function<void(PickResult)> done) = 0;
+  virtual void pick_save_path(std::string default_name, std::function<void(PickResult)> done) = 0;
+
+  // Opens an address or path with the system's handler.
+  virtual std::expected<void, std::string> open(std::string_view target) = 0;
+
+  // Restarts the process.
+  virtual void restart() = 0;
+
+  // Runs the event loop on the calling thread, which becomes the main
+  // thread, until exit(); returns the exit code.
+  virtual int run() = 0;
+
+  // Ends the event loop; the exit run event is delivered first. Safe from any thread.
+  virtual void exit(int code) = 0;
+};
+
+}  // namespace olvy_os::shell

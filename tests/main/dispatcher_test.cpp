@@ -1,0 +1,189 @@
+#include "main/dispatcher.hpp"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "main/command_table.hpp"
+#include "support/test_host.hpp"
+
+namespace olvy_os::main {
+namespace {
+
+using nlohmann::json;
+using olvy_os::testing::TestHost;
+
+std::string error_of(const CommandResult& result) {
+  return result.has_value() ? "<ok: " + result->dump() + ">" : result.error();
+}
+
+TEST(CommandTable, HoldsEveryCommandOnceWithItsMode) {
+  std::set<std::string_view> names;
+  int sync = 0, async = 0, waits = 0;
+  for (const auto& command : command_table()) {
+    EXPECT_TRUE(names.insert(command.name).second) << "duplicate " << command.name;
+    EXPECT_NE(command.run, nullptr) << command.name;
+    EXPECT_GE(command.name.size(), 9u) << command.name;
+    EXPECT_LE(command.name.size(), 36u) << command.name;
+    EXPECT_EQ(find_command(command.name), &command) << command.name;
+    switch (command.mode) {
+      case Mode::sync: ++sync; break;
+      case Mode::async: ++async; break;
+      case Mode::waits_for_user: ++waits; break;
+    }
+  }
+  EXPECT_EQ(names.size(), 131u);
+  EXPECT_EQ(sync, 69);
+  EXPECT_EQ(async, 39);
+  EXPECT_EQ(waits, 23);
+}
+
+TEST(CommandTable, KeepsTheRegisteredOrder) {
+  auto table = command_table();
+  EXPECT_EQ(table.front().name, "open_file");
+  EXPECT_EQ(table[18].name, "local_click_at");
+  EXPECT_EQ(table.back().name, "keychain_get");
+}
+
+TEST(Dispatcher, AnswersEveryCommandOnceEvenWithNoArguments) {
+  TestHost host;
+  for (const auto& command : command_table()) {
+    auto result = host.call(std::string(command.name));
+    ASSERT_FALSE(result.has_value()) << command.name;
+    const auto& text = result.error();
+    bool argument_error = text.starts_with("invalid args `");
+    bool unbuilt = text == "`" + std::string(command.name) + "` is not available yet.";
+    bool own_error = !text.starts_with("test host:");
+    EXPECT_TRUE(argument_error || unbuilt || own_error) << command.name << ": " << text;
+  }
+}
+
+TEST(Dispatcher, RejectsNamesThatAreNotExactlyACommand) {
+  TestHost host;
+  for (std::string name : {"Keychain_get", "keychain_GET", "keychain_get ", " keychain_get",
+                           "open_fil", "local_open_screen_recording_settings_", "",
+                           "plugin_window"}) {
+    EXPECT_EQ(error_of(host.call(name)), "Command " + name + " not found") << name;
+  }
+}
+
+TEST(Dispatcher, ReportsTheFirstMissingRequiredKey) {
+  TestHost host;
+  EXPECT_EQ(error_of(host.call("keychain_set", {{"key", "a"}})),
+            "invalid args `value` for command `keychain_set`: command keychain_set missing "
+            "required key value");
+  EXPECT_EQ(error_of(host.call("keychain_set", json::object())),
+            "invalid args `key` for command `keychain_set`: command keychain_set missing "
+            "required key key");
+}
+
+TEST(Dispatcher, ReadsArgumentsInTableOrderAndStopsAtTheFirstFailure) {
+  TestHost host;
+  // monitor is read before nx; nx fails on its type before ny is looked at.
+  EXPECT_EQ(error_of(host.call("local_click_at", {{"monitor", "left"}, {"nx", "0.5"}})),
+            "invalid args `nx` for command `local_click_at`: invalid type: string \"0.5\", "
+            "expected f64");
+  EXPECT_EQ(error_of(host.call("local_click_at", {{"monitor", 3}, {"nx", "0.5"}})),
+            "invalid args `monitor` for command `local_click_at`: invalid type: integer `3`, "
+            "expected a string");
+}
+
+TEST(Dispatcher, TreatsNullAsAbsentOnlyForOptionalArguments) {
+  TestHost host;
+  EXPECT_EQ(error_of(host.call("set_watcher_paused", {{"paused", nullptr}})),
+            "invalid args `paused` for command `set_watcher_paused`: invalid type: null, "
+            "expected a boolean");
+  EXPECT_EQ(error_of(host.call("read_log_tail", {{"maxBytes", nullptr}})),
+            "`read_log_tail` is not available yet.");
+  EXPECT_EQ(error_of(host.call("local_scroll_at", {{"dy", -3}})),
+            "`local_scroll_at` is not available yet.");
+}
+
+TEST(Dispatcher, IgnoresKeysTheCommandDoesNotRead) {
+  TestHost host;
+  EXPECT_EQ(error_of(host.call("read_log_tail", {{"maxBytes", 10}, {"max_bytes", "x"}})),
+            "`read_log_tail` is not available yet.");
+}
+
+TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
+  struct Case {
+    const char* label;
+    const char* command;
+    json args;
+    std::string error;  // empty: reading passes
+  };
+  const std::string u32 = "invalid args `width` for command `chromium_set_viewport`: ";
+  const std::string u64 = "invalid args `maxBytes` for command `read_log_tail`: ";
+  const std::string i64 = "invalid args `dy` for command `chromium_scroll`: ";
+  const std::string bytes = "invalid args `bytes` for command `export_bytes_to_path`: ";
+  const Case cases[] = {
+      {"u32 max", "chromium_set_viewport", {{"handle", "c-1"}, {"width", 4294967295u}, {"height", 1}}, ""},
+      {"u32 too big", "chromium_set_viewport", {{"handle", "c-1"}, {"width", 4294967296u}, {"height", 1}},
+       u32 + "invalid value: integer `4294967296`, expected u32"},
+      {"u32 negative", "chromium_set_viewport", {{"handle", "c-1"}, {"width", -1}, {"height", 1}},
+       u32 + "invalid value: integer `-1`, expected u32"},
+      {"u32 fraction", "chromium_set_viewport", {{"handle", "c-1"}, {"width", 1.5}, {"height", 1}},
+       u32 + "invalid type: floating point `1.5`, expected u32"},
+      {"u64 max", "read_log_tail", {{"maxBytes", 18446744073709551615u}}, ""},
+      {"u64 negative", "read_log_tail", {{"maxBytes", -5}}, u64 + "invalid value: integer `-5`, expected u64"},
+      {"u64 string", "read_log_tail", {{"maxBytes", "5"}}, u64 + "invalid type: string \"5\", expected u64"},
+      {"i64 min", "chromium_scroll", {{"handle", "c-1"}, {"dy", INT64_MIN}}, ""},
+      {"i64 above max", "chromium_scroll", {{"handle", "c-1"}, {"dy", 9223372036854775808u}},
+       i64 + "invalid value: integer `9223372036854775808`, expected i64"},
+      {"bytes in range", "export_bytes_to_path", {{"bytes", {0, 255}}, {"targetPath", "/x"}, {"token", "t"}}, ""},
+      {"byte above 255", "export_bytes_to_path", {{"bytes", {0, 256}}, {"targetPath", "/x"}, {"token", "t"}},
+       bytes + "invalid value: integer `256`, expected u8"},
+      {"bytes not a list", "export_bytes_to_path", {{"bytes", "AAE="}, {"targetPath", "/x"}, {"token", "t"}},
+       bytes + "invalid type: string \"AAE=\", expected a sequence"},
+      {"keys not texts", "chromium_press_keys", {{"handle", "c-1"}, {"keys", {"a", 1}}},
+       "invalid args `keys` for command `chromium_press_keys`: invalid type: integer `1`, expected a string"},
+  };
+  TestHost host;
+  for (const auto& c : cases) {
+    std::string expected = c.error.empty() ? "`" + std::string(c.command) + "` is not available yet." : c.error;
+    EXPECT_EQ(error_of(host.call(c.command, c.args)), expected) << c.label;
+  }
+}
+
+TEST(Dispatcher, AcceptsOnlyTheAppsOwnPagesInMainAndDetachedWindows) {
+  struct Case {
+    const char* window;
+    std::string origin;
+    bool allowed;
+  };
+  const std::string own(context::app_origin);
+  const Case cases[] = {
+      {"main", own, true},
+      {"detached-chat-1", own, true},
+      {"oauth-github", own, false},
+      {"Main", own, false},
+      {"settings", own, false},
+      {"main", "https://example.com", false},
+      {"detached-1", "http://localhost:5173", false},
+  };
+  TestHost host;
+  for (const auto& c : cases) {
+    auto result = host.call("read_log_tail", json::object(), c.window, c.origin);
+    if (c.allowed) {
+      EXPECT_EQ(error_of(result), "`read_log_tail` is not available yet.") << c.window << " " << c.origin;
+    } else {
+      EXPECT_EQ(error_of(result),
+                "The command read_log_tail can only be called from Olvy OS's own pages.")
+          << c.window << " " << c.origin;
+    }
+  }
+}
+
+TEST(AnswerOnce, DeliversTheFirstAnswerOnly) {
+  TestHost host;
+  std::vector<CommandResult> delivered;
+  Answer answer = answer_once(host.shell, [&](CommandResult r) { delivered.push_back(std::move(r)); });
+  answer(json(1));
+  answer(json(2));
+  answer(std::unexpected(std::string("late")));
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(*delivered.front(), json(1));
+}
+
+}  // namespace
+}  // namespace olvy_os::main

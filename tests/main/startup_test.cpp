@@ -1,0 +1,173 @@
+#include "main/startup.hpp"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "log/log.hpp"
+#include "support/run_tool.hpp"
+#include "support/temp_dir.hpp"
+#include "support/test_host.hpp"
+
+namespace olvy_os::main {
+namespace {
+
+using olvy_os::testing::TempDir;
+
+// Points the per-user folders at a temporary folder for one test.
+class ScopedUserFolders {
+public:
+  explicit ScopedUserFolders(const TempDir& dir) {
+    for (auto [name, sub] : {std::pair{"XDG_RUNTIME_DIR", "run"}, std::pair{"XDG_DATA_HOME", "data"}}) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      std::filesystem::create_directories(dir / sub);
+      ::setenv(name, (dir / sub).c_str(), 1);
+    }
+  }
+  ~ScopedUserFolders() {
+    for (auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+    log::init(std::filesystem::temp_directory_path() / "olvy-test-logs");
+  }
+
+private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(Startup, RegistersTheFacilitiesInOrderOpensMainAndRunsSetUp) {
+  TempDir dir;
+  ScopedUserFolders folders(dir);
+  shell::HeadlessShell shell;
+  shell.post([&shell] { shell.exit(0); });
+  EXPECT_EQ(run_host(shell, Launch{}), 0);
+
+  std::vector<shell::Facility> expected(std::begin(facility_order), std::end(facility_order));
+  EXPECT_EQ(shell.facilities(), expected);
+  EXPECT_EQ(facility_name(expected.front()), "logging");
+  EXPECT_EQ(facility_name(expected.back()), "window-state");
+
+  auto* main = shell.headless_window("main");
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->config().width, 1440);
+  EXPECT_EQ(main->config().min_height, 680);
+  EXPECT_TRUE(main->config().center);
+
+  auto log = olvy_os::testing::read_file(dir / "data" / "com.vezira.app" / "olvy-os.log");
+  EXPECT_NE(log.find("][app][INFO] Olvy OS v2.0.12 starting (linux "), std::string::npos) << log;
+}
+
+TEST(Startup, SecondLaunchRestoresAndFocusesMain) {
+  olvy_os::testing::TestHost host;
+  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "main"}).has_value());
+  auto* main = host.shell.headless_window("main");
+  main->minimize();
+  handle_second_launch(host.app, {"--ignored"}, "/tmp");
+  EXPECT_FALSE(main->is_minimized());
+  EXPECT_TRUE(main->focused);
+}
+
+TEST(Startup, SecondLaunchWithoutMainDoesNothing) {
+  olvy_os::testing::TestHost host;
+  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1"}).has_value());
+  handle_second_launch(host.app, {}, "/");
+  EXPECT_FALSE(host.shell.headless_window("detached-1")->focused);
+}
+
+TEST(Startup, BuildsTheContextOnAThreadWithAnEightMebibyteStack) {
+  std::size_t stack = 0;
+  bool other_thread = false;
+  auto caller = std::this_thread::get_id();
+  auto ran = run_on_large_stack([&] {
+    pthread_attr_t attributes;
+    pthread_getattr_np(pthread_self(), &attributes);
+    pthread_attr_getstacksize(&attributes, &stack);
+    pthread_attr_destroy(&attributes);
+    other_thread = std::this_thread::get_id() != caller;
+  });
+  ASSERT_TRUE(ran.has_value()) << ran.error();
+  EXPECT_TRUE(other_thread);
+  EXPECT_GE(stack, 8u * 1024 * 1024);
+}
+
+TEST(SingleInstance, HandsALaterLaunchToTheRunningInstance) {
+  TempDir dir;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::optional<Launch> received;
+  auto first = SingleInstance::claim(dir.path(), "app.test", Launch{}, [&](Launch launch) {
+    std::lock_guard lock(mutex);
+    received = std::move(launch);
+    arrived.notify_all();
+  });
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ASSERT_NE(first->get(), nullptr);
+
+  auto second = SingleInstance::claim(dir.path(), "app.test", Launch{{"--open", "x y"}, "/work"},
+                                      [](Launch) { FAIL() << "a second instance never listens"; });
+  ASSERT_TRUE(second.has_value()) << second.error();
+  EXPECT_EQ(second->get(), nullptr);
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(5), [&] { return received.has_value(); }));
+  EXPECT_EQ(received->args, (std::vector<std::string>{"--open", "x y"}));
+  EXPECT_EQ(received->cwd, "/work");
+}
+
+TEST(SingleInstance, TakesOverOnceTheRunningInstanceHasEnded) {
+  TempDir dir;
+  {
+    auto first = SingleInstance::claim(dir.path(), "app.test", Launch{}, [](Launch) {});
+    ASSERT_TRUE(first.has_value() && *first);
+  }
+  auto next = SingleInstance::claim(dir.path(), "app.test", Launch{}, [](Launch) {});
+  ASSERT_TRUE(next.has_value()) << next.error();
+  EXPECT_NE(next->get(), nullptr);
+}
+
+TEST(SingleInstance, RefusesToStartBesideAnInstanceThatDoesNotAnswer) {
+  TempDir dir;
+  // Hold the lock without listening, as a hung instance would.
+  int fd = ::open((dir / "app.test.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  auto claimed = SingleInstance::claim(dir.path(), "app.test", Launch{}, [](Launch) {});
+  ::close(fd);
+  ASSERT_FALSE(claimed.has_value());
+  EXPECT_TRUE(claimed.error().starts_with("Olvy OS is already running but did not respond"));
+}
+
+TEST(HostProcess, ASecondLaunchExitsZeroAndLeavesTheFirstRunning) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "run");
+  std::vector<std::string> env{"XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                               "XDG_DATA_HOME=" + (dir / "data").string()};
+  const std::string host = olvy_os::testing::built_program("src/olvy-os");
+  // The first host runs until its standard input closes... it has none, so
+  // it runs until we stop it; start it through a child that we can signal.
+  pid_t first = olvy_os::testing::start_tool(host, {}, env);
+  ASSERT_GT(first, 0);
+  // Wait until it listens.
+  for (int i = 0; i < 200 && !std::filesystem::exists(dir / "run" / "com.vezira.app.sock"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  auto second = olvy_os::testing::run_tool(host, {"--again"}, "", env);
+  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(::kill(first, 0), 0) << "the first instance must still run";
+  EXPECT_EQ(olvy_os::testing::stop_tool(first), 0);
+  auto log = olvy_os::testing::read_file(dir / "data" / "com.vezira.app" / "olvy-os.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;  // one start and one exit line
+}
+
+}  // namespace
+}  // namespace olvy_os::main

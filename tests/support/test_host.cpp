@@ -1,0 +1,34 @@
+#include "support/test_host.hpp"
+
+#include <thread>
+
+#include "main/dispatcher.hpp"
+
+namespace olvy_os::testing {
+
+TestHost::TestHost() {
+  shell.on_call([this](shell::PageCall call) { main::handle_page_call(app, std::move(call)); });
+}
+
+main::CommandResult TestHost::call(const std::string& name, nlohmann::json args,
+                                   const std::string& window, const std::string& origin,
+                                   std::chrono::milliseconds limit) {
+  std::optional<main::CommandResult> answer;
+  shell.call(shell::PageCall{name, std::move(args), window, origin,
+                             [&answer](main::CommandResult r) { answer = std::move(r); }});
+  if (!pump_until([&] { return answer.has_value(); }, limit)) {
+    return std::unexpected(std::string("test host: no answer in time"));
+  }
+  return std::move(*answer);
+}
+
+bool TestHost::pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (shell.run_pending() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+}  // namespace olvy_os::testing

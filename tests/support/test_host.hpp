@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "context/identity.hpp"
+#include "main/app.hpp"
+#include "main/command.hpp"
+#include "runtime/runtime.hpp"
+#include "shell/shell.headless.hpp"
+
+namespace olvy_os::testing {
+
+// A host without a window: the headless shell, a small runtime and the App
+// over them. The test's thread is the main thread.
+class TestHost {
+public:
+  TestHost();
+
+  // Calls a command as a page of the app's own origin would and runs the main
+  // loop until it is answered (at most `limit`).
+  main::CommandResult call(const std::string& name, nlohmann::json args = nlohmann::json::object(),
+                           const std::string& window = "main",
+                           const std::string& origin = std::string(context::app_origin),
+                           std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+  // Runs the main loop until `done` holds or `limit` passes; true when it held.
+  bool pump_until(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+  shell::HeadlessShell shell;
+  runtime::Runtime runtime{2, 16};
+  main::App app{shell, runtime};
+};
+
+}  // namespace olvy_os::testing

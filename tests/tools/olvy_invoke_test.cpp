@@ -1,0 +1,59 @@
+#include <set>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/run_tool.hpp"
+
+namespace olvy_os {
+namespace {
+
+using nlohmann::json;
+using testing::built_program;
+using testing::run_tool;
+
+std::string invoke_path() { return built_program("tools/olvy-invoke"); }
+
+TEST(OlvyInvoke, PrintsOneLinePerCallNumberedFromOne) {
+  auto run = run_tool(invoke_path(), {},
+                      "{\"cmd\":\"keychain_set\",\"args\":{\"key\":\"a\"}}\n"
+                      "\n"
+                      "{\"cmd\":\"keychain_GET\",\"args\":{\"key\":\"a\"}}\n");
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_EQ(run.lines.size(), 2u) << run.out;
+  EXPECT_EQ(run.lines[0],
+            R"({"seq":1,"cmd":"keychain_set","err":"invalid args `value` for command `keychain_set`: command keychain_set missing required key value"})");
+  EXPECT_EQ(run.lines[1], R"({"seq":2,"cmd":"keychain_GET","err":"Command keychain_GET not found"})");
+}
+
+TEST(OlvyInvoke, AppliesTheCallersWindowAndOrigin) {
+  auto run = run_tool(invoke_path(), {},
+                      R"({"cmd":"read_log_tail","window":"oauth-x"})" "\n"
+                      R"({"cmd":"read_log_tail","origin":"https://example.com"})" "\n"
+                      R"({"cmd":"read_log_tail","window":"detached-2"})" "\n");
+  ASSERT_EQ(run.lines.size(), 3u) << run.out;
+  const std::string refused = "The command read_log_tail can only be called from Olvy OS's own pages.";
+  EXPECT_EQ(json::parse(run.lines[0])["err"], refused);
+  EXPECT_EQ(json::parse(run.lines[1])["err"], refused);
+  EXPECT_EQ(json::parse(run.lines[2])["err"], "`read_log_tail` is not available yet.");
+}
+
+TEST(OlvyInvoke, AnswersAsyncCallsBeforeExitingAndSkipsBadLines) {
+  auto run = run_tool(invoke_path(), {},
+                      R"({"cmd":"local_capture_screen","args":{"monitor":"left"}})" "\n"
+                      "not json\n"
+                      R"({"sleep_ms":5})" "\n"
+                      R"({"cmd":"local_list_apps"})" "\n");
+  EXPECT_EQ(run.exit_code, 2);  // a bad line is reported in the status
+  ASSERT_EQ(run.lines.size(), 2u) << run.out;
+  std::set<std::string> answered;
+  for (const auto& line : run.lines) answered.insert(json::parse(line)["cmd"].get<std::string>());
+  EXPECT_EQ(answered, (std::set<std::string>{"local_capture_screen", "local_list_apps"}));
+}
+
+TEST(OlvyInvoke, RefusesUnknownOptions) {
+  auto run = run_tool(invoke_path(), {"--frobnicate"}, "");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+}  // namespace
+}  // namespace olvy_os

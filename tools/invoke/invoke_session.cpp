@@ -1,0 +1,96 @@
+#include "invoke/invoke_session.hpp"
+
+#include <chrono>
+#include <future>
+#include <iostream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "context/identity.hpp"
+
+namespace olvy_os::tools {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+InvokeSession::InvokeSession(main::App& app, shell::HeadlessShell& shell, std::ostream& out)
+    : app_(app), shell_(shell), out_(out) {
+  shell_.on_emit([this](const shell::EmittedEvent& event) {
+    print(ordered_json{{"event", event.event}, {"payload", event.payload}});
+  });
+}
+
+void InvokeSession::print(const ordered_json& line) {
+  out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+  out_.flush();
+}
+
+void InvokeSession::take_line(const std::string& line) {
+  ++line_number_;
+  if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+  auto request = json::parse(line, nullptr, false);
+  if (!request.is_object()) {
+    ++invalid_lines_;
+    std::cerr << fmt::format("olvy-invoke: line {} is not a JSON object; skipped.\n", line_number_);
+    return;
+  }
+  if (auto sleep = request.find("sleep_ms"); sleep != request.end()) {
+    if (sleep->is_number_unsigned()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(sleep->get<std::uint64_t>()));
+      return;
+    }
+  }
+  if (auto name = request.find("cmd"); name != request.end() && name->is_string()) {
+    call(request);
+    return;
+  }
+  ++invalid_lines_;
+  std::cerr << fmt::format(
+      "olvy-invoke: line {} is neither a call {{\"cmd\": ...}} nor {{\"sleep_ms\": N}}; skipped.\n",
+      line_number_);
+}
+
+void InvokeSession::call(const json& request) {
+  const std::uint64_t seq = next_seq_++;
+  std::string name = request["cmd"].get<std::string>();
+  json args = request.value("args", json::object());
+  std::string window = request.value("window", std::string(context::main_window_label));
+  std::string origin = request.value("origin", std::string(context::app_origin));
+
+  std::promise<void> dispatched;
+  auto dispatched_future = dispatched.get_future();
+  shell_.post([this, seq, name, args = std::move(args), window = std::move(window),
+               origin = std::move(origin), &dispatched]() mutable {
+    ++outstanding_;
+    shell_.call(shell::PageCall{
+        name, std::move(args), std::move(window), std::move(origin),
+        [this, seq, name](std::expected<json, std::string> result) {
+          ordered_json line{{"seq", seq}, {"cmd", name}};
+          if (result) {
+            line["ok"] = std::move(*result);
+          } else {
+            line["err"] = std::move(result.error());
+          }
+          print(line);
+          answered();
+        }});
+    dispatched.set_value();
+  });
+  // A sync call is answered inside the dispatch, so this also waits for it.
+  dispatched_future.wait();
+}
+
+void InvokeSession::answered() {
+  --outstanding_;
+  if (input_done_ && outstanding_ == 0) shell_.exit(0);
+}
+
+void InvokeSession::input_ended() {
+  shell_.post([this] {
+    input_done_ = true;
+    if (outstanding_ == 0) shell_.exit(0);
+  });
+}
+
+}  // namespace olvy_os::tools

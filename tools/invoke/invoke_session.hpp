@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "main/app.hpp"
+#include "shell/shell.headless.hpp"
+
+namespace olvy_os::tools {
+
+// Runs the lines of an olvy-invoke script against the real dispatcher. Input
+// lines are taken on a reader thread; everything printed is printed on the
+// main thread, one JSON line at a time.
+class InvokeSession {
+public:
+  InvokeSession(main::App& app, shell::HeadlessShell& shell, std::ostream& out);
+
+  // Handles one input line; blocks the reader until a sync call is answered.
+  void take_line(const std::string& line);
+
+  // No more input: the loop ends once every call is answered.
+  void input_ended();
+
+  // Prints one JSON line. Main thread only.
+  void print(const nlohmann::ordered_json& line);
+
+  int invalid_lines() const { return invalid_lines_; }
+
+private:
+  void call(const nlohmann::json& request);
+  void answered();
+
+  main::App& app_;
+  shell::HeadlessShell& shell_;
+  std::ostream& out_;
+  std::uint64_t next_seq_ = 1;    // reader thread only
+  std::uint64_t line_number_ = 0;  // reader thread only
+  int invalid_lines_ = 0;         // reader thread only
+  std::uint64_t outstanding_ = 0;  // main thread only
+  bool input_done_ = false;        // main thread only
+};
+
+}  // namespace olvy_os::tools

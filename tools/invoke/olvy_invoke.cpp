@@ -1,0 +1,94 @@
+// olvy-invoke: runs commands against the host's dispatcher with the headless
+// shell and prints every answer and event as a JSON line.
+//
+//   olvy-invoke [--timeout SECONDS] < lines
+//
+// Input, one JSON object per line:
+//   {"cmd": NAME, "args": {...}, "window": "main", "origin": "olvy://localhost"}
+//   {"sleep_ms": N}
+// Output: {"seq": N, "cmd": NAME, "ok": VALUE} or {..., "err": TEXT} per call,
+// {"event": NAME, "payload": VALUE} per event. Exits 0 when input has ended and
+// every call is answered, 1 on time-out, 2 on bad usage or bad input lines.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "context/identity.hpp"
+#include "invoke/invoke_session.hpp"
+#include "main/app.hpp"
+#include "main/setup.hpp"
+#include "main/startup.hpp"
+#include "runtime/runtime.hpp"
+#include "shell/shell.headless.hpp"
+
+namespace {
+
+using namespace olvy_os;
+
+struct Options {
+  double timeout_seconds = 30;
+};
+
+std::optional<Options> parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--timeout" && i + 1 < argc) {
+      char* end = nullptr;
+      options.timeout_seconds = std::strtod(argv[++i], &end);
+      if (*end != '\0' || options.timeout_seconds <= 0) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto options = parse_options(argc, argv);
+  if (!options) {
+    std::cerr << "usage: olvy-invoke [--timeout SECONDS] < lines\n";
+    return 2;
+  }
+
+  shell::HeadlessShell shell;
+  for (auto facility : main::facility_order) shell.register_facility(facility);
+  runtime::Runtime runtime;
+  main::App app(shell, runtime);
+  main::install_handlers(app);
+  shell::WindowConfig window;
+  window.label = std::string(context::main_window_label);
+  window.url = "index.html";
+  (void)shell.create_window(window);
+
+  tools::InvokeSession session(app, shell, std::cout);
+
+  std::thread reader([&session] {
+    std::string line;
+    while (std::getline(std::cin, line)) session.take_line(line);
+    session.input_ended();
+  });
+  reader.detach();  // a reader blocked on input must not hold up a time-out
+
+  std::thread watchdog([&shell, seconds = options->timeout_seconds] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    shell.post([&shell, seconds] {
+      std::cerr << fmt::format("olvy-invoke: timed out after {} s.\n", seconds);
+      shell.exit(1);
+    });
+  });
+  watchdog.detach();
+
+  int code = shell.run();
+  std::cout.flush();
+  // Threads still waiting for the user would hold up an orderly shutdown.
+  std::_Exit(code == 0 && session.invalid_lines() > 0 ? 2 : code);
+}
