@@ -4,7 +4,7 @@
 
 namespace olvy_os::main {
 
-void App::emit(std::string event, nlohmann::json payload) const {
+void App::emit(std::string event, nlohmann::ordered_json payload) const {
   shell_.emit(std::move(event), std::move(payload));
 }
 

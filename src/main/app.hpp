@@ -24,7 +24,7 @@ public:
   runtime::Runtime& runtime() const { return runtime_; }
 
   // Sends an event to every window. Safe from any thread.
-  void emit(std::string event, nlohmann::json payload) const;
+  void emit(std::string event, nlohmann::ordered_json payload) const;
 
 private:
   shell::Shell& shell_;

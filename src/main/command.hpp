@@ -20,8 +20,10 @@ class App;
 template <typename T>
 using Result = std::expected<T, std::string>;
 
-// The command answer as it crosses the bridge.
-using CommandResult = Result<nlohmann::json>;
+// The command answer as it crosses the bridge. Typed records keep their
+// declared key order, so answers are ordered JSON; a handler's generic
+// nlohmann::json value converts with its keys in ascending order.
+using CommandResult = Result<nlohmann::ordered_json>;
 
 // Optional arguments: absent or null in the call's JSON.
 template <typename T>

@@ -38,14 +38,17 @@ struct handler_traits<R (*)(const CommandContext&, Args...)> {
   static constexpr bool coroutine = is_awaitable<R>::value;
 };
 
+// Typed values go through their to_json(nlohmann::ordered_json&, const T&).
 template <typename T>
-nlohmann::json value_to_json(const T& value) {
-  if constexpr (std::is_same_v<T, nlohmann::json>) {
+nlohmann::ordered_json value_to_json(const T& value) {
+  if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
     return value;
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    return nlohmann::ordered_json::parse(value.dump());
   } else if constexpr (args::is_optional<T>::value) {
-    return value ? value_to_json(*value) : nlohmann::json(nullptr);
+    return value ? value_to_json(*value) : nlohmann::ordered_json(nullptr);
   } else {
-    return nlohmann::json(value);
+    return nlohmann::ordered_json(value);
   }
 }
 
@@ -53,7 +56,7 @@ template <typename T>
 CommandResult to_command_result(Result<T>&& result) {
   if (!result) return std::unexpected(std::move(result.error()));
   if constexpr (std::is_void_v<T>) {
-    return nlohmann::json(nullptr);
+    return nlohmann::ordered_json(nullptr);
   } else {
     return value_to_json(*result);
   }

@@ -131,13 +131,13 @@ void HeadlessShell::finish_close(const std::string& label) {
   windows_.erase(label);
 }
 
-void HeadlessShell::emit(std::string event, nlohmann::json payload) {
+void HeadlessShell::emit(std::string event, nlohmann::ordered_json payload) {
   post([this, e = EmittedEvent{std::nullopt, std::move(event), std::move(payload)}]() mutable {
     deliver(std::move(e));
   });
 }
 
-void HeadlessShell::emit_to(std::string label, std::string event, nlohmann::json payload) {
+void HeadlessShell::emit_to(std::string label, std::string event, nlohmann::ordered_json payload) {
   post([this, e = EmittedEvent{std::move(label), std::move(event), std::move(payload)}]() mutable {
     deliver(std::move(e));
   });

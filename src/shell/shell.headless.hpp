@@ -50,7 +50,7 @@ private:
 struct EmittedEvent {
   std::optional<std::string> target;  // empty: every window
   std::string event;
-  nlohmann::json payload;
+  nlohmann::ordered_json payload;
 };
 
 // The shell without a display. The thread that calls run() (or, before that,
@@ -90,8 +90,8 @@ public:
   Window* window(std::string_view label) override;
   std::vector<std::string> window_labels() const override;
   std::expected<Window*, std::string> create_window(const WindowConfig& config) override;
-  void emit(std::string event, nlohmann::json payload) override;
-  void emit_to(std::string label, std::string event, nlohmann::json payload) override;
+  void emit(std::string event, nlohmann::ordered_json payload) override;
+  void emit_to(std::string label, std::string event, nlohmann::ordered_json payload) override;
   std::expected<void, std::string> set_menu(Menu menu,
                                             std::function<void(std::string_view)> on_item) override;
   void pick_folder(std::function<void(PickResult)> done) override;

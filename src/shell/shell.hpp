@@ -78,7 +78,7 @@ struct PageCall {
   nlohmann::json args;
   std::string window_label;
   std::string origin;
-  std::function<void(std::expected<nlohmann::json, std::string>)> answer;
+  std::function<void(std::expected<nlohmann::ordered_json, std::string>)> answer;
 };
 
 // The answer of a file picker: a path, or nothing when the user cancelled.
@@ -109,10 +109,12 @@ public:
   virtual std::vector<std::string> window_labels() const = 0;
   virtual std::expected<Window*, std::string> create_window(const WindowConfig& config) = 0;
 
+  // Payloads and answers keep their keys in the order they were written:
+  // typed records in declared order, generic JSON sorted.
   // Sends an event to every window's page (emit) or to one (emit_to). Safe
   // from any thread: delivery happens on the main thread.
-  virtual void emit(std::string event, nlohmann::json payload) = 0;
-  virtual void emit_to(std::string label, std::string event, nlohmann::json payload) = 0;
+  virtual void emit(std::string event, nlohmann::ordered_json payload) = 0;
+  virtual void emit_to(std::string label, std::string event, nlohmann::ordered_json payload) = 0;
 
   // Installs the application menu; `on_item` runs on the main thread with the
   // item's id when the user picks it.
