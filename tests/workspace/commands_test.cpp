@@ -1,0 +1,82 @@
+#include "workspace/commands.hpp"
+
+#include <cstddef>
+
+#include <gtest/gtest.h>
+
+#include "workspace_env.hpp"
+
+namespace olvy_os::workspace::commands {
+namespace {
+
+using olvy_os::testing::write_file;
+using testing::WorkspaceEnv;
+namespace fs = std::filesystem;
+
+// The workspace handlers never touch the application, and App is only declared
+// in this tree; a reference that is never used stands in for it.
+main::CommandContext context_for(std::string_view name) {
+  alignas(std::max_align_t) static unsigned char unused_app[1];
+  return main::CommandContext{.app = *reinterpret_cast<main::App*>(unused_app),
+                              .name = name,
+                              .caller = {.window_label = "main", .origin = "olvy://localhost"}};
+}
+
+template <typename T>
+nlohmann::ordered_json answer_of(const main::Result<T>& result) {
+  EXPECT_TRUE(result.has_value()) << result.error();
+  return nlohmann::ordered_json(*result);
+}
+
+std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : object.items()) keys.push_back(key);
+  return keys;
+}
+
+TEST(WorkspaceCommands, InitialiseGrantTestAndRevokeThroughTheHandlers) {
+  WorkspaceEnv env;
+  const std::string root = env.root().native();
+  const std::string docs = (env.outside() / "Docs").native();
+  fs::create_directories(docs);
+
+  EXPECT_EQ(answer_of(init_workspace(context_for("init_workspace"))).dump(),
+            R"({"created":true,"root_path":")" + root + R"("})");
+  EXPECT_EQ(answer_of(init_workspace(context_for("init_workspace"))).at("created"), false);
+
+  const auto granted =
+      answer_of(grant_folder_access(context_for("grant_folder_access"), docs, "Docs"));
+  ASSERT_EQ(granted.size(), 1u);
+  EXPECT_EQ(keys_of(granted[0]), (std::vector<std::string>{"path", "label", "granted_at"}));
+  EXPECT_EQ(granted[0].at("path"), docs);
+  EXPECT_EQ(granted[0].at("label"), "Docs");
+
+  EXPECT_EQ(answer_of(is_path_accessible(context_for("is_path_accessible"), docs + "/inner")),
+            true);
+  EXPECT_EQ(answer_of(is_path_accessible(context_for("is_path_accessible"), docs + "2")), false);
+
+  const auto info = answer_of(get_workspace_info(context_for("get_workspace_info")));
+  EXPECT_EQ(keys_of(info), (std::vector<std::string>{"root_path", "workspace_path", "exists",
+                                                     "granted_folders", "storage_bytes"}));
+  EXPECT_EQ(info.at("granted_folders"), granted);
+
+  EXPECT_EQ(answer_of(revoke_folder_access(context_for("revoke_folder_access"), docs)),
+            nlohmann::ordered_json::array());
+  EXPECT_EQ(answer_of(is_path_accessible(context_for("is_path_accessible"), docs + "/inner")),
+            false);
+}
+
+TEST(WorkspaceCommands, AGrantThatCannotBeStoredAnswersAnErrorSentence) {
+  WorkspaceEnv env;
+  fs::create_directories(env.store());
+  write_file(env.store() / "workspace.json", "not json");
+  auto granted = grant_folder_access(context_for("grant_folder_access"),
+                                     (env.outside() / "Docs").native(), "Docs");
+  ASSERT_FALSE(granted.has_value());
+  EXPECT_EQ(granted.error(),
+            "The folder grant was not saved. The settings file workspace.json is not valid JSON. "
+            "Fix or remove that file, then try again.");
+}
+
+}  // namespace
+}  // namespace olvy_os::workspace::commands
