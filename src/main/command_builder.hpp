@@ -17,6 +17,7 @@
 #include "main/app.hpp"
 #include "main/args.hpp"
 #include "main/command_table.hpp"
+#include "main/not_yet.hpp"
 #include "runtime/asio.hpp"
 #include "runtime/runtime.hpp"
 
@@ -178,6 +179,15 @@ constexpr Command command(std::string_view name, Mode mode, Keys... keys) {
   } else {
     row.run = &detail::run_async<Handler>;
   }
+  return row;
+}
+
+// A row for a command whose subsystem is not built yet: its arguments are
+// read with these types, then it answers "`<name>` is not available yet."
+template <typename... Args, typename... Keys>
+constexpr Command not_built(std::string_view name, Mode mode, Keys... keys) {
+  Command row = command<&not_yet<Args...>>(name, mode, keys...);
+  row.built = false;
   return row;
 }
 

@@ -34,6 +34,7 @@ struct Command {
   std::array<std::string_view, max_arguments> keys;  // argument keys in reading order
   std::size_t key_count;
   CommandRunner run;
+  bool built = true;  // false while the command answers "`<name>` is not available yet."
 
   std::span<const std::string_view> argument_keys() const { return {keys.data(), key_count}; }
 };

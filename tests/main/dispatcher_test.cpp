@@ -45,16 +45,19 @@ TEST(CommandTable, KeepsTheRegisteredOrder) {
   EXPECT_EQ(table.back().name, "keychain_get");
 }
 
-TEST(Dispatcher, AnswersEveryCommandOnceEvenWithNoArguments) {
+TEST(Dispatcher, AnswersEveryUnbuiltCommandWithItsArgumentErrorOrItsFixedSentence) {
   TestHost host;
   for (const auto& command : command_table()) {
+    if (command.built) continue;
     auto result = host.call(std::string(command.name));
     ASSERT_FALSE(result.has_value()) << command.name;
-    const auto& text = result.error();
-    bool argument_error = text.starts_with("invalid args `");
-    bool unbuilt = text == "`" + std::string(command.name) + "` is not available yet.";
-    bool own_error = !text.starts_with("test host:");
-    EXPECT_TRUE(argument_error || unbuilt || own_error) << command.name << ": " << text;
+    const std::string unbuilt = "`" + std::string(command.name) + "` is not available yet.";
+    if (command.key_count == 0) {
+      EXPECT_EQ(result.error(), unbuilt);
+    } else {
+      EXPECT_TRUE(result.error() == unbuilt || result.error().starts_with("invalid args `"))
+          << command.name << ": " << result.error();
+    }
   }
 }
 

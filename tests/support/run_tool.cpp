@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <chrono>
 #include <cstring>
@@ -34,9 +35,21 @@ struct Spawn {
     argv_storage.insert(argv_storage.end(), args.begin(), args.end());
     for (auto& a : argv_storage) argv.push_back(a.data());
     argv.push_back(nullptr);
-    for (char** e = environ; *e != nullptr; ++e) env_storage.emplace_back(*e);
-    env_storage.push_back("ASAN_OPTIONS=detect_leaks=0");
-    env_storage.insert(env_storage.end(), env.begin(), env.end());
+    // "NAME=value" replaces NAME; "-NAME" removes it.
+    std::vector<std::string> changes{"ASAN_OPTIONS=detect_leaks=0"};
+    changes.insert(changes.end(), env.begin(), env.end());
+    auto name_of = [](const std::string& entry) {
+      return entry.starts_with("-") ? entry.substr(1) : entry.substr(0, entry.find('='));
+    };
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string entry(*e);
+      bool replaced = std::any_of(changes.begin(), changes.end(),
+                                  [&](const std::string& c) { return name_of(c) == name_of(entry); });
+      if (!replaced) env_storage.push_back(std::move(entry));
+    }
+    for (const auto& change : changes) {
+      if (!change.starts_with("-")) env_storage.push_back(change);
+    }
     for (auto& e : env_storage) envp.push_back(e.data());
     envp.push_back(nullptr);
   }

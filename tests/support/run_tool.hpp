@@ -13,7 +13,8 @@ struct ToolRun {
 
 // Runs a program built by this project (a path under the build folder) with
 // `input` on its standard input; standard error is left to the test's log.
-// `env` entries ("NAME=value") are added to the environment.
+// `env` entries "NAME=value" set NAME in the program's environment; "-NAME"
+// removes it.
 ToolRun run_tool(const std::string& program, const std::vector<std::string>& args,
                  const std::string& input, const std::vector<std::string>& env = {});
 

@@ -1,9 +1,9 @@
 #include "workspace/commands.hpp"
 
-#include <cstddef>
 
 #include <gtest/gtest.h>
 
+#include "support/test_host.hpp"
 #include "workspace_env.hpp"
 
 namespace olvy_os::workspace::commands {
@@ -13,11 +13,9 @@ using olvy_os::testing::write_file;
 using testing::WorkspaceEnv;
 namespace fs = std::filesystem;
 
-// The workspace handlers never touch the application, and App is only declared
-// in this tree; a reference that is never used stands in for it.
 main::CommandContext context_for(std::string_view name) {
-  alignas(std::max_align_t) static unsigned char unused_app[1];
-  return main::CommandContext{.app = *reinterpret_cast<main::App*>(unused_app),
+  static olvy_os::testing::TestHost host;
+  return main::CommandContext{.app = host.app,
                               .name = name,
                               .caller = {.window_label = "main", .origin = "olvy://localhost"}};
 }

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/run_tool.hpp"
+#include "support/temp_dir.hpp"
+
+// The workspace commands driven as a page would, through olvy-invoke.
+namespace olvy_os::workspace {
+namespace {
+
+using nlohmann::json;
+using olvy_os::testing::TempDir;
+
+TEST(WorkspaceThroughInvoke, InitialisesGrantsTestsAndRevokes) {
+  TempDir home;
+  std::filesystem::create_directories(home / "Projects" / "site");
+  std::filesystem::create_directories(home / "Projects-old");
+  const std::string inside = (home / "Projects" / "site").string();
+  const std::string sibling = (home / "Projects-old").string();
+  const std::string granted = (home / "Projects").string();
+  std::string script;
+  for (const json& line : {
+           json{{"cmd", "init_workspace"}},
+           json{{"cmd", "grant_folder_access"}, {"args", {{"path", granted}, {"label", "Projects"}}}},
+           json{{"cmd", "is_path_accessible"}, {"args", {{"path", inside}}}},
+           json{{"cmd", "is_path_accessible"}, {"args", {{"path", sibling}}}},
+           json{{"cmd", "revoke_folder_access"}, {"args", {{"path", granted}}}},
+           json{{"cmd", "is_path_accessible"}, {"args", {{"path", inside}}}},
+       }) {
+    script += line.dump() + "\n";
+  }
+  auto run = olvy_os::testing::run_tool(
+      olvy_os::testing::built_program("tools/olvy-invoke"), {}, script,
+      {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+       "-OLVY_WORKSPACE_DIR"});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  ASSERT_EQ(run.lines.size(), 6u) << run.out;
+  std::vector<json> answers;
+  for (const auto& line : run.lines) answers.push_back(json::parse(line));
+
+  EXPECT_TRUE(answers[0]["ok"]["created"].get<bool>()) << run.lines[0];
+  EXPECT_EQ(answers[0]["ok"]["root_path"], (home / "VeziRA").string());
+  EXPECT_TRUE(std::filesystem::is_directory(home / "VeziRA" / "workspace"));
+  EXPECT_TRUE(std::filesystem::exists(home / ".config" / "VeziRA" / "workspace.json"));
+  ASSERT_TRUE(answers[1].contains("ok")) << run.lines[1];
+  EXPECT_EQ(answers[1]["ok"][0]["path"], granted);
+  EXPECT_EQ(answers[2]["ok"], true);
+  EXPECT_EQ(answers[3]["ok"], false) << "a sibling sharing the prefix is outside the grant";
+  EXPECT_EQ(answers[4]["ok"], json::array());
+  EXPECT_EQ(answers[5]["ok"], false);
+}
+
+}  // namespace
+}  // namespace olvy_os::workspace
