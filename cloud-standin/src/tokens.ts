@@ -1,5 +1,5 @@
 // Session tokens (signed JWTs) and rotating refresh tokens. The signing key is
-// made fresh at every start, so no token outlives the process.
+// made fresh at every start and reset, so no token outlives either.
 import { createHash, createHmac, randomBytes, timingSafeEqual } from 'node:crypto';
 
 export type TokenUse = 'access' | 'mfa';
@@ -23,7 +23,7 @@ interface RefreshRecord {
 }
 
 export class TokenService {
-  private readonly key = randomBytes(32);
+  private key = randomBytes(32);
   /** Refresh tokens by their digest: the tokens themselves are never kept. */
   private readonly refresh = new Map<string, RefreshRecord>();
 
@@ -76,8 +76,10 @@ export class TokenService {
     for (const [key, record] of this.refresh) if (record.userId === userId) this.refresh.delete(key);
   }
 
+  /** Ends every session: refresh tokens are forgotten and signed tokens stop verifying. */
   clear(): void {
     this.refresh.clear();
+    this.key = randomBytes(32);
   }
 
   private signature(input: string): string {
