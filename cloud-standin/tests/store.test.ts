@@ -68,6 +68,12 @@ describe('the generic store', () => {
     await expect(t.api.billing.getSubscription()).resolves.toEqual({});
   });
 
+  it('answers routes open to everyone from a store outside every tenant', async () => {
+    t.session.jwt = null;
+    const tiers = await t.api.pricing.getTiers<Array<{ id: string }>>();
+    expect(tiers.map((tier) => tier.id)).toEqual(['starter', 'plus', 'pro']);
+  });
+
   it('makes records sent in the query alone, leaving secrets out', async () => {
     await t.api.memory.add('olvy', 'Olvy', 'Likes tea');
     await t.api.telegramBots.add({ helper_id: 'olvy', bot_token: '123:secret' });
