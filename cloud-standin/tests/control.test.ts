@@ -91,6 +91,18 @@ describe('control interface', () => {
     expect((await second.next())?.event).toBe('goals_changed');
   });
 
+  it('forgets a stream once the client closes it', async () => {
+    const stream = await listen(t.api.conversations.tenantStreamUrl());
+    expect((await t.control('/streams')).body).toEqual({ open: 1 });
+    stream.close();
+    let open = 1;
+    for (let tries = 0; tries < 100 && open > 0; tries++) {
+      await new Promise((resolve) => setTimeout(resolve, 10));
+      open = (await t.control('/streams')).body.open;
+    }
+    expect(open).toBe(0);
+  });
+
   it('refuses a stream without a valid token in its address', async () => {
     t.session.jwt = 'not.a.token';
     const stream = await listen(t.api.conversations.tenantStreamUrl());
