@@ -1,0 +1,160 @@
+// The HTTP face of the stand-in: /api answers from the catalogue's routes,
+// /__control serves tests.
+import { Hono, type Context } from 'hono';
+import { bodyLimit } from 'hono/body-limit';
+import { cors } from 'hono/cors';
+import { controlRoutes } from './control';
+import { checkHandlers, handlers } from './handlers';
+import type { CallContext } from './handlers/types';
+import { HttpError, type Reply } from './http';
+import { isSecretName, REDACTED } from './journal';
+import { RouteTable, type RouteDef } from './routes';
+import type { Caller, Standin } from './state';
+import { answerGeneric } from './store';
+
+export interface AppOptions {
+  /** Origins allowed besides loopback pages and app-scheme pages. */
+  readonly allowedOrigins?: readonly string[];
+  /** One line per request (method, path with secrets masked, status). */
+  readonly log?: (line: string) => void;
+}
+
+const MAX_BODY_BYTES = 25 * 1024 * 1024;
+
+/** Loopback pages (the development server) and the host's own app scheme; other web pages are not let in. */
+export function originAllowed(origin: string, extra: readonly string[] = []): boolean {
+  if (extra.includes(origin)) return true;
+  let url: URL;
+  try {
+    url = new URL(origin);
+  } catch {
+    return false;
+  }
+  if (url.protocol === 'http:' || url.protocol === 'https:') {
+    return ['127.0.0.1', 'localhost', '[::1]'].includes(url.hostname);
+  }
+  return /^[a-z][a-z0-9+.-]*:$/.test(url.protocol);
+}
+
+function errorAnswer(c: Context, status: number, detail: unknown): Response {
+  return c.json({ detail }, status as 400);
+}
+
+function journalPath(route: RouteDef | undefined, params: Record<string, string>, rawPath: string): string {
+  if (!route) return rawPath;
+  return route.template.replace(/\{([^}]+)\}/g, (_w, name: string) =>
+    isSecretName(name) ? REDACTED : encodeURIComponent(params[name] ?? ''),
+  );
+}
+
+function bearerToken(c: Context): string | undefined {
+  return /^Bearer\s+(\S+)$/i.exec(c.req.header('authorization') ?? '')?.[1];
+}
+
+function callerFor(standin: Standin, token: string | undefined, acceptsMfa: boolean): Caller | undefined {
+  if (!token) return undefined;
+  const claims = standin.tokens.verify(token, acceptsMfa ? ['access', 'mfa'] : ['access']);
+  const user = claims && standin.users.get(claims.sub);
+  const tenant = user && standin.tenants.get(user.tenantId);
+  return claims && user && tenant ? { claims, user, tenant } : undefined;
+}
+
+async function readBody(c: Context, route: RouteDef): Promise<{ body: unknown; form?: FormData }> {
+  if (route.kind === 'multipart') {
+    try {
+      const form = await c.req.formData();
+      const summary: Record<string, unknown> = {};
+      for (const [key, value] of form) {
+        summary[key] = value instanceof File ? { name: value.name, type: value.type, size: value.size } : value;
+      }
+      return { body: summary, form };
+    } catch {
+      throw new HttpError(400, 'The request body must be a multipart form.');
+    }
+  }
+  const text = await c.req.text();
+  if (text === '') return { body: undefined };
+  try {
+    return { body: JSON.parse(text) };
+  } catch {
+    throw new HttpError(400, 'The request body is not valid JSON.');
+  }
+}
+
+function toResponse(c: Context, reply: Reply | Response): Response {
+  if (reply instanceof Response) return reply;
+  if (reply.body === undefined) return c.body(null, (reply.status ?? 204) as 204);
+  return c.json(reply.body as object, (reply.status ?? 200) as 200);
+}
+
+export function createApp(standin: Standin, options: AppOptions = {}): Hono {
+  const routes = new RouteTable();
+  checkHandlers(routes);
+  const app = new Hono();
+
+  app.use(
+    '/api/*',
+    cors({
+      origin: (origin) => (originAllowed(origin, options.allowedOrigins) ? origin : null),
+      allowHeaders: ['Content-Type', 'Authorization', 'X-Olvy-App-Version', 'X-Olvy-App-Platform', 'X-Olvy-Update-Check'],
+      allowMethods: ['GET', 'POST', 'PUT', 'PATCH', 'DELETE', 'OPTIONS'],
+      maxAge: 600,
+    }),
+    bodyLimit({ maxSize: MAX_BODY_BYTES, onError: (c) => errorAnswer(c, 413, 'The request body is too large.') }),
+  );
+
+  app.all('/api/*', async (c) => {
+    const url = new URL(c.req.url);
+    const rawPath = url.pathname.slice('/api'.length);
+    const match = routes.match(c.req.method, rawPath);
+    const route = match.kind === 'found' ? match.route : undefined;
+    const params = match.kind === 'found' ? match.params : {};
+    let body: unknown;
+    let response: Response;
+    try {
+      if (match.kind === 'none') throw new HttpError(404, 'No such path.');
+      if (match.kind === 'wrong-method') throw new HttpError(405, `That path takes ${match.allowed.join(', ')}.`);
+      const found = match.route;
+      const handler = handlers[found.name];
+      const token = bearerToken(c) ?? (found.kind === 'stream' ? url.searchParams.get('token') ?? undefined : undefined);
+      const caller = callerFor(standin, token, handler?.acceptsMfaToken ?? false);
+      if (found.signIn && !caller) throw new HttpError(401, 'Sign in first.');
+      const read = await readBody(c, found);
+      body = read.body;
+      const call: CallContext = {
+        standin,
+        route: found,
+        params: match.params,
+        query: url.searchParams,
+        body,
+        form: read.form,
+        caller,
+        hono: c,
+      };
+      // Routes open to everyone (pricing, invitations) share one store outside every tenant.
+      const reply = handler
+        ? await handler.handle(call)
+        : answerGeneric(caller ? standin.store(caller.tenant.id) : standin.publicStore, call);
+      response = toResponse(c, reply);
+    } catch (error) {
+      if (!(error instanceof HttpError)) throw error;
+      response = errorAnswer(c, error.status, error.detail);
+    }
+    const path = journalPath(route, params, rawPath);
+    standin.journal.record({
+      method: c.req.method,
+      path,
+      operation: route?.name ?? null,
+      query: url.searchParams,
+      body,
+      status: response.status,
+    });
+    options.log?.(`${c.req.method} /api${path} ${response.status}`);
+    return response;
+  });
+
+  app.route('/__control', controlRoutes(standin));
+  app.notFound((c) => errorAnswer(c, 404, 'No such path.'));
+  app.onError((error, c) => errorAnswer(c, 500, `The stand-in failed: ${error.message}`));
+  return app;
+}

@@ -1,0 +1,147 @@
+// The control interface for tests. It exists only when the stand-in was started
+// with a control token, answers only loopback callers that send that token in
+// X-Olvy-Control-Token, and is never journalled.
+import { getConnInfo } from '@hono/node-server/conninfo';
+import { timingSafeEqual } from 'node:crypto';
+import { Hono, type Context } from 'hono';
+import { sendVerificationCode } from './handlers/auth';
+import { issueLocalAction } from './handlers/machine';
+import { HttpError, isRecord, refuse } from './http';
+import { streamKey, type Standin, type Tenant } from './state';
+
+export const CONTROL_HEADER = 'X-Olvy-Control-Token';
+
+const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
+
+function sameSecret(given: string, expected: string): boolean {
+  const a = Buffer.from(given);
+  const b = Buffer.from(expected);
+  return a.length === b.length && timingSafeEqual(a, b);
+}
+
+function remoteAddress(c: Context): string | undefined {
+  try {
+    return getConnInfo(c).remote.address;
+  } catch {
+    return undefined; // not served over a socket
+  }
+}
+
+async function jsonBody(c: Context): Promise<Record<string, unknown>> {
+  const text = await c.req.text();
+  if (text === '') return {};
+  try {
+    const value: unknown = JSON.parse(text);
+    if (isRecord(value)) return value;
+  } catch {
+    // answered below
+  }
+  return refuse(400, 'The control request body must be a JSON object.');
+}
+
+function tenantFor(standin: Standin, fields: Record<string, unknown>): Tenant {
+  const user = standin.controlUser(fields.email);
+  return user ? standin.tenantOf(user) : refuse(404, 'No user has that email.');
+}
+
+const USER_SWITCHES = ['mfa', 'email_verified', 'password_set', 'onboarding_complete'] as const;
+
+export function controlRoutes(standin: Standin): Hono {
+  const control = new Hono();
+
+  control.use('*', async (c, next) => {
+    // Without a token the control interface does not exist at all.
+    if (!standin.controlToken) return c.json({ detail: 'No such path.' }, 404);
+    const address = remoteAddress(c);
+    if (!address || !LOOPBACK.has(address)) return c.json({ detail: 'The control interface answers loopback only.' }, 403);
+    if (!sameSecret(c.req.header(CONTROL_HEADER) ?? '', standin.controlToken)) {
+      return c.json({ detail: 'The control token is missing or wrong.' }, 403);
+    }
+    await next();
+  });
+
+  control.onError((error, c) =>
+    error instanceof HttpError
+      ? c.json({ detail: error.detail }, error.status as 400)
+      : c.json({ detail: `The stand-in failed: ${error.message}` }, 500),
+  );
+
+  // Body: {event, data, stream? ("tenant", "conversation:<id>", "terminal:<id>"), email?}.
+  control.post('/streams/push', async (c) => {
+    const fields = await jsonBody(c);
+    if (typeof fields.event !== 'string' || !/^[\w.:-]+$/.test(fields.event)) refuse(400, 'Name the event.');
+    const stream = typeof fields.stream === 'string' ? fields.stream : 'tenant';
+    const tenant = tenantFor(standin, fields);
+    const delivered = standin.hub.publish(streamKey(tenant.id, stream), fields.event, fields.data ?? {});
+    return c.json({ delivered });
+  });
+
+  // Body: {stream?, email?}; without a stream every open stream of every tenant is closed.
+  control.post('/streams/drop', async (c) => {
+    const fields = await jsonBody(c);
+    if (typeof fields.stream !== 'string') return c.json({ dropped: standin.hub.drop() });
+    const key = streamKey(tenantFor(standin, fields).id, fields.stream);
+    return c.json({ dropped: standin.hub.drop((k) => k === key) });
+  });
+
+  control.get('/streams', (c) => {
+    const tenant = tenantFor(standin, { email: c.req.query('email') });
+    return c.json({ open: standin.hub.count(streamKey(tenant.id, c.req.query('stream') ?? 'tenant')) });
+  });
+
+  // Body: {mode?: "detail" | "bare"}: a refusal of the cloud's own, or a bare 401.
+  control.post('/refresh/refuse', async (c) => {
+    const mode = (await jsonBody(c)).mode ?? 'detail';
+    if (mode !== 'detail' && mode !== 'bare') refuse(400, 'The mode is "detail" or "bare".');
+    standin.refuseNextRefresh = mode;
+    return c.json({ mode });
+  });
+
+  control.post('/reset', (c) => {
+    standin.reset();
+    return c.json({ ok: true });
+  });
+
+  control.get('/journal', (c) => {
+    const since = Number.parseInt(c.req.query('since') ?? '0', 10) || 0;
+    return c.json({ entries: standin.journal.list({ since, operation: c.req.query('operation') }) });
+  });
+
+  // Body: {verb, args?, helper_name?, device_id?, email?}: announces a local action on the tenant stream.
+  control.post('/local-actions', async (c) => {
+    const fields = await jsonBody(c);
+    if (typeof fields.verb !== 'string' || fields.verb === '') refuse(400, 'Name the verb.');
+    return c.json(issueLocalAction(standin, tenantFor(standin, fields), { ...fields, verb: fields.verb }), 201);
+  });
+
+  control.get('/local-actions', (c) => c.json({ actions: [...standin.localActions.values()] }));
+
+  // The mail the stand-in would have sent: confirmation codes, reset links, sign-in codes.
+  control.get('/outbox', (c) => c.json({ mail: standin.outbox }));
+
+  // Body: {email?, mfa?, email_verified?, password_set?, onboarding_complete?}.
+  control.patch('/user', async (c) => {
+    const fields = await jsonBody(c);
+    const user = standin.controlUser(fields.email) ?? refuse(404, 'No user has that email.');
+    for (const key of USER_SWITCHES) {
+      const value = fields[key];
+      if (value === undefined) continue;
+      if (key === 'mfa') {
+        if (value !== 'off' && value !== 'required' && value !== 'setup_required') refuse(400, 'Unknown mfa mode.');
+        user.mfa = value;
+      } else if (typeof value !== 'boolean') {
+        refuse(400, `The field ${key} must be true or false.`);
+      } else if (key === 'email_verified') {
+        user.emailVerified = value;
+        if (!value) sendVerificationCode(standin, user);
+      } else if (key === 'password_set') {
+        user.passwordSet = value;
+      } else {
+        user.profile.onboarding_complete = value;
+      }
+    }
+    return c.json({ user: standin.publicUser(user) });
+  });
+
+  return control;
+}

@@ -1,0 +1,23 @@
+// Hand-written answers, by catalogue operation name; every other route goes to
+// the generic store.
+import type { RouteTable } from '../routes';
+import { authHandlers } from './auth';
+import { machineHandlers } from './machine';
+import { miscHandlers } from './misc';
+import { streamHandlers } from './streams';
+import type { HandlerTable } from './types';
+
+export const handlers: HandlerTable = {
+  ...authHandlers,
+  ...streamHandlers,
+  ...machineHandlers,
+  ...miscHandlers,
+};
+
+/** A handler whose name left the catalogue would never be reached: refuse to start instead. */
+export function checkHandlers(routes: RouteTable, table: HandlerTable = handlers): void {
+  const stray = Object.keys(table).filter((name) => !routes.named(name));
+  if (stray.length > 0) {
+    throw new Error(`These handlers name no catalogue operation: ${stray.join(', ')}.`);
+  }
+}

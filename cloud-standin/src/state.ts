@@ -1,0 +1,253 @@
+// Everything the stand-in remembers, made from the seed and made again by reset.
+import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
+import { Journal } from './journal';
+import type { MfaMode, Seed, SeedTenant, SeedUser } from './seed';
+import { TenantStore, type StoredRecord } from './store';
+import { StreamHub } from './stream-hub';
+import { TokenService, type Claims } from './tokens';
+
+export interface Tenant {
+  readonly id: string;
+  readonly type: 'personal' | 'business';
+  readonly org_slug: string;
+  readonly branding: Record<string, unknown>;
+  machineAccess: boolean;
+  readonly companionAccess: Map<string, boolean>;
+}
+
+export interface PendingCode {
+  readonly code: string;
+  readonly expiresAt: number;
+  attemptsLeft: number;
+}
+
+export interface User {
+  readonly id: string;
+  readonly tenantId: string;
+  email: string;
+  mfa: MfaMode;
+  readonly mfaCode: string;
+  passwordSet: boolean;
+  emailVerified: boolean;
+  /** The profile fields the interface reads (name, onboarding_complete, billing_mode ...). */
+  readonly profile: Record<string, unknown>;
+  backupCodes: Set<string>;
+  emailCodes: Set<string>;
+  verifyCode?: PendingCode;
+  salt: Buffer;
+  passwordHash: Buffer;
+}
+
+export interface Mail {
+  readonly to: string;
+  readonly kind: 'email_verification' | 'password_reset' | 'mfa_code';
+  /** The code or link token the mail carries. */
+  readonly secret: string;
+  readonly at: string;
+}
+
+export interface Device {
+  readonly device_id: string;
+  readonly name: string;
+  readonly platform: string;
+  readonly registered_at: string;
+}
+
+export interface LocalAction {
+  readonly request_id: string;
+  readonly handle: string;
+  readonly tenant_id: string;
+  readonly device_id: string;
+  readonly verb: string;
+  readonly args: Record<string, unknown>;
+  readonly helper_name?: string;
+  status: 'pending' | 'claimed' | 'done';
+  readonly created_at: string;
+  claimed_at?: string;
+  completed_at?: string;
+  result?: unknown;
+  error?: string | null;
+}
+
+export interface Caller {
+  readonly user: User;
+  readonly tenant: Tenant;
+  readonly claims: Claims;
+}
+
+export interface StandinOptions {
+  readonly seed: Seed;
+  /** Enables the control interface; checked against the X-Olvy-Control-Token header. */
+  readonly controlToken?: string;
+  readonly now?: () => number;
+  readonly accessTokenSeconds?: number;
+}
+
+const hashPassword = (password: string, salt: Buffer) => scryptSync(password, salt, 32);
+
+export class Standin {
+  readonly now: () => number;
+  readonly controlToken: string | undefined;
+  readonly seed: Seed;
+  readonly tokens: TokenService;
+  readonly journal: Journal;
+  readonly hub = new StreamHub();
+
+  users = new Map<string, User>();
+  tenants = new Map<string, Tenant>();
+  stores = new Map<string, TenantStore>();
+  publicStore = new TenantStore();
+  devices = new Map<string, Map<string, Device>>();
+  localActions = new Map<string, LocalAction>();
+  outbox: Mail[] = [];
+  resetTokens = new Map<string, { userId: string; expiresAt: number }>();
+  failedLogins = new Map<string, number[]>();
+  /** Set by the control interface: how the next refresh is refused. */
+  refuseNextRefresh: 'detail' | 'bare' | null = null;
+
+  constructor(options: StandinOptions) {
+    this.now = options.now ?? Date.now;
+    this.controlToken = options.controlToken || undefined;
+    this.seed = options.seed;
+    this.tokens = new TokenService(this.now, options.accessTokenSeconds ?? 900);
+    this.journal = new Journal(this.now);
+    this.reset();
+  }
+
+  /** Back to the seed: data, sessions, journal, mail, local actions; open streams are closed. */
+  reset(): void {
+    this.hub.drop();
+    this.tokens.clear();
+    this.journal.clear();
+    this.users.clear();
+    this.tenants.clear();
+    this.stores.clear();
+    this.publicStore = new TenantStore(this.seed.public ?? {}, this.now);
+    this.devices.clear();
+    this.localActions.clear();
+    this.resetTokens.clear();
+    this.failedLogins.clear();
+    this.outbox = [];
+    this.refuseNextRefresh = null;
+    for (const tenant of this.seed.tenants) this.addTenant(tenant);
+    for (const user of this.seed.users) this.addUser(user);
+  }
+
+  addTenant(seed: Pick<SeedTenant, 'id' | 'type' | 'org_slug' | 'branding'> & Partial<SeedTenant>): Tenant {
+    const tenant: Tenant = {
+      id: seed.id,
+      type: seed.type,
+      org_slug: seed.org_slug,
+      branding: { ...seed.branding },
+      machineAccess: seed.machine_access ?? true,
+      companionAccess: new Map(),
+    };
+    this.tenants.set(tenant.id, tenant);
+    this.stores.set(
+      tenant.id,
+      new TenantStore(
+        { collections: seed.collections as Record<string, StoredRecord[]> | undefined, documents: seed.documents },
+        this.now,
+      ),
+    );
+    return tenant;
+  }
+
+  addUser(seed: SeedUser): User {
+    const { id, tenant_id, email, password, mfa, mfa_code, password_set, email_verified, ...profile } = seed;
+    const salt = randomBytes(16);
+    const user: User = {
+      id,
+      tenantId: tenant_id,
+      email,
+      mfa,
+      mfaCode: mfa_code,
+      passwordSet: password_set,
+      emailVerified: email_verified,
+      profile: { ...profile },
+      backupCodes: new Set(),
+      emailCodes: new Set(),
+      salt,
+      passwordHash: hashPassword(password, salt),
+    };
+    this.users.set(user.id, user);
+    return user;
+  }
+
+  setPassword(user: User, password: string): void {
+    user.salt = randomBytes(16);
+    user.passwordHash = hashPassword(password, user.salt);
+    user.passwordSet = true;
+  }
+
+  passwordMatches(user: User, password: string): boolean {
+    return timingSafeEqual(hashPassword(password, user.salt), user.passwordHash);
+  }
+
+  userByEmail(email: string): User | undefined {
+    const wanted = email.trim().toLowerCase();
+    return [...this.users.values()].find((u) => u.email.toLowerCase() === wanted);
+  }
+
+  /** The user a control request names by email, else the first seeded user. */
+  controlUser(email?: unknown): User | undefined {
+    if (typeof email === 'string') return this.userByEmail(email);
+    return this.users.get(this.seed.users[0]?.id ?? '');
+  }
+
+  tenantOf(user: User): Tenant {
+    const tenant = this.tenants.get(user.tenantId);
+    if (!tenant) throw new Error(`User ${user.id} has no tenant.`);
+    return tenant;
+  }
+
+  store(tenantId: string): TenantStore {
+    const store = this.stores.get(tenantId);
+    if (!store) throw new Error(`Tenant ${tenantId} has no store.`);
+    return store;
+  }
+
+  /** The user record as the cloud sends it: never a secret. */
+  publicUser(user: User): Record<string, unknown> {
+    const tenant = this.tenantOf(user);
+    return {
+      ...user.profile,
+      id: user.id,
+      email: user.email,
+      email_verified: user.emailVerified,
+      mfa_enabled: user.mfa === 'required',
+      tenant_id: tenant.id,
+      tenant_type: tenant.type,
+      ...(tenant.type === 'business' ? { org_branding: tenant.branding } : {}),
+    };
+  }
+
+  /** A new session: a signed access token and a refresh token. */
+  session(user: User, deviceId: string | null): { jwt: string; refresh_token: string; user: Record<string, unknown> } {
+    const tenant = this.tenantOf(user);
+    const jwt = this.tokens.sign({
+      sub: user.id,
+      typ: 'access',
+      tenant_id: tenant.id,
+      tenant_type: tenant.type,
+      org_slug: tenant.org_slug,
+    });
+    return { jwt, refresh_token: this.tokens.issueRefresh(user.id, deviceId), user: this.publicUser(user) };
+  }
+
+  mfaToken(user: User): string {
+    const tenant = this.tenantOf(user);
+    return this.tokens.sign({ sub: user.id, typ: 'mfa', tenant_id: tenant.id, tenant_type: tenant.type, org_slug: tenant.org_slug });
+  }
+
+  mail(to: string, kind: Mail['kind'], secret: string): void {
+    this.outbox.push({ to, kind, secret, at: new Date(this.now()).toISOString() });
+  }
+
+  stamp(): string {
+    return new Date(this.now()).toISOString();
+  }
+}
+
+/** Stream keys are per tenant, so one user's events never reach another's stream. */
+export const streamKey = (tenantId: string, stream: string) => `${tenantId}|${stream}`;

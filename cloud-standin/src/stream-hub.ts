@@ -1,0 +1,55 @@
+// Open event streams by key ("<tenant id>|tenant", "<tenant id>|conversation:<id>",
+// "<tenant id>|terminal:<id>"). Publishing reaches every open copy of a stream.
+
+export interface StreamEvent {
+  readonly event: string;
+  readonly data: unknown;
+  readonly id: string;
+}
+
+export interface StreamSink {
+  push(event: StreamEvent): void;
+  /** Ends the stream from the server side; the client sees an error and reconnects. */
+  close(): void;
+}
+
+export class StreamHub {
+  private readonly sinks = new Map<string, Set<StreamSink>>();
+  private nextId = 0;
+
+  subscribe(key: string, sink: StreamSink): () => void {
+    const set = this.sinks.get(key) ?? new Set<StreamSink>();
+    set.add(sink);
+    this.sinks.set(key, set);
+    return () => {
+      set.delete(sink);
+      if (set.size === 0 && this.sinks.get(key) === set) this.sinks.delete(key);
+    };
+  }
+
+  /** Answers how many open streams received the event. */
+  publish(key: string, event: string, data: unknown): number {
+    const targets = [...(this.sinks.get(key) ?? [])];
+    const message = { event, data, id: String(++this.nextId) };
+    for (const sink of targets) sink.push(message);
+    return targets.length;
+  }
+
+  /** Closes the streams whose key passes the test (all when none is given); answers how many. */
+  drop(test: (key: string) => boolean = () => true): number {
+    let count = 0;
+    for (const [key, set] of [...this.sinks]) {
+      if (!test(key)) continue;
+      for (const sink of [...set]) {
+        sink.close();
+        count++;
+      }
+      this.sinks.delete(key);
+    }
+    return count;
+  }
+
+  count(key: string): number {
+    return this.sinks.get(key)?.size ?? 0;
+  }
+}

@@ -1,0 +1,84 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { listOperations, type CatalogueEntry } from '../../web/src/lib/catalogue/core';
+import { ApiError } from '../../web/src/lib/cloud-client';
+import { concretePath, RouteTable } from '../src/routes';
+import { openEventStream } from './support/sse';
+import { startTestStandin, type TestStandin } from './support/standin';
+
+// Arguments beyond the path parameters, for operations whose own arguments cannot be left out.
+const extraArgs: Record<string, unknown[]> = {
+  'files.upload': [new File(['hello'], 'hello.txt', { type: 'text/plain' }), 'region-1', ['a', 'b']],
+  'uploads.image': [new File([new Uint8Array([137, 80, 78, 71])], 'dot.png', { type: 'image/png' })],
+  'telegramBots.add': [{ helper_id: 'sample-helperId', bot_token: '123:abc' }],
+  'helpers.updateCustomInstructions': [{ custom_instructions: 'Be brief.' }],
+  'portals.updateScope': [{ scope: { knowledge: true } }],
+  'localActions.register': [{ device_id: 'dev-1', name: 'This computer', platform: 'linux' }],
+};
+
+// A workspace address must name a seeded workspace; other parameters name records made below.
+const sample = (name: string, t: TestStandin) =>
+  name === 'slug' ? (t.seed.tenants[0]?.org_slug ?? '') : `sample-${name}`;
+
+describe('every catalogue operation against the stand-in', () => {
+  let t: TestStandin;
+  const table = new RouteTable();
+
+  beforeAll(async () => {
+    t = await startTestStandin();
+    await t.signIn();
+    // Every record an item route addresses exists, so an answer of 404 can only mean an unknown route.
+    const standin = t.running.standin;
+    const user = standin.users.get(t.seed.users[0]?.id ?? '');
+    for (const route of table.routes) {
+      if (route.shape !== 'item' || !route.collection) continue;
+      const params = Object.fromEntries(route.params.map((name) => [name, sample(name, t)]));
+      const id = params[route.params[route.params.length - 1] ?? ''] ?? '';
+      const store = route.signIn ? standin.store(user?.tenantId ?? '') : standin.publicStore;
+      store.put(concretePath(route.collection, params), { id });
+    }
+  });
+
+  afterAll(() => t.close());
+
+  async function statusOf(entry: CatalogueEntry, call: () => Promise<unknown>): Promise<number> {
+    try {
+      await call();
+      return t.running.standin.journal.list().at(-1)?.status ?? 0;
+    } catch (error) {
+      if (error instanceof ApiError) return error.status;
+      throw new Error(`${entry.name} failed before an answer: ${(error as Error).message}`);
+    }
+  }
+
+  it('answers every operation on its own route, with neither 404 nor a server failure', async () => {
+    const withOwner = (owner: object) =>
+      listOperations(owner).map((entry) => ({
+        ...entry,
+        fn: entry.name.split('.').reduce<any>((node, key) => node[key], owner) as (...args: unknown[]) => unknown,
+      }));
+    const entries = [...withOwner(t.api), ...withOwner(t.direct)];
+    // Deletions last, so that every other operation finds its record.
+    const ordered = [
+      ...entries.filter((e) => e.route.method !== 'DELETE'),
+      ...entries.filter((e) => e.route.method === 'DELETE'),
+    ];
+    const problems: string[] = [];
+    for (const entry of ordered) {
+      const { fn } = entry;
+      const args = [...entry.route.params.map((name) => sample(name, t)), ...(extraArgs[entry.name] ?? [])];
+
+      let status: number;
+      if (entry.route.kind === 'stream') {
+        const stream = await openEventStream(fn(...args) as string);
+        status = stream.status;
+        stream.close();
+      } else {
+        status = await statusOf(entry, async () => fn(...args));
+      }
+      const journalled = t.running.standin.journal.list().at(-1);
+      if (status === 404 || status === 405 || status >= 500) problems.push(`${entry.name}: ${status}`);
+      else if (journalled?.operation !== entry.name) problems.push(`${entry.name} reached ${journalled?.operation}`);
+    }
+    expect(problems).toEqual([]);
+  });
+});

@@ -1,0 +1,42 @@
+// Cloud calls that the interface makes outside the namespaces of the catalogue
+// proper: the remote action bridge, the e-mail confirmation gate and the
+// what's-new check. Kept here so the stand-in serves exactly these paths too.
+import { op } from './core';
+
+export interface DeviceRegistration {
+  readonly device_id: string;
+  readonly name: string;
+  readonly platform: string;
+}
+
+export interface LocalActionResult {
+  readonly request_id: string;
+  readonly result: unknown;
+  readonly error: string | null;
+}
+
+/** The claim answer: what to run, and for which companion. */
+export interface LocalActionClaim {
+  readonly verb: string;
+  readonly args?: Record<string, unknown>;
+  readonly helper_name?: string;
+}
+
+export const localActions = {
+  register: op('POST', '/local-actions/register', (device: DeviceRegistration) => ({ body: device })),
+  claim: op('POST', '/local-actions/claim', (handle: string) => ({ body: { handle } }), {
+    after: (answer) => answer as LocalActionClaim,
+  }),
+  result: op('POST', '/local-actions/result', (outcome: LocalActionResult) => ({ body: outcome })),
+};
+
+export const emailVerification = {
+  confirm: op('POST', '/auth/verify-email', (code: string) => ({ body: { code } })),
+  resend: op('POST', '/auth/verify-email/resend'),
+};
+
+export const updates = {
+  latestManifest: op('GET', '/update/latest.json', (src?: string) => ({ query: { src: src || undefined } }), {
+    signIn: false,
+  }),
+};
