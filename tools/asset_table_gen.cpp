@@ -51,7 +51,8 @@ int fail(std::string_view sentence) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return fail("usage: olvy_asset_table_gen <interface build folder> <output folder>");
+  if (argc != 3)
+    return fail("usage: olvy_asset_table_gen <interface build folder> <output folder>");
   fs::path dist = argv[1];
   fs::path out = argv[2];
 
@@ -70,8 +71,7 @@ int main(int argc, char** argv) {
                               packed->blob.size());
   if (!write_if_changed(blob, blob_bytes) ||
       !write_if_changed(out / "asset_blob.S", pack::render_blob_assembly(blob, blob_symbol)) ||
-      !write_if_changed(out / "asset_table.cpp",
-                        pack::render_table_source(*packed, blob_symbol))) {
+      !write_if_changed(out / "asset_table.cpp", pack::render_table_source(*packed, blob_symbol))) {
     return fail(fmt::format("Could not write the table into {}.", out.string()));
   }
   fmt::print("asset table: {} files, {} script hashes, {} bytes stored, {} bytes decoded\n",

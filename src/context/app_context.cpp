@@ -47,7 +47,9 @@ nlohmann::ordered_json to_json_value(const PluginConfig& plugins) {
   return out;
 }
 
-AppContext build_context() { return build_context(asset_table::embedded_assets()); }
+AppContext build_context() {
+  return build_context(asset_table::embedded_assets());
+}
 
 AppContext build_context(const asset_table::AssetTable& assets) {
   AppContext ctx;

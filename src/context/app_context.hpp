@@ -23,7 +23,7 @@ struct Identity {
   std::string product_name;  // shown to users
   std::string version_text;  // "2.0.12"
   SemVer version;
-  std::string identifier;    // bundle identifier, keychain service, log folder
+  std::string identifier;  // bundle identifier, keychain service, log folder
   std::string package_name;
 };
 

@@ -14,9 +14,12 @@
 namespace olvy_os::context::asset_pack {
 namespace {
 
-bool ends_with(std::string_view text, std::string_view tail) { return text.ends_with(tail); }
+bool ends_with(std::string_view text, std::string_view tail) {
+  return text.ends_with(tail);
+}
 
-std::expected<std::vector<std::uint8_t>, std::string> read_bytes(const std::filesystem::path& path) {
+std::expected<std::vector<std::uint8_t>, std::string> read_bytes(
+    const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected(fmt::format("Could not open {} for reading.", path.string()));
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -33,8 +36,8 @@ void emit_string_list(std::string& out, std::string_view name,
   }
   out += fmt::format("constexpr std::string_view {}_items[] = {{\n", name);
   for (const auto& value : values) out += fmt::format("    \"{}\",\n", cpp_string_body(value));
-  out += fmt::format("}};\nconstexpr std::span<const std::string_view> {0}{{{0}_items}};\n\n",
-                     name);
+  out +=
+      fmt::format("}};\nconstexpr std::span<const std::string_view> {0}{{{0}_items}};\n\n", name);
 }
 
 }  // namespace
@@ -61,12 +64,13 @@ std::expected<std::vector<std::uint8_t>, std::string> compress(std::span<const s
   return out;
 }
 
-std::expected<std::vector<SourceFile>, std::string> read_folder(const std::filesystem::path& folder) {
+std::expected<std::vector<SourceFile>, std::string> read_folder(
+    const std::filesystem::path& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
-    return std::unexpected(fmt::format(
-        "The interface build folder {} does not exist; build the interface first.",
-        folder.string()));
+    return std::unexpected(
+        fmt::format("The interface build folder {} does not exist; build the interface first.",
+                    folder.string()));
   }
   std::vector<SourceFile> files;
   std::filesystem::recursive_directory_iterator it(folder, ec), end;
@@ -184,8 +188,8 @@ std::string render_table_source(const PackedAssets& packed, std::string_view blo
   } else {
     out += "constexpr PageHashes page_items[] = {\n";
     for (std::size_t i = 0; i < packed.page_hashes.size(); ++i) {
-      out += fmt::format("    {{\"{}\", page_{}}},\n", cpp_string_body(packed.page_hashes[i].page),
-                         i);
+      out +=
+          fmt::format("    {{\"{}\", page_{}}},\n", cpp_string_body(packed.page_hashes[i].page), i);
     }
     out += "};\nconstexpr std::span<const PageHashes> pages{page_items};\n\n";
   }

@@ -54,7 +54,8 @@ std::expected<std::vector<std::uint8_t>, std::string> compress(std::span<const s
                                                                int quality);
 
 // Every regular file below `folder`, keyed by its path, in key order.
-std::expected<std::vector<SourceFile>, std::string> read_folder(const std::filesystem::path& folder);
+std::expected<std::vector<SourceFile>, std::string> read_folder(
+    const std::filesystem::path& folder);
 
 // Compresses every file (on all cores), lists the script hashes and orders the
 // entries for look-up. Fails when a key repeats, does not begin with "/", or
@@ -64,7 +65,7 @@ std::expected<PackedAssets, std::string> pack(std::vector<SourceFile> files,
 
 // A packed table held in memory and viewed as an AssetTable.
 class InMemoryTable {
-public:
+ public:
   explicit InMemoryTable(PackedAssets packed);
   InMemoryTable(const InMemoryTable&) = delete;
   InMemoryTable& operator=(const InMemoryTable&) = delete;
@@ -72,7 +73,7 @@ public:
   const AssetTable& table() const { return table_; }
   const PackedAssets& packed() const { return packed_; }
 
-private:
+ private:
   PackedAssets packed_;
   std::vector<AssetEntry> entries_;
   std::vector<std::string_view> script_hashes_;

@@ -120,7 +120,8 @@ std::vector<std::string> fill_nonces(std::vector<std::uint8_t>& body, const Nonc
 const std::string* AssetResponse::header(std::string_view name) const {
   auto same = [&](const Header& h) {
     return std::ranges::equal(h.name, name, [](char a, char b) {
-      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+      return std::tolower(static_cast<unsigned char>(a)) ==
+             std::tolower(static_cast<unsigned char>(b));
     });
   };
   auto it = std::ranges::find_if(headers, same);
@@ -152,9 +153,8 @@ std::expected<AssetResponse, std::string> serve(const asset_table::AssetTable& t
     auto nonces = fill_nonces(response.body, nonce);
     std::vector<std::string_view> sources(hashes.begin(), hashes.end());
     sources.insert(sources.end(), nonces.begin(), nonces.end());
-    response.headers.push_back(
-        {"Content-Security-Policy",
-         csp::to_header_value(csp::with_script_sources(policy, sources))});
+    response.headers.push_back({"Content-Security-Policy",
+                                csp::to_header_value(csp::with_script_sources(policy, sources))});
   }
   return response;
 }

@@ -25,10 +25,10 @@ struct PageHashes {
 };
 
 struct AssetTable {
-  std::span<const std::uint8_t> blob;       // every stored value, back to back
-  std::span<const AssetEntry> entries;      // sorted bytewise by key
+  std::span<const std::uint8_t> blob;               // every stored value, back to back
+  std::span<const AssetEntry> entries;              // sorted bytewise by key
   std::span<const std::string_view> script_hashes;  // "'sha256-<base64>'", one per script
-  std::span<const PageHashes> page_hashes;  // sorted bytewise by page
+  std::span<const PageHashes> page_hashes;          // sorted bytewise by page
 };
 
 // The table linked into this program (generated from the interface build).

@@ -31,7 +31,9 @@ struct SemVer {
 
 namespace detail {
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 constexpr bool is_identifier_text(std::string_view text) {
   if (text.empty()) return false;

@@ -44,6 +44,8 @@ constexpr auto icon_pixels = draw_icon();
 
 }  // namespace
 
-std::span<const std::uint8_t, window_icon_bytes> default_window_icon() { return icon_pixels; }
+std::span<const std::uint8_t, window_icon_bytes> default_window_icon() {
+  return icon_pixels;
+}
 
 }  // namespace olvy_os::context

@@ -80,9 +80,9 @@ TEST(AccessList, GrantsTheShellCommandsByGroupAndNothingElse) {
     ++per_group[command.substr(7, bar - 7)];
   }
   const std::map<std::string, int> expected = {
-      {"app", 8},     {"dialog", 3},   {"event", 4},  {"image", 5},      {"menu", 22},
-      {"path", 8},    {"process", 1},  {"resources", 1}, {"shell", 1},   {"tray", 12},
-      {"updater", 4}, {"webview", 6},  {"window", 42}};
+      {"app", 8},     {"dialog", 3},  {"event", 4},     {"image", 5}, {"menu", 22},
+      {"path", 8},    {"process", 1}, {"resources", 1}, {"shell", 1}, {"tray", 12},
+      {"updater", 4}, {"webview", 6}, {"window", 42}};
   EXPECT_EQ(per_group, expected);
   EXPECT_EQ(list.commands.size(), 117u);
   EXPECT_TRUE(std::ranges::is_sorted(list.commands));

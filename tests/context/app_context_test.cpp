@@ -54,9 +54,9 @@ TEST(Context, DeclaresTheMainWindowCentredWithItsMinimumSize) {
                   w.visible, w.focused, w.focusable}) {
     EXPECT_TRUE(on);
   }
-  for (bool off : {w.fullscreen, w.maximized, w.transparent, w.always_on_top, w.always_on_bottom,
-                   w.visible_on_all_workspaces, w.content_protected, w.skip_taskbar,
-                   w.hidden_title}) {
+  for (bool off :
+       {w.fullscreen, w.maximized, w.transparent, w.always_on_top, w.always_on_bottom,
+        w.visible_on_all_workspaces, w.content_protected, w.skip_taskbar, w.hidden_title}) {
     EXPECT_FALSE(off);
   }
 }
@@ -139,7 +139,8 @@ TEST(Origin, TrustsOnlyTheAppOriginAndTheDevServerOfADevelopmentBuild) {
 
 TEST(Context, DecidesPluginAccessFromTheOriginText) {
   const AppContext ctx = build_context();
-  EXPECT_TRUE(is_plugin_command_allowed(ctx, "plugin:window|set_title", "main", "olvy://localhost"));
+  EXPECT_TRUE(
+      is_plugin_command_allowed(ctx, "plugin:window|set_title", "main", "olvy://localhost"));
   EXPECT_FALSE(
       is_plugin_command_allowed(ctx, "plugin:window|set_title", "main", "https://evil.example"));
   EXPECT_FALSE(is_plugin_command_allowed(ctx, "plugin:fs|read_file", "main", "olvy://localhost"));

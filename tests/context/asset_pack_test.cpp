@@ -10,7 +10,9 @@ namespace {
 using olvy_os::testing::TempDir;
 using olvy_os::testing::write_file;
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(ScriptHash, IsBase64OfTheSha256InQuotes) {
   // Published SHA-256 digests of "" and "abc".
@@ -33,25 +35,24 @@ TEST(Pack, RefusesInputTheWindowCouldNotUse) {
   for (const auto& c : cases) {
     auto packed = pack(c.files, 1);
     ASSERT_FALSE(packed.has_value()) << c.label;
-    EXPECT_NE(packed.error().find(c.error_part), std::string::npos) << c.label << ": " << packed.error();
+    EXPECT_NE(packed.error().find(c.error_part), std::string::npos)
+        << c.label << ": " << packed.error();
   }
 }
 
 TEST(Pack, OrdersEntriesByKeyAndHashesEveryScript) {
   std::vector<SourceFile> files = {
-      {"/voice/intro.mp3", bytes("ID3....")},
-      {"/index.html", bytes("<html></html>")},
-      {"/assets/z-9.js", bytes("z()")},
-      {"/assets/a-1.js", bytes("a()")},
-      {"/assets/style.css", bytes("b{}")},
-      {"/help/index.html", bytes("<p>")},
+      {"/voice/intro.mp3", bytes("ID3....")}, {"/index.html", bytes("<html></html>")},
+      {"/assets/z-9.js", bytes("z()")},       {"/assets/a-1.js", bytes("a()")},
+      {"/assets/style.css", bytes("b{}")},    {"/help/index.html", bytes("<p>")},
   };
   auto packed = pack(files, 1);
   ASSERT_TRUE(packed.has_value()) << packed.error();
   std::vector<std::string> keys;
   for (const auto& e : packed->entries) keys.push_back(e.key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"/assets/a-1.js", "/assets/style.css", "/assets/z-9.js",
-                                            "/help/index.html", "/index.html", "/voice/intro.mp3"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"/assets/a-1.js", "/assets/style.css", "/assets/z-9.js",
+                                      "/help/index.html", "/index.html", "/voice/intro.mp3"}));
   EXPECT_EQ(packed->script_hashes,
             (std::vector<std::string>{script_hash(bytes("a()")), script_hash(bytes("z()"))}));
   ASSERT_EQ(packed->page_hashes.size(), 2u);
@@ -84,13 +85,16 @@ TEST(ReadFolder, KeysFilesByTheirPathBelowTheFolder) {
 TEST(RenderSource, EscapesKeysSoNoEscapeRunsIntoTheNextCharacter) {
   EXPECT_EQ(cpp_string_body("/assets/a-1.js"), "/assets/a-1.js");
   EXPECT_EQ(cpp_string_body("a\"b\\c"), "a\\042b\\134c");
-  EXPECT_EQ(cpp_string_body("\xC3\xA9" "1"), "\\303\\2511");
+  EXPECT_EQ(cpp_string_body("\xC3\xA9"
+                            "1"),
+            "\\303\\2511");
   EXPECT_EQ(cpp_string_body("a\nb"), "a\\012b");
 }
 
 TEST(RenderSource, DeclaresEveryEntryAndTheBlobSymbol) {
   auto packed = pack({{"/index.html", bytes("<html>")}, {"/assets/a-1.js", bytes("a()")}}, 1);
   ASSERT_TRUE(packed.has_value());
+  ASSERT_EQ(packed->script_hashes.size(), 1u);
   auto source = render_table_source(*packed, "blob_sym");
   EXPECT_NE(source.find("extern \"C\" const unsigned char blob_sym[];"), std::string::npos);
   EXPECT_NE(source.find("{\"/assets/a-1.js\", 0u, "), std::string::npos) << source;

@@ -1,5 +1,8 @@
 #include "context/asset_server.hpp"
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "context/asset_pack.hpp"
@@ -13,8 +16,12 @@ namespace pack = asset_pack;
 using olvy_os::testing::read_file;
 using olvy_os::testing::TempDir;
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
-std::string text(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+std::string text(const std::vector<std::uint8_t>& b) {
+  return {b.begin(), b.end()};
+}
 
 constexpr std::string_view app_js = "export const app = 1;";
 constexpr std::string_view other_js = "export const other = 2;";
@@ -26,9 +33,8 @@ std::unique_ptr<pack::InMemoryTable> fixture_table() {
       {"/about.html", bytes("<html>about</html>")},
       {"/docs/index.html", bytes("<html>docs</html>")},
       {"/damaged.html", bytes("<html>damaged</html>")},
-      {"/nonce.html",
-       bytes("<script nonce=\"__OLVY_SCRIPT_NONCE__\"></script><script "
-             "nonce=\"__OLVY_SCRIPT_NONCE__\"></script>")},
+      {"/nonce.html", bytes("<script nonce=\"__OLVY_SCRIPT_NONCE__\"></script><script "
+                            "nonce=\"__OLVY_SCRIPT_NONCE__\"></script>")},
       {"/assets/app-Ab-1.js", bytes(app_js)},
       {"/assets/broken-2.js", bytes(other_js)},
       {"/assets/logo.png", bytes("\x89PNG\r\n\x1A\npixels")},
@@ -47,7 +53,7 @@ std::unique_ptr<pack::InMemoryTable> fixture_table() {
 const csp::Policy policy{{{"default-src", {"'self'"}}, {"script-src", {"'self'"}}}};
 
 class Serving : public ::testing::Test {
-protected:
+ protected:
   std::unique_ptr<pack::InMemoryTable> fixture = fixture_table();
   const asset_table::AssetTable& table = fixture->table();
 };
@@ -122,7 +128,8 @@ TEST_F(Serving, PutsThePolicyWithTheScriptHashesOnHtmlOnly) {
 
 TEST_F(Serving, GivesEveryNoncePlaceholderAFreshNonceThatThePolicyAllows) {
   int counter = 0;
-  auto response = serve(table, policy, "/nonce.html", [&] { return "n" + std::to_string(++counter); });
+  auto response =
+      serve(table, policy, "/nonce.html", [&] { return "n" + std::to_string(++counter); });
   ASSERT_TRUE(response.has_value());
   EXPECT_EQ(text(response->body), "<script nonce=\"n1\"></script><script nonce=\"n2\"></script>");
   const std::string* header = response->header("Content-Security-Policy");
@@ -158,6 +165,28 @@ TEST_F(Serving, LogsAMissingOrDamagedScriptInsteadOfAnsweringTheEntryPage) {
             std::string::npos)
       << logged;
   EXPECT_NE(logged.find("/assets/x\\x0aforged.js"), std::string::npos) << "escaped: " << logged;
+}
+
+// The shell may answer from its main thread while workers read the table.
+TEST_F(Serving, ConcurrentRequestsGetTheSameAnswers) {
+  const char* paths[] = {"/", "/assets/app-Ab-1.js", "/about", "/voice/intro.mp3"};
+  std::vector<std::vector<std::uint8_t>> expected;
+  for (const char* path : paths) expected.push_back(serve(table, policy, path).value().body);
+  std::atomic<int> mismatches{0};
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&] {
+        for (int round = 0; round < 25; ++round) {
+          for (std::size_t i = 0; i < std::size(paths); ++i) {
+            auto response = serve(table, policy, paths[i]);
+            if (!response || response->body != expected[i]) ++mismatches;
+          }
+        }
+      });
+    }
+  }
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace

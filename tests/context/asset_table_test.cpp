@@ -11,7 +11,9 @@ namespace {
 
 namespace pack = asset_pack;
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 // Incompressible bytes: a stream of many stored blocks.
 std::vector<std::uint8_t> noise(std::size_t n) {
@@ -71,7 +73,7 @@ TEST(Decode, RefusesDamagedStreams) {
 }
 
 class FixtureTable : public ::testing::Test {
-protected:
+ protected:
   static std::unique_ptr<pack::InMemoryTable> make() {
     std::vector<pack::SourceFile> files = {
         {"/index.html", bytes("<html>entry</html>")},
@@ -93,9 +95,15 @@ TEST_F(FixtureTable, FindsOnlyExactKeys) {
     bool found;
   };
   const Case cases[] = {
-      {"/index.html", true},   {"/assets/a-1.js", true}, {"/about.html", true},
-      {"/index.htm", false},   {"/index.html/", false},  {"index.html", false},
-      {"/INDEX.html", false},  {"", false},              {"/", false},
+      {"/index.html", true},
+      {"/assets/a-1.js", true},
+      {"/about.html", true},
+      {"/index.htm", false},
+      {"/index.html/", false},
+      {"index.html", false},
+      {"/INDEX.html", false},
+      {"", false},
+      {"/", false},
       {"/assets/a-1.js ", false},
   };
   for (const auto& c : cases) EXPECT_EQ(find(table, c.key).has_value(), c.found) << c.key;

@@ -13,22 +13,34 @@ const Hosts hosts{"app.test", "api.test"};
 TEST(Policy, ListsThirteenDirectivesInTheirFixedOrder) {
   std::vector<std::string> names;
   for (const auto& d : default_policy(hosts).directives) names.push_back(d.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"default-src", "connect-src", "script-src",
-                                             "style-src", "img-src", "media-src", "font-src",
-                                             "frame-src", "worker-src", "child-src", "object-src",
-                                             "base-uri", "form-action"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"default-src", "connect-src", "script-src", "style-src",
+                                      "img-src", "media-src", "font-src", "frame-src", "worker-src",
+                                      "child-src", "object-src", "base-uri", "form-action"}));
 }
 
 TEST(Policy, NamesTheDeploymentHostsAndTheLocalCloudStandIn) {
   const Policy policy = default_policy(hosts);
   const Directive& connect = policy.directives.at(1);
   ASSERT_EQ(connect.name, "connect-src");
-  const std::vector<std::string> expected = {
-      "'self'", "ipc:", "http://ipc.localhost", "http://localhost:5173", "ws://localhost:5173",
-      "http://127.0.0.1:8420", "http://127.0.0.1:8421", "https://app.test", "wss://app.test",
-      "https://api.test", "wss://api.test", "https://*.livekit.cloud", "wss://*.livekit.cloud",
-      "https://*.sentry.io", "https://api.stripe.com", "https://m.stripe.network",
-      "https://q.stripe.com", "https://cdn.brandfetch.io"};
+  const std::vector<std::string> expected = {"'self'",
+                                             "ipc:",
+                                             "http://ipc.localhost",
+                                             "http://localhost:5173",
+                                             "ws://localhost:5173",
+                                             "http://127.0.0.1:8420",
+                                             "http://127.0.0.1:8421",
+                                             "https://app.test",
+                                             "wss://app.test",
+                                             "https://api.test",
+                                             "wss://api.test",
+                                             "https://*.livekit.cloud",
+                                             "wss://*.livekit.cloud",
+                                             "https://*.sentry.io",
+                                             "https://api.stripe.com",
+                                             "https://m.stripe.network",
+                                             "https://q.stripe.com",
+                                             "https://cdn.brandfetch.io"};
   EXPECT_EQ(connect.sources, expected);
 }
 
@@ -48,11 +60,14 @@ TEST(Policy, AppendsScriptSourcesAndKeepsSelfFirst) {
     std::vector<std::string> script_src;
   };
   const Case cases[] = {
-      {"with self", Policy{{{"script-src", {"'self'", "https://js.example"}}}},
+      {"with self",
+       Policy{{{"script-src", {"'self'", "https://js.example"}}}},
        {"'self'", "https://js.example", "'sha256-a'", "'nonce-b'"}},
-      {"without self", Policy{{{"script-src", {"https://js.example"}}}},
+      {"without self",
+       Policy{{{"script-src", {"https://js.example"}}}},
        {"'self'", "https://js.example", "'sha256-a'", "'nonce-b'"}},
-      {"without the directive", Policy{{{"default-src", {"'self'"}}}},
+      {"without the directive",
+       Policy{{{"default-src", {"'self'"}}}},
        {"'self'", "'sha256-a'", "'nonce-b'"}},
   };
   for (const auto& c : cases) {

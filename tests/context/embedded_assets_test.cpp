@@ -32,7 +32,8 @@ std::string expected_hash(const std::vector<std::uint8_t>& chunk) {
 std::vector<std::string> script_keys() {
   std::vector<std::string> keys;
   for (const auto& entry : embedded_assets().entries) {
-    if (entry.key.starts_with("/assets/") && entry.key.ends_with(".js")) keys.emplace_back(entry.key);
+    if (entry.key.starts_with("/assets/") && entry.key.ends_with(".js"))
+      keys.emplace_back(entry.key);
   }
   return keys;
 }
@@ -160,9 +161,9 @@ TEST(EmbeddedTable, ServesTheWholeInterfaceWithNoInterfaceFolderOnDisk) {
     auto response = serve_asset(ctx, key);
     ASSERT_TRUE(response.has_value()) << key;
     EXPECT_EQ(response->key, key);
-    EXPECT_TRUE(std::ranges::equal(response->body, content,
-                                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
-        << key;
+    EXPECT_TRUE(std::ranges::equal(response->body, content, [](std::uint8_t a, char b) {
+      return a == static_cast<std::uint8_t>(b);
+    })) << key;
   }
 }
 

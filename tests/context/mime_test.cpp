@@ -10,7 +10,9 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(MimeType, PrefersTheSignatureThenTheExtension) {
   struct Case {

@@ -39,9 +39,15 @@ TEST(ValidUtf8, ReplacesEachIllFormedSubpartWithOneReplacementCharacter) {
       {"two-byte", "\xC3\xA9", "\xC3\xA9"},
       {"three-byte", "\xE2\x82\xAC", "\xE2\x82\xAC"},
       {"four-byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-      {"lone continuation", "a\x80" "b", "a" + r + "b"},
+      {"lone continuation",
+       "a\x80"
+       "b",
+       "a" + r + "b"},
       {"overlong lead", "\xC0\xAF", r + r},
-      {"truncated three-byte", "\xE2\x82" "x", r + "x"},
+      {"truncated three-byte",
+       "\xE2\x82"
+       "x",
+       r + "x"},
       {"truncated at end", "x\xE2\x82", "x" + r},
       {"surrogate", "\xED\xA0\x80", r + r + r},
       {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
