@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include "context/app_context.hpp"
 #include "context/identity.hpp"
+#include "context/origin.hpp"
+#include "context/origin.hpp"
 #include "main/app.hpp"
 #include "main/dispatcher.hpp"
 #include "main/startup.hpp"
@@ -16,7 +19,8 @@ using namespace olvy_os;
 void dispatch_sync_call(benchmark::State& state, const char* name, nlohmann::json args) {
   shell::HeadlessShell shell;
   runtime::Runtime runtime(1, 1);
-  main::App app(shell, runtime);
+  const context::AppContext built_context = context::build_context();
+  main::App app(shell, runtime, built_context);
   main::install_handlers(app);
   std::size_t answers = 0;
   for (auto _ : state) {

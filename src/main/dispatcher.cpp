@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "context/identity.hpp"
+#include "context/origin.hpp"
 #include "main/app.hpp"
 
 namespace olvy_os::main {

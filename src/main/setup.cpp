@@ -8,7 +8,7 @@
 namespace olvy_os::main {
 
 std::string start_line() {
-  return fmt::format("{} v{} starting (linux {})", context::product_name, OLVY_VERSION, OLVY_ARCH);
+  return fmt::format("{} v{} starting (linux {})", context::product_name, context::version_text, OLVY_ARCH);
 }
 
 std::expected<void, std::string> app_setup(App& /*app*/) {

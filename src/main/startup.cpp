@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "log/log.hpp"
 #include "main/dispatcher.hpp"
@@ -50,16 +51,17 @@ std::expected<void, std::string> run_on_large_stack(std::function<void()> work) 
 
 namespace {
 
-shell::WindowConfig main_window_config() {
+shell::WindowConfig window_config_from(const context::WindowConfig& declared) {
   shell::WindowConfig config;
-  config.label = std::string(context::main_window_label);
-  config.title = std::string(context::product_name);
-  config.url = "index.html";
-  config.width = 1440;
-  config.height = 900;
-  config.min_width = 1024;
-  config.min_height = 680;
-  config.center = true;
+  config.label = declared.label;
+  config.title = declared.title;
+  config.url = declared.url;
+  config.width = static_cast<int>(declared.width);
+  config.height = static_cast<int>(declared.height);
+  config.min_width = static_cast<int>(declared.min_width);
+  config.min_height = static_cast<int>(declared.min_height);
+  config.center = declared.center;
+  config.visible = declared.visible;
   return config;
 }
 
@@ -88,20 +90,22 @@ int run_host(shell::Shell& shell, const Launch& self) {
     }
   }
 
-  runtime::Runtime runtime;
-  App app(shell, runtime);
-  install_handlers(app);
-
-  std::optional<shell::WindowConfig> window;
-  if (auto built = run_on_large_stack([&window] { window = main_window_config(); }); !built) {
-    std::fprintf(stderr, "%s\n", built.error().c_str());
+  std::optional<context::AppContext> built_context;
+  if (auto ran = run_on_large_stack([&built_context] { built_context = context::build_context(); });
+      !ran) {
+    std::fprintf(stderr, "%s\n", ran.error().c_str());
     return 101;
   }
-  if (!window) {
+  if (!built_context) {
     std::fprintf(stderr, "building the generated application context failed\n");
     return 101;
   }
-  if (auto created = shell.create_window(*window); !created) {
+
+  runtime::Runtime runtime;
+  App app(shell, runtime, *built_context);
+  install_handlers(app);
+
+  if (auto created = shell.create_window(window_config_from(built_context->main_window)); !created) {
     std::fprintf(stderr, "error while building Olvy OS: %s\n", created.error().c_str());
     return 101;
   }

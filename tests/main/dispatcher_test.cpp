@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "context/origin.hpp"
 #include "main/command_table.hpp"
 #include "support/test_host.hpp"
 

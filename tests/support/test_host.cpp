@@ -6,6 +6,11 @@
 
 namespace olvy_os::testing {
 
+const context::AppContext& TestHost::shared_context() {
+  static const context::AppContext built = context::build_context();
+  return built;
+}
+
 TestHost::TestHost() {
   shell.on_call([this](shell::PageCall call) { main::handle_page_call(app, std::move(call)); });
 }

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "context/app_context.hpp"
 #include "context/identity.hpp"
+#include "context/origin.hpp"
 #include "main/app.hpp"
 #include "main/command.hpp"
 #include "runtime/runtime.hpp"
@@ -34,7 +36,10 @@ public:
 
   shell::HeadlessShell shell;
   runtime::Runtime runtime{2, 16};
-  main::App app{shell, runtime};
+  main::App app{shell, runtime, shared_context()};
+
+  // The compiled-in context, built once per test program.
+  static const context::AppContext& shared_context();
 };
 
 }  // namespace olvy_os::testing

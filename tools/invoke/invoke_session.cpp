@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "context/identity.hpp"
+#include "context/origin.hpp"
 
 namespace olvy_os::tools {
 

@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "invoke/invoke_session.hpp"
 #include "main/app.hpp"
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
   shell::HeadlessShell shell;
   for (auto facility : main::facility_order) shell.register_facility(facility);
   runtime::Runtime runtime;
-  main::App app(shell, runtime);
+  const context::AppContext built_context = context::build_context();
+  main::App app(shell, runtime, built_context);
   main::install_handlers(app);
   shell::WindowConfig window;
   window.label = std::string(context::main_window_label);

@@ -1,0 +1,71 @@
+#include <algorithm>
+
+#include <benchmark/benchmark.h>
+
+#include "context/app_context.hpp"
+#include "context/asset_table.hpp"
+
+namespace {
+
+using namespace olvy_os::context;
+
+// Look-up and decode of the entry page, as a window load asks for it.
+void assets_entry_page_lookup_and_decode(benchmark::State& state) {
+  const auto& table = asset_table::embedded_assets();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto page = asset_table::get(table, "/index.html");
+    if (!page) {
+      state.SkipWithError("the table has no entry page");
+      return;
+    }
+    bytes += page->size();
+    benchmark::DoNotOptimize(page->data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(assets_entry_page_lookup_and_decode);
+
+// The whole answer to "/": look-up, decode, MIME type and the policy header
+// with every script hash.
+void assets_entry_page_served(benchmark::State& state) {
+  const AppContext ctx = build_context();
+  for (auto _ : state) {
+    auto response = serve_asset(ctx, "/");
+    if (!response) {
+      state.SkipWithError(response.error().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(response->body.data());
+  }
+}
+BENCHMARK(assets_entry_page_served);
+
+// Look-up and decode of the largest script chunk (decoded size), the worst
+// case of a page load; nothing is cached between requests.
+void assets_largest_chunk_lookup_and_decode(benchmark::State& state) {
+  const auto& table = asset_table::embedded_assets();
+  std::string_view largest;
+  std::size_t largest_size = 0;
+  for (const auto& entry : table.entries) {
+    if (!entry.key.ends_with(".js")) continue;
+    auto decoded = asset_table::get(table, entry.key);
+    if (decoded && decoded->size() > largest_size) {
+      largest = entry.key;
+      largest_size = decoded->size();
+    }
+  }
+  if (largest.empty()) {
+    state.SkipWithError("the table has no script chunk");
+    return;
+  }
+  state.SetLabel(std::string(largest));
+  for (auto _ : state) {
+    auto chunk = asset_table::get(table, largest);
+    benchmark::DoNotOptimize(chunk->data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * largest_size));
+}
+BENCHMARK(assets_largest_chunk_lookup_and_decode);
+
+}  // namespace

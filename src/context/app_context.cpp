@@ -1,0 +1,93 @@
+#include "context/app_context.hpp"
+
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "context/deployment.hpp"
+#include "context/origin.hpp"
+
+namespace olvy_os::context {
+namespace {
+
+Identity identity() {
+  return Identity{std::string(product_name), std::string(version_text), version,
+                  std::string(app_identifier), std::string(package_name)};
+}
+
+BuildConfig build_config() {
+  BuildConfig build;
+  build.frontend_dist = "../dist";
+  build.dev_url = std::string(dev_server_url);
+  build.use_dev_server = deployment::use_dev_server;
+  build.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                        "icons/icon.icns", "icons/icon.ico"};
+  return build;
+}
+
+PluginConfig plugin_config() {
+  PluginConfig plugins;
+  plugins.shell.open = true;
+  plugins.updater.endpoints = {
+      fmt::format("https://{}{}", deployment::cloud_app_api_host, update_endpoint_path)};
+  plugins.updater.pubkey = std::string(deployment::updater_public_key);
+  return plugins;
+}
+
+bool is_word_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+}  // namespace
+
+nlohmann::ordered_json to_json_value(const PluginConfig& plugins) {
+  nlohmann::ordered_json out;
+  out["shell"] = {{"open", plugins.shell.open}};
+  out["updater"] = {{"endpoints", plugins.updater.endpoints}, {"pubkey", plugins.updater.pubkey}};
+  return out;
+}
+
+AppContext build_context() {
+  return build_context(asset_table::embedded_assets());
+}
+
+AppContext build_context(const asset_table::AssetTable& assets) {
+  AppContext ctx;
+  ctx.identity = identity();
+  ctx.main_window = main_window();
+  ctx.policy = csp::default_policy(
+      {std::string(deployment::cloud_app_api_host), std::string(deployment::cloud_api_host)});
+  ctx.flags = AppFlags{};
+  ctx.build = build_config();
+  ctx.plugins = plugin_config();
+  ctx.access = access::default_access_list();
+  ctx.assets = &assets;
+  return ctx;
+}
+
+bool is_local_origin(const AppContext& ctx, std::string_view origin) {
+  return is_local_origin(origin, ctx.build.use_dev_server);
+}
+
+bool is_plugin_command_allowed(const AppContext& ctx, std::string_view command,
+                               std::string_view window_label, std::string_view origin) {
+  return access::is_plugin_command_allowed(ctx.access, command, window_label,
+                                           is_local_origin(ctx, origin));
+}
+
+bool opener_allows(std::string_view address) {
+  for (std::string_view prefix : {"http://", "https://", "mailto:", "tel:"}) {
+    if (address.starts_with(prefix)) {
+      auto rest = address.substr(prefix.size());
+      return rest.size() >= 2 && is_word_char(rest[0]);
+    }
+  }
+  return false;
+}
+
+std::expected<asset_server::AssetResponse, std::string> serve_asset(const AppContext& ctx,
+                                                                    std::string_view request_path) {
+  return asset_server::serve(*ctx.assets, ctx.policy, request_path);
+}
+
+}  // namespace olvy_os::context

@@ -1,0 +1,66 @@
+#include "context/asset_table.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include <brotli/decode.h>
+
+namespace olvy_os::context::asset_table {
+namespace {
+
+struct DecoderDeleter {
+  void operator()(BrotliDecoderState* state) const { BrotliDecoderDestroyInstance(state); }
+};
+
+}  // namespace
+
+std::optional<std::span<const std::uint8_t>> find(const AssetTable& table, std::string_view key) {
+  auto it = std::ranges::lower_bound(table.entries, key, std::less<>{}, &AssetEntry::key);
+  if (it == table.entries.end() || it->key != key) return std::nullopt;
+  if (std::size_t{it->offset} + it->size > table.blob.size()) return std::nullopt;
+  return table.blob.subspan(it->offset, it->size);
+}
+
+std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> stored) {
+  std::unique_ptr<BrotliDecoderState, DecoderDeleter> state(
+      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+  if (!state) return std::nullopt;
+  std::vector<std::uint8_t> out;
+  out.reserve(stored.size());
+  const std::uint8_t* next_in = stored.data();
+  std::size_t available_in = stored.size();
+  BrotliDecoderResult result;
+  do {
+    // Output is taken straight from the decoder's window: no copy through an
+    // intermediate buffer.
+    std::size_t available_out = 0;
+    result = BrotliDecoderDecompressStream(state.get(), &available_in, &next_in, &available_out,
+                                           nullptr, nullptr);
+    std::size_t taken = 0;
+    while (const std::uint8_t* piece = BrotliDecoderTakeOutput(state.get(), &taken)) {
+      if (taken == 0) break;
+      out.insert(out.end(), piece, piece + taken);
+      taken = 0;
+    }
+  } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
+  // One whole stream and nothing after it; anything else is a damaged value.
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0) return std::nullopt;
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> get(const AssetTable& table, std::string_view key) {
+  auto stored = find(table, key);
+  if (!stored) return std::nullopt;
+  return decode(*stored);
+}
+
+std::vector<std::string_view> script_hashes_for(const AssetTable& table, std::string_view page) {
+  std::vector<std::string_view> out(table.script_hashes.begin(), table.script_hashes.end());
+  auto it = std::ranges::lower_bound(table.page_hashes, page, std::less<>{}, &PageHashes::page);
+  if (it != table.page_hashes.end() && it->page == page) {
+    out.insert(out.end(), it->hashes.begin(), it->hashes.end());
+  }
+  return out;
+}
+
+}  // namespace olvy_os::context::asset_table
