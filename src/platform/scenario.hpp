@@ -81,7 +81,7 @@ struct Scenario {
   std::vector<SimDisplay> displays;          // the system's order
   std::optional<int> display_list_error;     // the display enumeration fails with this code
   std::vector<SimApp> apps;                  // the system's order
-  std::optional<std::vector<nlohmann::json>> windows;  // front to back, raw; nullopt: no list at all
+  std::optional<std::vector<nlohmann::json>> windows = std::vector<nlohmann::json>{};  // front to back, raw; nullopt: no list
   std::optional<std::int32_t> frontmost_pid;
   std::optional<std::int32_t> self_pid;
   PermissionState permissions;
