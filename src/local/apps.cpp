@@ -63,7 +63,8 @@ std::optional<RunningApp> frontmost_app(platform::RunningApplications& system) {
   return RunningApp{std::move(*front->localized_name), std::move(front->bundle_id), front->pid};
 }
 
-std::optional<RunningApp> frontmost_other_app(platform::RunningApplications& system, platform::WindowList& windows,
+std::optional<RunningApp> frontmost_other_app(platform::RunningApplications& system,
+                                              platform::WindowList& windows,
                                               std::int64_t leave_out) {
   auto apps = running_apps(system);
   for (const auto& window : display_map::window_list(windows)) {
@@ -75,7 +76,8 @@ std::optional<RunningApp> frontmost_other_app(platform::RunningApplications& sys
   return std::nullopt;
 }
 
-LaunchState is_finished_launching(platform::RunningApplications& system, std::string_view bundle_id) {
+LaunchState is_finished_launching(platform::RunningApplications& system,
+                                  std::string_view bundle_id) {
   bool running = false;
   for (const auto& app : system.running_applications()) {
     if (app.bundle_id != bundle_id) continue;
@@ -96,9 +98,10 @@ std::optional<RunningApp> find_app(platform::RunningApplications& system, std::s
   for (std::size_t i = 0; i < apps.size(); ++i) {
     if (apps[i].bundle_id && text::to_lower(*apps[i].bundle_id) == q) return apps[i];
   }
-  for (auto matches : {+[](const std::string& name, const std::string& q) { return name == q; },
-                       +[](const std::string& name, const std::string& q) { return name.starts_with(q); },
-                       +[](const std::string& name, const std::string& q) { return name.contains(q); }}) {
+  for (auto matches :
+       {+[](const std::string&name, const std::string&q) { return name == q; },
+        +[](const std::string&name, const std::string&q) { return name.starts_with(q); },
+        +[](const std::string&name, const std::string&q) { return name.contains(q); }}) {
     for (std::size_t i = 0; i < apps.size(); ++i) {
       if (matches(names[i], q)) return apps[i];
     }

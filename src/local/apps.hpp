@@ -43,14 +43,16 @@ std::optional<RunningApp> frontmost_app(platform::RunningApplications& system);
 
 // The application of the front-most ordinary window (layer 0) that belongs
 // neither to `leave_out` nor to this app.
-std::optional<RunningApp> frontmost_other_app(platform::RunningApplications& system, platform::WindowList& windows,
+std::optional<RunningApp> frontmost_other_app(platform::RunningApplications& system,
+                                              platform::WindowList& windows,
                                               std::int64_t leave_out);
 
 enum class LaunchState { not_running, launching, finished_launching };
 
 // Among the running applications with exactly this bundle id: finished when
 // any has finished launching.
-LaunchState is_finished_launching(platform::RunningApplications& system, std::string_view bundle_id);
+LaunchState is_finished_launching(platform::RunningApplications& system,
+                                  std::string_view bundle_id);
 
 // The application a free-text query means: the trimmed, lower-cased query
 // against the lower-cased bundle ids, then names equal to it, then names

@@ -20,13 +20,15 @@ std::optional<std::int64_t> exact_int64(const json& value) {
   if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
   if (value.is_number_unsigned()) {
     auto unsigned_value = value.get<std::uint64_t>();
-    if (unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    if (unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return std::nullopt;
     return static_cast<std::int64_t>(unsigned_value);
   }
   if (value.is_number_float()) {
     double number = value.get<double>();
     // 2^63 itself is out of range; every double below it in magnitude is exact.
-    if (!std::isfinite(number) || number != std::trunc(number) || number < -0x1p63 || number >= 0x1p63) {
+    if (!std::isfinite(number) || number != std::trunc(number) || number < -0x1p63 ||
+        number >= 0x1p63) {
       return std::nullopt;
     }
     return static_cast<std::int64_t>(number);
@@ -37,7 +39,8 @@ std::optional<std::int64_t> exact_int64(const json& value) {
 std::optional<Rect> rect_of(const json& value) {
   if (!value.is_object()) return std::nullopt;
   Rect rect;
-  for (auto [key, slot] : {std::pair{"x", &rect.x}, {"y", &rect.y}, {"w", &rect.w}, {"h", &rect.h}}) {
+  for (auto [key, slot] :
+       {std::pair{"x", &rect.x}, {"y", &rect.y}, {"w", &rect.w}, {"h", &rect.h}}) {
     auto found = value.find(key);
     if (found == value.end() || !found->is_number()) return std::nullopt;
     *slot = found->get<double>();
@@ -63,7 +66,8 @@ double overlap_area(const Rect& a, const Rect& b) {
 
 std::optional<std::size_t> parse_display_number(std::string_view word) {
   if (word.starts_with('+')) word.remove_prefix(1);
-  if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
   std::size_t value = 0;
   auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc{} || end != word.data() + word.size()) return std::nullopt;
@@ -80,7 +84,8 @@ void to_json(nlohmann::json& out, const Rect& rect) {
   out = nlohmann::json{{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}};
 }
 
-std::vector<WindowRec> parse_window_list(const std::vector<platform::WindowDescription>& descriptions) {
+std::vector<WindowRec> parse_window_list(
+    const std::vector<platform::WindowDescription>& descriptions) {
   std::vector<WindowRec> windows;
   for (const auto& entry : descriptions) {
     if (!entry.is_object()) continue;
@@ -91,7 +96,8 @@ std::vector<WindowRec> parse_window_list(const std::vector<platform::WindowDescr
     auto pid_value = exact_int64(*pid);
     if (!layer_value || !pid_value) continue;
     std::optional<Rect> bounds;
-    if (auto found = entry.find(platform::window_keys::bounds); found != entry.end()) bounds = rect_of(*found);
+    if (auto found = entry.find(platform::window_keys::bounds); found != entry.end())
+      bounds = rect_of(*found);
     windows.push_back(WindowRec{bounds, *pid_value, *layer_value});
   }
   return windows;
@@ -159,7 +165,8 @@ std::expected<std::size_t, std::string> resolve_monitor(std::string_view phrase,
   std::ranges::replace(lowered, '.', ' ');
   std::vector<std::string_view> kept;
   for (auto word : text::split_whitespace(lowered)) {
-    if (word == "my" || word == "on" || word == "the" || word == "screen" || word == "monitor" || word == "display") {
+    if (word == "my" || word == "on" || word == "the" || word == "screen" || word == "monitor" ||
+        word == "display") {
       continue;
     }
     kept.push_back(word);
@@ -168,33 +175,39 @@ std::expected<std::size_t, std::string> resolve_monitor(std::string_view phrase,
 
   if (auto number = parse_display_number(cleaned)) {
     if (*number >= 1 && *number <= n) return *number;
-    return std::unexpected(
-        fmt::format("There is no monitor {} — {} display{} connected.", *number, n, n == 1 ? " is" : "s are"));
+    return std::unexpected(fmt::format("There is no monitor {} — {} display{} connected.", *number,
+                                       n, n == 1 ? " is" : "s are"));
   }
   if (cleaned == "left" || cleaned == "leftmost" || cleaned == "far left") return 1;
   if (cleaned == "right" || cleaned == "rightmost" || cleaned == "far right") return n;
   if (cleaned == "middle" || cleaned == "center" || cleaned == "centre") {
     if (n % 2 == 1) return n / 2 + 1;
     return std::unexpected(fmt::format(
-        "With {} displays there is no single middle one — say left, right, or a monitor number.", n));
+        "With {} displays there is no single middle one — say left, right, or a monitor number.",
+        n));
   }
   if (cleaned == "main" || cleaned == "primary" || cleaned == "builtin" || cleaned == "built-in" ||
       cleaned == "laptop") {
     auto main = std::ranges::find_if(displays, &DisplayInfo::is_main);
-    if (main == displays.end()) return std::unexpected("Could not tell which display is the main one.");
+    if (main == displays.end())
+      return std::unexpected("Could not tell which display is the main one.");
     return main->index;
   }
   return std::unexpected(fmt::format(
-      "\"{}\" doesn't name a monitor — say a number (1–{}), left/right/middle, or main.", cleaned, n));
+      "\"{}\" doesn't name a monitor — say a number (1–{}), left/right/middle, or main.", cleaned,
+      n));
 }
 
-std::vector<AppsOnDisplay> apps_by_display(platform::Displays& displays, platform::WindowList& windows,
-                                           platform::RunningApplications& system, std::int64_t leave_out) {
+std::vector<AppsOnDisplay> apps_by_display(platform::Displays& displays,
+                                           platform::WindowList& windows,
+                                           platform::RunningApplications& system,
+                                           std::int64_t leave_out) {
   auto monitors = active_displays(displays);
   if (monitors.empty()) return {};
   auto running = apps::running_apps(system);
   std::vector<AppsOnDisplay> result;
-  for (auto& monitor : monitors) result.emplace_back(std::move(monitor), std::vector<apps::RunningApp>{});
+  for (auto& monitor : monitors)
+    result.emplace_back(std::move(monitor), std::vector<apps::RunningApp>{});
 
   for (const auto& window : window_list(windows)) {
     if (window.pid == leave_out || window.layer != 0 || !window.bounds) continue;

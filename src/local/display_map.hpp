@@ -36,7 +36,7 @@ void to_json(nlohmann::ordered_json& out, const Rect& rect);
 void to_json(nlohmann::json& out, const Rect& rect);
 
 struct DisplayInfo {
-  std::string label;   // e.g. "monitor 2 (right, main)"
+  std::string label;      // e.g. "monitor 2 (right, main)"
   std::size_t index = 0;  // 1-based, left to right
   Rect bounds;
   std::uint32_t id = 0;
@@ -47,7 +47,7 @@ struct DisplayInfo {
 struct WindowRec {
   std::optional<Rect> bounds;  // absent when the window server gave none that can be read
   std::int64_t pid = 0;
-  std::int64_t layer = 0;      // 0 ordinary; 24 and 25 the menu bar
+  std::int64_t layer = 0;  // 0 ordinary; 24 and 25 the menu bar
   friend bool operator==(const WindowRec&, const WindowRec&) = default;
 };
 
@@ -60,7 +60,8 @@ inline constexpr std::size_t max_displays = 16;
 std::vector<WindowRec> window_list(platform::WindowList& windows);
 
 // The same reading over descriptions already fetched.
-std::vector<WindowRec> parse_window_list(const std::vector<platform::WindowDescription>& descriptions);
+std::vector<WindowRec> parse_window_list(
+    const std::vector<platform::WindowDescription>& descriptions);
 
 // The active displays (at most 16) in left-to-right order with their labels;
 // empty on any error.
@@ -85,7 +86,9 @@ using AppsOnDisplay = std::pair<DisplayInfo, std::vector<apps::RunningApp>>;
 // Every active display, left to right, with the applications whose ordinary
 // windows mostly lie on it, front to back by their front-most such window.
 // Windows of `leave_out` and of this app are not counted.
-std::vector<AppsOnDisplay> apps_by_display(platform::Displays& displays, platform::WindowList& windows,
-                                           platform::RunningApplications& system, std::int64_t leave_out);
+std::vector<AppsOnDisplay> apps_by_display(platform::Displays& displays,
+                                           platform::WindowList& windows,
+                                           platform::RunningApplications& system,
+                                           std::int64_t leave_out);
 
 }  // namespace olvy_os::local::display_map

@@ -14,8 +14,9 @@ namespace olvy_os::platform {
 // A reference to one accessibility element, owned for as long as any copy
 // lives. Two references are the same element when they hold the same object
 // (identity, not equality of the elements), which is what seen-sets key on.
+// A reference is only meaningful to the backend that made it.
 class AxRef {
-public:
+ public:
   AxRef() = default;
   explicit AxRef(std::shared_ptr<const void> element) : element_(std::move(element)) {}
 
@@ -26,12 +27,14 @@ public:
   // For the backend that made the reference.
   const std::shared_ptr<const void>& object() const { return element_; }
 
-private:
+ private:
   std::shared_ptr<const void> element_;
 };
 
 struct AxRefHash {
-  std::size_t operator()(const AxRef& ref) const { return std::hash<const void*>{}(ref.identity()); }
+  std::size_t operator()(const AxRef& ref) const {
+    return std::hash<const void*>{}(ref.identity());
+  }
 };
 
 struct AxPoint {
@@ -78,7 +81,7 @@ inline constexpr AxError no_value = -25212;
 // blocking-pool threads. Trust is checked through `Permissions`; an untrusted
 // process gets `api_disabled` from every call here.
 class Accessibility {
-public:
+ public:
   virtual ~Accessibility() = default;
 
   // The application element of the process. Always returns a reference, even
@@ -88,7 +91,8 @@ public:
   // The value of the attribute `name` (for example "AXChildren"), or the
   // error code: `attribute_unsupported` or `no_value` when there is none,
   // `cannot_complete` when the application did not answer in time.
-  virtual std::expected<AxValue, AxError> attribute_value(const AxRef& element, std::string_view name) = 0;
+  virtual std::expected<AxValue, AxError> attribute_value(const AxRef& element,
+                                                          std::string_view name) = 0;
 
   // The element's action names as given: items are usually texts, but nothing
   // guarantees it.

@@ -8,7 +8,8 @@ std::expected<const sim::AxNodeData*, AxError> usable(const AxRef& element) {
   if (!element) return std::unexpected(ax_error::illegal_argument);
   const auto* node = sim::node_of(element);
   if (node->tree->retired) return std::unexpected(ax_error::invalid_element);
-  if (!node->tree->process_exists || node->unresponsive) return std::unexpected(ax_error::cannot_complete);
+  if (!node->tree->process_exists || node->unresponsive)
+    return std::unexpected(ax_error::cannot_complete);
   return node;
 }
 
@@ -33,13 +34,15 @@ AxRef SimulatedMac::application_element(std::int32_t pid) {
   return sim::reference_to(tree, *tree, 0);
 }
 
-std::expected<AxValue, AxError> SimulatedMac::attribute_value(const AxRef& element, std::string_view name) {
+std::expected<AxValue, AxError> SimulatedMac::attribute_value(const AxRef& element,
+                                                              std::string_view name) {
   if (!accessibility_trusted()) return std::unexpected(ax_error::api_disabled);
   auto node = usable(element);
   if (!node) return std::unexpected(node.error());
   auto found = (*node)->attributes.find(name);
   if (found == (*node)->attributes.end()) return std::unexpected(ax_error::attribute_unsupported);
-  if (std::holds_alternative<std::monostate>(found->second.data)) return std::unexpected(ax_error::no_value);
+  if (std::holds_alternative<std::monostate>(found->second.data))
+    return std::unexpected(ax_error::no_value);
   return sim::to_ax_value(found->second, element.object(), *(*node)->tree);
 }
 
@@ -49,7 +52,8 @@ std::expected<std::vector<AxValue>, AxError> SimulatedMac::action_names(const Ax
   if (!node) return std::unexpected(node.error());
   if ((*node)->actions_error) return std::unexpected(*(*node)->actions_error);
   std::vector<AxValue> names;
-  for (const auto& action : (*node)->actions) names.push_back(sim::to_ax_value(action, element.object(), *(*node)->tree));
+  for (const auto& action : (*node)->actions)
+    names.push_back(sim::to_ax_value(action, element.object(), *(*node)->tree));
   return names;
 }
 
@@ -58,7 +62,8 @@ AxError SimulatedMac::perform_action(const AxRef& element, std::string_view acti
   auto node = usable(element);
   if (!node) return node.error();
   const auto& data = **node;
-  if (auto error = data.perform_errors.find(action); error != data.perform_errors.end()) return error->second;
+  if (auto error = data.perform_errors.find(action); error != data.perform_errors.end())
+    return error->second;
   bool offered = std::ranges::any_of(data.actions, [&](const sim::SimAxValue& offered_action) {
     const auto* name = std::get_if<std::string>(&offered_action.data);
     return name && *name == action;
@@ -78,9 +83,8 @@ AxError SimulatedMac::set_messaging_timeout(const AxRef& element, double seconds
   if (!(seconds >= 0)) return ax_error::illegal_argument;
   const auto* node = sim::node_of(element);
   if (node->tree->retired) return ax_error::invalid_element;
-  auto* tree = const_cast<sim::AxTree*>(node->tree);
-  std::lock_guard lock(tree->timeouts_mutex);
-  tree->messaging_timeouts[node] = seconds;
+  std::lock_guard lock(node->tree->timeouts_mutex);
+  node->tree->messaging_timeouts[node] = seconds;
   return ax_error::success;
 }
 

@@ -16,7 +16,7 @@ bool has_only_keys(const json& object, std::initializer_list<std::string_view> k
 }
 
 class Builder {
-public:
+ public:
   explicit Builder(AxTree& tree) : tree_(tree) {}
 
   std::expected<std::size_t, std::string> node(const json& object, const std::string& where) {
@@ -27,9 +27,11 @@ public:
     for (const auto& [key, value] : object.items()) {
       auto at = fmt::format("{}.{}", where, key);
       if (key == "id") {
-        if (!value.is_string() || value.get<std::string>().empty()) return fail(at, "must be a non-empty text");
+        if (!value.is_string() || value.get<std::string>().empty())
+          return fail(at, "must be a non-empty text");
         auto id = value.get<std::string>();
-        if (!ids_.emplace(id, index).second) return fail(at, fmt::format("repeats the id \"{}\"", id));
+        if (!ids_.emplace(id, index).second)
+          return fail(at, fmt::format("repeats the id \"{}\"", id));
         tree_.nodes[index].id = id;
       } else if (key == "actions") {
         if (!value.is_array()) return fail(at, "must be a list");
@@ -70,17 +72,23 @@ public:
     return {};
   }
 
-private:
+ private:
   std::expected<SimAxValue, std::string> convert(const json& value, const std::string& at) {
     switch (value.type()) {
-      case json::value_t::null: return SimAxValue{};
-      case json::value_t::string: return SimAxValue{value.get<std::string>()};
-      case json::value_t::boolean: return SimAxValue{value.get<bool>()};
-      case json::value_t::number_integer: return SimAxValue{value.get<std::int64_t>()};
-      case json::value_t::number_unsigned:
-        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return SimAxValue{value.get<double>()};
+      case json::value_t::null:
+        return SimAxValue{};
+      case json::value_t::string:
+        return SimAxValue{value.get<std::string>()};
+      case json::value_t::boolean:
+        return SimAxValue{value.get<bool>()};
+      case json::value_t::number_integer:
         return SimAxValue{value.get<std::int64_t>()};
-      case json::value_t::number_float: return SimAxValue{value.get<double>()};
+      case json::value_t::number_unsigned:
+        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+          return SimAxValue{value.get<double>()};
+        return SimAxValue{value.get<std::int64_t>()};
+      case json::value_t::number_float:
+        return SimAxValue{value.get<double>()};
       case json::value_t::array: {
         SimAxValue::List list;
         for (std::size_t i = 0; i < value.size(); ++i) {
@@ -90,8 +98,10 @@ private:
         }
         return SimAxValue{std::move(list)};
       }
-      case json::value_t::object: break;
-      default: return fail(at, "holds a value of an unknown kind");
+      case json::value_t::object:
+        break;
+      default:
+        return fail(at, "holds a value of an unknown kind");
     }
     if (has_only_keys(value, {"ref"})) {
       if (!value["ref"].is_string()) return fail(at, "must name a node id in \"ref\"");
@@ -116,7 +126,8 @@ private:
       auto found = ids_.find(ref->id);
       if (found == ids_.end()) {
         return std::unexpected(fmt::format(
-            "The scenario's {} refers to the node \"{}\", but no node of that tree has that id.", where, ref->id));
+            "The scenario's {} refers to the node \"{}\", but no node of that tree has that id.",
+            where, ref->id));
       }
       value.data = NodeIndex{found->second};
     } else if (auto* list = std::get_if<SimAxValue::List>(&value.data)) {
@@ -137,13 +148,15 @@ private:
 
 }  // namespace
 
-std::expected<std::shared_ptr<AxTree>, std::string> build_ax_tree(std::int32_t pid, const nlohmann::json& root,
+std::expected<std::shared_ptr<AxTree>, std::string> build_ax_tree(std::int32_t pid,
+                                                                  const nlohmann::json& root,
                                                                   const std::string& where) {
   auto tree = std::make_shared<AxTree>();
   tree->pid = pid;
   Builder builder(*tree);
   if (auto built = builder.node(root, where); !built) return std::unexpected(built.error());
-  if (auto resolved = builder.resolve_references(where); !resolved) return std::unexpected(resolved.error());
+  if (auto resolved = builder.resolve_references(where); !resolved)
+    return std::unexpected(resolved.error());
   return tree;
 }
 
@@ -156,13 +169,17 @@ std::shared_ptr<AxTree> empty_ax_tree(std::int32_t pid, bool process_exists) {
   return tree;
 }
 
-AxRef reference_to(const std::shared_ptr<const void>& keep_alive, const AxTree& tree, std::size_t index) {
+AxRef reference_to(const std::shared_ptr<const void>& keep_alive, const AxTree& tree,
+                   std::size_t index) {
   return AxRef(std::shared_ptr<const void>(keep_alive, &tree.nodes[index]));
 }
 
-const AxNodeData* node_of(const AxRef& ref) { return static_cast<const AxNodeData*>(ref.identity()); }
+const AxNodeData* node_of(const AxRef& ref) {
+  return static_cast<const AxNodeData*>(ref.identity());
+}
 
-AxValue to_ax_value(const SimAxValue& value, const std::shared_ptr<const void>& keep_alive, const AxTree& tree) {
+AxValue to_ax_value(const SimAxValue& value, const std::shared_ptr<const void>& keep_alive,
+                    const AxTree& tree) {
   return std::visit(
       [&](const auto& held) -> AxValue {
         using T = std::decay_t<decltype(held)>;

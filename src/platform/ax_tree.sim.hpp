@@ -29,7 +29,8 @@ struct RefName {
 struct SimAxValue {
   using List = std::vector<SimAxValue>;
   // monostate: the attribute exists but has no value (JSON null).
-  std::variant<std::monostate, std::string, bool, std::int64_t, double, AxPoint, AxSize, NodeIndex, RefName, List, AxOther>
+  std::variant<std::monostate, std::string, bool, std::int64_t, double, AxPoint, AxSize, NodeIndex,
+               RefName, List, AxOther>
       data;
 };
 
@@ -54,25 +55,28 @@ struct AxTree {
   std::atomic<bool> retired{false};
 
   mutable std::mutex timeouts_mutex;
-  std::map<const AxNodeData*, double> messaging_timeouts;
+  mutable std::map<const AxNodeData*, double> messaging_timeouts;
 };
 
 // The tree of `root` (a node object) for process `pid`; `where` names the
 // root in error sentences.
-std::expected<std::shared_ptr<AxTree>, std::string> build_ax_tree(std::int32_t pid, const nlohmann::json& root,
+std::expected<std::shared_ptr<AxTree>, std::string> build_ax_tree(std::int32_t pid,
+                                                                  const nlohmann::json& root,
                                                                   const std::string& where);
 
 // An application element without attributes, for a process without a tree.
 std::shared_ptr<AxTree> empty_ax_tree(std::int32_t pid, bool process_exists);
 
 // A reference to node `index` that keeps the whole tree alive.
-AxRef reference_to(const std::shared_ptr<const void>& keep_alive, const AxTree& tree, std::size_t index);
+AxRef reference_to(const std::shared_ptr<const void>& keep_alive, const AxTree& tree,
+                   std::size_t index);
 
 // The node behind a reference made by `reference_to`, or nullptr.
 const AxNodeData* node_of(const AxRef& ref);
 
 // The value as the platform interface gives it; node indexes become references
 // sharing `keep_alive`.
-AxValue to_ax_value(const SimAxValue& value, const std::shared_ptr<const void>& keep_alive, const AxTree& tree);
+AxValue to_ax_value(const SimAxValue& value, const std::shared_ptr<const void>& keep_alive,
+                    const AxTree& tree);
 
 }  // namespace olvy_os::platform::sim

@@ -4,11 +4,17 @@
 
 namespace olvy_os::platform {
 
-std::chrono::system_clock::time_point SystemClock::system_now() { return std::chrono::system_clock::now(); }
+std::chrono::system_clock::time_point SystemClock::system_now() {
+  return std::chrono::system_clock::now();
+}
 
-std::chrono::steady_clock::time_point SystemClock::steady_now() { return std::chrono::steady_clock::now(); }
+std::chrono::steady_clock::time_point SystemClock::steady_now() {
+  return std::chrono::steady_clock::now();
+}
 
-void SystemClock::sleep_for(std::chrono::nanoseconds duration) { std::this_thread::sleep_for(duration); }
+void SystemClock::sleep_for(std::chrono::nanoseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
 
 Clock& system_clock() {
   static SystemClock clock;

@@ -8,7 +8,7 @@ namespace olvy_os::platform {
 // Where modules with timers read the time, so tests can run them in
 // milliseconds.
 class Clock {
-public:
+ public:
   virtual ~Clock() = default;
 
   // Wall-clock time. Any thread.
@@ -20,7 +20,7 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+ public:
   std::chrono::system_clock::time_point system_now() override;
   std::chrono::steady_clock::time_point steady_now() override;
   void sleep_for(std::chrono::nanoseconds duration) override;
@@ -32,9 +32,10 @@ Clock& system_clock();
 // A clock that moves only when told: `sleep_for` advances both times by the
 // duration and returns at once. Thread-safe.
 class ManualClock final : public Clock {
-public:
-  explicit ManualClock(std::chrono::system_clock::time_point start = std::chrono::system_clock::time_point{
-                           std::chrono::seconds{1'700'000'000}});
+ public:
+  explicit ManualClock(
+      std::chrono::system_clock::time_point start = std::chrono::system_clock::time_point{
+          std::chrono::seconds{1'700'000'000}});
 
   std::chrono::system_clock::time_point system_now() override;
   std::chrono::steady_clock::time_point steady_now() override;
@@ -44,7 +45,7 @@ public:
   // The total of every `sleep_for` so far.
   std::chrono::nanoseconds slept() const;
 
-private:
+ private:
   mutable std::mutex mutex_;
   std::chrono::system_clock::time_point system_;
   std::chrono::steady_clock::time_point steady_;

@@ -13,7 +13,7 @@ using DisplayId = std::uint32_t;
 
 // The window server's view of the attached displays, read afresh on every call.
 class Displays {
-public:
+ public:
   virtual ~Displays() = default;
 
   // On success: the ids of at most `capacity` active displays in the system's

@@ -4,7 +4,8 @@ namespace olvy_os::platform {
 
 std::expected<std::vector<DisplayId>, int> SimulatedMac::active_display_ids(std::size_t capacity) {
   std::lock_guard lock(state_->mutex);
-  if (state_->scenario.display_list_error) return std::unexpected(*state_->scenario.display_list_error);
+  if (state_->scenario.display_list_error)
+    return std::unexpected(*state_->scenario.display_list_error);
   std::vector<DisplayId> ids;
   for (const auto& display : state_->scenario.displays) {
     if (ids.size() == capacity) break;

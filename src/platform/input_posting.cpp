@@ -4,11 +4,16 @@ namespace olvy_os::platform {
 
 std::string_view mouse_event_name(MouseEventType type) {
   switch (type) {
-    case MouseEventType::left_down: return "left_down";
-    case MouseEventType::left_up: return "left_up";
-    case MouseEventType::right_down: return "right_down";
-    case MouseEventType::right_up: return "right_up";
-    case MouseEventType::moved: return "moved";
+    case MouseEventType::left_down:
+      return "left_down";
+    case MouseEventType::left_up:
+      return "left_up";
+    case MouseEventType::right_down:
+      return "right_down";
+    case MouseEventType::right_up:
+      return "right_up";
+    case MouseEventType::moved:
+      return "moved";
   }
   return "unknown";
 }

@@ -16,8 +16,8 @@ std::string_view mouse_event_name(MouseEventType type);
 
 struct MouseEvent {
   MouseEventType type = MouseEventType::left_down;
-  Point at;                     // global display points
-  std::int64_t click_state = 1; // 1 for a single click, 2 for the second of a double click
+  Point at;                      // global display points
+  std::int64_t click_state = 1;  // 1 for a single click, 2 for the second of a double click
 };
 
 // A scroll-wheel event counted in lines: wheel 1 is vertical (positive up),
@@ -54,7 +54,7 @@ struct KeyEvent {
 // which case nothing was posted. Any thread (the host posts from the blocking
 // pool).
 class InputPosting {
-public:
+ public:
   virtual ~InputPosting() = default;
 
   virtual bool post_mouse(std::int32_t pid, const MouseEvent& event) = 0;

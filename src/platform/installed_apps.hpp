@@ -19,13 +19,14 @@ struct Bitmap {
 
 // Installed application bundles, their identifiers and icons.
 class InstalledApps {
-public:
+ public:
   virtual ~InstalledApps() = default;
 
   // The full paths of the entries of `folder` (not recursive), in the order the
   // listing gives them (not sorted). An English sentence when the folder cannot
   // be read. Any thread.
-  virtual std::expected<std::vector<std::string>, std::string> folder_entries(std::string_view folder) = 0;
+  virtual std::expected<std::vector<std::string>, std::string> folder_entries(
+      std::string_view folder) = 0;
 
   // The bundle identifier of the bundle at `bundle_path`; nullopt when the
   // bundle cannot be opened or has none. Any thread.

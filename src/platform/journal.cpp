@@ -21,7 +21,8 @@ void Journal::record(Entry fields) {
     bool still_subscribed = false;
     {
       std::lock_guard lock(entries_mutex_);
-      still_subscribed = std::ranges::any_of(subscribers_, [&](const auto& s) { return s.second == receiver; });
+      still_subscribed =
+          std::ranges::any_of(subscribers_, [&](const auto& s) { return s.second == receiver; });
     }
     if (still_subscribed) (*receiver)(entry);
   }

@@ -24,7 +24,7 @@ namespace olvy_os::platform {
 //   ax_action           pid, action, id, role, title (null when the element has none)
 //   permission_request  permission ("accessibility", "screen_recording", "microphone", "calendar")
 class Journal {
-public:
+ public:
   using Entry = nlohmann::ordered_json;
   using Subscriber = std::function<void(const Entry&)>;
 
@@ -50,7 +50,7 @@ public:
   // on another thread is waited for). Any thread, also from inside a delivery.
   void unsubscribe(std::uint64_t id);
 
-private:
+ private:
   // Held for a whole delivery, so entries leave in order; recursive so that a
   // subscriber may call back into the journal on the same thread.
   mutable std::recursive_mutex delivery_mutex_;

@@ -11,7 +11,7 @@ namespace olvy_os::platform {
 // Opens files, folders, application bundles and addresses (including System
 // Settings panes) the way a double-click would.
 class Opener {
-public:
+ public:
   virtual ~Opener() = default;
 
   // Hands `target` to the system's opener and waits for it to report. On
@@ -23,11 +23,11 @@ public:
 // An opener that runs a command-line tool with the target as its only argument
 // (`open` on the Mac, `xdg-open` on Linux desktops).
 class ToolOpener final : public Opener {
-public:
+ public:
   explicit ToolOpener(ProcessRunner& runner, std::string tool = "xdg-open");
   std::expected<void, std::string> open(std::string_view target) override;
 
-private:
+ private:
   ProcessRunner& runner_;
   std::string tool_;
 };

@@ -11,7 +11,8 @@ namespace {
 constexpr std::chrono::milliseconds open_time_limit{30'000};
 }  // namespace
 
-ToolOpener::ToolOpener(ProcessRunner& runner, std::string tool) : runner_(runner), tool_(std::move(tool)) {}
+ToolOpener::ToolOpener(ProcessRunner& runner, std::string tool)
+    : runner_(runner), tool_(std::move(tool)) {}
 
 std::expected<void, std::string> ToolOpener::open(std::string_view target) {
   ProcessRequest request;

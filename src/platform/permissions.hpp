@@ -14,7 +14,7 @@ inline constexpr int write_only = 4;  // calendar events only
 
 // The operating system's privacy permissions for this host.
 class Permissions {
-public:
+ public:
   virtual ~Permissions() = default;
 
   // Whether this process is a trusted accessibility client. Never prompts; any thread.

@@ -21,7 +21,8 @@ bool SimulatedMac::request_accessibility_trust() {
     auto& scenario = state_->scenario;
     // The system shows its prompt only to a process that is not trusted yet.
     if (scenario.permissions.accessibility) return true;
-    if (scenario.permission_prompts.accessibility) scenario.permissions.accessibility = *scenario.permission_prompts.accessibility;
+    if (scenario.permission_prompts.accessibility)
+      scenario.permissions.accessibility = *scenario.permission_prompts.accessibility;
     trusted = scenario.permissions.accessibility;
   }
   journal_prompt(journal_, "accessibility");
@@ -59,7 +60,8 @@ void SimulatedMac::request_microphone_access() {
     auto& scenario = state_->scenario;
     // Only an undetermined permission prompts; a refused one stays refused.
     if (scenario.permissions.microphone != authorization::not_determined) return;
-    if (scenario.permission_prompts.microphone) scenario.permissions.microphone = *scenario.permission_prompts.microphone;
+    if (scenario.permission_prompts.microphone)
+      scenario.permissions.microphone = *scenario.permission_prompts.microphone;
   }
   journal_prompt(journal_, "microphone");
 }
@@ -74,7 +76,8 @@ void SimulatedMac::request_calendar_access() {
     std::lock_guard lock(state_->mutex);
     auto& scenario = state_->scenario;
     if (scenario.permissions.calendar != authorization::not_determined) return;
-    if (scenario.permission_prompts.calendar) scenario.permissions.calendar = *scenario.permission_prompts.calendar;
+    if (scenario.permission_prompts.calendar)
+      scenario.permissions.calendar = *scenario.permission_prompts.calendar;
   }
   journal_prompt(journal_, "calendar");
 }

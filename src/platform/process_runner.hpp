@@ -43,7 +43,7 @@ std::string describe_ending(const ProcessOutcome& outcome, std::chrono::millisec
 // Child processes with captured output. Blocking: run it on a blocking-pool
 // thread (or a thread of its own), never on the main thread.
 class ProcessRunner {
-public:
+ public:
   virtual ~ProcessRunner() = default;
 
   // Runs the program to its end (or to the time limit, when the child and its
@@ -55,7 +55,7 @@ public:
 // The real runner: posix_spawn with pipes, the child in a process group of its
 // own, signals reset to their defaults and nothing blocked.
 class PosixProcessRunner final : public ProcessRunner {
-public:
+ public:
   std::expected<ProcessOutcome, std::string> run_process(const ProcessRequest& request) override;
 };
 

@@ -20,7 +20,7 @@ namespace {
 
 // Closes the descriptor when the holder goes away.
 class Fd {
-public:
+ public:
   Fd() = default;
   explicit Fd(int fd) : fd_(fd) {}
   Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -38,7 +38,7 @@ public:
     fd_ = -1;
   }
 
-private:
+ private:
   int fd_ = -1;
 };
 
@@ -49,12 +49,13 @@ struct Pipe {
 
 std::expected<Pipe, std::string> make_pipe() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(fmt::format("Could not make a pipe: {}.", std::strerror(errno)));
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return std::unexpected(fmt::format("Could not make a pipe: {}.", std::strerror(errno)));
   return Pipe{Fd(fds[0]), Fd(fds[1])};
 }
 
 class SpawnSetup {
-public:
+ public:
   SpawnSetup() {
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
@@ -91,7 +92,8 @@ ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
   return written;
 }
 
-void append_limited(std::string& out, const char* data, std::size_t size, std::size_t limit, bool& truncated) {
+void append_limited(std::string& out, const char* data, std::size_t size, std::size_t limit,
+                    bool& truncated) {
   std::size_t room = out.size() < limit ? limit - out.size() : 0;
   if (size > room) truncated = true;
   out.append(data, std::min(size, room));
@@ -106,7 +108,8 @@ std::string describe_ending(const ProcessOutcome& outcome, std::chrono::millisec
   return "ended in a way that could not be read";
 }
 
-std::expected<ProcessOutcome, std::string> PosixProcessRunner::run_process(const ProcessRequest& request) {
+std::expected<ProcessOutcome, std::string> PosixProcessRunner::run_process(
+    const ProcessRequest& request) {
   if (request.program.empty()) return std::unexpected("No program was named to run.");
   auto out = make_pipe();
   if (!out) return std::unexpected(out.error());
@@ -127,8 +130,10 @@ std::expected<ProcessOutcome, std::string> PosixProcessRunner::run_process(const
   }
   posix_spawn_file_actions_adddup2(&setup.actions, out->write.get(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&setup.actions, err->write.get(), STDERR_FILENO);
-  std::string directory = request.working_directory ? request.working_directory->string() : std::string();
-  if (request.working_directory) posix_spawn_file_actions_addchdir_np(&setup.actions, directory.c_str());
+  std::string directory =
+      request.working_directory ? request.working_directory->string() : std::string();
+  if (request.working_directory)
+    posix_spawn_file_actions_addchdir_np(&setup.actions, directory.c_str());
 
   // The host blocks SIGINT and SIGTERM in its main thread and may ignore
   // SIGPIPE; a child must start with neither inherited.
@@ -154,10 +159,13 @@ std::expected<ProcessOutcome, std::string> PosixProcessRunner::run_process(const
 
   pid_t pid = 0;
   int spawned = request.program.find('/') == std::string::npos
-                    ? posix_spawnp(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ)
-                    : posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+                    ? posix_spawnp(&pid, request.program.c_str(), &setup.actions, &setup.attributes,
+                                   argv.data(), environ)
+                    : posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes,
+                                  argv.data(), environ);
   if (spawned != 0) {
-    return std::unexpected(fmt::format("Could not start {}: {}.", request.program, std::strerror(spawned)));
+    return std::unexpected(
+        fmt::format("Could not start {}: {}.", request.program, std::strerror(spawned)));
   }
 
   out->write.reset();
@@ -186,7 +194,8 @@ std::expected<ProcessOutcome, std::string> PosixProcessRunner::run_process(const
     if (input_end.get() >= 0) fds.push_back({input_end.get(), POLLOUT, 0});
     int wait_ms = -1;
     if (request.time_limit.count() > 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
         outcome.timed_out = true;
         break;
@@ -201,9 +210,11 @@ std::expected<ProcessOutcome, std::string> PosixProcessRunner::run_process(const
     for (const auto& entry : fds) {
       if (entry.revents == 0) continue;
       if (entry.fd == input_end.get()) {
-        ssize_t n = write_without_sigpipe(entry.fd, input.data() + input_written, input.size() - input_written);
+        ssize_t n = write_without_sigpipe(entry.fd, input.data() + input_written,
+                                          input.size() - input_written);
         if (n > 0) input_written += static_cast<std::size_t>(n);
-        if ((n < 0 && errno != EAGAIN && errno != EINTR) || input_written == input.size()) input_end.reset();
+        if ((n < 0 && errno != EAGAIN && errno != EINTR) || input_written == input.size())
+          input_end.reset();
         continue;
       }
       ssize_t n = ::read(entry.fd, buffer, sizeof buffer);

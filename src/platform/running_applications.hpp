@@ -19,7 +19,7 @@ struct RunningApplication {
 };
 
 class RunningApplications {
-public:
+ public:
   virtual ~RunningApplications() = default;
 
   // Every running application in the system's order, unfiltered (entries without

@@ -75,7 +75,8 @@ std::int32_t SimulatedMac::own_pid() {
   return static_cast<std::int32_t>(::getpid());
 }
 
-std::expected<std::vector<std::string>, std::string> SimulatedMac::folder_entries(std::string_view folder) {
+std::expected<std::vector<std::string>, std::string> SimulatedMac::folder_entries(
+    std::string_view folder) {
   auto wanted = without_trailing_slash(folder);
   std::vector<std::string> entries;
   {
@@ -84,7 +85,8 @@ std::expected<std::vector<std::string>, std::string> SimulatedMac::folder_entrie
       if (bundle.path && parent_folder(*bundle.path) == wanted) entries.push_back(*bundle.path);
     }
   }
-  if (entries.empty()) return std::unexpected("The folder " + wanted + " does not exist on the simulated Mac.");
+  if (entries.empty())
+    return std::unexpected("The folder " + wanted + " does not exist on the simulated Mac.");
   return entries;
 }
 
@@ -96,10 +98,12 @@ std::optional<std::string> SimulatedMac::bundle_id_at(std::string_view bundle_pa
   return std::nullopt;
 }
 
-std::optional<std::string> SimulatedMac::application_path_for_bundle_id(std::string_view bundle_id) {
+std::optional<std::string> SimulatedMac::application_path_for_bundle_id(
+    std::string_view bundle_id) {
   std::lock_guard lock(state_->mutex);
   for (const auto& bundle : state_->bundles()) {
-    if (bundle.bundle_id && text::equals_ignoring_ascii_case(*bundle.bundle_id, bundle_id)) return bundle.path;
+    if (bundle.bundle_id && text::equals_ignoring_ascii_case(*bundle.bundle_id, bundle_id))
+      return bundle.path;
   }
   return std::nullopt;
 }
@@ -141,16 +145,18 @@ std::expected<void, std::string> SimulatedMac::open(std::string_view target) {
   {
     std::lock_guard lock(state_->mutex);
     auto& scenario = state_->scenario;
-    if (auto failure = scenario.open_failures.find(std::string(target)); failure != scenario.open_failures.end()) {
+    if (auto failure = scenario.open_failures.find(std::string(target));
+        failure != scenario.open_failures.end()) {
       return std::unexpected(failure->second);
     }
-    auto running = std::ranges::find_if(scenario.apps, [&](const SimApp& app) { return app.bundle.path == target; });
+    auto running = std::ranges::find_if(
+        scenario.apps, [&](const SimApp& app) { return app.bundle.path == target; });
     if (running != scenario.apps.end()) {
       scenario.frontmost_pid = running->pid;
       raise_windows(scenario, running->pid);
       activated = running->pid;
-    } else if (auto installed = std::ranges::find(scenario.installed, std::optional<std::string>(target),
-                                                  &SimBundle::path);
+    } else if (auto installed = std::ranges::find(
+                   scenario.installed, std::optional<std::string>(target), &SimBundle::path);
                installed != scenario.installed.end()) {
       std::int32_t pid = 1000;
       for (const auto& app : scenario.apps) pid = std::max(pid, app.pid + 1);

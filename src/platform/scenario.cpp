@@ -1,9 +1,6 @@
 #include "platform/scenario.hpp"
 
-#include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -51,11 +48,13 @@ std::expected<bool, std::string> boolean(const json& value, std::string_view at)
 }
 
 // A text, or nothing for a missing key or null.
-std::expected<std::optional<std::string>, std::string> optional_text(const json& object, std::string_view key,
+std::expected<std::optional<std::string>, std::string> optional_text(const json& object,
+                                                                     std::string_view key,
                                                                      std::string_view at) {
   auto found = object.find(key);
   if (found == object.end() || found->is_null()) return std::optional<std::string>{};
-  if (!found->is_string()) return problem<std::optional<std::string>>(fmt::format("{}.{}", at, key), "must be a text");
+  if (!found->is_string())
+    return problem<std::optional<std::string>>(fmt::format("{}.{}", at, key), "must be a text");
   return found->get<std::string>();
 }
 
@@ -76,7 +75,8 @@ std::expected<Colour, std::string> colour(const json& value, std::string_view at
 
 std::expected<Rect, std::string> rect(const json& value, std::string_view at) {
   if (!value.is_object()) return problem<Rect>(at, "must be an object with x, y, w and h");
-  if (auto keys = only_keys(value, at, {"x", "y", "w", "h"}); !keys) return std::unexpected(keys.error());
+  if (auto keys = only_keys(value, at, {"x", "y", "w", "h"}); !keys)
+    return std::unexpected(keys.error());
   Rect out;
   for (auto [key, slot] : {std::pair{"x", &out.x}, {"y", &out.y}, {"w", &out.w}, {"h", &out.h}}) {
     if (!value.contains(key)) return problem<Rect>(at, fmt::format("has no \"{}\"", key));
@@ -103,7 +103,9 @@ using Parsed = std::expected<T, std::string>;
 
 Parsed<SimDisplay> display(const json& value, const std::string& at) {
   if (!value.is_object()) return problem<SimDisplay>(at, "must be an object");
-  if (auto keys = only_keys(value, at, {"id", "bounds", "main", "scale", "fill", "capture", "row_padding"}); !keys) {
+  if (auto keys =
+          only_keys(value, at, {"id", "bounds", "main", "scale", "fill", "capture", "row_padding"});
+      !keys) {
     return std::unexpected(keys.error());
   }
   SimDisplay out;
@@ -111,12 +113,17 @@ Parsed<SimDisplay> display(const json& value, const std::string& at) {
   if (!value.contains("bounds")) return problem<SimDisplay>(at, "has no \"bounds\"");
   OLVY_TRY(out.id, whole<DisplayId>(value["id"], at + ".id", 1, UINT32_MAX));
   OLVY_TRY(out.bounds, rect(value["bounds"], at + ".bounds"));
-  if (value.contains("main")) { OLVY_TRY(out.main, boolean(value["main"], at + ".main")); }
+  if (value.contains("main")) {
+    OLVY_TRY(out.main, boolean(value["main"], at + ".main"));
+  }
   if (value.contains("scale")) {
     OLVY_TRY(out.scale, number(value["scale"], at + ".scale"));
-    if (!(out.scale > 0 && out.scale <= 4)) return problem<SimDisplay>(at + ".scale", "must be above 0 and at most 4");
+    if (!(out.scale > 0 && out.scale <= 4))
+      return problem<SimDisplay>(at + ".scale", "must be above 0 and at most 4");
   }
-  if (value.contains("fill")) { OLVY_TRY(out.fill, colour(value["fill"], at + ".fill")); }
+  if (value.contains("fill")) {
+    OLVY_TRY(out.fill, colour(value["fill"], at + ".fill"));
+  }
   if (value.contains("capture")) {
     static const std::map<std::string, CaptureMode, std::less<>> modes{
         {"image", CaptureMode::image},
@@ -125,22 +132,26 @@ Parsed<SimDisplay> display(const json& value, const std::string& at) {
         {"no_data_provider", CaptureMode::no_data_provider},
         {"unreadable", CaptureMode::unreadable},
         {"short_buffer", CaptureMode::short_buffer}};
-    auto found = value["capture"].is_string() ? modes.find(value["capture"].get<std::string>()) : modes.end();
+    auto found = value["capture"].is_string() ? modes.find(value["capture"].get<std::string>())
+                                              : modes.end();
     if (found == modes.end()) {
-      return problem<SimDisplay>(at + ".capture",
-                                 "must be one of image, no_image, bits_per_pixel_24, no_data_provider, unreadable, "
-                                 "short_buffer");
+      return problem<SimDisplay>(
+          at + ".capture",
+          "must be one of image, no_image, bits_per_pixel_24, no_data_provider, unreadable, "
+          "short_buffer");
     }
     out.capture = found->second;
   }
   if (value.contains("row_padding")) {
-    OLVY_TRY(out.row_padding, whole<std::size_t>(value["row_padding"], at + ".row_padding", 0, 4096));
+    OLVY_TRY(out.row_padding,
+             whole<std::size_t>(value["row_padding"], at + ".row_padding", 0, 4096));
   }
   return out;
 }
 
 // The bundle keys shared by running and installed applications.
-std::expected<void, std::string> bundle_fields(const json& value, const std::string& at, SimBundle& out) {
+std::expected<void, std::string> bundle_fields(const json& value, const std::string& at,
+                                               SimBundle& out) {
   OLVY_TRY(out.path, optional_text(value, "path", at));
   OLVY_TRY(out.bundle_id, optional_text(value, "bundle_id", at));
   OLVY_TRY(out.team, optional_text(value, "team", at));
@@ -154,7 +165,8 @@ std::expected<void, std::string> bundle_fields(const json& value, const std::str
     } else if (signature == "team" && out.team) {
       out.signature = Signature::team;
     } else {
-      return problem(at + ".signature", "must be \"apple\", \"unsigned\", or \"team\" with a \"team\" given");
+      return problem(at + ".signature",
+                     "must be \"apple\", \"unsigned\", or \"team\" with a \"team\" given");
     }
   }
   out.icon = Colour{0x8E, 0x8E, 0x93};
@@ -171,8 +183,8 @@ std::expected<void, std::string> bundle_fields(const json& value, const std::str
 Parsed<SimApp> app(const json& value, const std::string& at) {
   if (!value.is_object()) return problem<SimApp>(at, "must be an object");
   if (auto keys = only_keys(value, at,
-                            {"name", "bundle_id", "pid", "path", "team", "signature", "icon", "finished_launching",
-                             "refuses_activation"});
+                            {"name", "bundle_id", "pid", "path", "team", "signature", "icon",
+                             "finished_launching", "refuses_activation"});
       !keys) {
     return std::unexpected(keys.error());
   }
@@ -180,12 +192,15 @@ Parsed<SimApp> app(const json& value, const std::string& at) {
   if (!value.contains("pid")) return problem<SimApp>(at, "has no \"pid\"");
   OLVY_TRY(out.pid, whole<std::int32_t>(value["pid"], at + ".pid", 0, INT32_MAX));
   OLVY_TRY(out.name, optional_text(value, "name", at));
-  if (auto bundle = bundle_fields(value, at, out.bundle); !bundle) return std::unexpected(bundle.error());
+  if (auto bundle = bundle_fields(value, at, out.bundle); !bundle)
+    return std::unexpected(bundle.error());
   if (value.contains("finished_launching")) {
-    OLVY_TRY(out.finished_launching, boolean(value["finished_launching"], at + ".finished_launching"));
+    OLVY_TRY(out.finished_launching,
+             boolean(value["finished_launching"], at + ".finished_launching"));
   }
   if (value.contains("refuses_activation")) {
-    OLVY_TRY(out.refuses_activation, boolean(value["refuses_activation"], at + ".refuses_activation"));
+    OLVY_TRY(out.refuses_activation,
+             boolean(value["refuses_activation"], at + ".refuses_activation"));
   }
   return out;
 }
@@ -203,10 +218,12 @@ Parsed<SimBundle> installed(const json& value, const std::string& at) {
   return out;
 }
 
-std::expected<void, std::string> permissions(const json& value, std::string_view at, PermissionState* state,
-                                             PermissionPrompts* prompts) {
+std::expected<void, std::string> permissions(const json& value, std::string_view at,
+                                             PermissionState* state, PermissionPrompts* prompts) {
   if (!value.is_object()) return problem(at, "must be an object");
-  if (auto keys = only_keys(value, at, {"accessibility", "screen_recording", "microphone", "calendar"}); !keys) {
+  if (auto keys =
+          only_keys(value, at, {"accessibility", "screen_recording", "microphone", "calendar"});
+      !keys) {
     return keys;
   }
   for (std::string_view key : {"accessibility", "screen_recording"}) {
@@ -214,7 +231,8 @@ std::expected<void, std::string> permissions(const json& value, std::string_view
     auto read = boolean(value[std::string(key)], fmt::format("{}.{}", at, key));
     if (!read) return std::unexpected(read.error());
     if (state) (key == "accessibility" ? state->accessibility : state->screen_recording) = *read;
-    if (prompts) (key == "accessibility" ? prompts->accessibility : prompts->screen_recording) = *read;
+    if (prompts)
+      (key == "accessibility" ? prompts->accessibility : prompts->screen_recording) = *read;
   }
   for (std::string_view key : {"microphone", "calendar"}) {
     if (!value.contains(key)) continue;
@@ -227,16 +245,19 @@ std::expected<void, std::string> permissions(const json& value, std::string_view
 }
 
 Parsed<std::map<std::int32_t, json>> ax_section(const json& value) {
-  if (!value.is_object()) return problem<std::map<std::int32_t, json>>("ax", "must map process ids to node objects");
+  if (!value.is_object())
+    return problem<std::map<std::int32_t, json>>("ax", "must map process ids to node objects");
   std::map<std::int32_t, json> trees;
   for (const auto& [key, root] : value.items()) {
     auto at = fmt::format("ax[\"{}\"]", key);
     std::int32_t pid = 0;
     auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), pid);
     if (error != std::errc{} || end != key.data() + key.size() || pid < 0) {
-      return problem<std::map<std::int32_t, json>>(at, "must be keyed by a process id written in digits");
+      return problem<std::map<std::int32_t, json>>(
+          at, "must be keyed by a process id written in digits");
     }
-    if (auto built = sim::build_ax_tree(pid, root, at); !built) return std::unexpected(built.error());
+    if (auto built = sim::build_ax_tree(pid, root, at); !built)
+      return std::unexpected(built.error());
     trees[pid] = root;
   }
   return trees;
@@ -253,7 +274,8 @@ std::expected<void, std::string> section(Scenario& out, const std::string& key, 
       SimDisplay read;
       OLVY_TRY(read, display(value[i], fmt::format("displays[{}]", i)));
       for (const auto& earlier : out.displays) {
-        if (earlier.id == read.id) return problem(fmt::format("displays[{}].id", i), "repeats an earlier display's id");
+        if (earlier.id == read.id)
+          return problem(fmt::format("displays[{}].id", i), "repeats an earlier display's id");
       }
       out.displays.push_back(read);
     }
@@ -336,7 +358,8 @@ std::expected<void, std::string> section(Scenario& out, const std::string& key, 
 
 }  // namespace
 
-std::expected<Scenario, std::string> apply_to_scenario(Scenario base, const nlohmann::json& partial) {
+std::expected<Scenario, std::string> apply_to_scenario(Scenario base,
+                                                       const nlohmann::json& partial) {
   if (!partial.is_object()) return std::unexpected("A scenario must be a JSON object.");
   for (const auto& [key, value] : partial.items()) {
     if (auto applied = section(base, key, value); !applied) return std::unexpected(applied.error());
@@ -346,30 +369,6 @@ std::expected<Scenario, std::string> apply_to_scenario(Scenario base, const nloh
 
 std::expected<Scenario, std::string> parse_scenario(const nlohmann::json& document) {
   return apply_to_scenario(Scenario{}, document);
-}
-
-std::expected<Scenario, std::string> parse_scenario_text(std::string_view json_text) {
-  json document;
-  try {
-    document = json::parse(json_text);
-  } catch (const json::parse_error& error) {
-    return std::unexpected(fmt::format("The scenario is not valid JSON (at byte {}).", error.byte));
-  }
-  return parse_scenario(document);
-}
-
-std::expected<Scenario, std::string> load_scenario_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::unexpected(fmt::format("Could not read the scenario file {}.", path.string()));
-  std::ostringstream content;
-  content << file.rdbuf();
-  auto scenario = parse_scenario_text(content.str());
-  if (!scenario) {
-    auto reason = scenario.error();
-    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-    return std::unexpected(fmt::format("The scenario file {} could not be used: {}", path.string(), reason));
-  }
-  return scenario;
 }
 
 #undef OLVY_TRY

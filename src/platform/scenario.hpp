@@ -29,13 +29,20 @@ struct Colour {
 };
 
 // How a display answers a capture, so the capture's failure paths can be tried.
-enum class CaptureMode { image, no_image, bits_per_pixel_24, no_data_provider, unreadable, short_buffer };
+enum class CaptureMode {
+  image,
+  no_image,
+  bits_per_pixel_24,
+  no_data_provider,
+  unreadable,
+  short_buffer
+};
 
 struct SimDisplay {
   DisplayId id = 0;
   Rect bounds;
   bool main = false;
-  double scale = 1;       // pixels per point
+  double scale = 1;  // pixels per point
   Colour fill{0x3A, 0x6E, 0xA5};
   CaptureMode capture = CaptureMode::image;
   std::size_t row_padding = 0;  // bytes after each row of a capture
@@ -78,10 +85,11 @@ struct PermissionPrompts {
 
 struct Scenario {
   std::string description;
-  std::vector<SimDisplay> displays;          // the system's order
-  std::optional<int> display_list_error;     // the display enumeration fails with this code
-  std::vector<SimApp> apps;                  // the system's order
-  std::optional<std::vector<nlohmann::json>> windows = std::vector<nlohmann::json>{};  // front to back, raw; nullopt: no list
+  std::vector<SimDisplay> displays;       // the system's order
+  std::optional<int> display_list_error;  // the display enumeration fails with this code
+  std::vector<SimApp> apps;               // the system's order
+  std::optional<std::vector<nlohmann::json>> windows =
+      std::vector<nlohmann::json>{};  // front to back, raw; nullopt: no list
   std::optional<std::int32_t> frontmost_pid;
   std::optional<std::int32_t> self_pid;
   PermissionState permissions;
@@ -89,8 +97,8 @@ struct Scenario {
   bool secure_input = false;
   std::map<std::int32_t, nlohmann::json> ax;  // accessibility tree per process id
   std::vector<SimBundle> installed;
-  std::optional<std::string> default_browser;  // bundle id
-  std::set<std::string> event_creation_failures;  // "mouse", "scroll", "key"
+  std::optional<std::string> default_browser;        // bundle id
+  std::set<std::string> event_creation_failures;     // "mouse", "scroll", "key"
   std::map<std::string, std::string> open_failures;  // target -> the opener's error
 };
 
@@ -99,7 +107,8 @@ std::expected<Scenario, std::string> parse_scenario(const nlohmann::json& docume
 
 // Replaces the sections named by the keys of `partial` (a scenario object with
 // only some keys); the rest of `base` stays.
-std::expected<Scenario, std::string> apply_to_scenario(Scenario base, const nlohmann::json& partial);
+std::expected<Scenario, std::string> apply_to_scenario(Scenario base,
+                                                       const nlohmann::json& partial);
 
 std::expected<Scenario, std::string> parse_scenario_text(std::string_view json_text);
 std::expected<Scenario, std::string> load_scenario_file(const std::filesystem::path& path);

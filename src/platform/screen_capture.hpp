@@ -30,7 +30,7 @@ struct DisplayImage {
 };
 
 class ScreenCapture {
-public:
+ public:
   virtual ~ScreenCapture() = default;
 
   // A picture of the whole display at its native pixel size, or nullopt when

@@ -10,17 +10,21 @@ std::optional<std::pair<Rect, Colour>> painted(const nlohmann::json& window) {
   if (!window.is_object()) return std::nullopt;
   auto bounds = window.find("bounds");
   auto fill = window.find("fill");
-  if (bounds == window.end() || fill == window.end() || !bounds->is_object() || !fill->is_string()) return std::nullopt;
+  if (bounds == window.end() || fill == window.end() || !bounds->is_object() || !fill->is_string())
+    return std::nullopt;
   for (const char* key : {"x", "y", "w", "h"}) {
     if (!bounds->contains(key) || !(*bounds)[key].is_number()) return std::nullopt;
   }
   auto text = fill->get<std::string>();
-  if (text.size() != 7 || text[0] != '#' || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+  if (text.size() != 7 || text[0] != '#' ||
+      text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
     return std::nullopt;
   }
-  auto channel = [&](int i) { return static_cast<std::uint8_t>(std::stoul(text.substr(1 + 2 * i, 2), nullptr, 16)); };
-  return std::pair{Rect{(*bounds)["x"].get<double>(), (*bounds)["y"].get<double>(), (*bounds)["w"].get<double>(),
-                        (*bounds)["h"].get<double>()},
+  auto channel = [&](int i) {
+    return static_cast<std::uint8_t>(std::stoul(text.substr(1 + 2 * i, 2), nullptr, 16));
+  };
+  return std::pair{Rect{(*bounds)["x"].get<double>(), (*bounds)["y"].get<double>(),
+                        (*bounds)["w"].get<double>(), (*bounds)["h"].get<double>()},
                    Colour{channel(0), channel(1), channel(2)}};
 }
 

@@ -3,7 +3,7 @@
 namespace olvy_os::platform {
 
 class SecureInput {
-public:
+ public:
   virtual ~SecureInput() = default;
 
   // True while some process (typically a password prompt) holds secure keyboard

@@ -24,7 +24,8 @@ std::vector<SimBundle> SimulatedMac::State::bundles() const {
   std::vector<SimBundle> all = scenario.installed;
   for (const auto& app : scenario.apps) {
     if (!app.bundle.path) continue;
-    bool listed = std::ranges::any_of(all, [&](const SimBundle& b) { return b.path == app.bundle.path; });
+    bool listed =
+        std::ranges::any_of(all, [&](const SimBundle& b) { return b.path == app.bundle.path; });
     if (!listed) all.push_back(app.bundle);
   }
   return all;
@@ -56,14 +57,16 @@ std::expected<std::unique_ptr<SimulatedMac>, std::string> SimulatedMac::from_env
   return std::make_unique<SimulatedMac>(std::move(*scenario));
 }
 
-std::expected<std::unique_ptr<SimulatedMac>, std::string> SimulatedMac::from_file(const std::filesystem::path& path) {
+std::expected<std::unique_ptr<SimulatedMac>, std::string> SimulatedMac::from_file(
+    const std::filesystem::path& path) {
   auto scenario = load_scenario_file(path);
   if (!scenario) return std::unexpected(scenario.error());
   return std::make_unique<SimulatedMac>(std::move(*scenario));
 }
 
 Services SimulatedMac::services(Clock& clock) {
-  return Services{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, clock};
+  return Services{*this, *this, *this, *this, *this, *this,
+                  *this, *this, *this, *this, *this, clock};
 }
 
 Scenario SimulatedMac::scenario() const {
@@ -114,7 +117,8 @@ bool SimulatedMac::move_window(std::size_t index, const Rect& bounds) {
   std::lock_guard lock(state_->mutex);
   auto& windows = state_->scenario.windows;
   if (!windows || index >= windows->size() || !(*windows)[index].is_object()) return false;
-  (*windows)[index]["bounds"] = {{"x", bounds.x}, {"y", bounds.y}, {"w", bounds.w}, {"h", bounds.h}};
+  (*windows)[index]["bounds"] = {
+      {"x", bounds.x}, {"y", bounds.y}, {"w", bounds.w}, {"h", bounds.h}};
   return true;
 }
 

@@ -33,7 +33,7 @@ class SimulatedMac final : public Displays,
                            public Permissions,
                            public ProcessRunner,
                            public Opener {
-public:
+ public:
   // `fallback` runs every program the simulated Mac does not answer itself
   // (it answers `mdfind` and `codesign`); without one, a PosixProcessRunner.
   explicit SimulatedMac(Scenario scenario, std::unique_ptr<ProcessRunner> fallback = nullptr);
@@ -44,7 +44,8 @@ public:
   // The machine of load_scenario_from_environment(): the file named by
   // OLVY_SCENARIO, else the built-in scenario.
   static std::expected<std::unique_ptr<SimulatedMac>, std::string> from_environment();
-  static std::expected<std::unique_ptr<SimulatedMac>, std::string> from_file(const std::filesystem::path& path);
+  static std::expected<std::unique_ptr<SimulatedMac>, std::string> from_file(
+      const std::filesystem::path& path);
 
   Journal& journal() { return journal_; }
 
@@ -95,7 +96,8 @@ public:
   bool activate_application(std::int32_t pid) override;
   std::int32_t own_pid() override;
 
-  std::expected<std::vector<std::string>, std::string> folder_entries(std::string_view folder) override;
+  std::expected<std::vector<std::string>, std::string> folder_entries(
+      std::string_view folder) override;
   std::optional<std::string> bundle_id_at(std::string_view bundle_path) override;
   std::optional<std::string> application_path_for_bundle_id(std::string_view bundle_id) override;
   std::optional<std::string> default_web_browser_path() override;
@@ -103,7 +105,8 @@ public:
 
   // --- Accessibility ---------------------------------------------------------
   AxRef application_element(std::int32_t pid) override;
-  std::expected<AxValue, AxError> attribute_value(const AxRef& element, std::string_view name) override;
+  std::expected<AxValue, AxError> attribute_value(const AxRef& element,
+                                                  std::string_view name) override;
   std::expected<std::vector<AxValue>, AxError> action_names(const AxRef& element) override;
   AxError perform_action(const AxRef& element, std::string_view action) override;
   AxError set_messaging_timeout(const AxRef& element, double seconds) override;
@@ -137,7 +140,7 @@ public:
 
   struct State;
 
-private:
+ private:
   std::unique_ptr<State> state_;
   Journal journal_;
   std::unique_ptr<ProcessRunner> fallback_;

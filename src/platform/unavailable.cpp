@@ -10,7 +10,9 @@ std::string not_available_sentence(std::string_view method) {
 
 namespace {
 
-[[noreturn]] void refuse(std::string_view method) { throw NotAvailable(not_available_sentence(method)); }
+[[noreturn]] void refuse(std::string_view method) {
+  throw NotAvailable(not_available_sentence(method));
+}
 
 }  // namespace
 
@@ -163,7 +165,8 @@ void Unavailable::sleep_for(std::chrono::nanoseconds) {
 }
 
 Services Unavailable::services() {
-  return Services{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+  return Services{*this, *this, *this, *this, *this, *this,
+                  *this, *this, *this, *this, *this, *this};
 }
 
 }  // namespace olvy_os::platform

@@ -9,7 +9,7 @@ namespace olvy_os::platform {
 
 // Raised by `Unavailable` for a method a test double did not provide.
 class NotAvailable : public std::logic_error {
-public:
+ public:
   using std::logic_error::logic_error;
 };
 
@@ -33,7 +33,7 @@ class Unavailable : public Displays,
                     public ProcessRunner,
                     public Opener,
                     public Clock {
-public:
+ public:
   std::expected<std::vector<DisplayId>, int> active_display_ids(std::size_t capacity) override;
   DisplayId main_display_id() override;
   Rect display_bounds(DisplayId id) override;
@@ -48,14 +48,16 @@ public:
   bool activate_application(std::int32_t pid) override;
   std::int32_t own_pid() override;
 
-  std::expected<std::vector<std::string>, std::string> folder_entries(std::string_view folder) override;
+  std::expected<std::vector<std::string>, std::string> folder_entries(
+      std::string_view folder) override;
   std::optional<std::string> bundle_id_at(std::string_view bundle_path) override;
   std::optional<std::string> application_path_for_bundle_id(std::string_view bundle_id) override;
   std::optional<std::string> default_web_browser_path() override;
   std::optional<Bitmap> icon_bitmap(std::string_view path, double points) override;
 
   AxRef application_element(std::int32_t pid) override;
-  std::expected<AxValue, AxError> attribute_value(const AxRef& element, std::string_view name) override;
+  std::expected<AxValue, AxError> attribute_value(const AxRef& element,
+                                                  std::string_view name) override;
   std::expected<std::vector<AxValue>, AxError> action_names(const AxRef& element) override;
   AxError perform_action(const AxRef& element, std::string_view action) override;
   AxError set_messaging_timeout(const AxRef& element, double seconds) override;

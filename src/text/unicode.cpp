@@ -17,12 +17,15 @@ UChar32 next_code_point(std::string_view s, std::size_t& i) {
   return c < 0 ? 0xFFFD : c;
 }
 
-bool is_space(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
+bool is_space(UChar32 c) {
+  return u_isUWhiteSpace(c) != 0;
+}
 
 }  // namespace
 
 std::string to_lower(std::string_view utf8) {
-  auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  auto unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   unicode.toLower(icu::Locale::getRoot());
   std::string out;
   unicode.toUTF8String(out);
@@ -63,7 +66,8 @@ std::vector<std::string_view> split_whitespace(std::string_view utf8) {
 }
 
 std::u16string to_utf16(std::string_view utf8) {
-  auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  auto unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
   return std::u16string(unicode.getBuffer(), static_cast<std::size_t>(unicode.length()));
 }
 

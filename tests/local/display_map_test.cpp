@@ -26,7 +26,8 @@ std::vector<DisplayInfo> row_of_displays(std::size_t n, std::optional<std::size_
   std::vector<DisplayInfo> displays;
   for (std::size_t p = 0; p < n; ++p) {
     bool is_main = main_position == p;
-    displays.push_back(DisplayInfo{display_label(p, n, is_main), p + 1, Rect{1000.0 * p, 0, 1000, 800},
+    displays.push_back(DisplayInfo{display_label(p, n, is_main), p + 1,
+                                   Rect{1000.0 * p, 0, 1000, 800},
                                    static_cast<std::uint32_t>(p + 1), is_main});
   }
   return displays;
@@ -45,7 +46,8 @@ TEST(DisplayLabel, NamesPositionsForTwoAndThreeMonitorsAndTheMainOneFromTwoOn) {
            Case{4, 1, {"monitor 1", "monitor 2 (main)", "monitor 3", "monitor 4"}},
        }) {
     for (std::size_t p = 0; p < count; ++p) {
-      EXPECT_EQ(display_label(p, count, p == main), labels[p]) << count << " displays, position " << p;
+      EXPECT_EQ(display_label(p, count, p == main), labels[p])
+          << count << " displays, position " << p;
     }
   }
 }
@@ -56,15 +58,18 @@ TEST(ActiveDisplays, NumbersMonitorsLeftToRightWithLabelsAndTheMainFlag) {
                               display(5, 0, 0, 1512, 982, true)}}});
   auto displays = active_displays(*mac);
   ASSERT_EQ(displays.size(), 3u);
-  EXPECT_EQ(displays[0], (DisplayInfo{"monitor 1 (left)", 1, Rect{-1440, 100, 1440, 900}, 3, false}));
-  EXPECT_EQ(displays[1], (DisplayInfo{"monitor 2 (middle, main)", 2, Rect{0, 0, 1512, 982}, 5, true}));
-  EXPECT_EQ(displays[2], (DisplayInfo{"monitor 3 (right)", 3, Rect{1512, 0, 1920, 1080}, 7, false}));
+  EXPECT_EQ(displays[0],
+            (DisplayInfo{"monitor 1 (left)", 1, Rect{-1440, 100, 1440, 900}, 3, false}));
+  EXPECT_EQ(displays[1],
+            (DisplayInfo{"monitor 2 (middle, main)", 2, Rect{0, 0, 1512, 982}, 5, true}));
+  EXPECT_EQ(displays[2],
+            (DisplayInfo{"monitor 3 (right)", 3, Rect{1512, 0, 1920, 1080}, 7, false}));
 }
 
 TEST(ActiveDisplays, SortsStablyByLeftEdgeThenTopEdge) {
   auto mac = simulated_mac({{"displays",
-                             {display(1, 0, 900, 800, 600), display(2, 0, 0, 800, 600), display(3, 800, 0, 800, 600),
-                              display(4, 800, 0, 800, 600)}}});
+                             {display(1, 0, 900, 800, 600), display(2, 0, 0, 800, 600),
+                              display(3, 800, 0, 800, 600), display(4, 800, 0, 800, 600)}}});
   auto displays = active_displays(*mac);
   std::vector<std::uint32_t> ids;
   for (const auto& d : displays) ids.push_back(d.id);
@@ -83,7 +88,8 @@ TEST(ActiveDisplays, SeesAtMostSixteenDisplays) {
 }
 
 TEST(ActiveDisplays, IsEmptyWhenEnumerationFailsOrFindsNothing) {
-  EXPECT_TRUE(active_displays(*simulated_mac({{"displays", {display(1, 0, 0, 10, 10)}}, {"display_list_error", 1001}}))
+  EXPECT_TRUE(active_displays(*simulated_mac({{"displays", {display(1, 0, 0, 10, 10)}},
+                                              {"display_list_error", 1001}}))
                   .empty());
   EXPECT_TRUE(active_displays(*simulated_mac(json::object())).empty());
 }
@@ -128,19 +134,24 @@ TEST(ResolveMonitor, AnswersEveryPhraseWithAnIndexOrTheExactSentence) {
       {"0", 2, 0, S("There is no monitor 0 — 2 displays are connected.")},
       {"3", 1, 0, S("There is no monitor 3 — 1 display is connected.")},
       {"+007", 2, 0, S("There is no monitor 7 — 2 displays are connected.")},
-      {"-1", 2, 0, S("\"-1\" doesn't name a monitor — say a number (1–2), left/right/middle, or main.")},
+      {"-1", 2, 0,
+       S("\"-1\" doesn't name a monitor — say a number (1–2), left/right/middle, or main.")},
       {"99999999999999999999999", 2, 0,
-       S("\"99999999999999999999999\" doesn't name a monitor — say a number (1–2), left/right/middle, or main.")},
+       S("\"99999999999999999999999\" doesn't name a monitor — say a number (1–2), "
+         "left/right/middle, or main.")},
       {"left", 3, 1, std::size_t{1}},
       {"the far left screen", 3, 1, std::size_t{1}},
       {"Leftmost", 3, 1, std::size_t{1}},
-      {"far-left", 3, 1, S("\"far-left\" doesn't name a monitor — say a number (1–3), left/right/middle, or main.")},
+      {"far-left", 3, 1,
+       S("\"far-left\" doesn't name a monitor — say a number (1–3), left/right/middle, or main.")},
       {"right", 3, 1, std::size_t{3}},
       {"on the far right", 4, 1, std::size_t{4}},
       {"middle", 3, 0, std::size_t{2}},
       {"centre", 5, 0, std::size_t{3}},
-      {"center", 2, 0, S("With 2 displays there is no single middle one — say left, right, or a monitor number.")},
-      {"middle", 4, 0, S("With 4 displays there is no single middle one — say left, right, or a monitor number.")},
+      {"center", 2, 0,
+       S("With 2 displays there is no single middle one — say left, right, or a monitor number.")},
+      {"middle", 4, 0,
+       S("With 4 displays there is no single middle one — say left, right, or a monitor number.")},
       {"middle", 1, 0, std::size_t{1}},
       {"right", 1, 0, std::size_t{1}},
       {"left", 1, 0, std::size_t{1}},
@@ -150,11 +161,14 @@ TEST(ResolveMonitor, AnswersEveryPhraseWithAnIndexOrTheExactSentence) {
       {"my laptop display", 3, 1, std::size_t{2}},
       {"PRIMARY", 2, 0, std::size_t{1}},
       {"main", 2, std::nullopt, S("Could not tell which display is the main one.")},
-      {"the screen", 2, 0, S("\"\" doesn't name a monitor — say a number (1–2), left/right/middle, or main.")},
+      {"the screen", 2, 0,
+       S("\"\" doesn't name a monitor — say a number (1–2), left/right/middle, or main.")},
       {"the kitchen TV", 2, 0,
-       S("\"kitchen tv\" doesn't name a monitor — say a number (1–2), left/right/middle, or main.")},
+       S("\"kitchen tv\" doesn't name a monitor — say a number (1–2), left/right/middle, or "
+         "main.")},
       {"ÉCRAN GAUCHE", 2, 0,
-       S("\"écran gauche\" doesn't name a monitor — say a number (1–2), left/right/middle, or main.")},
+       S("\"écran gauche\" doesn't name a monitor — say a number (1–2), left/right/middle, or "
+         "main.")},
       {"2", 0, std::nullopt, S("No displays are connected.")},
   };
   for (const auto& [phrase, count, main, expected] : cases) {
@@ -185,10 +199,15 @@ TEST(WindowList, KeepsWellFormedEntriesFrontToBackAndDropsMalformedOnes) {
   const Case cases[] = {
       {"ordinary", window(10, 0, 1, 2, 3, 4), WindowRec{Rect{1, 2, 3, 4}, 10, 0}},
       {"no bounds", {{"pid", 11}, {"layer", 0}}, WindowRec{std::nullopt, 11, 0}},
-      {"bounds missing h", {{"pid", 12}, {"layer", 3}, {"bounds", {{"x", 0}, {"y", 0}, {"w", 5}}}},
+      {"bounds missing h",
+       {{"pid", 12}, {"layer", 3}, {"bounds", {{"x", 0}, {"y", 0}, {"w", 5}}}},
        WindowRec{std::nullopt, 12, 3}},
-      {"bounds as text", {{"pid", 13}, {"layer", 0}, {"bounds", "0,0,5,5"}}, WindowRec{std::nullopt, 13, 0}},
-      {"float layer with an exact value", {{"pid", 14}, {"layer", 25.0}}, WindowRec{std::nullopt, 14, 25}},
+      {"bounds as text",
+       {{"pid", 13}, {"layer", 0}, {"bounds", "0,0,5,5"}},
+       WindowRec{std::nullopt, 13, 0}},
+      {"float layer with an exact value",
+       {{"pid", 14}, {"layer", 25.0}},
+       WindowRec{std::nullopt, 14, 25}},
       {"negative layer", {{"pid", 15}, {"layer", -20}}, WindowRec{std::nullopt, 15, -20}},
       {"no layer", {{"pid", 20}}, std::nullopt},
       {"no owner", {{"layer", 0}}, std::nullopt},
@@ -209,7 +228,8 @@ TEST(WindowList, KeepsWellFormedEntriesFrontToBackAndDropsMalformedOnes) {
 }
 
 TEST(WindowList, ReadsTheWindowServerInOrderAndIsEmptyWithoutAList) {
-  auto mac = simulated_mac({{"windows", {window(3, 0, 0, 0, 1, 1), "junk", window(4, 24, 0, 0, 9, 1)}}});
+  auto mac =
+      simulated_mac({{"windows", {window(3, 0, 0, 0, 1, 1), "junk", window(4, 24, 0, 0, 9, 1)}}});
   auto windows = window_list(*mac);
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_EQ(windows[0].pid, 3);
@@ -223,7 +243,7 @@ TEST(Rect, SerializesXYWHInThisOrder) {
 }
 
 class AppsByDisplay : public ::testing::Test {
-protected:
+ protected:
   json apps = {{{"name", "Safari"}, {"bundle_id", "com.apple.Safari"}, {"pid", 30}},
                {{"name", "Notes"}, {"bundle_id", "com.apple.Notes"}, {"pid", 40}},
                {{"name", "Olvy OS"}, {"bundle_id", "com.vezira.app"}, {"pid", 50}},
@@ -232,7 +252,8 @@ protected:
                {{"name", "Mail"}, {"bundle_id", "com.apple.mail"}, {"pid", 70}}};
   json two_displays = {display(1, 0, 0, 1000, 800, true), display(2, 1000, 0, 1000, 800)};
 
-  std::vector<std::vector<std::string>> names_per_display(const json& windows, std::int64_t leave_out = 99) {
+  std::vector<std::vector<std::string>> names_per_display(const json& windows,
+                                                          std::int64_t leave_out = 99) {
     auto mac = simulated_mac({{"displays", two_displays}, {"apps", apps}, {"windows", windows}});
     std::vector<std::vector<std::string>> names;
     for (const auto& [info, listed] : apps_by_display(*mac, *mac, *mac, leave_out)) {
@@ -251,22 +272,23 @@ TEST_F(AppsByDisplay, PutsAWindowOnTheDisplayHoldingMostOfItAndTheLeftOneOnATie)
 }
 
 TEST_F(AppsByDisplay, ListsAppsFrontToBackOnceEachAndUnderEveryDisplayHoldingOne) {
-  auto names = names_per_display({window(40, 0, 10, 10, 100, 100), window(30, 0, 20, 20, 100, 100),
-                                  window(40, 0, 30, 30, 100, 100), window(40, 0, 1200, 10, 100, 100)});
+  auto names =
+      names_per_display({window(40, 0, 10, 10, 100, 100), window(30, 0, 20, 20, 100, 100),
+                         window(40, 0, 30, 30, 100, 100), window(40, 0, 1200, 10, 100, 100)});
   EXPECT_EQ(names, (std::vector<std::vector<std::string>>{{"Notes", "Safari"}, {"Notes"}}));
 }
 
 TEST_F(AppsByDisplay, CountsNeitherOddLayersNorUnknownBoundsNorExcludedOwnOrUnnamedOwners) {
-  auto names = names_per_display({{{"pid", 30}, {"layer", 0}},                 // bounds unknown
-                                  window(30, 24, 0, 0, 1000, 24),            // menu bar
-                                  window(30, 3, 0, 0, 100, 100),             // floating layer
-                                  window(70, 0, 0, 0, 100, 100),             // the excluded process
-                                  window(50, 0, 0, 0, 100, 100),             // this app
-                                  window(51, 0, 0, 0, 100, 100),             // this app, another build
-                                  window(60, 0, 0, 0, 100, 100),             // owner without a name
-                                  window(80, 0, 0, 0, 100, 100),             // owner not running
-                                  window(30, 0, 5000, 5000, 100, 100),       // on no display
-                                  window(30, 0, 1000, 0, 0, 100)},           // zero width
+  auto names = names_per_display({{{"pid", 30}, {"layer", 0}},          // bounds unknown
+                                  window(30, 24, 0, 0, 1000, 24),       // menu bar
+                                  window(30, 3, 0, 0, 100, 100),        // floating layer
+                                  window(70, 0, 0, 0, 100, 100),        // the excluded process
+                                  window(50, 0, 0, 0, 100, 100),        // this app
+                                  window(51, 0, 0, 0, 100, 100),        // this app, another build
+                                  window(60, 0, 0, 0, 100, 100),        // owner without a name
+                                  window(80, 0, 0, 0, 100, 100),        // owner not running
+                                  window(30, 0, 5000, 5000, 100, 100),  // on no display
+                                  window(30, 0, 1000, 0, 0, 100)},      // zero width
                                  70);
   EXPECT_EQ(names, (std::vector<std::vector<std::string>>{{}, {}}));
 }

@@ -11,35 +11,43 @@ using olvy_os::testing::simulated_mac;
 // Safari-like tree: the window is reachable as a child, from AXWindows and as
 // AXMainWindow through the same reference.
 json safari_tree() {
-  return {
-      {"AXRole", "AXApplication"},
-      {"AXTitle", "Safari"},
-      {"AXChildren",
-       {{{"id", "win"},
-         {"AXRole", "AXWindow"},
-         {"AXTitle", "Example"},
-         {"AXMain", true},
-         {"AXFocused", 1},
-         {"AXPosition", {{"x", 10}, {"y", 20}}},
-         {"AXSize", {{"w", 800}, {"h", 600}}},
-         {"AXValue", nullptr},
-         {"AXSelectedTextRange", {{"other", "AXValueCFRange"}}},
-         {"AXChildren",
-          {{{"id", "ok"}, {"AXRole", "AXButton"}, {"AXTitle", "OK"}, {"actions", {"AXPress", 7, "AXShowMenu"}}},
-           {{"id", "menu"}, {"AXRole", "AXMenuButton"}, {"actions", {"AXShowMenu"}}, {"perform_errors", {{"AXShowMenu", -25204}}}},
-           {{"id", "slow"}, {"AXRole", "AXGroup"}, {"unresponsive", true}},
-           {{"id", "broken"}, {"AXRole", "AXList"}, {"actions_error", -25200}}}}}}},
-      {"AXWindows", {{{"ref", "win"}}}},
-      {"AXMainWindow", {{"ref", "win"}}},
-      {"AXEnhancedUserInterface", 2.5}};
+  return {{"AXRole", "AXApplication"},
+          {"AXTitle", "Safari"},
+          {"AXChildren",
+           {{{"id", "win"},
+             {"AXRole", "AXWindow"},
+             {"AXTitle", "Example"},
+             {"AXMain", true},
+             {"AXFocused", 1},
+             {"AXPosition", {{"x", 10}, {"y", 20}}},
+             {"AXSize", {{"w", 800}, {"h", 600}}},
+             {"AXValue", nullptr},
+             {"AXSelectedTextRange", {{"other", "AXValueCFRange"}}},
+             {"AXChildren",
+              {{{"id", "ok"},
+                {"AXRole", "AXButton"},
+                {"AXTitle", "OK"},
+                {"actions", {"AXPress", 7, "AXShowMenu"}}},
+               {{"id", "menu"},
+                {"AXRole", "AXMenuButton"},
+                {"actions", {"AXShowMenu"}},
+                {"perform_errors", {{"AXShowMenu", -25204}}}},
+               {{"id", "slow"}, {"AXRole", "AXGroup"}, {"unresponsive", true}},
+               {{"id", "broken"}, {"AXRole", "AXList"}, {"actions_error", -25200}}}}}}},
+          {"AXWindows", {{{"ref", "win"}}}},
+          {"AXMainWindow", {{"ref", "win"}}},
+          {"AXEnhancedUserInterface", 2.5}};
 }
 
 std::unique_ptr<SimulatedMac> safari_mac() {
-  return simulated_mac({{"apps", {{{"pid", 303}, {"name", "Safari"}}, {{"pid", 304}, {"name", "Quiet"}}}},
-                        {"ax", {{"303", safari_tree()}}}});
+  return simulated_mac(
+      {{"apps", {{{"pid", 303}, {"name", "Safari"}}, {{"pid", 304}, {"name", "Quiet"}}}},
+       {"ax", {{"303", safari_tree()}}}});
 }
 
-AxRef ref_in(const AxValue& value) { return std::get<AxRef>(value.data); }
+AxRef ref_in(const AxValue& value) {
+  return std::get<AxRef>(value.data);
+}
 
 AxRef child(SimulatedMac& mac, const AxRef& parent, std::size_t index) {
   auto children = mac.attribute_value(parent, "AXChildren");
@@ -57,7 +65,8 @@ TEST(SimulatedAccessibility, GivesAttributeValuesWithTheirKinds) {
   EXPECT_EQ(std::get<std::int64_t>(mac->attribute_value(window, "AXFocused")->data), 1);
   EXPECT_EQ(std::get<AxPoint>(mac->attribute_value(window, "AXPosition")->data), (AxPoint{10, 20}));
   EXPECT_EQ(std::get<AxSize>(mac->attribute_value(window, "AXSize")->data), (AxSize{800, 600}));
-  EXPECT_EQ(std::get<AxOther>(mac->attribute_value(window, "AXSelectedTextRange")->data).type_name, "AXValueCFRange");
+  EXPECT_EQ(std::get<AxOther>(mac->attribute_value(window, "AXSelectedTextRange")->data).type_name,
+            "AXValueCFRange");
   EXPECT_EQ(mac->attribute_value(window, "AXValue").error(), ax_error::no_value);
   EXPECT_EQ(mac->attribute_value(window, "AXDescription").error(), ax_error::attribute_unsupported);
 }
@@ -67,7 +76,8 @@ TEST(SimulatedAccessibility, HandsOutTheSameReferenceForTheSameElement) {
   auto app = mac->application_element(303);
   auto from_children = child(*mac, app, 0);
   auto from_main_window = ref_in(*mac->attribute_value(app, "AXMainWindow"));
-  auto from_windows = ref_in(std::get<AxValue::List>(mac->attribute_value(app, "AXWindows")->data).at(0));
+  auto from_windows =
+      ref_in(std::get<AxValue::List>(mac->attribute_value(app, "AXWindows")->data).at(0));
   EXPECT_EQ(from_children, from_main_window);
   EXPECT_EQ(from_children, from_windows);
   EXPECT_NE(from_children, app);
@@ -94,8 +104,9 @@ TEST(SimulatedAccessibility, PerformsOfferedActionsAndJournalsThem) {
   EXPECT_EQ(mac->perform_action(child(*mac, window, 1), "AXShowMenu"), -25204);
   auto entries = mac->journal().entries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].dump(),
-            R"({"seq":1,"kind":"ax_action","pid":303,"action":"AXPress","id":"ok","role":"AXButton","title":"OK"})");
+  EXPECT_EQ(
+      entries[0].dump(),
+      R"({"seq":1,"kind":"ax_action","pid":303,"action":"AXPress","id":"ok","role":"AXButton","title":"OK"})");
 }
 
 TEST(SimulatedAccessibility, RefusesEverythingWhileThisProcessIsNotTrusted) {
@@ -111,8 +122,10 @@ TEST(SimulatedAccessibility, RefusesEverythingWhileThisProcessIsNotTrusted) {
 
 TEST(SimulatedAccessibility, AnswersForProcessesWithoutATreeOrWithoutAProcess) {
   auto mac = safari_mac();
-  EXPECT_EQ(mac->attribute_value(mac->application_element(304), "AXChildren").error(), ax_error::attribute_unsupported);
-  EXPECT_EQ(mac->attribute_value(mac->application_element(999), "AXChildren").error(), ax_error::cannot_complete);
+  EXPECT_EQ(mac->attribute_value(mac->application_element(304), "AXChildren").error(),
+            ax_error::attribute_unsupported);
+  EXPECT_EQ(mac->attribute_value(mac->application_element(999), "AXChildren").error(),
+            ax_error::cannot_complete);
   EXPECT_EQ(mac->attribute_value(AxRef{}, "AXChildren").error(), ax_error::illegal_argument);
   auto slow = child(*mac, child(*mac, mac->application_element(303), 0), 2);
   EXPECT_EQ(mac->attribute_value(slow, "AXRole").error(), ax_error::cannot_complete);

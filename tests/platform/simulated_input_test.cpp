@@ -23,16 +23,18 @@ TEST(SimulatedInput, JournalsEveryPostedEventWithItsTarget) {
   EXPECT_TRUE(mac->post_mouse(303, MouseEvent{MouseEventType::left_down, Point{100.5, 200}, 1}));
   EXPECT_TRUE(mac->post_mouse(303, MouseEvent{MouseEventType::left_up, Point{100.5, 200}, 2}));
   EXPECT_TRUE(mac->post_scroll(303, ScrollEvent{Point{10, 20}, -3, 0}));
-  EXPECT_TRUE(mac->post_key(304, KeyEvent{0, true, modifier::command | modifier::shift, u"Grüße 👋"}));
+  EXPECT_TRUE(
+      mac->post_key(304, KeyEvent{0, true, modifier::command | modifier::shift, u"Grüße 👋"}));
   EXPECT_TRUE(mac->post_key(304, KeyEvent{36, false, 0, {}}));
-  EXPECT_EQ(dumps(mac->journal()),
-            (std::vector<std::string>{
-                R"({"seq":1,"kind":"mouse","pid":303,"event":"left_down","x":100.5,"y":200.0,"click_state":1})",
-                R"({"seq":2,"kind":"mouse","pid":303,"event":"left_up","x":100.5,"y":200.0,"click_state":2})",
-                R"({"seq":3,"kind":"scroll","pid":303,"x":10.0,"y":20.0,"wheel1":-3,"wheel2":0})",
-                R"({"seq":4,"kind":"key","pid":304,"key_code":0,"down":true,"modifiers":["command","shift"],"text":"Grüße 👋"})",
-                R"({"seq":5,"kind":"key","pid":304,"key_code":36,"down":false,"modifiers":[]})",
-            }));
+  EXPECT_EQ(
+      dumps(mac->journal()),
+      (std::vector<std::string>{
+          R"({"seq":1,"kind":"mouse","pid":303,"event":"left_down","x":100.5,"y":200.0,"click_state":1})",
+          R"({"seq":2,"kind":"mouse","pid":303,"event":"left_up","x":100.5,"y":200.0,"click_state":2})",
+          R"({"seq":3,"kind":"scroll","pid":303,"x":10.0,"y":20.0,"wheel1":-3,"wheel2":0})",
+          R"({"seq":4,"kind":"key","pid":304,"key_code":0,"down":true,"modifiers":["command","shift"],"text":"Grüße 👋"})",
+          R"({"seq":5,"kind":"key","pid":304,"key_code":36,"down":false,"modifiers":[]})",
+      }));
 }
 
 TEST(SimulatedInput, FailsToCreateTheEventKindsTheScenarioNames) {
@@ -59,7 +61,8 @@ TEST(SimulatedInput, ConcurrentPostersGetDistinctSequenceNumbersDeliveredInOrder
   std::vector<std::thread> posters;
   for (int t = 0; t < threads; ++t) {
     posters.emplace_back([&, t] {
-      for (int i = 0; i < per_thread; ++i) mac->post_key(t, KeyEvent{static_cast<std::uint16_t>(i), true, 0, {}});
+      for (int i = 0; i < per_thread; ++i)
+        mac->post_key(t, KeyEvent{static_cast<std::uint16_t>(i), true, 0, {}});
     });
   }
   for (auto& poster : posters) poster.join();
@@ -68,9 +71,13 @@ TEST(SimulatedInput, ConcurrentPostersGetDistinctSequenceNumbersDeliveredInOrder
 }
 
 TEST(SimulatedPermissions, ReadsStatusesAndAppliesPromptAnswersOnlyWhenUndecided) {
-  auto mac = simulated_mac({{"permissions", {{"accessibility", false}, {"screen_recording", false},
-                                             {"microphone", 0}, {"calendar", 2}}},
-                            {"permission_prompts", {{"accessibility", true}, {"microphone", 3}, {"calendar", 3}}}});
+  auto mac = simulated_mac(
+      {{"permissions",
+        {{"accessibility", false},
+         {"screen_recording", false},
+         {"microphone", 0},
+         {"calendar", 2}}},
+       {"permission_prompts", {{"accessibility", true}, {"microphone", 3}, {"calendar", 3}}}});
   EXPECT_FALSE(mac->accessibility_trusted());
   EXPECT_TRUE(mac->request_accessibility_trust());
   EXPECT_TRUE(mac->accessibility_trusted());
@@ -85,7 +92,8 @@ TEST(SimulatedPermissions, ReadsStatusesAndAppliesPromptAnswersOnlyWhenUndecided
   EXPECT_EQ(mac->calendar_status(), authorization::denied);
 
   std::vector<std::string> prompts;
-  for (const auto& entry : mac->journal().entries_of_kind("permission_request")) prompts.push_back(entry["permission"]);
+  for (const auto& entry : mac->journal().entries_of_kind("permission_request"))
+    prompts.push_back(entry["permission"]);
   EXPECT_EQ(prompts, (std::vector<std::string>{"accessibility", "screen_recording", "microphone"}));
 }
 
@@ -100,14 +108,22 @@ TEST(SimulatedPermissions, ChangeWhenATestSetsThem) {
 }
 
 class SimulatedSigningTools : public ::testing::Test {
-protected:
-  std::unique_ptr<SimulatedMac> mac = simulated_mac(
-      {{"installed",
-        {{{"path", "/Applications/Slack.app"}, {"bundle_id", "com.tinyspeck.slackmacgap"}, {"team", "BQR82RBBHL"}},
-         {{"path", "/Applications/Safari.app"}, {"bundle_id", "com.apple.Safari"}, {"signature", "apple"}},
-         {{"path", "/Applications/Homebrew Tool.app"}, {"bundle_id", "local.tool"}}}},
-       {"apps", {{{"pid", 5}, {"name", "Slack"}, {"path", "/Users/me/Applications/Slack.app"},
-                  {"bundle_id", "com.tinyspeck.slackmacgap"}, {"team", "BQR82RBBHL"}}}}});
+ protected:
+  std::unique_ptr<SimulatedMac> mac =
+      simulated_mac({{"installed",
+                      {{{"path", "/Applications/Slack.app"},
+                        {"bundle_id", "com.tinyspeck.slackmacgap"},
+                        {"team", "SLK8Q2W7RT"}},
+                       {{"path", "/Applications/Safari.app"},
+                        {"bundle_id", "com.apple.Safari"},
+                        {"signature", "apple"}},
+                       {{"path", "/Applications/Homebrew Tool.app"}, {"bundle_id", "local.tool"}}}},
+                     {"apps",
+                      {{{"pid", 5},
+                        {"name", "Slack"},
+                        {"path", "/Users/me/Applications/Slack.app"},
+                        {"bundle_id", "com.tinyspeck.slackmacgap"},
+                        {"team", "SLK8Q2W7RT"}}}}});
 
   ProcessOutcome run(std::string program, std::vector<std::string> arguments) {
     ProcessRequest request;
@@ -123,7 +139,9 @@ TEST_F(SimulatedSigningTools, SpotlightFindsEveryBundleWithTheIdentifier) {
   auto found = run("mdfind", {"kMDItemCFBundleIdentifier == 'com.tinyspeck.slackmacgap'"});
   EXPECT_EQ(found.exit_code, 0);
   EXPECT_EQ(found.standard_output, "/Applications/Slack.app\n/Users/me/Applications/Slack.app\n");
-  EXPECT_EQ(run("/usr/bin/mdfind", {"kMDItemCFBundleIdentifier == 'com.example.none'"}).standard_output, "");
+  EXPECT_EQ(
+      run("/usr/bin/mdfind", {"kMDItemCFBundleIdentifier == 'com.example.none'"}).standard_output,
+      "");
   EXPECT_EQ(run("mdfind", {"kMDItemDisplayName == 'Slack'"}).standard_output, "");
 }
 
@@ -131,7 +149,7 @@ TEST_F(SimulatedSigningTools, CodesignDescribesTeamAppleAndUnsignedBundles) {
   auto team = run("codesign", {"-dv", "--verbose=4", "/Applications/Slack.app"});
   EXPECT_EQ(team.exit_code, 0);
   EXPECT_EQ(team.standard_output, "");
-  EXPECT_NE(team.standard_error.find("\nTeamIdentifier=BQR82RBBHL\n"), std::string::npos);
+  EXPECT_NE(team.standard_error.find("\nTeamIdentifier=SLK8Q2W7RT\n"), std::string::npos);
 
   auto apple = run("/usr/bin/codesign", {"-dv", "--verbose=4", "/Applications/Safari.app"});
   EXPECT_NE(apple.standard_error.find("\nAuthority=Apple Root CA\n"), std::string::npos);
@@ -139,7 +157,8 @@ TEST_F(SimulatedSigningTools, CodesignDescribesTeamAppleAndUnsignedBundles) {
 
   auto unsigned_code = run("codesign", {"-dv", "--verbose=4", "/Applications/Homebrew Tool.app"});
   EXPECT_EQ(unsigned_code.exit_code, 1);
-  EXPECT_EQ(unsigned_code.standard_error, "/Applications/Homebrew Tool.app: code object is not signed at all\n");
+  EXPECT_EQ(unsigned_code.standard_error,
+            "/Applications/Homebrew Tool.app: code object is not signed at all\n");
 
   auto missing = run("codesign", {"-dv", "--verbose=4", "/Applications/Gone.app"});
   EXPECT_EQ(missing.standard_error, "/Applications/Gone.app: No such file or directory\n");

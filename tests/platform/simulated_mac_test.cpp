@@ -13,7 +13,9 @@ using nlohmann::json;
 using olvy_os::testing::scenario_path;
 using olvy_os::testing::simulated_mac;
 
-json bounds(double x, double y, double w, double h) { return {{"x", x}, {"y", y}, {"w", w}, {"h", h}}; }
+json bounds(double x, double y, double w, double h) {
+  return {{"x", x}, {"y", y}, {"w", w}, {"h", h}};
+}
 
 // The (red, green, blue, alpha) of one pixel of a 32-bit capture.
 std::array<int, 4> pixel(const DisplayImage& image, std::size_t x, std::size_t y) {
@@ -34,7 +36,8 @@ TEST(SimulatedDisplays, AnswersIdsInScenarioOrderUpToTheCapacity) {
 }
 
 TEST(SimulatedDisplays, ReportsTheScenariosEnumerationErrorAndNoMainDisplay) {
-  auto mac = simulated_mac({{"displays", {{{"id", 1}, {"bounds", bounds(0, 0, 1, 1)}}}}, {"display_list_error", 1001}});
+  auto mac = simulated_mac(
+      {{"displays", {{{"id", 1}, {"bounds", bounds(0, 0, 1, 1)}}}}, {"display_list_error", 1001}});
   ASSERT_FALSE(mac->active_display_ids(16).has_value());
   EXPECT_EQ(mac->active_display_ids(16).error(), 1001);
   EXPECT_EQ(mac->main_display_id(), 0u);
@@ -42,18 +45,23 @@ TEST(SimulatedDisplays, ReportsTheScenariosEnumerationErrorAndNoMainDisplay) {
 
 TEST(SimulatedWindows, HandsOverTheRawEntriesOrNoListAtAll) {
   json windows = {{{"pid", 1}, {"layer", 0}}, "not a window", {{"layer", "top"}}};
-  EXPECT_EQ(simulated_mac({{"windows", windows}})->on_screen_windows(), windows.get<std::vector<json>>());
+  EXPECT_EQ(simulated_mac({{"windows", windows}})->on_screen_windows(),
+            windows.get<std::vector<json>>());
   EXPECT_EQ(simulated_mac({{"windows", nullptr}})->on_screen_windows(), std::nullopt);
 }
 
 TEST(SimulatedCapture, PaintsTheFillThenWindowsBackToFrontAtTheDisplaysScale) {
-  auto mac = simulated_mac({{"displays",
-                             {{{"id", 1}, {"bounds", bounds(100, 50, 20, 10)}, {"scale", 2}, {"fill", "#102030"},
-                               {"row_padding", 8}}}},
-                            {"windows",
-                             {{{"pid", 1}, {"layer", 0}, {"bounds", bounds(100, 50, 5, 5)}, {"fill", "#FF0000"}},
-                              {{"pid", 2}, {"layer", 0}, {"bounds", bounds(100, 50, 10, 10)}, {"fill", "#00FF00"}},
-                              {{"pid", 3}, {"layer", 0}, {"bounds", bounds(0, 0, 500, 500)}}}}});
+  auto mac = simulated_mac(
+      {{"displays",
+        {{{"id", 1},
+          {"bounds", bounds(100, 50, 20, 10)},
+          {"scale", 2},
+          {"fill", "#102030"},
+          {"row_padding", 8}}}},
+       {"windows",
+        {{{"pid", 1}, {"layer", 0}, {"bounds", bounds(100, 50, 5, 5)}, {"fill", "#FF0000"}},
+         {{"pid", 2}, {"layer", 0}, {"bounds", bounds(100, 50, 10, 10)}, {"fill", "#00FF00"}},
+         {{"pid", 3}, {"layer", 0}, {"bounds", bounds(0, 0, 500, 500)}}}}});
   auto image = mac->capture_display(1);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->width, 40u);
@@ -61,8 +69,8 @@ TEST(SimulatedCapture, PaintsTheFillThenWindowsBackToFrontAtTheDisplaysScale) {
   EXPECT_EQ(image->bits_per_pixel, 32u);
   EXPECT_EQ(image->bytes_per_row, 168u);
   EXPECT_EQ(image->data.size(), 168u * 20);
-  EXPECT_EQ(pixel(*image, 0, 0), (std::array{0xFF, 0, 0, 0xFF}));     // front window on top
-  EXPECT_EQ(pixel(*image, 15, 15), (std::array{0, 0xFF, 0, 0xFF}));   // window behind it
+  EXPECT_EQ(pixel(*image, 0, 0), (std::array{0xFF, 0, 0, 0xFF}));          // front window on top
+  EXPECT_EQ(pixel(*image, 15, 15), (std::array{0, 0xFF, 0, 0xFF}));        // window behind it
   EXPECT_EQ(pixel(*image, 39, 19), (std::array{0x10, 0x20, 0x30, 0xFF}));  // the display's fill
 }
 
@@ -82,7 +90,8 @@ TEST(SimulatedCapture, ImitatesEachWayACaptureCanFail) {
            Case{"unreadable", true, 32, PixelAccess::unreadable, 0},
            Case{"short_buffer", true, 32, PixelAccess::readable, 200},
        }) {
-    auto mac = simulated_mac({{"displays", {{{"id", 1}, {"bounds", bounds(0, 0, 10, 10)}, {"capture", mode}}}}});
+    auto mac = simulated_mac(
+        {{"displays", {{{"id", 1}, {"bounds", bounds(0, 0, 10, 10)}, {"capture", mode}}}}});
     auto image = mac->capture_display(1);
     ASSERT_EQ(image.has_value(), has_image) << mode;
     if (!image) continue;
@@ -96,14 +105,17 @@ TEST(SimulatedCapture, ImitatesEachWayACaptureCanFail) {
 TEST(SimulatedApplications, ListsAppsRawAndAnswersTheFrontOne) {
   auto mac = simulated_mac({{"apps",
                              {{{"pid", 7}, {"bundle_id", "x.nameless"}},
-                              {{"pid", 8}, {"name", "Mail"}, {"bundle_id", "com.apple.mail"},
-                               {"path", "/System/Applications/Mail.app"}, {"finished_launching", false}}}},
+                              {{"pid", 8},
+                               {"name", "Mail"},
+                               {"bundle_id", "com.apple.mail"},
+                               {"path", "/System/Applications/Mail.app"},
+                               {"finished_launching", false}}}},
                             {"frontmost_pid", 8}});
   auto apps = mac->running_applications();
   ASSERT_EQ(apps.size(), 2u);
   EXPECT_EQ(apps[0], (RunningApplication{std::nullopt, "x.nameless", 7, true, std::nullopt}));
-  EXPECT_EQ(mac->frontmost_application(),
-            (RunningApplication{"Mail", "com.apple.mail", 8, false, "/System/Applications/Mail.app"}));
+  EXPECT_EQ(mac->frontmost_application(), (RunningApplication{"Mail", "com.apple.mail", 8, false,
+                                                              "/System/Applications/Mail.app"}));
   EXPECT_EQ(mac->application_with_pid(7)->bundle_id, "x.nameless");
   EXPECT_EQ(mac->application_with_pid(99), std::nullopt);
   mac->set_frontmost_pid(std::nullopt);
@@ -111,10 +123,14 @@ TEST(SimulatedApplications, ListsAppsRawAndAnswersTheFrontOne) {
 }
 
 TEST(SimulatedApplications, ActivationBringsTheAppAndItsWindowsForward) {
-  auto mac = simulated_mac({{"apps", {{{"pid", 1}, {"name", "A"}}, {{"pid", 2}, {"name", "B"}, {"refuses_activation", true}}}},
-                            {"windows", {{{"pid", 2}, {"layer", 0}}, {{"pid", 1}, {"layer", 0}, {"n", 1}},
-                                         {{"pid", 1}, {"layer", 0}, {"n", 2}}}},
-                            {"frontmost_pid", 2}});
+  auto mac = simulated_mac(
+      {{"apps",
+        {{{"pid", 1}, {"name", "A"}}, {{"pid", 2}, {"name", "B"}, {"refuses_activation", true}}}},
+       {"windows",
+        {{{"pid", 2}, {"layer", 0}},
+         {{"pid", 1}, {"layer", 0}, {"n", 1}},
+         {{"pid", 1}, {"layer", 0}, {"n", 2}}}},
+       {"frontmost_pid", 2}});
   EXPECT_TRUE(mac->activate_application(1));
   EXPECT_EQ(mac->frontmost_application()->pid, 1);
   auto windows = *mac->on_screen_windows();
@@ -129,39 +145,52 @@ TEST(SimulatedApplications, ActivationBringsTheAppAndItsWindowsForward) {
 }
 
 TEST(SimulatedApplications, KnowsItsOwnProcessFromTheScenario) {
-  EXPECT_EQ(simulated_mac({{"self_pid", 5}, {"apps", {{{"pid", 6}, {"bundle_id", "com.vezira.app"}}}}})->own_pid(), 5);
-  EXPECT_EQ(simulated_mac({{"apps", {{{"pid", 6}, {"bundle_id", "com.vezira.app"}}}}})->own_pid(), 6);
+  EXPECT_EQ(
+      simulated_mac({{"self_pid", 5}, {"apps", {{{"pid", 6}, {"bundle_id", "com.vezira.app"}}}}})
+          ->own_pid(),
+      5);
+  EXPECT_EQ(simulated_mac({{"apps", {{{"pid", 6}, {"bundle_id", "com.vezira.app"}}}}})->own_pid(),
+            6);
   EXPECT_EQ(simulated_mac(json::object())->own_pid(), ::getpid());
 }
 
 class SimulatedInstalledApps : public ::testing::Test {
-protected:
-  std::unique_ptr<SimulatedMac> mac = simulated_mac(
-      {{"installed",
-        {{{"path", "/Applications/Zed.app"}, {"bundle_id", "dev.zed.Zed"}},
-         {{"path", "/Applications/Arc.app"}, {"bundle_id", "company.thebrowser.Browser"}, {"icon", "#FF00AA"}},
-         {{"path", "/Applications/NoIcon.app"}, {"icon", nullptr}},
-         {{"path", "/System/Applications/Utilities/Terminal.app"}, {"bundle_id", "com.apple.Terminal"}}}},
-       {"apps", {{{"pid", 3}, {"name", "Tool"}, {"path", "/Applications/Tool.app"}, {"bundle_id", "x.tool"}}}},
-       {"default_browser", "company.thebrowser.browser"}});
+ protected:
+  std::unique_ptr<SimulatedMac> mac =
+      simulated_mac({{"installed",
+                      {{{"path", "/Applications/Zed.app"}, {"bundle_id", "dev.zed.Zed"}},
+                       {{"path", "/Applications/Arc.app"},
+                        {"bundle_id", "company.thebrowser.Browser"},
+                        {"icon", "#FF00AA"}},
+                       {{"path", "/Applications/NoIcon.app"}, {"icon", nullptr}},
+                       {{"path", "/System/Applications/Utilities/Terminal.app"},
+                        {"bundle_id", "com.apple.Terminal"}}}},
+                     {"apps",
+                      {{{"pid", 3},
+                        {"name", "Tool"},
+                        {"path", "/Applications/Tool.app"},
+                        {"bundle_id", "x.tool"}}}},
+                     {"default_browser", "company.thebrowser.browser"}});
 };
 
 TEST_F(SimulatedInstalledApps, ListsAFoldersEntriesInScenarioOrder) {
   EXPECT_EQ(mac->folder_entries("/Applications/"),
-            (std::vector<std::string>{"/Applications/Zed.app", "/Applications/Arc.app", "/Applications/NoIcon.app",
-                                      "/Applications/Tool.app"}));
+            (std::vector<std::string>{"/Applications/Zed.app", "/Applications/Arc.app",
+                                      "/Applications/NoIcon.app", "/Applications/Tool.app"}));
   EXPECT_EQ(mac->folder_entries("/System/Applications/Utilities"),
             (std::vector<std::string>{"/System/Applications/Utilities/Terminal.app"}));
   auto missing = mac->folder_entries("/Users/me/Applications");
   ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error(), "The folder /Users/me/Applications does not exist on the simulated Mac.");
+  EXPECT_EQ(missing.error(),
+            "The folder /Users/me/Applications does not exist on the simulated Mac.");
 }
 
 TEST_F(SimulatedInstalledApps, LooksUpBundleIdsPathsAndTheDefaultBrowser) {
   EXPECT_EQ(mac->bundle_id_at("/Applications/Zed.app"), "dev.zed.Zed");
   EXPECT_EQ(mac->bundle_id_at("/Applications/Tool.app"), "x.tool");
   EXPECT_EQ(mac->bundle_id_at("/Applications/NoIcon.app"), std::nullopt);
-  EXPECT_EQ(mac->application_path_for_bundle_id("COM.APPLE.TERMINAL"), "/System/Applications/Utilities/Terminal.app");
+  EXPECT_EQ(mac->application_path_for_bundle_id("COM.APPLE.TERMINAL"),
+            "/System/Applications/Utilities/Terminal.app");
   EXPECT_EQ(mac->application_path_for_bundle_id("com.example.none"), std::nullopt);
   EXPECT_EQ(mac->default_web_browser_path(), "/Applications/Arc.app");
   ASSERT_TRUE(mac->apply({{"default_browser", nullptr}}).has_value());
@@ -181,21 +210,27 @@ TEST_F(SimulatedInstalledApps, DrawsIconsInTheBundlesColour) {
 }
 
 TEST(SimulatedOpener, JournalsTargetsAndFailsThoseTheScenarioNames) {
-  auto mac = simulated_mac({{"open_failures", {{"/Users/me/gone.txt", "The file gone.txt does not exist."}}}});
-  EXPECT_TRUE(mac->open("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility").has_value());
+  auto mac = simulated_mac(
+      {{"open_failures", {{"/Users/me/gone.txt", "The file gone.txt does not exist."}}}});
+  EXPECT_TRUE(
+      mac->open("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")
+          .has_value());
   auto failed = mac->open("/Users/me/gone.txt");
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error(), "The file gone.txt does not exist.");
   auto entries = mac->journal().entries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0]["target"], "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+  EXPECT_EQ(entries[0]["target"],
+            "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
 }
 
 TEST(SimulatedOpener, LaunchesAnInstalledAppAndBringsARunningOneForward) {
-  auto mac = simulated_mac({{"installed", {{{"path", "/Applications/Notes.app"}, {"bundle_id", "com.apple.Notes"}}}},
-                            {"apps", {{{"pid", 1200}, {"name", "Mail"}, {"path", "/Applications/Mail.app"}},
-                                      {{"pid", 1300}, {"name", "Maps"}}}},
-                            {"windows", {{{"pid", 1300}, {"layer", 0}}, {{"pid", 1200}, {"layer", 0}}}}});
+  auto mac = simulated_mac(
+      {{"installed", {{{"path", "/Applications/Notes.app"}, {"bundle_id", "com.apple.Notes"}}}},
+       {"apps",
+        {{{"pid", 1200}, {"name", "Mail"}, {"path", "/Applications/Mail.app"}},
+         {{"pid", 1300}, {"name", "Maps"}}}},
+       {"windows", {{{"pid", 1300}, {"layer", 0}}, {{"pid", 1200}, {"layer", 0}}}}});
   ASSERT_TRUE(mac->open("/Applications/Notes.app").has_value());
   auto launched = mac->frontmost_application();
   ASSERT_TRUE(launched.has_value());
@@ -213,9 +248,10 @@ TEST(SimulatedOpener, LaunchesAnInstalledAppAndBringsARunningOneForward) {
 }
 
 TEST(SimulatedMacState, MovesWindowsAndQuitsApps) {
-  auto mac = simulated_mac({{"apps", {{{"pid", 1}, {"name", "A"}}, {{"pid", 2}, {"name", "B"}}}},
-                            {"windows", {{{"pid", 1}, {"layer", 0}}, {{"pid", 2}, {"layer", 0}}, "junk"}},
-                            {"frontmost_pid", 1}});
+  auto mac =
+      simulated_mac({{"apps", {{{"pid", 1}, {"name", "A"}}, {{"pid", 2}, {"name", "B"}}}},
+                     {"windows", {{{"pid", 1}, {"layer", 0}}, {{"pid", 2}, {"layer", 0}}, "junk"}},
+                     {"frontmost_pid", 1}});
   EXPECT_TRUE(mac->move_window(1, Rect{5, 6, 7, 8}));
   EXPECT_EQ((*mac->on_screen_windows())[1]["bounds"], bounds(5, 6, 7, 8));
   EXPECT_FALSE(mac->move_window(2, Rect{}));

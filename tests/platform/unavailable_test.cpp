@@ -16,7 +16,8 @@ TEST(Unavailable, AnswersEveryMethodWithItsNameAndNotAvailableHere) {
     EXPECT_STREQ(refused.what(), "on_screen_windows is not available here.");
   }
   EXPECT_THROW(platform.post_key(1, KeyEvent{}), NotAvailable);
-  EXPECT_EQ(platform.folder_entries("/Applications").error(), "folder_entries is not available here.");
+  EXPECT_EQ(platform.folder_entries("/Applications").error(),
+            "folder_entries is not available here.");
   EXPECT_EQ(platform.run_process(ProcessRequest{}).error(), "run_process is not available here.");
   EXPECT_EQ(platform.open("/tmp").error(), "open is not available here.");
 }
@@ -31,15 +32,16 @@ TEST(Unavailable, LetsADoubleOverrideOnlyWhatItsTestNeeds) {
 }
 
 class ScriptedRunner : public Unavailable {
-public:
-  explicit ScriptedRunner(std::expected<ProcessOutcome, std::string> answer) : answer_(std::move(answer)) {}
+ public:
+  explicit ScriptedRunner(std::expected<ProcessOutcome, std::string> answer)
+      : answer_(std::move(answer)) {}
   std::expected<ProcessOutcome, std::string> run_process(const ProcessRequest& request) override {
     last = request;
     return answer_;
   }
   ProcessRequest last;
 
-private:
+ private:
   std::expected<ProcessOutcome, std::string> answer_;
 };
 
@@ -66,11 +68,13 @@ TEST(ToolOpener, DescribesAFailureWithTheToolsOwnErrorOutput) {
   ProcessOutcome timed_out;
   timed_out.timed_out = true;
   for (const auto& [answer, error] : {
-           Case{exited(1, "The file /x does not exist.\n"), "xdg-open exited with status 1: The file /x does not exist."},
+           Case{exited(1, "The file /x does not exist.\n"),
+                "xdg-open exited with status 1: The file /x does not exist."},
            Case{exited(4, ""), "xdg-open exited with status 4"},
            Case{timed_out, "xdg-open did not finish within 30000 ms"},
-           Case{std::unexpected(std::string("Could not start xdg-open: No such file or directory.")),
-                "Could not start xdg-open: No such file or directory."},
+           Case{
+               std::unexpected(std::string("Could not start xdg-open: No such file or directory.")),
+               "Could not start xdg-open: No such file or directory."},
        }) {
     ScriptedRunner runner(answer);
     ToolOpener opener(runner);

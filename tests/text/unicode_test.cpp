@@ -46,7 +46,8 @@ TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
 }
 
 TEST(SplitWhitespace, ReturnsTheWordsBetweenRunsOfWhiteSpace) {
-  EXPECT_EQ(split_whitespace("  the   far\u2003left\t"), (std::vector<std::string_view>{"the", "far", "left"}));
+  EXPECT_EQ(split_whitespace("  the   far\u2003left\t"),
+            (std::vector<std::string_view>{"the", "far", "left"}));
   EXPECT_TRUE(split_whitespace(" \n ").empty());
   EXPECT_EQ(split_whitespace("one"), (std::vector<std::string_view>{"one"}));
 }

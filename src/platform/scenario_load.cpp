@@ -1,4 +1,9 @@
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
 
 #include "platform/scenario.hpp"
 
@@ -122,6 +127,33 @@ Scenario default_scenario() {
   // parse, an empty machine is safer than none.
   auto parsed = parse_scenario(default_scenario_json());
   return parsed ? *parsed : Scenario{};
+}
+
+std::expected<Scenario, std::string> parse_scenario_text(std::string_view json_text) {
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(json_text);
+  } catch (const nlohmann::json::parse_error& error) {
+    return std::unexpected(fmt::format("The scenario is not valid JSON (at byte {}).", error.byte));
+  }
+  return parse_scenario(document);
+}
+
+std::expected<Scenario, std::string> load_scenario_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return std::unexpected(fmt::format("Could not read the scenario file {}.", path.string()));
+  std::ostringstream content;
+  content << file.rdbuf();
+  auto scenario = parse_scenario_text(content.str());
+  if (!scenario) {
+    auto reason = scenario.error();
+    if (!reason.empty())
+      reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return std::unexpected(
+        fmt::format("The scenario file {} could not be used: {}", path.string(), reason));
+  }
+  return scenario;
 }
 
 std::expected<Scenario, std::string> load_scenario_from_environment() {
