@@ -13,6 +13,9 @@ class Runtime;
 namespace olvy_os::context {
 struct AppContext;
 }
+namespace olvy_os::platform {
+struct Services;
+}
 
 namespace olvy_os::main {
 
@@ -21,13 +24,16 @@ namespace olvy_os::main {
 // once at start-up by the one function that picks the backends.
 class App {
 public:
-  App(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context)
-      : shell_(shell), runtime_(runtime), context_(context) {}
+  App(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,
+      const platform::Services& machine)
+      : shell_(shell), runtime_(runtime), context_(context), machine_(machine) {}
 
   shell::Shell& shell() const { return shell_; }
   runtime::Runtime& runtime() const { return runtime_; }
   // The compiled-in configuration; built once before the application.
   const context::AppContext& context() const { return context_; }
+  // The machine's services (displays, applications, input ...).
+  const platform::Services& machine() const { return machine_; }
 
   // Sends an event to every window. Safe from any thread.
   void emit(std::string event, nlohmann::ordered_json payload) const;
@@ -36,6 +42,7 @@ private:
   shell::Shell& shell_;
   runtime::Runtime& runtime_;
   const context::AppContext& context_;
+  const platform::Services& machine_;
 };
 
 }  // namespace olvy_os::main

@@ -17,6 +17,8 @@
 #include "main/dispatcher.hpp"
 #include "main/setup.hpp"
 #include "paths/paths.hpp"
+#include "platform/services.hpp"
+#include "platform/simulated_mac.hpp"
 #include "runtime/runtime.hpp"
 
 namespace olvy_os::main {
@@ -101,8 +103,17 @@ int run_host(shell::Shell& shell, const Launch& self) {
     return 101;
   }
 
+  // The one place that picks the machine backend: the simulated Mac of the
+  // OLVY_SCENARIO file, else the built-in scenario.
+  auto mac = platform::SimulatedMac::from_environment();
+  if (!mac) {
+    std::fprintf(stderr, "error while building Olvy OS: %s\n", mac.error().c_str());
+    return 101;
+  }
+  platform::Services machine = (*mac)->services(platform::system_clock());
+
   runtime::Runtime runtime;
-  App app(shell, runtime, *built_context);
+  App app(shell, runtime, *built_context, machine);
   install_handlers(app);
 
   if (auto created = shell.create_window(window_config_from(built_context->main_window)); !created) {

@@ -11,7 +11,12 @@ const context::AppContext& TestHost::shared_context() {
   return built;
 }
 
-TestHost::TestHost() {
+TestHost::TestHost() : TestHost(platform::default_scenario()) {}
+
+TestHost::TestHost(platform::Scenario scenario)
+    : mac(std::make_unique<platform::SimulatedMac>(std::move(scenario))),
+      machine(mac->services(platform::system_clock())),
+      app(shell, runtime, shared_context(), machine) {
   shell.on_call([this](shell::PageCall call) { main::handle_page_call(app, std::move(call)); });
 }
 

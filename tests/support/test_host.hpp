@@ -12,6 +12,8 @@
 #include "context/origin.hpp"
 #include "main/app.hpp"
 #include "main/command.hpp"
+#include "platform/services.hpp"
+#include "platform/simulated_mac.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/shell.headless.hpp"
 
@@ -21,7 +23,9 @@ namespace olvy_os::testing {
 // over them. The test's thread is the main thread.
 class TestHost {
 public:
+  // A host over the built-in scenario, or over `scenario`.
   TestHost();
+  explicit TestHost(platform::Scenario scenario);
 
   // Calls a command as a page of the app's own origin would and runs the main
   // loop until it is answered (at most `limit`).
@@ -36,7 +40,9 @@ public:
 
   shell::HeadlessShell shell;
   runtime::Runtime runtime{2, 16};
-  main::App app{shell, runtime, shared_context()};
+  std::unique_ptr<platform::SimulatedMac> mac;
+  platform::Services machine;
+  main::App app;
 
   // The compiled-in context, built once per test program.
   static const context::AppContext& shared_context();

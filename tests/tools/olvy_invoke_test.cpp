@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_tool.hpp"
+#include "support/temp_dir.hpp"
 
 namespace olvy_os {
 namespace {
@@ -48,6 +49,21 @@ TEST(OlvyInvoke, AnswersAsyncCallsBeforeExitingAndSkipsBadLines) {
   std::set<std::string> answered;
   for (const auto& line : run.lines) answered.insert(json::parse(line)["cmd"].get<std::string>());
   EXPECT_EQ(answered, (std::set<std::string>{"local_capture_screen", "local_list_apps"}));
+}
+
+TEST(OlvyInvoke, LoadsTheScenarioFileItIsGiven) {
+  const std::string scenario = std::string(OLVY_SOURCE_DIR) + "/tests/scenarios/three_monitors.json";
+  auto run = run_tool(invoke_path(), {"--scenario", scenario}, R"({"cmd":"host_platform"})" "\n");
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.lines.size(), 1u) << run.out;
+}
+
+TEST(OlvyInvoke, RefusesAScenarioThatDoesNotLoad) {
+  olvy_os::testing::TempDir dir;
+  olvy_os::testing::write_file(dir / "bad.json", R"({"displays":[{"bounds":{"x":0}}]})");
+  auto run = run_tool(invoke_path(), {"--scenario", (dir / "bad.json").string()}, "");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_TRUE(run.lines.empty());
 }
 
 TEST(OlvyInvoke, RefusesUnknownOptions) {

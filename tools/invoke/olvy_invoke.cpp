@@ -1,13 +1,14 @@
 // olvy-invoke: runs commands against the host's dispatcher with the headless
 // shell and prints every answer and event as a JSON line.
 //
-//   olvy-invoke [--timeout SECONDS] < lines
+//   olvy-invoke [--scenario FILE] [--timeout SECONDS] < lines
 //
 // Input, one JSON object per line:
 //   {"cmd": NAME, "args": {...}, "window": "main", "origin": "olvy://localhost"}
 //   {"sleep_ms": N}
 // Output: {"seq": N, "cmd": NAME, "ok": VALUE} or {..., "err": TEXT} per call,
-// {"event": NAME, "payload": VALUE} per event. Exits 0 when input has ended and
+// {"event": NAME, "payload": VALUE} per event, {"journal": ENTRY} per input
+// event posted to or address opened on the simulated machine. Exits 0 when input has ended and
 // every call is answered, 1 on time-out, 2 on bad usage or bad input lines.
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "context/identity.hpp"
 #include "invoke/invoke_session.hpp"
 #include "main/app.hpp"
+#include "platform/simulated_mac.hpp"
 #include "main/setup.hpp"
 #include "main/startup.hpp"
 #include "runtime/runtime.hpp"
@@ -34,13 +36,16 @@ using namespace olvy_os;
 
 struct Options {
   double timeout_seconds = 30;
+  std::optional<std::string> scenario;
 };
 
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--timeout" && i + 1 < argc) {
+    if (arg == "--scenario" && i + 1 < argc) {
+      options.scenario = argv[++i];
+    } else if (arg == "--timeout" && i + 1 < argc) {
       char* end = nullptr;
       options.timeout_seconds = std::strtod(argv[++i], &end);
       if (*end != '\0' || options.timeout_seconds <= 0) return std::nullopt;
@@ -56,15 +61,22 @@ std::optional<Options> parse_options(int argc, char** argv) {
 int main(int argc, char** argv) {
   auto options = parse_options(argc, argv);
   if (!options) {
-    std::cerr << "usage: olvy-invoke [--timeout SECONDS] < lines\n";
+    std::cerr << "usage: olvy-invoke [--scenario FILE] [--timeout SECONDS] < lines\n";
     return 2;
   }
+  auto mac = options->scenario ? platform::SimulatedMac::from_file(*options->scenario)
+                               : platform::SimulatedMac::from_environment();
+  if (!mac) {
+    std::cerr << "olvy-invoke: " << mac.error() << "\n";
+    return 2;
+  }
+  platform::Services machine = (*mac)->services(platform::system_clock());
 
   shell::HeadlessShell shell;
   for (auto facility : main::facility_order) shell.register_facility(facility);
   runtime::Runtime runtime;
   const context::AppContext built_context = context::build_context();
-  main::App app(shell, runtime, built_context);
+  main::App app(shell, runtime, built_context, machine);
   main::install_handlers(app);
   shell::WindowConfig window;
   window.label = std::string(context::main_window_label);
@@ -72,6 +84,13 @@ int main(int argc, char** argv) {
   (void)shell.create_window(window);
 
   tools::InvokeSession session(app, shell, std::cout);
+  // Entries arrive on the thread that posted them; printing stays on the main
+  // thread, after whatever was printed before.
+  (*mac)->journal().subscribe([&shell, &session](const platform::Journal::Entry& entry) {
+    nlohmann::ordered_json line;
+    line["journal"] = entry;
+    shell.post([&session, line = std::move(line)] { session.print(line); });
+  });
 
   std::thread reader([&session] {
     std::string line;
