@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "local/act/commands.hpp"
+#include "local/jit/commands.hpp"
 #include "main/command_builder.hpp"
 #include "workspace/commands.hpp"
 
@@ -40,8 +42,8 @@ const Command commands[] = {
     not_built<opt<std::string>, opt<double>, opt<double>, std::int64_t, opt<std::int64_t>, opt<std::string>>("local_scroll_at", async, "monitor", "nx", "ny", "dy", "dx", "actor"),
     not_built<opt<std::string>, double, double, opt<bool>, opt<std::string>>("local_click_at", async, "monitor", "nx", "ny", "double", "actor"),
     not_built<std::string, std::string, opt<std::string>>("local_write_file", waits, "path", "content", "actor"),
-    not_built<std::string, std::string>("local_ensure_folder", async, "path", "action"),
-    not_built<std::string, bool>("local_grant_request_respond", async, "nonce", "allow"),
+    command<&local::jit::local_ensure_folder>("local_ensure_folder", async, "path", "action"),
+    command<&local::jit::local_grant_request_respond>("local_grant_request_respond", async, "nonce", "allow"),
     not_built<std::string>("local_revoke_app", sync, "bundleId"),
     not_built<std::string>("local_grant_app", waits, "app"),
     not_built("local_list_app_grants", sync),
@@ -92,8 +94,8 @@ const Command commands[] = {
     not_built<std::string>("browser_read_page", waits, "handle"),
     not_built<std::string, std::string>("browser_navigate", waits, "handle", "url"),
     not_built<std::string, bool, opt<std::string>>("browser_open_page", waits, "url", "background", "owner"),
-    not_built("local_driving_resume", sync),
-    not_built("local_panic_stop", sync),
+    command<&local::act::local_driving_resume>("local_driving_resume", sync),
+    command<&local::act::local_panic_stop>("local_panic_stop", sync),
     not_built<std::string, std::string, opt<std::string>>("local_click_element", async, "app", "locator", "actor"),
     not_built<std::string, opt<std::string>>("local_open_path", waits, "path", "actor"),
     not_built<std::string>("local_app_icon", async, "app"),

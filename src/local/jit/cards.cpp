@@ -1,0 +1,136 @@
+#include "local/jit/cards.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "local/jit/app_handle.hpp"
+#include "main/app.hpp"
+#include "paths/paths.hpp"
+#include "platform/services.hpp"
+#include "workspace/access.hpp"
+#include "workspace/grants.hpp"
+
+namespace olvy_os::local::jit {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view accessibility_off_text =
+    "macOS Accessibility is still off for Olvy OS, so nothing on screen can be read or pressed. "
+    "The user has a card on screen to turn it on; nothing runs until they do.";
+constexpr std::string_view screen_recording_off_text =
+    "macOS Screen Recording is still off for Olvy OS, so nothing can be seen this way. The user "
+    "has a card on screen to turn it on; nothing runs until they do.";
+constexpr std::string_view unresolvable_folder_text =
+    "That path is outside the folders you granted and could not be resolved.";
+
+std::expected<void, std::string> ensure_os_permission(GrantKind kind, std::string_view display_name,
+                                                      std::string_view purpose,
+                                                      bool (*granted)(const main::App&),
+                                                      std::string_view still_off) {
+  const main::App* app = jit::app();
+  if (app != nullptr && granted(*app)) return {};
+  if (app == nullptr) return std::unexpected(std::string(not_started_text));
+  if (auto asked = ask_with_timeout_as(*app, kind, "", std::string(display_name), std::string(purpose),
+                                       card_timeout(), std::nullopt);
+      !asked) {
+    return asked;
+  }
+  if (granted(*app)) return {};
+  return std::unexpected(std::string(still_off));
+}
+
+bool accessibility_granted(const main::App& app) {
+  return app.machine().permissions.accessibility_trusted();
+}
+
+bool screen_recording_granted(const main::App& app) {
+  return app.machine().permissions.screen_capture_allowed();
+}
+
+}  // namespace
+
+std::expected<void, std::string> ask_with_timeout_as(const main::App& app, GrantKind kind,
+                                                     std::string subject, std::string display_name,
+                                                     std::string action,
+                                                     std::chrono::milliseconds timeout,
+                                                     std::optional<std::string> actor) {
+  return registry().ask(
+      [&app](const GrantRequestEvent& event) {
+        nlohmann::ordered_json payload = event;
+        app.emit("olvy-grant-request", std::move(payload));
+      },
+      kind, std::move(subject), std::move(display_name), std::move(action), timeout,
+      std::move(actor));
+}
+
+std::expected<void, std::string> ensure_accessibility(std::string_view purpose) {
+  return ensure_os_permission(GrantKind::accessibility, "Accessibility", purpose,
+                              &accessibility_granted, accessibility_off_text);
+}
+
+std::expected<void, std::string> ensure_screen_recording(std::string_view purpose) {
+  return ensure_os_permission(GrantKind::screen_recording, "Screen Recording", purpose,
+                              &screen_recording_granted, screen_recording_off_text);
+}
+
+std::expected<void, std::string> ensure_folder(std::string_view path, std::string_view action) {
+  const fs::path given{std::string(path)};
+  if (workspace::is_path_accessible_canonical(given)) return {};
+
+  std::error_code ec;
+  fs::path folder = fs::is_directory(given, ec) ? given : given.parent_path();
+  if (folder.empty()) return std::unexpected(std::string(unresolvable_folder_text));
+  folder = fs::canonical(folder, ec);
+  if (ec) return std::unexpected(std::string(unresolvable_folder_text));
+
+  fs::path home = paths::home_dir();
+  if (auto canonical_home = fs::canonical(home, ec); !ec) home = canonical_home;
+  if (folder == home || folder == folder.root_path()) {
+    return std::unexpected(std::string(unresolvable_folder_text));
+  }
+  std::string display_name = folder.filename().string();
+  if (display_name.empty()) display_name = folder.string();
+
+  const main::App* app = jit::app();
+  if (app == nullptr) return std::unexpected(std::string(not_started_text));
+  if (auto asked = ask_with_timeout_as(*app, GrantKind::folder, folder.string(), display_name,
+                                       std::string(action), card_timeout(), std::nullopt);
+      !asked) {
+    return asked;
+  }
+  if (workspace::is_path_accessible_canonical(given)) return {};
+  return std::unexpected(
+      std::string("That folder is still outside what you allowed, so nothing was read or written."));
+}
+
+std::expected<void, std::string> apply_grant(const main::App& app, GrantKind kind,
+                                             const std::string& subject,
+                                             const std::string& display_name) {
+  switch (kind) {
+    case GrantKind::app:
+      return std::unexpected(std::string("Application grants are not available yet."));
+    case GrantKind::folder: {
+      // A grant that could not be saved says so, rather than blaming the folder.
+      if (auto granted = workspace::grant_folder_access(subject, display_name); !granted) {
+        return std::unexpected(granted.error());
+      }
+      if (workspace::is_path_accessible_canonical(fs::path(subject))) return {};
+      return std::unexpected(std::string("That folder cannot be granted — it is a protected location."));
+    }
+    case GrantKind::accessibility:
+      if (accessibility_granted(app)) return {};
+      return std::unexpected(std::string(accessibility_off_text));
+    case GrantKind::screen_recording:
+      if (screen_recording_granted(app)) return {};
+      return std::unexpected(std::string(screen_recording_off_text));
+    case GrantKind::pairing:
+      // The extension relay is not built, so no browser is ever connected.
+      return std::unexpected(fmt::format("{} is not paired yet.", display_name));
+  }
+  return std::unexpected(std::string("Unknown card kind."));
+}
+
+}  // namespace olvy_os::local::jit
