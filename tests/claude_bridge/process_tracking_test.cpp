@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -50,6 +51,24 @@ TEST(ProcessTracking, AppendsOneLinePerStartedProcess) {
   track_spawned_pid(17);
   EXPECT_EQ(pid_list_path(), folders.home() / ".olvy-os-claude-pids");
   EXPECT_EQ(read_file(pid_list_path()), "4242\n17\n");
+}
+
+TEST(ProcessTrackingConcurrency, LinesFromManyThreadsNeverInterleave) {
+  UserFolders folders;
+  std::vector<std::thread> threads;
+  for (std::uint32_t t = 0; t < 8; ++t) {
+    threads.emplace_back([t] {
+      for (std::uint32_t i = 0; i < 50; ++i) track_spawned_pid(100000 + t * 1000 + i);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::vector<std::string> lines;
+  std::istringstream in(read_file(pid_list_path()));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 400u);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(std::unique(lines.begin(), lines.end()), lines.end());
+  for (const auto& line : lines) EXPECT_EQ(line.size(), 6u) << line;
 }
 
 TEST(ProcessTracking, SweepEndsListedToolProcessesOnlyAndDeletesTheList) {
