@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/log_commands.hpp"
+#include "keychain/commands.hpp"
 #include "local/act/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "main/command_builder.hpp"
@@ -111,10 +113,10 @@ const Command commands[] = {
     not_built<std::string>("local_read_dir", sync, "path"),
     not_built<std::string>("local_read_file_base64", sync, "path"),
     not_built<std::string>("local_read_text_file", sync, "path"),
-    not_built<std::string, std::string, std::string>("log_from_webview", sync, "level", "scope", "message"),
-    not_built<opt<std::uint64_t>>("read_log_tail", sync, "maxBytes"),
-    not_built("reveal_log_file", sync),
-    not_built("diagnostics_log_path", sync),
+    command<&diagnostics::commands::log_from_webview>("log_from_webview", sync, "level", "scope", "message"),
+    command<&diagnostics::commands::read_log_tail>("read_log_tail", sync, "maxBytes"),
+    command<&diagnostics::commands::reveal_log_file>("reveal_log_file", sync),
+    command<&diagnostics::commands::diagnostics_log_path>("diagnostics_log_path", sync),
     not_built("get_ke_disk_state", sync),
     not_built<std::string>("read_ke_from_disk", sync, "absPath"),
     not_built<std::string>("sync_all_skills_to_disk", sync, "skillsJson"),
@@ -150,9 +152,9 @@ const Command commands[] = {
     not_built<opt<std::string>>("test_claude_connection", sync, "binaryPath"),
     not_built("get_claude_auth", sync),
     not_built("detect_claude_code", sync),
-    not_built<std::string>("keychain_delete", sync, "key"),
-    not_built<std::string, std::string>("keychain_set", sync, "key", "value"),
-    not_built<std::string>("keychain_get", sync, "key"),
+    command<&keychain::commands::keychain_delete>("keychain_delete", sync, "key"),
+    command<&keychain::commands::keychain_set>("keychain_set", sync, "key", "value"),
+    command<&keychain::commands::keychain_get>("keychain_get", sync, "key"),
 };
 
 }  // namespace

@@ -97,16 +97,16 @@ TEST(Dispatcher, TreatsNullAsAbsentOnlyForOptionalArguments) {
   EXPECT_EQ(error_of(host.call("set_watcher_paused", {{"paused", nullptr}})),
             "invalid args `paused` for command `set_watcher_paused`: invalid type: null, "
             "expected a boolean");
-  EXPECT_EQ(error_of(host.call("read_log_tail", {{"maxBytes", nullptr}})),
-            "`read_log_tail` is not available yet.");
+  EXPECT_EQ(error_of(host.call("local_watch_start", {{"intervalMs", nullptr}})),
+            "`local_watch_start` is not available yet.");
   EXPECT_EQ(error_of(host.call("local_scroll_at", {{"dy", -3}})),
             "`local_scroll_at` is not available yet.");
 }
 
 TEST(Dispatcher, IgnoresKeysTheCommandDoesNotRead) {
   TestHost host;
-  EXPECT_EQ(error_of(host.call("read_log_tail", {{"maxBytes", 10}, {"max_bytes", "x"}})),
-            "`read_log_tail` is not available yet.");
+  EXPECT_EQ(error_of(host.call("local_watch_start", {{"intervalMs", 10}, {"interval_ms", "x"}})),
+            "`local_watch_start` is not available yet.");
 }
 
 TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
@@ -117,7 +117,7 @@ TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
     std::string error;  // empty: reading passes
   };
   const std::string u32 = "invalid args `width` for command `chromium_set_viewport`: ";
-  const std::string u64 = "invalid args `maxBytes` for command `read_log_tail`: ";
+  const std::string u64 = "invalid args `intervalMs` for command `local_watch_start`: ";
   const std::string i64 = "invalid args `dy` for command `chromium_scroll`: ";
   const std::string bytes = "invalid args `bytes` for command `export_bytes_to_path`: ";
   const Case cases[] = {
@@ -128,9 +128,9 @@ TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
        u32 + "invalid value: integer `-1`, expected u32"},
       {"u32 fraction", "chromium_set_viewport", {{"handle", "c-1"}, {"width", 1.5}, {"height", 1}},
        u32 + "invalid type: floating point `1.5`, expected u32"},
-      {"u64 max", "read_log_tail", {{"maxBytes", 18446744073709551615u}}, ""},
-      {"u64 negative", "read_log_tail", {{"maxBytes", -5}}, u64 + "invalid value: integer `-5`, expected u64"},
-      {"u64 string", "read_log_tail", {{"maxBytes", "5"}}, u64 + "invalid type: string \"5\", expected u64"},
+      {"u64 max", "local_watch_start", {{"intervalMs", 18446744073709551615u}}, ""},
+      {"u64 negative", "local_watch_start", {{"intervalMs", -5}}, u64 + "invalid value: integer `-5`, expected u64"},
+      {"u64 string", "local_watch_start", {{"intervalMs", "5"}}, u64 + "invalid type: string \"5\", expected u64"},
       {"i64 min", "chromium_scroll", {{"handle", "c-1"}, {"dy", INT64_MIN}}, ""},
       {"i64 above max", "chromium_scroll", {{"handle", "c-1"}, {"dy", 9223372036854775808u}},
        i64 + "invalid value: integer `9223372036854775808`, expected i64"},
@@ -167,12 +167,12 @@ TEST(Dispatcher, AcceptsOnlyTheAppsOwnPagesInMainAndDetachedWindows) {
   };
   TestHost host;
   for (const auto& c : cases) {
-    auto result = host.call("read_log_tail", json::object(), c.window, c.origin);
+    auto result = host.call("local_watch_status", json::object(), c.window, c.origin);
     if (c.allowed) {
-      EXPECT_EQ(error_of(result), "`read_log_tail` is not available yet.") << c.window << " " << c.origin;
+      EXPECT_EQ(error_of(result), "`local_watch_status` is not available yet.") << c.window << " " << c.origin;
     } else {
       EXPECT_EQ(error_of(result),
-                "The command read_log_tail can only be called from Olvy OS's own pages.")
+                "The command local_watch_status can only be called from Olvy OS's own pages.")
           << c.window << " " << c.origin;
     }
   }

@@ -18,38 +18,15 @@
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
+#include "support/user_folders.hpp"
 
 namespace olvy_os::main {
 namespace {
 
 using olvy_os::testing::TempDir;
 
-// Points the per-user folders at a temporary folder for one test.
-class ScopedUserFolders {
-public:
-  explicit ScopedUserFolders(const TempDir& dir) {
-    for (auto [name, sub] : {std::pair{"XDG_RUNTIME_DIR", "run"}, std::pair{"XDG_DATA_HOME", "data"}}) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      std::filesystem::create_directories(dir / sub);
-      ::setenv(name, (dir / sub).c_str(), 1);
-    }
-  }
-  ~ScopedUserFolders() {
-    for (auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
-    }
-    log::init(std::filesystem::temp_directory_path() / "olvy-test-logs");
-  }
-
-private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(Startup, RegistersTheFacilitiesInOrderOpensMainAndRunsSetUp) {
-  TempDir dir;
-  ScopedUserFolders folders(dir);
+  olvy_os::testing::UserFolders folders;
   shell::HeadlessShell shell;
   shell.post([&shell] { shell.exit(0); });
   EXPECT_EQ(run_host(shell, Launch{}), 0);
@@ -65,7 +42,7 @@ TEST(Startup, RegistersTheFacilitiesInOrderOpensMainAndRunsSetUp) {
   EXPECT_EQ(main->config().min_height, 680);
   EXPECT_TRUE(main->config().center);
 
-  auto log = olvy_os::testing::read_file(dir / "data" / "com.vezira.app" / "olvy-os.log");
+  auto log = olvy_os::testing::read_file(folders.log_file());
   EXPECT_NE(log.find("][app][INFO] Olvy OS v2.0.12 starting (linux "), std::string::npos) << log;
 }
 
@@ -151,7 +128,9 @@ TEST(HostProcess, ASecondLaunchExitsZeroAndLeavesTheFirstRunning) {
   TempDir dir;
   std::filesystem::create_directories(dir / "run");
   std::vector<std::string> env{"XDG_RUNTIME_DIR=" + (dir / "run").string(),
-                               "XDG_DATA_HOME=" + (dir / "data").string()};
+                               "XDG_DATA_HOME=" + (dir / "data").string(),
+                               "HOME=" + (dir / "home").string(),
+                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "-OLVY_WORKSPACE_DIR"};
   const std::string host = olvy_os::testing::built_program("src/olvy-os");
   // The first host runs until its standard input closes... it has none, so
   // it runs until we stop it; start it through a child that we can signal.
@@ -166,7 +145,11 @@ TEST(HostProcess, ASecondLaunchExitsZeroAndLeavesTheFirstRunning) {
   EXPECT_EQ(::kill(first, 0), 0) << "the first instance must still run";
   EXPECT_EQ(olvy_os::testing::stop_tool(first), 0);
   auto log = olvy_os::testing::read_file(dir / "data" / "com.vezira.app" / "olvy-os.log");
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;  // one start and one exit line
+  std::size_t app_lines = 0;
+  for (std::size_t at = log.find("][app]["); at != std::string::npos; at = log.find("][app][", at + 1)) {
+    ++app_lines;
+  }
+  EXPECT_EQ(app_lines, 2u) << log;  // one start and one exit line
 }
 
 }  // namespace

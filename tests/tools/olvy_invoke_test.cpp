@@ -28,14 +28,14 @@ TEST(OlvyInvoke, PrintsOneLinePerCallNumberedFromOne) {
 
 TEST(OlvyInvoke, AppliesTheCallersWindowAndOrigin) {
   auto run = run_tool(invoke_path(), {},
-                      R"({"cmd":"read_log_tail","window":"oauth-x"})" "\n"
-                      R"({"cmd":"read_log_tail","origin":"https://example.com"})" "\n"
-                      R"({"cmd":"read_log_tail","window":"detached-2"})" "\n");
+                      R"({"cmd":"local_watch_status","window":"oauth-x"})" "\n"
+                      R"({"cmd":"local_watch_status","origin":"https://example.com"})" "\n"
+                      R"({"cmd":"local_watch_status","window":"detached-2"})" "\n");
   ASSERT_EQ(run.lines.size(), 3u) << run.out;
-  const std::string refused = "The command read_log_tail can only be called from Olvy OS's own pages.";
+  const std::string refused = "The command local_watch_status can only be called from Olvy OS's own pages.";
   EXPECT_EQ(json::parse(run.lines[0])["err"], refused);
   EXPECT_EQ(json::parse(run.lines[1])["err"], refused);
-  EXPECT_EQ(json::parse(run.lines[2])["err"], "`read_log_tail` is not available yet.");
+  EXPECT_EQ(json::parse(run.lines[2])["err"], "`local_watch_status` is not available yet.");
 }
 
 TEST(OlvyInvoke, AnswersAsyncCallsBeforeExitingAndSkipsBadLines) {

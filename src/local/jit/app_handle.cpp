@@ -23,6 +23,8 @@ bool set_app(const main::App& app) {
   return true;
 }
 
-const main::App* app() { return published.load(std::memory_order_acquire); }
+const main::App* app() {
+  return published.load(std::memory_order_acquire);
+}
 
 }  // namespace olvy_os::local::jit

@@ -1,0 +1,100 @@
+#include "claude_bridge/process_tracking.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "log/log.hpp"
+#include "paths/paths.hpp"
+#include "process/run.hpp"
+#include "workspace/path_text.hpp"
+#include "workspace/settings_file.hpp"
+
+namespace olvy_os::claude_bridge {
+namespace {
+
+constexpr std::string_view log_target = "olvy_os::claude_bridge";
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view space = " \t\r\n\v\f";
+  const auto first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(space);
+  return text.substr(first, last - first + 1);
+}
+
+// A decimal 32-bit id, an optional leading "+" allowed.
+std::optional<std::uint32_t> parse_pid(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  std::uint32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::vector<std::uint32_t> listed_pids(std::string_view text) {
+  std::vector<std::uint32_t> pids;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (auto pid = parse_pid(trim(line))) pids.push_back(*pid);
+  }
+  return pids;
+}
+
+bool looks_like_tool_process(std::uint32_t pid) {
+  // 0 and ids past the largest process id would reach `kill` as a process
+  // group or as -1 (every process): never one of ours.
+  if (pid == 0 || pid > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) return false;
+  auto listed = process::run({"ps", "-p", std::to_string(pid), "-o", "command="});
+  if (!listed) return false;
+  const std::string command = workspace::lossy_utf8(listed->out);
+  return command.find("claude") != std::string::npos &&
+         command.find("stream-json") != std::string::npos;
+}
+
+}  // namespace
+
+std::filesystem::path pid_list_path() {
+  return paths::home_dir() / pid_list_name;
+}
+
+void track_spawned_pid(std::uint32_t pid) {
+  const int fd = ::open(pid_list_path().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  const std::string line = fmt::format("{}\n", pid);
+  (void)!::write(fd, line.data(), line.size());
+  ::close(fd);
+}
+
+void sweep_orphaned_sessions() {
+  const std::filesystem::path list = pid_list_path();
+  auto text = workspace::SettingsFile(list).read_text();
+  if (!text || !workspace::is_valid_utf8(*text)) return;
+
+  std::size_t ended = 0;
+  for (std::uint32_t pid : listed_pids(*text)) {
+    if (!looks_like_tool_process(pid)) continue;
+    (void)process::run({"kill", "-TERM", std::to_string(pid)});
+    ++ended;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(list, ignored);
+  if (ended > 0) {
+    log::info(log_target,
+              fmt::format("[olvy-os] reaped {} orphaned Claude Code session(s) from a previous run",
+                          ended));
+  }
+}
+
+}  // namespace olvy_os::claude_bridge

@@ -1,0 +1,100 @@
+#include "claude_bridge/session_pool.hpp"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "support/user_folders.hpp"
+
+namespace olvy_os::claude_bridge {
+namespace {
+
+using olvy_os::testing::log_message;
+using olvy_os::testing::UserFolders;
+
+Session stand_in() {
+  auto child = process::Child::spawn({"sleep", "30"});
+  if (!child) throw std::runtime_error(child.error());
+  return Session{std::move(*child)};
+}
+
+bool gone(pid_t pid) {
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void run_cleanup() {
+  asio::io_context io;
+  asio::co_spawn(io, cleanup_all_sessions(), asio::detached);
+  io.run();
+}
+
+std::vector<std::string> bridge_messages(const UserFolders& folders) {
+  std::vector<std::string> found;
+  for (const auto& line : folders.log_lines()) {
+    if (line.find("[olvy_os::claude_bridge][INFO] ") != std::string::npos) {
+      found.push_back(log_message(line));
+    }
+  }
+  return found;
+}
+
+TEST(SessionPool, PutHandsBackTheSessionItDisplaced) {
+  SessionPool pool;
+  auto first = stand_in();
+  const pid_t first_pid = first.child.pid();
+  EXPECT_FALSE(pool.put("helper-1", std::move(first)).has_value());
+  auto displaced = pool.put("helper-1", stand_in());
+  ASSERT_TRUE(displaced.has_value());
+  EXPECT_EQ(displaced->child.pid(), first_pid);
+  end_session(std::move(*displaced));
+  EXPECT_TRUE(gone(first_pid));
+
+  EXPECT_EQ(pool.keys(), std::vector<std::string>{"helper-1"});
+  auto taken = pool.take("helper-1");
+  ASSERT_TRUE(taken.has_value());
+  EXPECT_FALSE(pool.take("helper-1").has_value());
+  EXPECT_TRUE(pool.keys().empty());
+  end_session(std::move(*taken));
+}
+
+TEST(SessionPool, CleanupKillsAndReapsEveryPooledProcessThenLogsTheCount) {
+  UserFolders folders;
+  auto a = stand_in();
+  auto b = stand_in();
+  const pid_t pids[] = {a.child.pid(), b.child.pid()};
+  get_pool()->put("companion-a", std::move(a));
+  get_pool()->put("companion-b", std::move(b));
+
+  run_cleanup();
+
+  for (pid_t pid : pids) EXPECT_TRUE(gone(pid)) << "process " << pid;
+  EXPECT_TRUE(get_pool()->keys().empty());
+  auto messages = bridge_messages(folders);
+  ASSERT_EQ(messages.size(), 3u);
+  std::sort(messages.begin(), messages.begin() + 2);
+  EXPECT_EQ(messages[0], "[claude-bridge] Cleaned up session: companion-a");
+  EXPECT_EQ(messages[1], "[claude-bridge] Cleaned up session: companion-b");
+  EXPECT_EQ(messages[2], "[claude-bridge] All 2 sessions cleaned up");
+}
+
+TEST(SessionPool, CleanupOfAnEmptyPoolLogsOnlyTheClosingLine) {
+  UserFolders folders;
+  run_cleanup();
+  EXPECT_EQ(bridge_messages(folders),
+            std::vector<std::string>{"[claude-bridge] All 0 sessions cleaned up"});
+}
+
+TEST(SessionPool, EndingASessionWhoseProcessAlreadyExitedIsClean) {
+  auto child = process::Child::spawn({"true"});
+  ASSERT_TRUE(child.has_value());
+  const pid_t pid = child->pid();
+  while (!child->try_wait()) ::usleep(1000);
+  end_session(Session{std::move(*child)});
+  EXPECT_TRUE(gone(pid));
+}
+
+}  // namespace
+}  // namespace olvy_os::claude_bridge

@@ -1,0 +1,268 @@
+#include "main/setup.hpp"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "claude_bridge/process_tracking.hpp"
+#include "claude_bridge/session_pool.hpp"
+#include "local/jit/app_handle.hpp"
+#include "local/watch/session.hpp"
+#include "main/startup.hpp"
+#include "support/temp_dir.hpp"
+#include "support/test_host.hpp"
+#include "support/user_folders.hpp"
+
+namespace olvy_os::main {
+namespace {
+
+namespace fs = std::filesystem;
+using olvy_os::testing::log_message;
+using olvy_os::testing::read_file;
+using olvy_os::testing::TempDir;
+using olvy_os::testing::UserFolders;
+using olvy_os::testing::write_file;
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The settings move, one case per row: what the old ".config" folder and the
+// store hold before, and what each holds after.
+TEST(MigrateStoreFiles, MovesOnlyWhatIsSafeToMove) {
+  using Files = std::map<std::string, std::string>;
+  struct Case {
+    const char* label;
+    Files old_before;
+    Files store_before;
+    Files old_after;
+    Files store_after;
+  };
+  const std::vector<Case> cases = {
+      {"both files are moved",
+       {{"workspace.json", "{\"granted_folders\":[]}"}, {"kesh_apps.json", "{\"apps\":[1]}"}},
+       {},
+       {},
+       {{"workspace.json", "{\"granted_folders\":[]}"}, {"kesh_apps.json", "{\"apps\":[1]}"}}},
+      {"an existing new file is kept, and so is the old one",
+       {{"workspace.json", "old"}, {"kesh_apps.json", "apps"}},
+       {{"workspace.json", "new"}},
+       {{"workspace.json", "old"}},
+       {{"workspace.json", "new"}, {"kesh_apps.json", "apps"}}},
+      {"nothing to move", {}, {}, {}, {}},
+      {"a half-written copy from an interrupted move is removed and the move redone",
+       {{"workspace.json", "complete original"}},
+       {{".workspace.json.moving", "compl"}},
+       {},
+       {{"workspace.json", "complete original"}}},
+      {"a move interrupted after the copy landed is finished",
+       {{"kesh_apps.json", "same"}},
+       {{"kesh_apps.json", "same"}},
+       {},
+       {{"kesh_apps.json", "same"}}},
+      {"an empty file is moved too", {{"kesh_apps.json", ""}}, {}, {}, {{"kesh_apps.json", ""}}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path old_folder = dir / "VeziRA" / ".config";
+    const fs::path store = dir / "config" / "VeziRA";
+    fs::create_directories(old_folder);
+    if (!c.store_before.empty()) fs::create_directories(store);
+    for (const auto& [name, content] : c.old_before) write_file(old_folder / name, content);
+    for (const auto& [name, content] : c.store_before) write_file(store / name, content);
+
+    migrate_store_files(old_folder, store);
+
+    Files old_after;
+    for (const auto& name : names_in(old_folder)) old_after[name] = read_file(old_folder / name);
+    Files store_after;
+    for (const auto& name : names_in(store)) store_after[name] = read_file(store / name);
+    EXPECT_EQ(old_after, c.old_after) << c.label;
+    EXPECT_EQ(store_after, c.store_after) << c.label;
+    struct stat info {};
+    ASSERT_EQ(::stat(store.c_str(), &info), 0) << c.label << ": the store folder is made";
+    if (c.store_before.empty()) {
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << c.label;
+    }
+    for (const auto& [name, content] : c.store_after) {
+      if (c.store_before.contains(name)) continue;
+      ASSERT_EQ(::stat((store / name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u) << c.label << ": " << name;
+    }
+  }
+}
+
+TEST(MigrateStoreFiles, LeavesAnUnreadableOldFileAndWritesNothing) {
+  TempDir dir;
+  const fs::path old_folder = dir / "VeziRA" / ".config";
+  const fs::path store = dir / "store";
+  // A folder where the file should be: it exists but cannot be read as a file
+  // (a permission bit would not stop a test run as root).
+  fs::create_directories(old_folder / "workspace.json");
+  write_file(old_folder / "kesh_apps.json", "apps");
+
+  migrate_store_files(old_folder, store);
+
+  EXPECT_TRUE(fs::is_directory(old_folder / "workspace.json"));
+  EXPECT_EQ(names_in(store), std::vector<std::string>{"kesh_apps.json"}) << "and no temporary file";
+}
+
+TEST(MigrateStoreFiles, MovesNothingWhenTheStoreIsTheOldFolder) {
+  TempDir dir;
+  const fs::path old_folder = dir / "root" / ".config";
+  fs::create_directories(old_folder);
+  write_file(old_folder / "workspace.json", "w");
+  migrate_store_files(old_folder, dir / "root" / "." / ".config" / "");
+  EXPECT_EQ(names_in(old_folder), std::vector<std::string>{"workspace.json"});
+}
+
+TEST(MigrateStoreFiles, MovesNothingWhenTheWorkspaceFolderIsSetByTheEnvironment) {
+  UserFolders folders;
+  folders.set("OLVY_WORKSPACE_DIR", "Elsewhere");
+  const fs::path old_folder = folders.home() / "Elsewhere" / ".config";
+  fs::create_directories(old_folder);
+  write_file(old_folder / "workspace.json", "w");
+  write_file(old_folder / "kesh_apps.json", "k");
+
+  migrate_store_files();
+
+  EXPECT_EQ(names_in(old_folder), (std::vector<std::string>{"kesh_apps.json", "workspace.json"}));
+  EXPECT_FALSE(fs::exists(folders.store()));
+}
+
+// A process whose command line reads like a Claude Code tool process.
+process::Child start_tool_look_alike() {
+  auto child = process::Child::spawn(
+      {"sh", "-c", "while :; do sleep 0.2; done", "claude", "--output-format", "stream-json"});
+  if (!child) throw std::runtime_error(child.error());
+  return std::move(*child);
+}
+
+bool gone(pid_t pid) {
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Index of the first message at or after `from` that starts with `prefix`.
+std::size_t find_message(const std::vector<std::string>& messages, std::string_view prefix,
+                         std::size_t from = 0) {
+  for (std::size_t i = from; i < messages.size(); ++i) {
+    if (messages[i].starts_with(prefix)) return i;
+  }
+  return messages.size();
+}
+
+TEST(AppSetup, RunsItsStepsInOrderAndExitCleansUpThePool) {
+  UserFolders folders;
+  // Before start: a stored browser pairing, a stray tool process listed from
+  // an earlier run, and two companions with live pooled processes.
+  fs::create_directories(folders.store());
+  write_file(folders.store() / "browser_bridge.json", R"({"code":"123456"})");
+  auto stray = start_tool_look_alike();
+  write_file(claude_bridge::pid_list_path(), fmt::format("{}\n", stray.pid()));
+  std::vector<pid_t> pooled;
+  for (const char* companion : {"companion-a", "companion-b"}) {
+    auto child = process::Child::spawn({"sleep", "30"});
+    ASSERT_TRUE(child.has_value()) << child.error();
+    pooled.push_back(child->pid());
+    claude_bridge::get_pool()->put(companion, claude_bridge::Session{std::move(*child)});
+  }
+
+  shell::HeadlessShell shell;
+  shell.post([&shell] { shell.exit(0); });  // runs once the set-up posted by run_host is done
+  ASSERT_EQ(run_host(shell, Launch{}), 0);
+
+  std::vector<std::string> messages;
+  for (const auto& line : folders.log_lines()) messages.push_back(log_message(line));
+  const std::vector<std::string_view> in_order = {
+      "Olvy OS v",                                // the start line
+      "[olvy-os] Workspace created",              // the workspace
+      "[machine] A browser pairing is stored",    // the pairing
+      "[olvy-os] reaped 1 orphaned Claude Code",  // the sweep
+      "[claude-bridge] Cleaned up session: companion-",
+      "[claude-bridge] Cleaned up session: companion-",
+      "[claude-bridge] All 2 sessions cleaned up",
+      "App exiting — all sessions cleaned up",
+  };
+  std::size_t at = 0;
+  for (auto prefix : in_order) {
+    const std::size_t found = find_message(messages, prefix, at);
+    ASSERT_LT(found, messages.size()) << "missing or out of order: " << prefix << "\nlog:\n"
+                                      << read_file(folders.log_file());
+    at = found + 1;
+  }
+  EXPECT_EQ(messages.front(), start_line());
+  EXPECT_EQ(messages.back(), exit_line);
+
+  EXPECT_TRUE(fs::is_directory(folders.root() / "workspace" / "knowledge"));
+  EXPECT_TRUE(fs::is_directory(folders.root() / "workspace" / "skills"));
+  EXPECT_TRUE(fs::exists(folders.store() / "workspace.json"));
+  EXPECT_NE(local::jit::app(), nullptr);
+  EXPECT_FALSE(fs::exists(claude_bridge::pid_list_path()));
+  for (pid_t pid : pooled) EXPECT_TRUE(gone(pid)) << "pooled process " << pid;
+  EXPECT_TRUE(claude_bridge::get_pool()->keys().empty());
+  std::optional<int> stray_status;
+  for (int i = 0; i < 1000 && !stray_status; ++i) {
+    stray_status = stray.try_wait();
+    if (!stray_status) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(stray_status, 128 + SIGTERM);
+}
+
+TEST(AppSetup, MovesTheOldSettingsBeforeTheWorkspaceIsInitialised) {
+  UserFolders folders;
+  fs::create_directories(folders.root() / ".config");
+  write_file(folders.root() / ".config" / "workspace.json",
+             R"({"granted_folders":[],"version":"1.0.0"})");
+  olvy_os::testing::TestHost host;
+  ASSERT_TRUE(app_setup(host.app).has_value());
+  EXPECT_EQ(read_file(folders.store() / "workspace.json"),
+            R"({"granted_folders":[],"version":"1.0.0"})");
+  EXPECT_FALSE(fs::exists(folders.root() / ".config" / "workspace.json"));
+}
+
+TEST(AppSetup, WindowCloseAndExitEndTheWatchSession) {
+  UserFolders folders;
+  olvy_os::testing::TestHost host;
+  const std::vector<std::pair<shell::WindowEvent, std::optional<std::string>>> window_cases = {
+      {shell::WindowEvent::close_requested, "the Olvy OS window was closed"},
+      {shell::WindowEvent::destroyed, "the Olvy OS window was closed"},
+      {shell::WindowEvent::focused, std::nullopt},
+  };
+  for (const auto& [event, reason] : window_cases) {
+    local::watch::begin_session();
+    handle_window_event(host.app, "detached-chat", event);
+    EXPECT_EQ(local::watch::current_session()->ended_reason, reason) << static_cast<int>(event);
+  }
+
+  local::watch::begin_session();
+  handle_run_event(host.app, shell::RunEvent::exit_requested);
+  EXPECT_FALSE(local::watch::current_session()->ended_reason.has_value());
+  handle_run_event(host.app, shell::RunEvent::exit);
+  EXPECT_EQ(local::watch::current_session()->ended_reason, "Olvy OS quit");
+  EXPECT_EQ(log_message(folders.log_lines().back()), exit_line);
+}
+
+TEST(AppSetup, ClosingAHeadlessWindowEndsTheSessionThroughTheShell) {
+  olvy_os::testing::TestHost host;
+  install_handlers(host.app);
+  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1", .title = "", .url = ""}).has_value());
+  local::watch::begin_session();
+  host.shell.headless_window("detached-1")->close();
+  host.shell.run_pending();
+  EXPECT_EQ(local::watch::current_session()->ended_reason, "the Olvy OS window was closed");
+  EXPECT_EQ(host.shell.window("detached-1"), nullptr);
+}
+
+}  // namespace
+}  // namespace olvy_os::main
