@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "local/jit/app_handle.hpp"
 #include "main/dispatcher.hpp"
 
 namespace olvy_os::testing {
@@ -17,6 +18,9 @@ TestHost::TestHost(platform::Scenario scenario)
     : mac(std::make_unique<platform::SimulatedMac>(std::move(scenario))),
       machine(mac->services(platform::system_clock())),
       app(shell, runtime, shared_context(), machine) {
+  // Cards need the set-up step to have kept a handle; the first host of the
+  // test program stands for it (cards themselves go through each host's app).
+  local::jit::set_app(app);
   shell.on_call([this](shell::PageCall call) { main::handle_page_call(app, std::move(call)); });
 }
 

@@ -9,6 +9,8 @@
 
 #include "context/identity.hpp"
 #include "context/origin.hpp"
+#include "local/jit/registry.hpp"
+#include "context/origin.hpp"
 
 namespace olvy_os::tools {
 
@@ -46,9 +48,16 @@ void InvokeSession::take_line(const std::string& line) {
     call(request);
     return;
   }
+  if (auto respond = request.find("respond"); respond != request.end() && respond->is_object() &&
+                                              respond->value("kind", json()).is_string() &&
+                                              respond->value("allow", json()).is_boolean()) {
+    answer_card((*respond)["kind"].get<std::string>(), (*respond)["allow"].get<bool>());
+    return;
+  }
   ++invalid_lines_;
   std::cerr << fmt::format(
-      "olvy-invoke: line {} is neither a call {{\"cmd\": ...}} nor {{\"sleep_ms\": N}}; skipped.\n",
+      "olvy-invoke: line {} is not a call {{\"cmd\": ...}}, {{\"sleep_ms\": N}} or "
+      "{{\"respond\": {{\"kind\": K, \"allow\": B}}}}; skipped.\n",
       line_number_);
 }
 
@@ -80,6 +89,20 @@ void InvokeSession::call(const json& request) {
   });
   // A sync call is answered inside the dispatch, so this also waits for it.
   dispatched_future.wait();
+}
+
+void InvokeSession::answer_card(const std::string& kind, bool allow) {
+  // Waits, as the interface would, for a card of this kind to be open; the
+  // session's time-out ends the wait if none comes.
+  for (;;) {
+    for (const auto& [nonce, pending] : local::jit::registry().waiting()) {
+      if (local::jit::kind_word(pending.kind) == kind) {
+        call(json{{"cmd", "local_grant_request_respond"}, {"args", {{"nonce", nonce}, {"allow", allow}}}});
+        return;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void InvokeSession::answered() {

@@ -34,6 +34,7 @@ public:
 
 private:
   void call(const nlohmann::json& request);
+  void answer_card(const std::string& kind, bool allow);
   void answered();
 
   main::App& app_;

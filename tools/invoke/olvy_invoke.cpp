@@ -1,11 +1,13 @@
 // olvy-invoke: runs commands against the host's dispatcher with the headless
 // shell and prints every answer and event as a JSON line.
 //
-//   olvy-invoke [--scenario FILE] [--timeout SECONDS] < lines
+//   olvy-invoke [--scenario FILE] [--timeout SECONDS] [--card-timeout SECONDS] < lines
 //
 // Input, one JSON object per line:
 //   {"cmd": NAME, "args": {...}, "window": "main", "origin": "olvy://localhost"}
 //   {"sleep_ms": N}
+//   {"respond": {"kind": K, "allow": B}}: waits for an open consent card of
+//     kind K and answers it through local_grant_request_respond
 // Output: {"seq": N, "cmd": NAME, "ok": VALUE} or {..., "err": TEXT} per call,
 // {"event": NAME, "payload": VALUE} per event, {"journal": ENTRY} per input
 // event posted to or address opened on the simulated machine. Exits 0 when input has ended and
@@ -23,6 +25,8 @@
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "invoke/invoke_session.hpp"
+#include "local/jit/app_handle.hpp"
+#include "local/jit/registry.hpp"
 #include "main/app.hpp"
 #include "platform/simulated_mac.hpp"
 #include "main/setup.hpp"
@@ -45,6 +49,12 @@ std::optional<Options> parse_options(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--scenario" && i + 1 < argc) {
       options.scenario = argv[++i];
+    } else if (arg == "--card-timeout" && i + 1 < argc) {
+      char* end = nullptr;
+      double seconds = std::strtod(argv[++i], &end);
+      if (*end != '\0' || seconds <= 0) return std::nullopt;
+      auto card = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+      local::jit::set_timeouts(card, card);
     } else if (arg == "--timeout" && i + 1 < argc) {
       char* end = nullptr;
       options.timeout_seconds = std::strtod(argv[++i], &end);
@@ -61,7 +71,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
 int main(int argc, char** argv) {
   auto options = parse_options(argc, argv);
   if (!options) {
-    std::cerr << "usage: olvy-invoke [--scenario FILE] [--timeout SECONDS] < lines\n";
+    std::cerr << "usage: olvy-invoke [--scenario FILE] [--timeout SECONDS] [--card-timeout SECONDS] < lines\n";
     return 2;
   }
   auto mac = options->scenario ? platform::SimulatedMac::from_file(*options->scenario)
@@ -78,6 +88,7 @@ int main(int argc, char** argv) {
   const context::AppContext built_context = context::build_context();
   main::App app(shell, runtime, built_context, machine);
   main::install_handlers(app);
+  local::jit::set_app(app);  // consent cards are raised as the running host would
   shell::WindowConfig window;
   window.label = std::string(context::main_window_label);
   window.url = "index.html";

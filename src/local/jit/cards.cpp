@@ -26,19 +26,31 @@ constexpr std::string_view screen_recording_off_text =
 constexpr std::string_view unresolvable_folder_text =
     "That path is outside the folders you granted and could not be resolved.";
 
-std::expected<void, std::string> ensure_os_permission(GrantKind kind, std::string_view display_name,
+bool cards_ready() { return jit::app() != nullptr; }
+
+// A file about to be written does not exist yet; its folder decides, or
+// granting the folder could never let the write through.
+bool accessible_or_folder_accessible(const fs::path& path) {
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found || path.parent_path().empty()) {
+    return workspace::is_path_accessible_canonical(path);
+  }
+  return workspace::is_path_accessible_canonical(path.parent_path());
+}
+
+std::expected<void, std::string> ensure_os_permission(const main::App& app, GrantKind kind,
+                                                      std::string_view display_name,
                                                       std::string_view purpose,
                                                       bool (*granted)(const main::App&),
                                                       std::string_view still_off) {
-  const main::App* app = jit::app();
-  if (app != nullptr && granted(*app)) return {};
-  if (app == nullptr) return std::unexpected(std::string(not_started_text));
-  if (auto asked = ask_with_timeout_as(*app, kind, "", std::string(display_name), std::string(purpose),
+  if (granted(app)) return {};
+  if (!cards_ready()) return std::unexpected(std::string(not_started_text));
+  if (auto asked = ask_with_timeout_as(app, kind, "", std::string(display_name), std::string(purpose),
                                        card_timeout(), std::nullopt);
       !asked) {
     return asked;
   }
-  if (granted(*app)) return {};
+  if (granted(app)) return {};
   return std::unexpected(std::string(still_off));
 }
 
@@ -66,19 +78,21 @@ std::expected<void, std::string> ask_with_timeout_as(const main::App& app, Grant
       std::move(actor));
 }
 
-std::expected<void, std::string> ensure_accessibility(std::string_view purpose) {
-  return ensure_os_permission(GrantKind::accessibility, "Accessibility", purpose,
+std::expected<void, std::string> ensure_accessibility(const main::App& app, std::string_view purpose) {
+  return ensure_os_permission(app, GrantKind::accessibility, "Accessibility", purpose,
                               &accessibility_granted, accessibility_off_text);
 }
 
-std::expected<void, std::string> ensure_screen_recording(std::string_view purpose) {
-  return ensure_os_permission(GrantKind::screen_recording, "Screen Recording", purpose,
+std::expected<void, std::string> ensure_screen_recording(const main::App& app,
+                                                         std::string_view purpose) {
+  return ensure_os_permission(app, GrantKind::screen_recording, "Screen Recording", purpose,
                               &screen_recording_granted, screen_recording_off_text);
 }
 
-std::expected<void, std::string> ensure_folder(std::string_view path, std::string_view action) {
+std::expected<void, std::string> ensure_folder(const main::App& app, std::string_view path,
+                                               std::string_view action) {
   const fs::path given{std::string(path)};
-  if (workspace::is_path_accessible_canonical(given)) return {};
+  if (accessible_or_folder_accessible(given)) return {};
 
   std::error_code ec;
   fs::path folder = fs::is_directory(given, ec) ? given : given.parent_path();
@@ -94,14 +108,13 @@ std::expected<void, std::string> ensure_folder(std::string_view path, std::strin
   std::string display_name = folder.filename().string();
   if (display_name.empty()) display_name = folder.string();
 
-  const main::App* app = jit::app();
-  if (app == nullptr) return std::unexpected(std::string(not_started_text));
-  if (auto asked = ask_with_timeout_as(*app, GrantKind::folder, folder.string(), display_name,
+  if (!cards_ready()) return std::unexpected(std::string(not_started_text));
+  if (auto asked = ask_with_timeout_as(app, GrantKind::folder, folder.string(), display_name,
                                        std::string(action), card_timeout(), std::nullopt);
       !asked) {
     return asked;
   }
-  if (workspace::is_path_accessible_canonical(given)) return {};
+  if (accessible_or_folder_accessible(given)) return {};
   return std::unexpected(
       std::string("That folder is still outside what you allowed, so nothing was read or written."));
 }

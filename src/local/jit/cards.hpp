@@ -25,14 +25,19 @@ std::expected<void, std::string> ask_with_timeout_as(const main::App& app, Grant
                                                      std::chrono::milliseconds timeout,
                                                      std::optional<std::string> actor);
 
+// Cards can be raised once the set-up step has kept the application handle;
+// before that these fail with `not_started_text`. `app` emits the card.
+
 // macOS Accessibility for the host; `purpose` is the card's action.
-std::expected<void, std::string> ensure_accessibility(std::string_view purpose);
+std::expected<void, std::string> ensure_accessibility(const main::App& app, std::string_view purpose);
 
 // macOS Screen Recording for the host.
-std::expected<void, std::string> ensure_screen_recording(std::string_view purpose);
+std::expected<void, std::string> ensure_screen_recording(const main::App& app,
+                                                         std::string_view purpose);
 
 // Access to `path`: inside the workspace or a granted folder, else a folder card.
-std::expected<void, std::string> ensure_folder(std::string_view path, std::string_view action);
+std::expected<void, std::string> ensure_folder(const main::App& app, std::string_view path,
+                                               std::string_view action);
 
 // What an allowed card grants, by kind, before the waiting requests are settled.
 std::expected<void, std::string> apply_grant(const main::App& app, GrantKind kind,

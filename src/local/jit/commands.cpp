@@ -44,8 +44,9 @@ asio::awaitable<main::Result<void>> local_grant_request_respond(const main::Comm
 
 asio::awaitable<main::Result<void>> local_ensure_folder(const main::CommandContext& ctx,
                                                         std::string path, std::string action) {
-  auto work = [path = std::move(path), action = std::move(action)] {
-    return guarded("Folder check failed", [&] { return ensure_folder(path, action); });
+  const main::App& app = ctx.app;
+  auto work = [&app, path = std::move(path), action = std::move(action)] {
+    return guarded("Folder check failed", [&] { return ensure_folder(app, path, action); });
   };
   auto task = ctx.app.runtime().run_blocking(std::move(work));
   main::Result<void> result = co_await std::move(task);
