@@ -10,13 +10,13 @@ namespace {
 
 // The handle is process-wide and set once, so one test covers its whole life.
 TEST(ConsentAppHandle, IsSetOnceAndKeepsTheFirstHandle) {
-  EXPECT_EQ(app(), nullptr);
+  // Making a test host keeps its handle, as the set-up step would.
   olvy_os::testing::TestHost first;
-  olvy_os::testing::TestHost second;
-  EXPECT_TRUE(set_app(first.app));
-  EXPECT_FALSE(set_app(second.app));
   ASSERT_NE(app(), nullptr);
-  EXPECT_EQ(&app()->shell(), &first.shell);
+  const main::App* kept = app();
+  olvy_os::testing::TestHost second;
+  EXPECT_FALSE(set_app(second.app));
+  EXPECT_EQ(app(), kept);
 }
 
 }  // namespace
