@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "local/consent/commands.hpp"
 #include "main/command_builder.hpp"
 #include "workspace/commands.hpp"
 
@@ -42,9 +43,9 @@ const Command commands[] = {
     not_built<std::string, std::string, opt<std::string>>("local_write_file", waits, "path", "content", "actor"),
     not_built<std::string, std::string>("local_ensure_folder", async, "path", "action"),
     not_built<std::string, bool>("local_grant_request_respond", async, "nonce", "allow"),
-    not_built<std::string>("local_revoke_app", sync, "bundleId"),
-    not_built<std::string>("local_grant_app", waits, "app"),
-    not_built("local_list_app_grants", sync),
+    command<&local::consent::commands::local_revoke_app>("local_revoke_app", sync, "bundleId"),
+    command<&local::consent::commands::local_grant_app>("local_grant_app", waits, "app"),
+    command<&local::consent::commands::local_list_app_grants>("local_list_app_grants", sync),
     not_built<std::string, std::string, opt<std::string>>("local_press_keys", async, "app", "chord", "actor"),
     not_built<std::string, std::string, opt<std::string>>("local_type_text", async, "app", "text", "actor"),
     not_built<std::string, std::string>("local_connect_app", async, "app", "action"),
