@@ -8,6 +8,7 @@
 #include "diagnostics/log_commands.hpp"
 #include "keychain/commands.hpp"
 #include "local/act/commands.hpp"
+#include "local/consent/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "main/command_builder.hpp"
 #include "workspace/commands.hpp"
@@ -46,9 +47,9 @@ const Command commands[] = {
     not_built<std::string, std::string, opt<std::string>>("local_write_file", waits, "path", "content", "actor"),
     command<&local::jit::local_ensure_folder>("local_ensure_folder", async, "path", "action"),
     command<&local::jit::local_grant_request_respond>("local_grant_request_respond", async, "nonce", "allow"),
-    not_built<std::string>("local_revoke_app", sync, "bundleId"),
-    not_built<std::string>("local_grant_app", waits, "app"),
-    not_built("local_list_app_grants", sync),
+    command<&local::consent::commands::local_revoke_app>("local_revoke_app", sync, "bundleId"),
+    command<&local::consent::commands::local_grant_app>("local_grant_app", waits, "app"),
+    command<&local::consent::commands::local_list_app_grants>("local_list_app_grants", sync),
     not_built<std::string, std::string, opt<std::string>>("local_press_keys", async, "app", "chord", "actor"),
     not_built<std::string, std::string, opt<std::string>>("local_type_text", async, "app", "text", "actor"),
     not_built<std::string, std::string>("local_connect_app", async, "app", "action"),

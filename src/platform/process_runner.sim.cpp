@@ -40,11 +40,24 @@ std::string stem_of(std::string_view path) {
   return std::string(name);
 }
 
-// `codesign -dv --verbose=4 PATH` writes its description to standard error.
+// `codesign --verify [options] PATH` says nothing when the signature holds.
+ProcessOutcome verify(const SimBundle& bundle, const std::string& path) {
+  if (bundle.signature == Signature::broken) {
+    return exited(1, "",
+                  fmt::format("{}: a sealed resource is missing or invalid\nfile modified: "
+                              "{}/Contents/Resources/Info.plist\n",
+                              path, path));
+  }
+  return exited(0, "", "");
+}
+
+// `codesign -dv --verbose=4 PATH` writes its description to standard error;
+// `codesign --verify ... PATH` checks the signature.
 ProcessOutcome codesign(const std::vector<SimBundle>& bundles,
                         const std::vector<std::string>& arguments) {
-  if (arguments.empty() || arguments[0] != "-dv")
-    return exited(1, "", "codesign: only -dv is understood here\n");
+  const bool verifying = !arguments.empty() && arguments[0] == "--verify";
+  if (arguments.size() < 2 || (arguments[0] != "-dv" && !verifying))
+    return exited(1, "", "codesign: only -dv and --verify are understood here\n");
   const auto& path = arguments.back();
   auto bundle = std::ranges::find(bundles, std::optional<std::string>(path), &SimBundle::path);
   if (bundle == bundles.end())
@@ -52,6 +65,7 @@ ProcessOutcome codesign(const std::vector<SimBundle>& bundles,
   if (bundle->signature == Signature::unsigned_code) {
     return exited(1, "", fmt::format("{}: code object is not signed at all\n", path));
   }
+  if (verifying) return verify(*bundle, path);
   auto stem = stem_of(path);
   std::string description = fmt::format(
       "Executable={}/Contents/MacOS/{}\nIdentifier={}\nFormat=app bundle with Mach-O universal "

@@ -164,9 +164,12 @@ std::expected<void, std::string> bundle_fields(const json& value, const std::str
       out.signature = Signature::unsigned_code;
     } else if (signature == "team" && out.team) {
       out.signature = Signature::team;
+    } else if (signature == "broken" && out.team) {
+      out.signature = Signature::broken;
     } else {
       return problem(at + ".signature",
-                     "must be \"apple\", \"unsigned\", or \"team\" with a \"team\" given");
+                     "must be \"apple\" or \"unsigned\", or \"team\" or \"broken\" with a "
+                     "\"team\" given");
     }
   }
   out.icon = Colour{0x8E, 0x8E, 0x93};

@@ -48,7 +48,9 @@ struct SimDisplay {
   std::size_t row_padding = 0;  // bytes after each row of a capture
 };
 
-enum class Signature { unsigned_code, team, apple };
+// `broken`: the bundle describes a team but fails verification, as a bundle
+// changed after it was signed does.
+enum class Signature { unsigned_code, team, apple, broken };
 
 // An application bundle on disk; also the bundle of a running application.
 struct SimBundle {

@@ -115,8 +115,8 @@ TEST(ParseScenario, NamesTheFirstProblemInOneSentence) {
       {{{"apps", {{{"pid", 1}, {"colour", "x"}}}}},
        "The scenario's apps[0] has an unknown key \"colour\"."},
       {{{"apps", {{{"pid", 1}, {"signature", "team"}}}}},
-       "The scenario's apps[0].signature must be \"apple\", \"unsigned\", or \"team\" with a "
-       "\"team\" given."},
+       "The scenario's apps[0].signature must be \"apple\" or \"unsigned\", or \"team\" or "
+       "\"broken\" with a \"team\" given."},
       {{{"windows", 5}},
        "The scenario's windows must be a list (or null for a window server that gives no list)."},
       {{{"frontmost_pid", "Safari"}}, "The scenario's frontmost_pid must be a whole number."},

@@ -117,7 +117,11 @@ class SimulatedSigningTools : public ::testing::Test {
                        {{"path", "/Applications/Safari.app"},
                         {"bundle_id", "com.apple.Safari"},
                         {"signature", "apple"}},
-                       {{"path", "/Applications/Homebrew Tool.app"}, {"bundle_id", "local.tool"}}}},
+                       {{"path", "/Applications/Homebrew Tool.app"}, {"bundle_id", "local.tool"}},
+                       {{"path", "/Applications/Patched.app"},
+                        {"bundle_id", "com.example.patched"},
+                        {"team", "PTC4H7D2XZ"},
+                        {"signature", "broken"}}}},
                      {"apps",
                       {{{"pid", 5},
                         {"name", "Slack"},
@@ -162,6 +166,30 @@ TEST_F(SimulatedSigningTools, CodesignDescribesTeamAppleAndUnsignedBundles) {
 
   auto missing = run("codesign", {"-dv", "--verbose=4", "/Applications/Gone.app"});
   EXPECT_EQ(missing.standard_error, "/Applications/Gone.app: No such file or directory\n");
+}
+
+TEST_F(SimulatedSigningTools, CodesignVerifyFailsForBrokenAndUnsignedBundlesOnly) {
+  struct Case {
+    const char* path;
+    int exit_code;
+    const char* error_start;
+  };
+  const Case cases[] = {
+      {"/Applications/Slack.app", 0, ""},
+      {"/Applications/Safari.app", 0, ""},
+      {"/Applications/Patched.app", 1, "/Applications/Patched.app: a sealed resource is missing"},
+      {"/Applications/Homebrew Tool.app", 1, "/Applications/Homebrew Tool.app: code object is not"},
+      {"/Applications/Gone.app", 1, "/Applications/Gone.app: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    auto outcome = run("codesign", {"--verify", "--deep", "--strict", c.path});
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << c.path;
+    EXPECT_TRUE(outcome.standard_error.starts_with(c.error_start))
+        << c.path << ": " << outcome.standard_error;
+  }
+  // A broken bundle still describes the team it claims.
+  auto described = run("codesign", {"-dv", "--verbose=4", "/Applications/Patched.app"});
+  EXPECT_NE(described.standard_error.find("\nTeamIdentifier=PTC4H7D2XZ\n"), std::string::npos);
 }
 
 TEST(SimulatedPrograms, HandsOtherProgramsToTheFallbackRunner) {

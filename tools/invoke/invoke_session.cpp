@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "context/identity.hpp"
+#include "main/command.hpp"
 #include "context/origin.hpp"
 #include "local/jit/registry.hpp"
 #include "context/origin.hpp"
@@ -75,7 +76,7 @@ void InvokeSession::call(const json& request) {
     ++outstanding_;
     shell_.call(shell::PageCall{
         name, std::move(args), std::move(window), std::move(origin),
-        [this, seq, name](std::expected<json, std::string> result) {
+        [this, seq, name](main::CommandResult result) {
           ordered_json line{{"seq", seq}, {"cmd", name}};
           if (result) {
             line["ok"] = std::move(*result);
