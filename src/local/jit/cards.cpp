@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "local/act/app_gate.hpp"
+#include "local/calendar.hpp"
+#include "local/consent/app_grants.hpp"
 #include "local/jit/app_handle.hpp"
 #include "main/app.hpp"
 #include "paths/paths.hpp"
@@ -123,8 +126,16 @@ std::expected<void, std::string> apply_grant(const main::App& app, GrantKind kin
                                              const std::string& subject,
                                              const std::string& display_name) {
   switch (kind) {
-    case GrantKind::app:
-      return std::unexpected(std::string("Application grants are not available yet."));
+    case GrantKind::app: {
+      consent::CodesignVerifier verifier(app.machine().processes);
+      if (auto granted = consent::grant_app(verifier, subject, display_name, app.machine().clock.system_now(),
+                                            act::bundle_path_of_running(app, subject));
+          !granted) {
+        return std::unexpected(granted.error().message);
+      }
+      calendar::request_if_calendar(app.machine().permissions, subject);
+      return {};
+    }
     case GrantKind::folder: {
       // A grant that could not be saved says so, rather than blaming the folder.
       if (auto granted = workspace::grant_folder_access(subject, display_name); !granted) {
