@@ -14,7 +14,7 @@
 
 #include "log/log.hpp"
 #include "paths/paths.hpp"
-#include "process/run.hpp"
+#include "platform/process_runner.hpp"
 #include "workspace/path_text.hpp"
 #include "workspace/settings_file.hpp"
 
@@ -52,13 +52,26 @@ std::vector<std::uint32_t> listed_pids(std::string_view text) {
   return pids;
 }
 
-bool looks_like_tool_process(std::uint32_t pid) {
+// A hung `ps` or `kill` must not stall start-up.
+constexpr std::chrono::milliseconds tool_time_limit{10'000};
+
+std::expected<platform::ProcessOutcome, std::string> run_tool(platform::ProcessRunner& runner,
+                                                              std::string program,
+                                                              std::vector<std::string> arguments) {
+  platform::ProcessRequest request;
+  request.program = std::move(program);
+  request.arguments = std::move(arguments);
+  request.time_limit = tool_time_limit;
+  return runner.run_process(request);
+}
+
+bool looks_like_tool_process(platform::ProcessRunner& runner, std::uint32_t pid) {
   // 0 and ids past the largest process id would reach `kill` as a process
   // group or as -1 (every process): never one of ours.
   if (pid == 0 || pid > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) return false;
-  auto listed = process::run({"ps", "-p", std::to_string(pid), "-o", "command="});
+  auto listed = run_tool(runner, "ps", {"-p", std::to_string(pid), "-o", "command="});
   if (!listed) return false;
-  const std::string command = workspace::lossy_utf8(listed->out);
+  const std::string command = workspace::lossy_utf8(listed->standard_output);
   return command.find("claude") != std::string::npos &&
          command.find("stream-json") != std::string::npos;
 }
@@ -77,15 +90,15 @@ void track_spawned_pid(std::uint32_t pid) {
   ::close(fd);
 }
 
-void sweep_orphaned_sessions() {
+void sweep_orphaned_sessions(platform::ProcessRunner& runner) {
   const std::filesystem::path list = pid_list_path();
   auto text = workspace::SettingsFile(list).read_text();
   if (!text || !workspace::is_valid_utf8(*text)) return;
 
   std::size_t ended = 0;
   for (std::uint32_t pid : listed_pids(*text)) {
-    if (!looks_like_tool_process(pid)) continue;
-    (void)process::run({"kill", "-TERM", std::to_string(pid)});
+    if (!looks_like_tool_process(runner, pid)) continue;
+    (void)run_tool(runner, "kill", {"-TERM", std::to_string(pid)});
     ++ended;
   }
   std::error_code ignored;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/process_runner.hpp"
+
 // Claude Code processes outlive a crashed host. Every tool process started is
 // listed in a file in the home folder, and the next start-up ends those that
 // still look like this host's tool processes.
@@ -21,6 +23,6 @@ void track_spawned_pid(std::uint32_t pid);
 // "stream-json", runs `kill -TERM` with it; then deletes the list and logs how
 // many it ended, when any. Waits for `ps` and `kill`; never fails. Called once
 // by the set-up step on the main thread.
-void sweep_orphaned_sessions();
+void sweep_orphaned_sessions(platform::ProcessRunner& runner);
 
 }  // namespace olvy_os::claude_bridge

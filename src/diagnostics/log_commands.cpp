@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "posix/unique_fd.hpp"
+
 #include "diagnostics/page_text.hpp"
 #include "log/log.hpp"
 #include "main/app.hpp"
@@ -20,20 +22,7 @@ namespace {
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
+using Fd = posix::UniqueFd;
 
 main::Result<std::string> read_failure(int error) {
   return std::unexpected(fmt::format("Could not read the log: {}", std::strerror(error)));

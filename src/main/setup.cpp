@@ -1,5 +1,7 @@
 #include "main/setup.hpp"
 
+#include "platform/services.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 #include <optional>
 
 #include <fmt/format.h>
+
+#include "posix/unique_fd.hpp"
 
 #include "claude_bridge/process_tracking.hpp"
 #include "claude_bridge/session_pool.hpp"
@@ -27,21 +31,7 @@
 namespace olvy_os::main {
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  bool close_checked() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
+using Fd = posix::UniqueFd;
 
 bool is_present(const std::filesystem::path& path) {
   struct stat info {};
@@ -75,7 +65,7 @@ bool write_new(const std::filesystem::path& path, std::string_view content) {
     }
     content.remove_prefix(static_cast<std::size_t>(written));
   }
-  return ::fsync(fd.get()) == 0 && fd.close_checked();
+  return ::fsync(fd.get()) == 0 && fd.close_checked() == 0;
 }
 
 void sync_folder(const std::filesystem::path& folder) {
@@ -157,7 +147,7 @@ std::expected<void, std::string> app_setup(App& app) {
   std::filesystem::create_directories(root / "workspace" / "knowledge", ignored);
   std::filesystem::create_directories(root / "workspace" / "skills", ignored);
 
-  claude_bridge::sweep_orphaned_sessions();
+  claude_bridge::sweep_orphaned_sessions(app.machine().processes);
   return install_app_menu(app);
 }
 

@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "posix/unique_fd.hpp"
+
 #include "platform/process_runner.hpp"
 
 extern char** environ;
@@ -18,29 +20,7 @@ extern char** environ;
 namespace olvy_os::platform {
 namespace {
 
-// Closes the descriptor when the holder goes away.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
+using Fd = posix::UniqueFd;
 
 struct Pipe {
   Fd read;

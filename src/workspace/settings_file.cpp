@@ -13,35 +13,14 @@
 
 #include <fmt/format.h>
 
+#include "posix/unique_fd.hpp"
+
 #include "workspace/path_text.hpp"
 
 namespace olvy_os::workspace {
 namespace {
 
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { reset(); }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
-  // Closes now and reports the close's own error, which can be the first sign
-  // of a failed write on some file systems.
-  int close_checked() {
-    const int result = ::close(std::exchange(fd_, -1));
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  void reset() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-
-  int fd_;
-};
+using UniqueFd = posix::UniqueFd;
 
 std::string system_error_text(int error) {
   return std::strerror(error);

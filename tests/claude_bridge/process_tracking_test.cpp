@@ -72,6 +72,7 @@ TEST(ProcessTrackingConcurrency, LinesFromManyThreadsNeverInterleave) {
 }
 
 TEST(ProcessTracking, SweepEndsListedToolProcessesOnlyAndDeletesTheList) {
+  platform::PosixProcessRunner runner;
   UserFolders folders;
   auto tool = start_tool_look_alike();
   auto bystander = process::Child::spawn({"sleep", "30"});
@@ -81,7 +82,7 @@ TEST(ProcessTracking, SweepEndsListedToolProcessesOnlyAndDeletesTheList) {
   write_file(pid_list_path(),
              fmt::format("\nabc\n {} \r\n+{}\n0\n4294967295\n-1\n", tool.pid(), bystander->pid()));
 
-  sweep_orphaned_sessions();
+  sweep_orphaned_sessions(runner);
 
   EXPECT_EQ(wait_for_exit(tool), 128 + SIGTERM) << "the look-alike gets SIGTERM";
   EXPECT_FALSE(bystander->try_wait().has_value()) << "a process without both words is left alone";
@@ -96,21 +97,23 @@ TEST(ProcessTracking, SweepEndsListedToolProcessesOnlyAndDeletesTheList) {
 }
 
 TEST(ProcessTracking, SweepOfDeadIdsDeletesTheListAndLogsNothing) {
+  platform::PosixProcessRunner runner;
   UserFolders folders;
   auto ended = process::Child::spawn({"true"});
   ASSERT_TRUE(ended.has_value());
   ASSERT_EQ(wait_for_exit(*ended), 0);
   write_file(pid_list_path(), fmt::format("{}\n", ended->pid()));
 
-  sweep_orphaned_sessions();
+  sweep_orphaned_sessions(runner);
 
   EXPECT_FALSE(std::filesystem::exists(pid_list_path()));
   EXPECT_TRUE(reaped_lines(folders).empty());
 }
 
 TEST(ProcessTracking, SweepWithoutAListDoesNothing) {
+  platform::PosixProcessRunner runner;
   UserFolders folders;
-  sweep_orphaned_sessions();
+  sweep_orphaned_sessions(runner);
   EXPECT_FALSE(std::filesystem::exists(pid_list_path()));
   EXPECT_TRUE(reaped_lines(folders).empty());
 }
