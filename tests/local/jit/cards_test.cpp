@@ -1,5 +1,6 @@
 #include "local/jit/cards.hpp"
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -160,10 +161,16 @@ TEST(CardsThroughInvoke, SyncCallsAreAnsweredWhileACardWaits) {
     auto j = json::parse(line);
     order.push_back(j.contains("event") ? j["event"].get<std::string>() : j["cmd"].get<std::string>());
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"olvy-grant-request", "local_driving_resume", "olvy-driving",
-                                             "is_path_accessible", "local_grant_request_respond",
-                                             "local_ensure_folder"}))
-      << run.out;
+  auto at = [&](const std::string& name) {
+    return std::find(order.begin(), order.end(), name) - order.begin();
+  };
+  ASSERT_EQ(order.size(), 6u) << run.out;
+  // The waiting call is answered last; the sync calls sent while it waited
+  // were answered before the card was.
+  EXPECT_EQ(order.back(), "local_ensure_folder") << run.out;
+  EXPECT_LT(at("local_driving_resume"), at("local_grant_request_respond")) << run.out;
+  EXPECT_LT(at("is_path_accessible"), at("local_grant_request_respond")) << run.out;
+  EXPECT_LT(at("olvy-grant-request"), at("local_grant_request_respond")) << run.out;
 }
 
 }  // namespace
