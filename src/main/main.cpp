@@ -1,13 +1,60 @@
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
-#include <thread>
-
 #include "main/startup.hpp"
+#include "shell/assets.hpp"
+#include "shell/shell.gtk.hpp"
 #include "shell/shell.headless.hpp"
+
+namespace {
+
+// Until the interface is embedded in the executable, its built files are
+// served from the build output folder with this policy.
+constexpr std::string_view interim_policy =
+    "default-src 'self'; connect-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob: https:; media-src 'self' data: blob:; font-src 'self' data:; "
+    "worker-src 'self' blob:; object-src 'none'; base-uri 'self'; form-action 'self'";
+
+struct Flags {
+  bool headless = false;
+  bool automation = false;
+  std::optional<std::filesystem::path> test_control;
+};
+
+std::optional<Flags> read_flags(const std::vector<std::string>& args) {
+  Flags flags;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--headless") {
+      flags.headless = true;
+    } else if (args[i] == "--automation") {
+      flags.automation = true;
+    } else if (args[i] == "--test-control" && i + 1 < args.size()) {
+      flags.test_control = args[++i];
+    } else {
+      std::fprintf(stderr, "olvy-os: unknown argument '%s'.\n", args[i].c_str());
+      std::fprintf(stderr, "usage: olvy-os [--headless] [--automation [--test-control FIFO]]\n");
+      return std::nullopt;
+    }
+  }
+  return flags;
+}
+
+std::filesystem::path interface_folder() {
+  if (const char* folder = std::getenv("OLVY_DIST_DIR"); folder != nullptr && *folder != '\0') return folder;
+  return OLVY_DIST_DIR;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Blocked before any thread starts, so only the host's signal thread takes them.
@@ -17,16 +64,42 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  olvy_os::main::Launch self{std::vector<std::string>(argv + 1, argv + argc),
+                             std::filesystem::current_path().string()};
+  auto flags = read_flags(self.args);
+  if (!flags) return 2;
+
   // The one place that picks the shell backend.
-  auto shell = std::make_unique<olvy_os::shell::HeadlessShell>();
+  std::unique_ptr<olvy_os::shell::Shell> shell;
+  olvy_os::shell::GtkShell* window_shell = nullptr;
+  if (flags->headless) {
+    shell = std::make_unique<olvy_os::shell::HeadlessShell>();
+  } else {
+    olvy_os::shell::GtkShellOptions options;
+    options.assets = olvy_os::shell::disk_assets(interface_folder(), std::string(interim_policy));
+    options.automation = flags->automation;
+    options.test_control = flags->test_control;
+    auto made = olvy_os::shell::GtkShell::create(std::move(options));
+    if (!made) {
+      std::fprintf(stderr, "olvy-os: %s\n", made.error().c_str());
+      return 1;
+    }
+    window_shell = made->get();
+    shell = std::move(*made);
+  }
 
   // SIGINT and SIGTERM end the event loop like a quit from the menu.
-  std::thread([&shell, stop] {
+  std::thread([shell = shell.get(), stop] {
     int received = 0;
     if (sigwait(&stop, &received) == 0) shell->exit(0);
   }).detach();
 
-  olvy_os::main::Launch self{std::vector<std::string>(argv + 1, argv + argc),
-                             std::filesystem::current_path().string()};
-  return olvy_os::main::run_host(*shell, self);
+  int code = olvy_os::main::run_host(*shell, self);
+  if (window_shell != nullptr && window_shell->restart_requested()) {
+    // The single-instance lock and every other descriptor close on exec.
+    ::execv("/proc/self/exe", argv);
+    std::perror("olvy-os: restart failed");
+    return 1;
+  }
+  return code;
 }

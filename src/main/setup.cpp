@@ -4,6 +4,7 @@
 
 #include "context/identity.hpp"
 #include "log/log.hpp"
+#include "main/menu.hpp"
 
 namespace olvy_os::main {
 
@@ -11,9 +12,9 @@ std::string start_line() {
   return fmt::format("{} v{} starting (linux {})", context::product_name, OLVY_VERSION, OLVY_ARCH);
 }
 
-std::expected<void, std::string> app_setup(App& /*app*/) {
+std::expected<void, std::string> app_setup(App& app) {
   log::info("app", start_line());
-  return {};
+  return install_app_menu(app);
 }
 
 void handle_window_event(App& /*app*/, std::string_view /*label*/, shell::WindowEvent /*event*/) {}

@@ -60,6 +60,7 @@ shell::WindowConfig main_window_config() {
   config.min_width = 1024;
   config.min_height = 680;
   config.center = true;
+  config.background = shell::Rgba{0, 0, 0, 255};
   return config;
 }
 

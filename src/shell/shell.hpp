@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,15 @@ enum class Facility {
 
 std::string_view facility_name(Facility facility);
 
+// An 8-bit-per-channel colour.
+struct Rgba {
+  std::uint8_t red = 255;
+  std::uint8_t green = 255;
+  std::uint8_t blue = 255;
+  std::uint8_t alpha = 255;
+  bool operator==(const Rgba&) const = default;
+};
+
 // How a window is made.
 struct WindowConfig {
   std::string label;
@@ -44,6 +54,7 @@ struct WindowConfig {
   int min_height = 0;
   bool center = false;
   bool visible = true;
+  Rgba background;  // the window's and the web view's background
 };
 
 // One window, addressed by label. Methods run on the main thread only.
