@@ -1,0 +1,155 @@
+// Starts the whole system for a test run: a virtual display, the host with
+// automation and the test control, and WebKitWebDriver attached to the host's
+// window. Every run gets its own temporary home and XDG folders.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtemp, mkdir, open, readFile, rm } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder } from 'selenium-webdriver';
+
+export const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+export const hostBinary = process.env.OLVY_HOST ?? join(root, 'build/debug/src/olvy-os');
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function until(what, check, limitMs) {
+  const deadline = Date.now() + limitMs;
+  let last;
+  while (Date.now() < deadline) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(100);
+  }
+  throw new Error(`${what} did not happen within ${limitMs} ms${last ? `: ${last.message}` : ''}`);
+}
+
+// Xvfb picks a free display itself and writes its number to the given descriptor.
+function startDisplay(log) {
+  return new Promise((done, fail) => {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', log, log, 'pipe'],
+    });
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done({ process: xvfb, display: `:${text.trim()}` });
+    });
+    xvfb.once('error', fail);
+    xvfb.once('exit', (code) => fail(new Error(`Xvfb ended with status ${code} before it was ready`)));
+  });
+}
+
+function stopProcess(child, signal = 'SIGTERM', graceMs = 5000) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((done) => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), graceMs);
+    child.once('exit', () => {
+      clearTimeout(timer);
+      done();
+    });
+    child.kill(signal);
+  });
+}
+
+/**
+ * Starts everything and returns { driver, display, home, chooseMenuItem, logFile, stop }.
+ * `extraEnv` is added to the host's environment.
+ */
+export async function startSystem({ extraEnv = {} } = {}) {
+  const scratch = await mkdtemp(join(tmpdir(), 'olvy-e2e-'));
+  const folders = {
+    HOME: join(scratch, 'home'),
+    XDG_CONFIG_HOME: join(scratch, 'config'),
+    XDG_DATA_HOME: join(scratch, 'data'),
+    XDG_CACHE_HOME: join(scratch, 'cache'),
+    XDG_RUNTIME_DIR: join(scratch, 'runtime'),
+  };
+  for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
+  const logFile = join(scratch, 'system.log');
+  const log = await open(logFile, 'a');
+  const children = [];
+  let driver;
+
+  // `showLog` prints the end of the processes' output, for a run that went wrong.
+  const stop = async ({ showLog = false } = {}) => {
+    if (driver) await driver.quit().catch(() => {});
+    for (const child of children.reverse()) await stopProcess(child);
+    await log.close().catch(() => {});
+    if (showLog) {
+      const lines = (await readFile(logFile, 'utf8').catch(() => '')).trimEnd().split('\n');
+      console.error(`--- the last lines of ${logFile}\n${lines.slice(-60).join('\n')}`);
+    }
+    if (!process.env.OLVY_E2E_KEEP) await rm(scratch, { recursive: true, force: true });
+  };
+
+  try {
+    const xvfb = await startDisplay(log.fd);
+    children.push(xvfb.process);
+    const control = join(scratch, 'control.fifo');
+    execFileSync('mkfifo', ['-m', '600', control]);
+    const inspectorPort = await freePort();
+    const driverPort = await freePort();
+    const env = {
+      ...process.env,
+      ...folders,
+      ...extraEnv,
+      DISPLAY: xvfb.display,
+      ASAN_OPTIONS: 'detect_leaks=0',
+      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
+    };
+    delete env.WAYLAND_DISPLAY;
+    const host = spawn(hostBinary, ['--automation', '--test-control', control], {
+      env,
+      stdio: ['ignore', log.fd, log.fd],
+    });
+    children.push(host);
+    const webdriver = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
+      env,
+      stdio: ['ignore', log.fd, log.fd],
+    });
+    children.push(webdriver);
+
+    const server = `http://127.0.0.1:${driverPort}`;
+    await until('WebKitWebDriver start', async () => (await fetch(`${server}/status`)).ok, 20_000);
+    // The host's inspector server comes up with its web context; retry until it answers.
+    driver = await until(
+      'a WebDriver session with the host',
+      () => new Builder().usingServer(server).forBrowser('Olvy OS').build(),
+      60_000,
+    );
+    await until(
+      'the first page',
+      async () => (await driver.executeScript('return document.readyState')) === 'complete',
+      30_000,
+    );
+
+    const chooseMenuItem = async (path) => {
+      const fifo = await open(control, 'w');
+      await fifo.write(`menu ${path}\n`);
+      await fifo.close();
+    };
+    return { driver, display: xvfb.display, home: folders.HOME, chooseMenuItem, logFile, stop };
+  } catch (error) {
+    await stop({ showLog: true });
+    throw error;
+  }
+}
+
+export { until, sleep };

@@ -1,0 +1,94 @@
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { hasBridge, installBridge, invoke, record, recorded } from '../lib/page.mjs';
+import { startSystem, until } from '../lib/system.mjs';
+
+const appPage = 'olvy://localhost/index.html';
+
+describe('the Olvy OS window', { timeout: 150_000 }, () => {
+  let system;
+  let driver;
+
+  before(async () => {
+    system = await startSystem();
+    driver = system.driver;
+  }, { timeout: 90_000 });
+
+  after(async (context) => {
+    await system?.stop({ showLog: process.exitCode === 1 || context?.passed === false });
+  });
+
+  it('loads the interface from the host', async () => {
+    assert.equal(await driver.getCurrentUrl(), appPage);
+    assert.equal(await driver.getTitle(), 'Olvy OS');
+    const text = await until(
+      'the interface to render',
+      () => driver.executeScript("return document.querySelector('main')?.textContent"),
+      15_000,
+    );
+    assert.match(text, /Olvy OS is loading/);
+  });
+
+  it('answers an invoke round trip', async () => {
+    await installBridge(driver);
+    assert.equal(await hasBridge(driver), true);
+    const answer = await invoke(driver, 'get_workspace_info');
+    assert.equal(answer.ok, true, answer.error);
+    // The answer keeps the record's declared key order across the bridge.
+    assert.deepEqual(answer.keys, ['root_path', 'workspace_path', 'exists', 'granted_folders', 'storage_bytes']);
+    assert.equal(answer.value.root_path, join(system.home, 'VeziRA'));
+  });
+
+  it("rejects a call with a wrong argument with the dispatcher's text", async () => {
+    await installBridge(driver);
+    const answer = await invoke(driver, 'is_path_accessible', { path: 5 });
+    assert.deepEqual(answer, {
+      ok: false,
+      error: 'invalid args `path` for command `is_path_accessible`: invalid type: integer `5`, expected a string',
+    });
+    const unknown = await invoke(driver, 'no_such_command_here');
+    assert.deepEqual(unknown, { ok: false, error: 'Command no_such_command_here not found' });
+  });
+
+  it('sends menu-zoom with "0.75" when View > Zoom > 75% is chosen', async () => {
+    await installBridge(driver);
+    await record(driver, 'menu-zoom');
+    await system.chooseMenuItem('View > Zoom > 75%');
+    const zooms = await until(
+      'the menu-zoom event',
+      async () => {
+        const seen = await recorded(driver, 'menu-zoom');
+        return seen.length > 0 ? seen : null;
+      },
+      15_000,
+    );
+    assert.deepEqual(zooms, ['0.75']);
+  });
+
+  it('gives a page of another origin no bridge', async () => {
+    const server = createServer((_request, response) => {
+      response.writeHead(200, { 'content-type': 'text/html' });
+      response.end('<!doctype html><title>elsewhere</title><p>another origin</p>');
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    try {
+      const elsewhere = `http://127.0.0.1:${server.address().port}/`;
+      await driver.get(elsewhere);
+      assert.equal(await driver.getCurrentUrl(), elsewhere);
+      assert.equal(await driver.executeScript('return typeof window.webkit'), 'undefined');
+      await installBridge(driver);
+      assert.equal(await hasBridge(driver), false);
+      const answer = await invoke(driver, 'is_path_accessible', { path: '/' });
+      assert.equal(answer.ok, false);
+      assert.match(answer.error, /not available in this page/);
+    } finally {
+      server.close();
+    }
+    // Back on the app's own page the bridge is there again.
+    await driver.get(appPage);
+    await installBridge(driver);
+    assert.equal(await hasBridge(driver), true);
+  });
+});
