@@ -31,6 +31,7 @@ struct Flags {
   std::optional<std::filesystem::path> test_control;
 };
 
+// Other arguments are left alone: a later launch hands them to the running one.
 std::optional<Flags> read_flags(const std::vector<std::string>& args) {
   Flags flags;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -38,12 +39,12 @@ std::optional<Flags> read_flags(const std::vector<std::string>& args) {
       flags.headless = true;
     } else if (args[i] == "--automation") {
       flags.automation = true;
-    } else if (args[i] == "--test-control" && i + 1 < args.size()) {
+    } else if (args[i] == "--test-control") {
+      if (i + 1 == args.size()) {
+        std::fprintf(stderr, "usage: olvy-os [--headless] [--automation [--test-control FIFO]]\n");
+        return std::nullopt;
+      }
       flags.test_control = args[++i];
-    } else {
-      std::fprintf(stderr, "olvy-os: unknown argument '%s'.\n", args[i].c_str());
-      std::fprintf(stderr, "usage: olvy-os [--headless] [--automation [--test-control FIFO]]\n");
-      return std::nullopt;
     }
   }
   return flags;

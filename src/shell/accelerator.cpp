@@ -37,17 +37,20 @@ std::string_view modifier_for(std::string_view word) {
 }
 
 std::expected<std::string, std::string> key_name(std::string_view key) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 14> punctuation{{
-      {",", "comma"},     {".", "period"},   {"-", "minus"},        {"=", "equal"},
-      {"/", "slash"},     {"\\", "backslash"}, {";", "semicolon"},  {"'", "apostrophe"},
-      {"[", "bracketleft"}, {"]", "bracketright"}, {"`", "grave"},  {"plus", "plus"},
-      {"space", "space"}, {"escape", "Escape"},
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 25> named{{
+      {",", "comma"},       {".", "period"},       {"-", "minus"},       {"=", "equal"},
+      {"/", "slash"},       {"\\", "backslash"},   {";", "semicolon"},   {"'", "apostrophe"},
+      {"[", "bracketleft"}, {"]", "bracketright"}, {"`", "grave"},       {"plus", "plus"},
+      {"space", "space"},   {"escape", "Escape"},  {"esc", "Escape"},    {"tab", "Tab"},
+      {"enter", "Return"},  {"return", "Return"},  {"backspace", "BackSpace"}, {"delete", "Delete"},
+      {"up", "Up"},         {"down", "Down"},      {"left", "Left"},     {"right", "Right"},
+      {"home", "Home"},
   }};
   if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key.front()))) {
     return lower(key);
   }
   std::string lowered = lower(key);
-  for (auto [name, gtk] : punctuation) {
+  for (auto [name, gtk] : named) {
     if (lowered == name) return std::string(gtk);
   }
   // Function keys F1 to F24.
