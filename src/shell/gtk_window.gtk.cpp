@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 
 #include "context/identity.hpp"
+#include "log/log.hpp"
 #include "shell/bridge.hpp"
 
 namespace olvy_os::shell::gtk {
 namespace {
+
+constexpr std::string_view log_target = "olvy_os::shell::gtk";
 
 std::string page_address(const std::string& url) {
   if (url.find("://") != std::string::npos || url.starts_with("about:")) return url;
@@ -238,7 +241,13 @@ gboolean GtkWebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer sel
 }
 
 void GtkWebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_COMMITTED) ++static_cast<GtkWebWindow*>(self)->page_generation_;
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (event == WEBKIT_LOAD_COMMITTED) ++window->page_generation_;
+  // Names the window and the page's origin only: the address may hold private text.
+  if (event == WEBKIT_LOAD_FINISHED) {
+    log::info(log_target, fmt::format("Window '{}' finished loading a page of {}.", window->config_.label,
+                                      window->origin().empty() ? "no origin" : window->origin()));
+  }
 }
 
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
