@@ -3,7 +3,7 @@
 // are made one after another (each waits for its answer) and, separately,
 // with 16 in flight at once.
 import { installBridge } from '../e2e/lib/page.mjs';
-import { startSystem } from '../e2e/lib/system.mjs';
+import { createSystem } from '../e2e/lib/system.mjs';
 
 const calls = Number(process.argv[2] ?? 2000);
 const warmUp = 100;
@@ -26,8 +26,9 @@ const cases = [
   { name: 'unknown command (dispatcher error)', cmd: 'no_such_command', args: {} },
 ];
 
-const system = await startSystem();
+const system = createSystem();
 try {
+  await system.start();
   const { driver } = system;
   await driver.manage().setTimeouts({ script: 600_000 });
   await installBridge(driver);
@@ -40,6 +41,9 @@ try {
       console.log(`${name.padEnd(38)} ${String(inFlight).padStart(2)} in flight  ${String(perSecond).padStart(7)} calls/s  ${(ms / calls).toFixed(3)} ms/call`);
     }
   }
+} catch (error) {
+  await system.stop({ showLog: true });
+  throw error;
 } finally {
   await system.stop();
 }

@@ -25,10 +25,12 @@ function freePort() {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-async function until(what, check, limitMs) {
+// Retries `check` until it gives a truthy value; gives up at the time limit or when `signal` aborts.
+async function until(what, check, limitMs, signal) {
   const deadline = Date.now() + limitMs;
   let last;
   while (Date.now() < deadline) {
+    if (signal?.aborted) throw new Error(`${what}: given up`);
     try {
       const value = await check();
       if (value) return value;
@@ -68,88 +70,127 @@ function stopProcess(child, signal = 'SIGTERM', graceMs = 5000) {
   });
 }
 
+function withinMs(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what} took longer than ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 /**
- * Starts everything and returns { driver, display, home, chooseMenuItem, logFile, stop }.
+ * The system under test. `start()` brings everything up and fills in
+ * { driver, display, home, logFile }; `stop()` ends whatever was started,
+ * also after a failed or unfinished start, so no process outlives the run.
  * `extraEnv` is added to the host's environment.
  */
-export async function startSystem({ extraEnv = {} } = {}) {
-  const scratch = await mkdtemp(join(tmpdir(), 'olvy-e2e-'));
-  const folders = {
-    HOME: join(scratch, 'home'),
-    XDG_CONFIG_HOME: join(scratch, 'config'),
-    XDG_DATA_HOME: join(scratch, 'data'),
-    XDG_CACHE_HOME: join(scratch, 'cache'),
-    XDG_RUNTIME_DIR: join(scratch, 'runtime'),
-  };
-  for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
-  const logFile = join(scratch, 'system.log');
-  const log = await open(logFile, 'a');
+export function createSystem({ extraEnv = {} } = {}) {
   const children = [];
-  let driver;
+  let scratch;
+  let log;
+  let control;
+  let stopped = false;
+  const abandon = new AbortController();
 
-  // `showLog` prints the end of the processes' output, for a run that went wrong.
-  const stop = async ({ showLog = false } = {}) => {
-    if (driver) await driver.quit().catch(() => {});
-    for (const child of children.reverse()) await stopProcess(child);
-    await log.close().catch(() => {});
-    if (showLog) {
-      const lines = (await readFile(logFile, 'utf8').catch(() => '')).trimEnd().split('\n');
-      console.error(`--- the last lines of ${logFile}\n${lines.slice(-60).join('\n')}`);
-    }
-    if (!process.env.OLVY_E2E_KEEP) await rm(scratch, { recursive: true, force: true });
-  };
+  const system = {
+    driver: undefined,
+    display: undefined,
+    home: undefined,
+    logFile: undefined,
 
-  try {
-    const xvfb = await startDisplay(log.fd);
-    children.push(xvfb.process);
-    const control = join(scratch, 'control.fifo');
-    execFileSync('mkfifo', ['-m', '600', control]);
-    const inspectorPort = await freePort();
-    const driverPort = await freePort();
-    const env = {
-      ...process.env,
-      ...folders,
-      ...extraEnv,
-      DISPLAY: xvfb.display,
-      ASAN_OPTIONS: 'detect_leaks=0',
-      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
-    };
-    delete env.WAYLAND_DISPLAY;
-    const host = spawn(hostBinary, ['--automation', '--test-control', control], {
-      env,
-      stdio: ['ignore', log.fd, log.fd],
-    });
-    children.push(host);
-    const webdriver = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
-      env,
-      stdio: ['ignore', log.fd, log.fd],
-    });
-    children.push(webdriver);
+    async start() {
+      scratch = await mkdtemp(join(tmpdir(), 'olvy-e2e-'));
+      const folders = {
+        HOME: join(scratch, 'home'),
+        XDG_CONFIG_HOME: join(scratch, 'config'),
+        XDG_DATA_HOME: join(scratch, 'data'),
+        XDG_CACHE_HOME: join(scratch, 'cache'),
+        XDG_RUNTIME_DIR: join(scratch, 'runtime'),
+      };
+      for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
+      system.home = folders.HOME;
+      system.logFile = join(scratch, 'system.log');
+      log = await open(system.logFile, 'a');
 
-    const server = `http://127.0.0.1:${driverPort}`;
-    await until('WebKitWebDriver start', async () => (await fetch(`${server}/status`)).ok, 20_000);
-    // The host's inspector server comes up with its web context; retry until it answers.
-    driver = await until(
-      'a WebDriver session with the host',
-      () => new Builder().usingServer(server).forBrowser('Olvy OS').build(),
-      60_000,
-    );
-    await until(
-      'the first page',
-      async () => (await driver.executeScript('return document.readyState')) === 'complete',
-      30_000,
-    );
+      const xvfb = await startDisplay(log.fd);
+      children.push(xvfb.process);
+      system.display = xvfb.display;
+      control = join(scratch, 'control.fifo');
+      execFileSync('mkfifo', ['-m', '600', control]);
+      const inspectorPort = await freePort();
+      const driverPort = await freePort();
+      const env = {
+        ...process.env,
+        ...folders,
+        ...extraEnv,
+        DISPLAY: xvfb.display,
+        ASAN_OPTIONS: 'detect_leaks=0',
+        WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
+      };
+      delete env.WAYLAND_DISPLAY;
+      const host = spawn(hostBinary, ['--automation', '--test-control', control], {
+        env,
+        stdio: ['ignore', log.fd, log.fd],
+      });
+      children.push(host);
+      const hostEnded = new Promise((_, fail) => {
+        host.once('exit', (code, signal) =>
+          fail(new Error(`the host ended (${signal ?? `status ${code}`}) before it could be driven`)));
+        host.once('error', fail);
+      });
+      hostEnded.catch(() => {});
+      const webdriver = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
+        env,
+        stdio: ['ignore', log.fd, log.fd],
+      });
+      children.push(webdriver);
 
-    const chooseMenuItem = async (path) => {
+      const server = `http://127.0.0.1:${driverPort}`;
+      await until('WebKitWebDriver start', async () => (await fetch(`${server}/status`)).ok, 20_000, abandon.signal);
+      // The host's inspector server comes up with its web context; retry until it answers.
+      const session = until(
+        'a WebDriver session with the host',
+        () => withinMs(new Builder().usingServer(server).forBrowser('Olvy OS').build(), 15_000, 'a session request'),
+        60_000,
+        abandon.signal,
+      );
+      session.catch(() => {});
+      try {
+        system.driver = await Promise.race([session, hostEnded]);
+      } finally {
+        abandon.abort();
+      }
+      await until(
+        'the first page',
+        async () => (await system.driver.executeScript('return document.readyState')) === 'complete',
+        30_000,
+      );
+      return system;
+    },
+
+    // Picks a menu item through the host's test control ("View > Zoom > 75%").
+    async chooseMenuItem(path) {
       const fifo = await open(control, 'w');
       await fifo.write(`menu ${path}\n`);
       await fifo.close();
-    };
-    return { driver, display: xvfb.display, home: folders.HOME, chooseMenuItem, logFile, stop };
-  } catch (error) {
-    await stop({ showLog: true });
-    throw error;
-  }
+    },
+
+    // `showLog` prints the end of the processes' output, for a run that went wrong.
+    async stop({ showLog = false } = {}) {
+      if (stopped) return;
+      stopped = true;
+      abandon.abort();
+      if (system.driver) await withinMs(system.driver.quit(), 10_000, 'ending the session').catch(() => {});
+      for (const child of children.reverse()) await stopProcess(child);
+      await log?.close().catch(() => {});
+      if (showLog && system.logFile) {
+        const lines = (await readFile(system.logFile, 'utf8').catch(() => '')).trimEnd().split('\n');
+        console.error(`--- the last lines of ${system.logFile}\n${lines.slice(-60).join('\n')}`);
+      }
+      if (scratch && !process.env.OLVY_E2E_KEEP) await rm(scratch, { recursive: true, force: true });
+    },
+  };
+  return system;
 }
 
 export { until, sleep };

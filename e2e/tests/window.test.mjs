@@ -1,23 +1,29 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { after, afterEach, before, describe, it } from 'node:test';
 import { hasBridge, installBridge, invoke, record, recorded } from '../lib/page.mjs';
-import { startSystem, until } from '../lib/system.mjs';
+import { createSystem, until } from '../lib/system.mjs';
 
 const appPage = 'olvy://localhost/index.html';
 
 describe('the Olvy OS window', { timeout: 150_000 }, () => {
-  let system;
+  const system = createSystem();
   let driver;
 
   before(async () => {
-    system = await startSystem();
+    await system.start();
     driver = system.driver;
-  }, { timeout: 90_000 });
+  }, { timeout: 120_000 });
 
-  after(async (context) => {
-    await system?.stop({ showLog: process.exitCode === 1 || context?.passed === false });
+  let anyFailed = false;
+  afterEach((context) => {
+    if (!context.passed) anyFailed = true;
+  });
+
+  // The processes' output is shown when something went wrong.
+  after(async () => {
+    await system.stop({ showLog: anyFailed });
   });
 
   it('loads the interface from the host', async () => {
