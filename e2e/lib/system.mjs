@@ -91,6 +91,7 @@ export function createSystem({ extraEnv = {} } = {}) {
   let control;
   let stopped = false;
   const abandon = new AbortController();
+  let launchEnv;
 
   const system = {
     driver: undefined,
@@ -128,6 +129,8 @@ export function createSystem({ extraEnv = {} } = {}) {
         WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
       };
       delete env.WAYLAND_DISPLAY;
+      launchEnv = { ...env };
+      delete launchEnv.WEBKIT_INSPECTOR_SERVER;
       const host = spawn(hostBinary, ['--automation', '--test-control', control], {
         env,
         stdio: ['ignore', log.fd, log.fd],
@@ -166,6 +169,21 @@ export function createSystem({ extraEnv = {} } = {}) {
         30_000,
       );
       return system;
+    },
+
+    // Starts the host once more, as a user would, with the same folders and
+    // display; resolves with its exit status (null when it had to be stopped).
+    launchAgain(args = []) {
+      const again = spawn(hostBinary, args, { env: launchEnv, stdio: ['ignore', log.fd, log.fd] });
+      children.push(again);
+      return new Promise((done, fail) => {
+        const timer = setTimeout(() => again.kill('SIGKILL'), 30_000);
+        again.once('error', fail);
+        again.once('exit', (code) => {
+          clearTimeout(timer);
+          done(code);
+        });
+      });
     },
 
     // Picks a menu item through the host's test control ("View > Zoom > 75%").

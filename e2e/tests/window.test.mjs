@@ -73,6 +73,13 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
     assert.deepEqual(zooms, ['0.75']);
   });
 
+  it('hands a second launch to the running window', async () => {
+    assert.equal(await system.launchAgain(['--from-a-second-launch']), 0);
+    await installBridge(driver);
+    const answer = await invoke(driver, 'get_workspace_info');
+    assert.equal(answer.ok, true, answer.error);
+  });
+
   it('gives a page of another origin no bridge', async () => {
     const server = createServer((_request, response) => {
       response.writeHead(200, { 'content-type': 'text/html' });

@@ -185,7 +185,11 @@ void GtkWebWindow::deliver(const std::string& message) {
 }
 
 void GtkWebWindow::set_menu_bar(GtkWidget* menu_bar) {
-  if (destroyed_) return;
+  if (destroyed_) {
+    // Nobody will hold the new bar: sink its floating reference and let it go.
+    g_object_unref(g_object_ref_sink(menu_bar));
+    return;
+  }
   if (menu_bar_ != nullptr) gtk_widget_destroy(menu_bar_);
   menu_bar_ = menu_bar;
   gtk_box_pack_start(GTK_BOX(box_), menu_bar_, FALSE, FALSE, 0);
