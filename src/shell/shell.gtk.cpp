@@ -78,7 +78,8 @@ GtkShell::Impl::~Impl() {
 void GtkShell::Impl::defer(std::function<void()> task) {
   std::lock_guard lock(mutex);
   tasks.push_back(std::move(task));
-  if (drain_source == 0) drain_source = g_idle_add(drain_tasks, this);
+  // Default priority, so answers and events are not held back behind redraws.
+  if (drain_source == 0) drain_source = g_idle_add_full(G_PRIORITY_DEFAULT, drain_tasks, this, nullptr);
 }
 
 void GtkShell::Impl::run_tasks() {
