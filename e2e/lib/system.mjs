@@ -2,7 +2,7 @@
 // automation and the test control, and WebKitWebDriver attached to the host's
 // window. Every run gets its own temporary home and XDG folders.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtemp, mkdir, open, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, mkdir, open, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -85,6 +85,7 @@ function withinMs(promise, ms, what) {
  * `extraEnv` is added to the host's environment.
  */
 export function createSystem({ extraEnv = {} } = {}) {
+  // The system opener is a stand-in that writes each target it gets on a line of `opened`.
   const children = [];
   let scratch;
   let log;
@@ -92,6 +93,7 @@ export function createSystem({ extraEnv = {} } = {}) {
   let stopped = false;
   const abandon = new AbortController();
   let launchEnv;
+  let openedFile;
 
   const system = {
     driver: undefined,
@@ -111,6 +113,10 @@ export function createSystem({ extraEnv = {} } = {}) {
       for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
       system.home = folders.HOME;
       system.logFile = join(scratch, 'system.log');
+      const bin = join(scratch, 'bin');
+      await mkdir(bin);
+      openedFile = join(scratch, 'opened');
+      await writeFile(join(bin, 'xdg-open'), '#!/bin/sh\nprintf \'%s\\n\' "$@" >>"$OLVY_E2E_OPENED"\n', { mode: 0o755 });
       log = await open(system.logFile, 'a');
 
       const xvfb = await startDisplay(log.fd);
@@ -125,6 +131,8 @@ export function createSystem({ extraEnv = {} } = {}) {
         ...folders,
         ...extraEnv,
         DISPLAY: xvfb.display,
+        PATH: `${bin}:${process.env.PATH}`,
+        OLVY_E2E_OPENED: openedFile,
         ASAN_OPTIONS: 'detect_leaks=0',
         WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
       };
@@ -184,6 +192,12 @@ export function createSystem({ extraEnv = {} } = {}) {
           done(code);
         });
       });
+    },
+
+    // The targets the host handed to the system opener, in order.
+    async opened() {
+      const text = await readFile(openedFile, 'utf8').catch(() => '');
+      return text.split('\n').filter(Boolean);
     },
 
     // Picks a menu item through the host's test control ("View > Zoom > 75%").

@@ -73,6 +73,36 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
     assert.deepEqual(zooms, ['0.75']);
   });
 
+  it('hands web and mail links that open a window to the system opener, and nothing else', async () => {
+    await driver.executeScript(`
+      for (const [id, href] of [['file', 'file:///etc/hostname'], ['web', 'https://example.com/a?b=c'],
+                                ['tel', 'tel:+15550100'], ['mail', 'mailto:help@example.com']]) {
+        const link = document.createElement('a');
+        link.id = 'link-' + id; link.href = href; link.target = '_blank'; link.textContent = id;
+        link.style.display = 'block';
+        document.body.prepend(link);
+      }`);
+    for (const id of ['file', 'web', 'tel', 'mail']) await driver.findElement({ id: `link-${id}` }).click();
+    // Links are handled in order: once the last has reached the opener, the others have had their turn.
+    const opened = await until(
+      'the mail link to reach the opener',
+      async () => ((await system.opened()).includes('mailto:help@example.com') ? system.opened() : null),
+      15_000,
+    );
+    assert.deepEqual(opened, ['https://example.com/a?b=c', 'mailto:help@example.com']);
+    assert.equal(await driver.getCurrentUrl(), appPage);
+  });
+
+  it('opens the support page from the Help menu', async () => {
+    await system.chooseMenuItem('Help > Olvy OS Support');
+    const opened = await until(
+      'the support page to reach the opener',
+      async () => (await system.opened()).find((target) => target.endsWith('/support')),
+      15_000,
+    );
+    assert.match(opened, /^https:\/\/[^/]+\/support$/);
+  });
+
   it('hands a second launch to the running window', async () => {
     assert.equal(await system.launchAgain(['--from-a-second-launch']), 0);
     await installBridge(driver);
