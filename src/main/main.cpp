@@ -1,13 +1,48 @@
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
-#include <thread>
-
 #include "main/startup.hpp"
+#include "shell/shell.gtk.hpp"
 #include "shell/shell.headless.hpp"
+
+namespace {
+
+struct Flags {
+  bool headless = false;
+  bool automation = false;
+  std::optional<std::filesystem::path> test_control;
+};
+
+// Other arguments are left alone: a later launch hands them to the running one.
+std::optional<Flags> read_flags(const std::vector<std::string>& args) {
+  Flags flags;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--headless") {
+      flags.headless = true;
+    } else if (args[i] == "--automation") {
+      flags.automation = true;
+    } else if (args[i] == "--test-control") {
+      if (i + 1 == args.size()) {
+        std::fprintf(stderr, "usage: olvy-os [--headless] [--automation [--test-control FIFO]]\n");
+        return std::nullopt;
+      }
+      flags.test_control = args[++i];
+    }
+  }
+  return flags;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Blocked before any thread starts, so only the host's signal thread takes them.
@@ -17,16 +52,41 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  olvy_os::main::Launch self{std::vector<std::string>(argv + 1, argv + argc),
+                             std::filesystem::current_path().string()};
+  auto flags = read_flags(self.args);
+  if (!flags) return 2;
+
   // The one place that picks the shell backend.
-  auto shell = std::make_unique<olvy_os::shell::HeadlessShell>();
+  std::unique_ptr<olvy_os::shell::Shell> shell;
+  olvy_os::shell::GtkShell* window_shell = nullptr;
+  if (flags->headless) {
+    shell = std::make_unique<olvy_os::shell::HeadlessShell>();
+  } else {
+    olvy_os::shell::GtkShellOptions options;
+    options.automation = flags->automation;
+    options.test_control = flags->test_control;
+    auto made = olvy_os::shell::GtkShell::create(std::move(options));
+    if (!made) {
+      std::fprintf(stderr, "olvy-os: %s\n", made.error().c_str());
+      return 1;
+    }
+    window_shell = made->get();
+    shell = std::move(*made);
+  }
 
   // SIGINT and SIGTERM end the event loop like a quit from the menu.
-  std::thread([&shell, stop] {
+  std::thread([shell = shell.get(), stop] {
     int received = 0;
     if (sigwait(&stop, &received) == 0) shell->exit(0);
   }).detach();
 
-  olvy_os::main::Launch self{std::vector<std::string>(argv + 1, argv + argc),
-                             std::filesystem::current_path().string()};
-  return olvy_os::main::run_host(*shell, self);
+  int code = olvy_os::main::run_host(*shell, self);
+  if (window_shell != nullptr && window_shell->restart_requested()) {
+    // The single-instance lock and every other descriptor close on exec.
+    ::execv("/proc/self/exe", argv);
+    std::perror("olvy-os: restart failed");
+    return 1;
+  }
+  return code;
 }

@@ -64,7 +64,22 @@ shell::WindowConfig window_config_from(const context::WindowConfig& declared) {
   config.min_height = static_cast<int>(declared.min_height);
   config.center = declared.center;
   config.visible = declared.visible;
+  config.background = shell::Rgba{declared.background_color.red, declared.background_color.green,
+                                   declared.background_color.blue, declared.background_color.alpha};
   return config;
+}
+
+// The interface's pages, from the table linked into the host.
+shell::AssetSource embedded_pages(const context::AppContext& ctx) {
+  return [&ctx](std::string_view path) -> std::optional<shell::AssetResponse> {
+    auto served = context::serve_asset(ctx, path);
+    if (!served) return std::nullopt;  // already logged
+    shell::AssetResponse page;
+    page.mime = std::move(served->mime_type);
+    page.body.assign(served->body.begin(), served->body.end());
+    for (auto& header : served->headers) page.headers.emplace_back(header.name, header.value);
+    return page;
+  };
 }
 
 }  // namespace
@@ -111,6 +126,8 @@ int run_host(shell::Shell& shell, const Launch& self) {
     return 101;
   }
   platform::Services machine = (*mac)->services(platform::system_clock());
+
+  shell.serve_pages(embedded_pages(*built_context));
 
   runtime::Runtime runtime;
   App app(shell, runtime, *built_context, machine);

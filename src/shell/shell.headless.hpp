@@ -85,6 +85,11 @@ public:
   void on_call(std::function<void(PageCall)> handler) override;
   void on_window_event(std::function<void(std::string_view, WindowEvent)> handler) override;
   void on_run_event(std::function<void(RunEvent)> handler) override;
+  void serve_pages(AssetSource source) override { pages_ = std::move(source); }
+  // The page the window would get for `path`, as the set source answers it.
+  std::optional<AssetResponse> page(std::string_view path) const {
+    return pages_ ? pages_(path) : std::nullopt;
+  }
   void register_facility(Facility facility) override;
   std::vector<Facility> facilities() const override;
   Window* window(std::string_view label) override;
@@ -124,6 +129,7 @@ private:
   std::vector<std::string> opened_;
   std::deque<std::function<void(PickResult)>> picks_;
   std::optional<Menu> menu_;
+  AssetSource pages_;
   int restarts_ = 0;
 };
 

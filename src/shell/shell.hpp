@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/assets.hpp"
 #include "shell/menu.hpp"
 
 // The desktop shell the host runs in: windows by label, events to pages, the
@@ -33,6 +35,15 @@ enum class Facility {
 
 std::string_view facility_name(Facility facility);
 
+// An 8-bit-per-channel colour.
+struct Rgba {
+  std::uint8_t red = 255;
+  std::uint8_t green = 255;
+  std::uint8_t blue = 255;
+  std::uint8_t alpha = 255;
+  bool operator==(const Rgba&) const = default;
+};
+
 // How a window is made.
 struct WindowConfig {
   std::string label;
@@ -44,6 +55,7 @@ struct WindowConfig {
   int min_height = 0;
   bool center = false;
   bool visible = true;
+  Rgba background;  // the window's and the web view's background
 };
 
 // One window, addressed by label. Methods run on the main thread only.
@@ -98,6 +110,10 @@ public:
   virtual void on_call(std::function<void(PageCall)> handler) = 0;
   virtual void on_window_event(std::function<void(std::string_view label, WindowEvent)> handler) = 0;
   virtual void on_run_event(std::function<void(RunEvent)> handler) = 0;
+
+  // Where the app's own pages come from; set once the application context is
+  // built, before any window is made. Main thread only.
+  virtual void serve_pages(AssetSource source) = 0;
 
   // Records a facility as registered; the order of calls is the order kept.
   virtual void register_facility(Facility facility) = 0;

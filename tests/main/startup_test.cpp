@@ -25,6 +25,27 @@ namespace {
 
 using olvy_os::testing::TempDir;
 
+TEST(Startup, ServesTheEmbeddedInterfaceToTheWindows) {
+  olvy_os::testing::UserFolders folders;
+  shell::HeadlessShell shell;
+  std::optional<shell::AssetResponse> entry, missing_chunk;
+  shell.post([&shell, &entry, &missing_chunk] {
+    entry = shell.page("/login");
+    missing_chunk = shell.page("/assets/not-there.js");
+    shell.exit(0);
+  });
+  EXPECT_EQ(run_host(shell, Launch{}), 0);
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->mime, "text/html");
+  EXPECT_NE(entry->body.find("<div id=\"root\">"), std::string::npos);
+  bool has_policy = false;
+  for (const auto& [name, value] : entry->headers) {
+    if (name == "Content-Security-Policy") has_policy = value.find("script-src 'self'") != std::string::npos;
+  }
+  EXPECT_TRUE(has_policy);
+  EXPECT_FALSE(missing_chunk.has_value());
+}
+
 TEST(Startup, RegistersTheFacilitiesInOrderOpensMainAndRunsSetUp) {
   olvy_os::testing::UserFolders folders;
   shell::HeadlessShell shell;
@@ -134,13 +155,13 @@ TEST(HostProcess, ASecondLaunchExitsZeroAndLeavesTheFirstRunning) {
   const std::string host = olvy_os::testing::built_program("src/olvy-os");
   // The first host runs until its standard input closes... it has none, so
   // it runs until we stop it; start it through a child that we can signal.
-  pid_t first = olvy_os::testing::start_tool(host, {}, env);
+  pid_t first = olvy_os::testing::start_tool(host, {"--headless"}, env);
   ASSERT_GT(first, 0);
   // Wait until it listens.
   for (int i = 0; i < 200 && !std::filesystem::exists(dir / "run" / "com.vezira.app.sock"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
-  auto second = olvy_os::testing::run_tool(host, {"--again"}, "", env);
+  auto second = olvy_os::testing::run_tool(host, {"--headless", "--again"}, "", env);
   EXPECT_EQ(second.exit_code, 0);
   EXPECT_EQ(::kill(first, 0), 0) << "the first instance must still run";
   EXPECT_EQ(olvy_os::testing::stop_tool(first), 0);

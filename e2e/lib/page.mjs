@@ -1,0 +1,54 @@
+// Puts the interface's own bridge module (web/src/lib/bridge.ts) into the page
+// under test, so the tests reach the host exactly as the interface does.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import ts from 'typescript';
+import { root } from './system.mjs';
+
+const source = readFileSync(join(root, 'web/src/lib/bridge.ts'), 'utf8');
+const { outputText } = ts.transpileModule(source, {
+  compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
+});
+
+const installScript = `(function () {
+  const exports = {};
+  ${outputText}
+  window.__olvyE2E = exports;
+})();`;
+
+export async function installBridge(driver) {
+  await driver.executeScript(installScript);
+}
+
+// Calls a host command through the bridge module; answers {ok, value, keys}
+// or {ok, error}. `keys` is the answer's key order as the page sees it (the
+// WebDriver transport does not keep key order).
+export function invoke(driver, cmd, args = {}) {
+  return driver.executeAsyncScript(
+    `const [cmd, args, done] = arguments;
+     window.__olvyE2E.invoke(cmd, args).then(
+       (value) => done({ ok: true, value, keys: value !== null && typeof value === 'object' ? Object.keys(value) : null }),
+       (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error && error.message) }));`,
+    cmd,
+    args,
+  );
+}
+
+// Starts recording the payloads of a host event in window.__olvyEvents[event].
+export function record(driver, event) {
+  return driver.executeAsyncScript(
+    `const [event, done] = arguments;
+     window.__olvyEvents = window.__olvyEvents || {};
+     window.__olvyEvents[event] = [];
+     window.__olvyE2E.listen(event, (payload) => window.__olvyEvents[event].push(payload)).then(() => done(true));`,
+    event,
+  );
+}
+
+export function recorded(driver, event) {
+  return driver.executeScript('return (window.__olvyEvents || {})[arguments[0]] || [];', event);
+}
+
+export function hasBridge(driver) {
+  return driver.executeScript('return window.__olvyE2E.hasBridge();');
+}

@@ -1,0 +1,228 @@
+// Starts the whole system for a test run: a virtual display, the host with
+// automation and the test control, and WebKitWebDriver attached to the host's
+// window. Every run gets its own temporary home and XDG folders.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtemp, mkdir, open, readFile, rm, writeFile } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder } from 'selenium-webdriver';
+
+export const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+export const hostBinary = process.env.OLVY_HOST ?? join(root, 'build/debug/src/olvy-os');
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Retries `check` until it gives a truthy value; gives up at the time limit or when `signal` aborts.
+async function until(what, check, limitMs, signal) {
+  const deadline = Date.now() + limitMs;
+  let last;
+  while (Date.now() < deadline) {
+    if (signal?.aborted) throw new Error(`${what}: given up`);
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(100);
+  }
+  throw new Error(`${what} did not happen within ${limitMs} ms${last ? `: ${last.message}` : ''}`);
+}
+
+// Xvfb picks a free display itself and writes its number to the given descriptor.
+function startDisplay(log) {
+  return new Promise((done, fail) => {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', log, log, 'pipe'],
+    });
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done({ process: xvfb, display: `:${text.trim()}` });
+    });
+    xvfb.once('error', fail);
+    xvfb.once('exit', (code) => fail(new Error(`Xvfb ended with status ${code} before it was ready`)));
+  });
+}
+
+function stopProcess(child, signal = 'SIGTERM', graceMs = 5000) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((done) => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), graceMs);
+    child.once('exit', () => {
+      clearTimeout(timer);
+      done();
+    });
+    child.kill(signal);
+  });
+}
+
+function withinMs(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what} took longer than ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+/**
+ * The system under test. `start()` brings everything up and fills in
+ * { driver, display, home, logFile }; `stop()` ends whatever was started,
+ * also after a failed or unfinished start, so no process outlives the run.
+ * `extraEnv` is added to the host's environment.
+ */
+export function createSystem({ extraEnv = {} } = {}) {
+  // The system opener is a stand-in that writes each target it gets on a line of `opened`.
+  const children = [];
+  let scratch;
+  let log;
+  let control;
+  let stopped = false;
+  const abandon = new AbortController();
+  let launchEnv;
+  let openedFile;
+
+  const system = {
+    driver: undefined,
+    display: undefined,
+    home: undefined,
+    logFile: undefined,
+
+    async start() {
+      scratch = await mkdtemp(join(tmpdir(), 'olvy-e2e-'));
+      const folders = {
+        HOME: join(scratch, 'home'),
+        XDG_CONFIG_HOME: join(scratch, 'config'),
+        XDG_DATA_HOME: join(scratch, 'data'),
+        XDG_CACHE_HOME: join(scratch, 'cache'),
+        XDG_RUNTIME_DIR: join(scratch, 'runtime'),
+      };
+      for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
+      system.home = folders.HOME;
+      system.logFile = join(scratch, 'system.log');
+      const bin = join(scratch, 'bin');
+      await mkdir(bin);
+      openedFile = join(scratch, 'opened');
+      await writeFile(join(bin, 'xdg-open'), '#!/bin/sh\nprintf \'%s\\n\' "$@" >>"$OLVY_E2E_OPENED"\n', { mode: 0o755 });
+      log = await open(system.logFile, 'a');
+
+      const xvfb = await startDisplay(log.fd);
+      children.push(xvfb.process);
+      system.display = xvfb.display;
+      control = join(scratch, 'control.fifo');
+      execFileSync('mkfifo', ['-m', '600', control]);
+      const inspectorPort = await freePort();
+      const driverPort = await freePort();
+      const env = {
+        ...process.env,
+        ...folders,
+        ...extraEnv,
+        DISPLAY: xvfb.display,
+        PATH: `${bin}:${process.env.PATH}`,
+        OLVY_E2E_OPENED: openedFile,
+        ASAN_OPTIONS: 'detect_leaks=0',
+        WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
+      };
+      delete env.WAYLAND_DISPLAY;
+      launchEnv = { ...env };
+      delete launchEnv.WEBKIT_INSPECTOR_SERVER;
+      const host = spawn(hostBinary, ['--automation', '--test-control', control], {
+        env,
+        stdio: ['ignore', log.fd, log.fd],
+      });
+      children.push(host);
+      const hostEnded = new Promise((_, fail) => {
+        host.once('exit', (code, signal) =>
+          fail(new Error(`the host ended (${signal ?? `status ${code}`}) before it could be driven`)));
+        host.once('error', fail);
+      });
+      hostEnded.catch(() => {});
+      const webdriver = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
+        env,
+        stdio: ['ignore', log.fd, log.fd],
+      });
+      children.push(webdriver);
+
+      const server = `http://127.0.0.1:${driverPort}`;
+      await until('WebKitWebDriver start', async () => (await fetch(`${server}/status`)).ok, 20_000, abandon.signal);
+      // The host's inspector server comes up with its web context; retry until it answers.
+      const session = until(
+        'a WebDriver session with the host',
+        () => withinMs(new Builder().usingServer(server).forBrowser('Olvy OS').build(), 15_000, 'a session request'),
+        60_000,
+        abandon.signal,
+      );
+      session.catch(() => {});
+      try {
+        system.driver = await Promise.race([session, hostEnded]);
+      } finally {
+        abandon.abort();
+      }
+      await until(
+        'the first page',
+        async () => (await system.driver.executeScript('return document.readyState')) === 'complete',
+        30_000,
+      );
+      return system;
+    },
+
+    // Starts the host once more, as a user would, with the same folders and
+    // display; resolves with its exit status (null when it had to be stopped).
+    launchAgain(args = []) {
+      const again = spawn(hostBinary, args, { env: launchEnv, stdio: ['ignore', log.fd, log.fd] });
+      children.push(again);
+      return new Promise((done, fail) => {
+        const timer = setTimeout(() => again.kill('SIGKILL'), 30_000);
+        again.once('error', fail);
+        again.once('exit', (code) => {
+          clearTimeout(timer);
+          done(code);
+        });
+      });
+    },
+
+    // The targets the host handed to the system opener, in order.
+    async opened() {
+      const text = await readFile(openedFile, 'utf8').catch(() => '');
+      return text.split('\n').filter(Boolean);
+    },
+
+    // Picks a menu item through the host's test control ("View > Zoom > 75%").
+    async chooseMenuItem(path) {
+      const fifo = await open(control, 'w');
+      await fifo.write(`menu ${path}\n`);
+      await fifo.close();
+    },
+
+    // `showLog` prints the end of the processes' output, for a run that went wrong.
+    async stop({ showLog = false } = {}) {
+      if (stopped) return;
+      stopped = true;
+      abandon.abort();
+      if (system.driver) await withinMs(system.driver.quit(), 10_000, 'ending the session').catch(() => {});
+      for (const child of children.reverse()) await stopProcess(child);
+      await log?.close().catch(() => {});
+      if (showLog && system.logFile) {
+        const lines = (await readFile(system.logFile, 'utf8').catch(() => '')).trimEnd().split('\n');
+        console.error(`--- the last lines of ${system.logFile}\n${lines.slice(-60).join('\n')}`);
+      }
+      if (scratch && !process.env.OLVY_E2E_KEEP) await rm(scratch, { recursive: true, force: true });
+    },
+  };
+  return system;
+}
+
+export { until, sleep };

@@ -1,0 +1,137 @@
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { after, afterEach, before, describe, it } from 'node:test';
+import { hasBridge, installBridge, invoke, record, recorded } from '../lib/page.mjs';
+import { createSystem, until } from '../lib/system.mjs';
+
+const appPage = 'olvy://localhost/index.html';
+
+describe('the Olvy OS window', { timeout: 150_000 }, () => {
+  const system = createSystem();
+  let driver;
+
+  before(async () => {
+    await system.start();
+    driver = system.driver;
+  }, { timeout: 120_000 });
+
+  let anyFailed = false;
+  afterEach((context) => {
+    if (!context.passed) anyFailed = true;
+  });
+
+  // The processes' output is shown when something went wrong.
+  after(async () => {
+    await system.stop({ showLog: anyFailed });
+  });
+
+  it('loads the interface from the host', async () => {
+    assert.equal(await driver.getCurrentUrl(), appPage);
+    assert.equal(await driver.getTitle(), 'Olvy OS');
+    const text = await until(
+      'the interface to render',
+      () => driver.executeScript("return document.querySelector('main')?.textContent"),
+      15_000,
+    );
+    assert.match(text, /Olvy OS is loading/);
+  });
+
+  it('answers an invoke round trip', async () => {
+    await installBridge(driver);
+    assert.equal(await hasBridge(driver), true);
+    const answer = await invoke(driver, 'get_workspace_info');
+    assert.equal(answer.ok, true, answer.error);
+    // The answer keeps the record's declared key order across the bridge.
+    assert.deepEqual(answer.keys, ['root_path', 'workspace_path', 'exists', 'granted_folders', 'storage_bytes']);
+    assert.equal(answer.value.root_path, join(system.home, 'VeziRA'));
+  });
+
+  it("rejects a call with a wrong argument with the dispatcher's text", async () => {
+    await installBridge(driver);
+    const answer = await invoke(driver, 'is_path_accessible', { path: 5 });
+    assert.deepEqual(answer, {
+      ok: false,
+      error: 'invalid args `path` for command `is_path_accessible`: invalid type: integer `5`, expected a string',
+    });
+    const unknown = await invoke(driver, 'no_such_command_here');
+    assert.deepEqual(unknown, { ok: false, error: 'Command no_such_command_here not found' });
+  });
+
+  it('sends menu-zoom with "0.75" when View > Zoom > 75% is chosen', async () => {
+    await installBridge(driver);
+    await record(driver, 'menu-zoom');
+    await system.chooseMenuItem('View > Zoom > 75%');
+    const zooms = await until(
+      'the menu-zoom event',
+      async () => {
+        const seen = await recorded(driver, 'menu-zoom');
+        return seen.length > 0 ? seen : null;
+      },
+      15_000,
+    );
+    assert.deepEqual(zooms, ['0.75']);
+  });
+
+  it('hands web and mail links that open a window to the system opener, and nothing else', async () => {
+    await driver.executeScript(`
+      for (const [id, href] of [['file', 'file:///etc/hostname'], ['web', 'https://example.com/a?b=c'],
+                                ['tel', 'tel:+15550100'], ['mail', 'mailto:help@example.com']]) {
+        const link = document.createElement('a');
+        link.id = 'link-' + id; link.href = href; link.target = '_blank'; link.textContent = id;
+        link.style.display = 'block';
+        document.body.prepend(link);
+      }`);
+    for (const id of ['file', 'web', 'tel', 'mail']) await driver.findElement({ id: `link-${id}` }).click();
+    // Links are handled in order: once the last has reached the opener, the others have had their turn.
+    const opened = await until(
+      'the mail link to reach the opener',
+      async () => ((await system.opened()).includes('mailto:help@example.com') ? system.opened() : null),
+      15_000,
+    );
+    assert.deepEqual(opened, ['https://example.com/a?b=c', 'mailto:help@example.com']);
+    assert.equal(await driver.getCurrentUrl(), appPage);
+  });
+
+  it('opens the support page from the Help menu', async () => {
+    await system.chooseMenuItem('Help > Olvy OS Support');
+    const opened = await until(
+      'the support page to reach the opener',
+      async () => (await system.opened()).find((target) => target.endsWith('/support')),
+      15_000,
+    );
+    assert.match(opened, /^https:\/\/[^/]+\/support$/);
+  });
+
+  it('hands a second launch to the running window', async () => {
+    assert.equal(await system.launchAgain(['--from-a-second-launch']), 0);
+    await installBridge(driver);
+    const answer = await invoke(driver, 'get_workspace_info');
+    assert.equal(answer.ok, true, answer.error);
+  });
+
+  it('gives a page of another origin no bridge', async () => {
+    const server = createServer((_request, response) => {
+      response.writeHead(200, { 'content-type': 'text/html' });
+      response.end('<!doctype html><title>elsewhere</title><p>another origin</p>');
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    try {
+      const elsewhere = `http://127.0.0.1:${server.address().port}/`;
+      await driver.get(elsewhere);
+      assert.equal(await driver.getCurrentUrl(), elsewhere);
+      assert.equal(await driver.executeScript('return typeof window.webkit'), 'undefined');
+      await installBridge(driver);
+      assert.equal(await hasBridge(driver), false);
+      const answer = await invoke(driver, 'is_path_accessible', { path: '/' });
+      assert.equal(answer.ok, false);
+      assert.match(answer.error, /not available in this page/);
+    } finally {
+      server.close();
+    }
+    // Back on the app's own page the bridge is there again.
+    await driver.get(appPage);
+    await installBridge(driver);
+    assert.equal(await hasBridge(driver), true);
+  });
+});

@@ -1,0 +1,127 @@
+#include "shell/bridge.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "context/identity.hpp"
+#include "context/origin.hpp"
+
+namespace olvy_os::shell::bridge {
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+// Runs in the bridge world at document start, top frame only. Listeners on
+// the page's document are shared between worlds; string details cross
+// worlds unchanged, so all traffic is JSON text.
+constexpr std::string_view script = R"js((() => {
+  'use strict';
+  const handler = window.webkit.messageHandlers.olvy;
+  document.addEventListener('olvy:probe', (event) => event.preventDefault());
+  document.addEventListener('olvy:call', (event) => {
+    if (typeof event.detail === 'string') handler.postMessage(event.detail);
+  });
+  Object.defineProperty(window, '__olvyBridge', {
+    value: Object.freeze({
+      deliver(message) {
+        document.dispatchEvent(new CustomEvent('olvy:message', { detail: message }));
+      },
+    }),
+  });
+})();
+)js";
+
+constexpr std::size_t max_id_bytes = 128;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string dump(const ordered_json& value) {
+  return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+bool usable_id(const json& id) {
+  if (id.is_string()) return id.get_ref<const std::string&>().size() <= max_id_bytes;
+  return id.is_number_unsigned() || (id.is_number_integer() && id.get<std::int64_t>() >= 0);
+}
+
+}  // namespace
+
+std::string_view user_script() { return script; }
+
+bool offers_bridge(std::string_view window_label) {
+  return window_label == context::main_window_label || window_label.starts_with("detached-");
+}
+
+std::string app_page_pattern() { return std::string(context::app_origin) + "/*"; }
+
+std::string origin_of(std::string_view uri) {
+  auto colon = uri.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  std::string_view scheme = uri.substr(0, colon);
+  bool scheme_ok = std::isalpha(static_cast<unsigned char>(scheme.front())) &&
+                   std::ranges::all_of(scheme, [](unsigned char c) {
+                     return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+                   });
+  if (!scheme_ok || !uri.substr(colon + 1).starts_with("//")) return {};
+  std::string_view rest = uri.substr(colon + 3);
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  // Credentials are not part of an origin.
+  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.empty() || authority.front() == ':') return {};
+  return lower(scheme) + "://" + lower(authority);
+}
+
+bool opens_externally(std::string_view uri) {
+  std::string head = lower(uri.substr(0, 8));
+  return head.starts_with("http://") || head.starts_with("https://") || head.starts_with("mailto:");
+}
+
+std::expected<Request, BadRequest> parse_request(std::string_view text) {
+  json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) {
+    return std::unexpected(BadRequest{nullptr, "The page sent a call that is not a JSON object."});
+  }
+  json id = message.value("id", json());
+  if (!usable_id(id)) {
+    return std::unexpected(BadRequest{
+        nullptr, "The page sent a call without a usable id (a short text or a whole number)."});
+  }
+  auto cmd = message.find("cmd");
+  if (cmd == message.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
+    return std::unexpected(BadRequest{id, "The call names no command."});
+  }
+  json args = message.value("args", json::object());
+  if (args.is_null()) args = json::object();
+  if (!args.is_object()) {
+    return std::unexpected(BadRequest{id, "The arguments of a call must be a JSON object."});
+  }
+  return Request{std::move(id), cmd->get<std::string>(), std::move(args)};
+}
+
+std::string answer_message(const json& id, const std::expected<ordered_json, std::string>& result) {
+  ordered_json message;
+  message["kind"] = "answer";
+  message["id"] = id;
+  message["ok"] = result.has_value();
+  if (result) {
+    message["value"] = *result;
+  } else {
+    message["error"] = result.error();
+  }
+  return dump(message);
+}
+
+std::string event_message(std::string_view event, const ordered_json& payload) {
+  ordered_json message;
+  message["kind"] = "event";
+  message["event"] = event;
+  message["payload"] = payload;
+  return dump(message);
+}
+
+}  // namespace olvy_os::shell::bridge

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// The page bridge's protocol, shared by the window shell and its tests.
+//
+// The bridge lives in a script world of its own, so a page's scripts never see
+// the message handler. A user script, injected only into the top frame of the
+// app's own pages, connects that world to the page through document events
+// whose details are JSON text:
+//   page -> host   "olvy:call"     {"id": "<id>", "cmd": "<name>", "args": {...}}
+//   host -> page   "olvy:message"  {"kind": "answer", "id": "<id>", "ok": true, "value": ...}
+//                                  {"kind": "answer", "id": "<id>", "ok": false, "error": "..."}
+//                                  {"kind": "event", "event": "<name>", "payload": ...}
+//   presence       "olvy:probe"    a cancelable event the bridge cancels
+// The host hands a message to the page as a function argument, never as
+// script text.
+namespace olvy_os::shell::bridge {
+
+// The script-message handler's name and the script world it lives in.
+inline constexpr std::string_view handler_name = "olvy";
+inline constexpr std::string_view world_name = "olvy-bridge";
+
+// The function the host calls in the bridge world with one argument,
+// `message`, holding the JSON text of a host-to-page message.
+inline constexpr std::string_view deliver_function = "window.__olvyBridge.deliver(message);";
+
+// The user script that sets up the bridge world in a page.
+std::string_view user_script();
+
+// True for the windows whose pages may get the bridge: "main" and "detached-*".
+bool offers_bridge(std::string_view window_label);
+
+// The URL pattern of the pages that get the bridge: the app's own origin.
+std::string app_page_pattern();
+
+// The origin of an absolute address ("olvy://localhost/index.html" ->
+// "olvy://localhost"), scheme and host in lower case; empty when the address
+// has no host (about:blank, data: and the like).
+std::string origin_of(std::string_view uri);
+
+// True for the addresses that a link opening a new window hands to the
+// system opener: http, https and mailto.
+bool opens_externally(std::string_view uri);
+
+// One call from a page. `id` is echoed in the answer: a string of at most
+// 128 bytes or a non-negative integer.
+struct Request {
+  nlohmann::json id;
+  std::string cmd;
+  nlohmann::json args;  // always an object
+};
+
+// Why a message is not a request. `id` is set when the message carried a
+// usable id, so the page can still be told.
+struct BadRequest {
+  nlohmann::json id;  // null when there is none
+  std::string sentence;
+};
+
+std::expected<Request, BadRequest> parse_request(std::string_view text);
+
+// The JSON text of an answer or an event. Strings that are not valid UTF-8
+// are written with replacement characters rather than failing.
+std::string answer_message(const nlohmann::json& id,
+                           const std::expected<nlohmann::ordered_json, std::string>& result);
+std::string event_message(std::string_view event, const nlohmann::ordered_json& payload);
+
+}  // namespace olvy_os::shell::bridge

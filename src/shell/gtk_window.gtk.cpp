@@ -1,0 +1,283 @@
+#include "shell/gtk_window.gtk.hpp"
+
+#include <fmt/format.h>
+
+#include "context/identity.hpp"
+#include "context/origin.hpp"
+#include "log/log.hpp"
+#include "shell/bridge.hpp"
+
+namespace olvy_os::shell::gtk {
+namespace {
+
+constexpr std::string_view log_target = "olvy_os::shell::gtk";
+
+std::string page_address(const std::string& url) {
+  if (url.find("://") != std::string::npos || url.starts_with("about:")) return url;
+  std::string_view path = url;
+  while (path.starts_with('/')) path.remove_prefix(1);
+  return fmt::format("{}/{}", context::app_origin, path);
+}
+
+GdkRGBA to_gdk(const Rgba& colour) {
+  return GdkRGBA{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, colour.alpha / 255.0};
+}
+
+}  // namespace
+
+GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool automation,
+                           std::optional<window_state::Placement> placement, WindowHooks hooks)
+    : config_(std::move(config)), hooks_(std::move(hooks)) {
+  // GTK keeps top-level windows alive until they are destroyed; this is our own reference.
+  window_ = adopt_floating(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+  GtkWindow* window = window_.get();
+  accelerators_ = adopt(gtk_accel_group_new());
+  gtk_window_add_accel_group(window, accelerators_.get());
+  gtk_window_set_title(window, config_.title.c_str());
+  gtk_window_set_default_size(window, config_.width, config_.height);
+  if (config_.min_width > 0 || config_.min_height > 0) {
+    GdkGeometry hints{};
+    hints.min_width = config_.min_width;
+    hints.min_height = config_.min_height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  bool placed = false;
+  if (placement) {
+    gtk_window_set_default_size(window, placement->width, placement->height);
+    if (placement->position) {
+      gtk_window_move(window, placement->position->first, placement->position->second);
+      placed = true;
+    }
+    if (placement->maximized) maximize();
+    if (placement->fullscreen) set_fullscreen(true);
+  }
+  if (config_.center && !placed) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+
+  // The background shows before the page paints and around it.
+  style_ = adopt(gtk_css_provider_new());
+  const auto& bg = config_.background;
+  std::string css = fmt::format("window {{ background-color: rgba({},{},{},{:.3f}); }}", bg.red,
+                                bg.green, bg.blue, bg.alpha / 255.0);
+  gtk_css_provider_load_from_data(style_.get(), css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
+                                 GTK_STYLE_PROVIDER(style_.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box_);
+
+  content_ = adopt(webkit_user_content_manager_new());
+  if (bridge::offers_bridge(config_.label)) install_bridge(content_.get());
+
+  web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                           "user-content-manager", content_.get(),
+                                           "is-controlled-by-automation", automation ? TRUE : FALSE,
+                                           nullptr));
+  GdkRGBA background = to_gdk(config_.background);
+  webkit_web_view_set_background_color(web_view_, &background);
+  if (automation) {
+    webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(web_view_),
+                                                                TRUE);
+  }
+  gtk_box_pack_start(GTK_BOX(box_), GTK_WIDGET(web_view_), TRUE, TRUE, 0);
+
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(on_state), this);
+  g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+
+  webkit_web_view_load_uri(web_view_, page_address(config_.url).c_str());
+  if (config_.visible) gtk_widget_show_all(GTK_WIDGET(window));
+}
+
+GtkWebWindow::~GtkWebWindow() {
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  if (!destroyed_) {
+    g_signal_handlers_disconnect_by_data(web_view_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_.get()));
+  }
+}
+
+void GtkWebWindow::install_bridge(WebKitUserContentManager* manager) {
+  bridge_ = true;
+  const std::string world(bridge::world_name);
+  const std::string handler(bridge::handler_name);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, handler.c_str(),
+                                                                       world.c_str());
+  g_signal_connect(manager, ("script-message-received::" + handler).c_str(),
+                   G_CALLBACK(on_script_message), this);
+  // Only the top frame of the app's own pages: other origins and frames never see the bridge.
+  const std::string pattern = bridge::app_page_pattern();
+  const char* allow[] = {pattern.c_str(), nullptr};
+  const std::string source(bridge::user_script());
+  UserScript script(webkit_user_script_new_for_world(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      world.c_str(), allow, nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
+}
+
+void GtkWebWindow::minimize() {
+  if (destroyed_) return;
+  gtk_window_iconify(window_.get());
+  minimized_ = true;
+}
+
+void GtkWebWindow::unminimize() {
+  if (destroyed_) return;
+  gtk_window_deiconify(window_.get());
+  minimized_ = false;
+}
+
+void GtkWebWindow::set_focus() { present(); }
+
+void GtkWebWindow::present() {
+  if (!destroyed_) gtk_window_present(window_.get());
+}
+
+// The window manager confirms state changes later, if at all (there may be
+// none under a virtual display), so the requested state is kept at once.
+void GtkWebWindow::maximize() {
+  if (destroyed_) return;
+  gtk_window_maximize(window_.get());
+  maximized_ = true;
+}
+
+void GtkWebWindow::unmaximize() {
+  if (destroyed_) return;
+  gtk_window_unmaximize(window_.get());
+  maximized_ = false;
+}
+
+void GtkWebWindow::set_fullscreen(bool on) {
+  if (destroyed_) return;
+  if (on) gtk_window_fullscreen(window_.get());
+  else gtk_window_unfullscreen(window_.get());
+  fullscreen_ = on;
+}
+
+void GtkWebWindow::set_zoom(double factor) {
+  if (!destroyed_ && factor > 0) webkit_web_view_set_zoom_level(web_view_, factor);
+}
+
+void GtkWebWindow::close() {
+  if (!destroyed_) gtk_window_close(window_.get());
+}
+
+std::string GtkWebWindow::origin() const {
+  if (destroyed_) return {};
+  const char* uri = webkit_web_view_get_uri(web_view_);
+  return uri == nullptr ? std::string() : bridge::origin_of(uri);
+}
+
+void GtkWebWindow::deliver(const std::string& message) {
+  if (!bridge_ || destroyed_ || origin() != context::app_origin) return;
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+  // The message travels as a string argument: the page never runs text the host built.
+  g_variant_builder_add(&builder, "{sv}", "message", g_variant_new_string(message.c_str()));
+  Variant arguments = adopt_variant(g_variant_builder_end(&builder));
+  const std::string world(bridge::world_name);
+  webkit_web_view_call_async_javascript_function(
+      web_view_, bridge::deliver_function.data(), static_cast<gssize>(bridge::deliver_function.size()),
+      arguments.get(), world.c_str(), nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkWebWindow::set_menu_bar(GtkWidget* menu_bar) {
+  if (destroyed_) {
+    // Nobody will hold the new bar: sink its floating reference and let it go.
+    g_object_unref(g_object_ref_sink(menu_bar));
+    return;
+  }
+  if (menu_bar_ != nullptr) gtk_widget_destroy(menu_bar_);
+  menu_bar_ = menu_bar;
+  gtk_box_pack_start(GTK_BOX(box_), menu_bar_, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(box_), menu_bar_, 0);
+  gtk_widget_show_all(menu_bar_);
+}
+
+void GtkWebWindow::run_editing_command(const char* command) {
+  if (!destroyed_) webkit_web_view_execute_editing_command(web_view_, command);
+}
+
+window_state::Geometry GtkWebWindow::geometry() const {
+  window_state::Geometry geometry = normal_;
+  geometry.maximized = maximized_;
+  geometry.fullscreen = fullscreen_;
+  return geometry;
+}
+
+gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (window->hooks_.on_close_requested) window->hooks_.on_close_requested(window->config_.label);
+  return FALSE;
+}
+
+void GtkWebWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (window->destroyed_) return;
+  g_signal_handlers_disconnect_by_data(window->web_view_, window);
+  window->destroyed_ = true;
+  window->web_view_ = nullptr;
+  window->menu_bar_ = nullptr;
+  if (window->hooks_.on_destroyed) window->hooks_.on_destroyed(window->config_.label);
+}
+
+gboolean GtkWebWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  auto changed = event->changed_mask;
+  auto state = event->new_window_state;
+  if (changed & GDK_WINDOW_STATE_MAXIMIZED) window->maximized_ = state & GDK_WINDOW_STATE_MAXIMIZED;
+  if (changed & GDK_WINDOW_STATE_FULLSCREEN) window->fullscreen_ = state & GDK_WINDOW_STATE_FULLSCREEN;
+  if (changed & GDK_WINDOW_STATE_ICONIFIED) window->minimized_ = state & GDK_WINDOW_STATE_ICONIFIED;
+  return FALSE;
+}
+
+gboolean GtkWebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (!window->maximized_ && !window->fullscreen_) {
+    GtkWindow* gtk = window->window_.get();
+    gtk_window_get_position(gtk, &window->normal_.x, &window->normal_.y);
+    gtk_window_get_size(gtk, &window->normal_.width, &window->normal_.height);
+  }
+  return FALSE;
+}
+
+void GtkWebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (event == WEBKIT_LOAD_COMMITTED) ++window->page_generation_;
+  // Names the window and the page's origin only: the address may hold private text.
+  if (event == WEBKIT_LOAD_FINISHED) {
+    log::info(log_target, fmt::format("Window '{}' finished loading a page of {}.", window->config_.label,
+                                      window->origin().empty() ? "no origin" : window->origin()));
+  }
+}
+
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer self) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  auto* window = static_cast<GtkWebWindow*>(self);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // No page opens a window of its own; web and mail links go to the system's handler.
+  if (uri != nullptr && bridge::opens_externally(uri) && window->hooks_.open_externally) {
+    window->hooks_.open_externally(uri);
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                     gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (window->destroyed_ || !window->hooks_.on_message) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (value == nullptr || !jsc_value_is_string(value)) return;
+  Chars text(jsc_value_to_string(value));
+  if (text) window->hooks_.on_message(window->config_.label, std::string(text.get()));
+}
+
+}  // namespace olvy_os::shell::gtk

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/gtk_handles.gtk.hpp"
+#include "shell/shell.hpp"
+#include "shell/window_state.hpp"
+
+// One top-level window with its web view. Included by *.gtk.cpp only.
+namespace olvy_os::shell::gtk {
+
+// What a window reports to its shell, on the main thread.
+struct WindowHooks {
+  // A bridge message (JSON text) from the page of window `label`.
+  std::function<void(const std::string& label, std::string text)> on_message;
+  // A link asked for a new window with an address for the system opener.
+  std::function<void(std::string uri)> open_externally;
+  std::function<void(const std::string& label)> on_close_requested;
+  std::function<void(const std::string& label)> on_destroyed;
+};
+
+class GtkWebWindow final : public Window {
+public:
+  // Makes the window and starts loading `url` (resolved against the app's
+  // origin when it is not absolute). Pages get the bridge when the label
+  // allows it. With `automation` the web view may be driven by WebDriver.
+  GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool automation,
+               std::optional<window_state::Placement> placement, WindowHooks hooks);
+  ~GtkWebWindow() override;
+  GtkWebWindow(const GtkWebWindow&) = delete;
+  GtkWebWindow& operator=(const GtkWebWindow&) = delete;
+
+  // Window
+  const std::string& label() const override { return config_.label; }
+  void minimize() override;
+  void unminimize() override;
+  void set_focus() override;
+  void maximize() override;
+  void unmaximize() override;
+  bool is_maximized() const override { return maximized_; }
+  bool is_minimized() const override { return minimized_; }
+  void set_fullscreen(bool on) override;
+  bool is_fullscreen() const override { return fullscreen_; }
+  void set_zoom(double factor) override;
+  void close() override;
+
+  // The origin of the page now shown ("olvy://localhost"), empty for none.
+  std::string origin() const;
+  // Goes up each time a new page is committed, so answers meant for an
+  // earlier page are dropped.
+  std::uint64_t page_generation() const { return page_generation_; }
+  // Hands a host-to-page message to the bridge of the page now shown, when
+  // it is one of the app's own pages in a window that offers the bridge.
+  void deliver(const std::string& message);
+
+  // Replaces the window's menu bar.
+  void set_menu_bar(GtkWidget* menu_bar);
+  GtkWidget* menu_bar() const { return menu_bar_; }
+  GtkAccelGroup* accelerators() const { return accelerators_.get(); }
+
+  WebKitWebView* web_view() const { return web_view_; }
+  GtkWindow* gtk_window() const { return destroyed_ ? nullptr : window_.get(); }
+  void present();
+  void run_editing_command(const char* command);
+  // The last size and position in the normal state, with the current state flags.
+  window_state::Geometry geometry() const;
+
+private:
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                gpointer self);
+
+  void install_bridge(WebKitUserContentManager* manager);
+
+  WindowConfig config_;
+  WindowHooks hooks_;
+  Ref<GtkWindow> window_;
+  Ref<GtkAccelGroup> accelerators_;
+  Ref<WebKitUserContentManager> content_;
+  Ref<GtkCssProvider> style_;
+  GtkWidget* box_ = nullptr;        // owned by window_
+  GtkWidget* menu_bar_ = nullptr;   // owned by box_
+  WebKitWebView* web_view_ = nullptr;  // owned by box_
+  bool bridge_ = false;
+  bool destroyed_ = false;
+  bool maximized_ = false;
+  bool minimized_ = false;
+  bool fullscreen_ = false;
+  window_state::Geometry normal_;
+  std::uint64_t page_generation_ = 0;
+};
+
+}  // namespace olvy_os::shell::gtk

@@ -1,0 +1,373 @@
+#include "shell/shell.gtk.hpp"
+
+#include "context/identity.hpp"
+#include "log/log.hpp"
+#include "shell/bridge.hpp"
+#include "shell/gtk_menu.gtk.hpp"
+#include "shell/gtk_shell_impl.gtk.hpp"
+#include "shell/opener.hpp"
+
+namespace olvy_os::shell {
+namespace {
+
+constexpr std::string_view log_target = "olvy_os::shell::gtk";
+
+gboolean drain_tasks(gpointer data) {
+  static_cast<GtkShell::Impl*>(data)->run_tasks();
+  return G_SOURCE_REMOVE;
+}
+
+std::vector<window_state::Area> monitor_areas() {
+  std::vector<window_state::Area> areas;
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return areas;
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    GdkRectangle rect;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &rect);
+    areas.push_back({rect.x, rect.y, rect.width, rect.height});
+  }
+  return areas;
+}
+
+// A file chooser waiting for the user, freed once it has answered.
+struct Pick {
+  GtkShell::Impl* shell;
+  gtk::Ref<GtkFileChooserNative> dialog;
+  std::function<void(PickResult)> done;
+};
+
+void on_pick_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto* pick = static_cast<Pick*>(data);
+  PickResult result;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    gtk::Chars name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+    if (name) result = std::filesystem::path(name.get());
+  }
+  g_signal_handlers_disconnect_by_data(dialog, pick);
+  auto done = std::move(pick->done);
+  // The dialog is still emitting this signal; it is let go on the next turn of the loop.
+  pick->shell->defer([pick] { delete pick; });
+  if (done) done(std::move(result));
+}
+
+void show_picker(GtkShell::Impl& impl, GtkFileChooserAction action, const char* title,
+                 const char* accept, const std::string& default_name,
+                 std::function<void(PickResult)> done) {
+  auto* main = impl.find(context::main_window_label);
+  GtkWindow* parent = main != nullptr ? main->gtk_window() : nullptr;
+  auto* pick = new Pick{&impl, gtk::adopt(gtk_file_chooser_native_new(title, parent, action, accept, "_Cancel")),
+                        std::move(done)};
+  auto* chooser = GTK_FILE_CHOOSER(pick->dialog.get());
+  if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    if (!default_name.empty()) gtk_file_chooser_set_current_name(chooser, default_name.c_str());
+  }
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(pick->dialog.get()), TRUE);
+  g_signal_connect(pick->dialog.get(), "response", G_CALLBACK(on_pick_response), pick);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(pick->dialog.get()));
+}
+
+}  // namespace
+
+GtkShell::Impl::~Impl() {
+  if (drain_source != 0) g_source_remove(drain_source);
+  if (control_source != 0) g_source_remove(control_source);
+  if (control_fd >= 0) ::close(control_fd);
+}
+
+void GtkShell::Impl::defer(std::function<void()> task) {
+  std::lock_guard lock(mutex);
+  tasks.push_back(std::move(task));
+  // Default priority, so answers and events are not held back behind redraws.
+  if (drain_source == 0) drain_source = g_idle_add_full(G_PRIORITY_DEFAULT, drain_tasks, this, nullptr);
+}
+
+void GtkShell::Impl::run_tasks() {
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard lock(mutex);
+    batch.swap(tasks);
+    drain_source = 0;
+  }
+  for (auto& task : batch) task();
+}
+
+gtk::GtkWebWindow* GtkShell::Impl::find(std::string_view label) {
+  auto it = windows.find(label);
+  return it == windows.end() ? nullptr : it->second.get();
+}
+
+void GtkShell::Impl::page_message(const std::string& label, std::string text) {
+  auto* window = find(label);
+  if (window == nullptr) return;
+  auto request = bridge::parse_request(text);
+  if (!request) {
+    log::warn(log_target, "A page call was refused: " + request.error().sentence);
+    if (!request.error().id.is_null()) {
+      window->deliver(bridge::answer_message(request.error().id, std::unexpected(request.error().sentence)));
+    }
+    return;
+  }
+  PageCall call;
+  call.name = std::move(request->cmd);
+  call.args = std::move(request->args);
+  call.window_label = label;
+  call.origin = window->origin();
+  call.answer = [this, label, generation = window->page_generation(), id = std::move(request->id)](
+                    std::expected<nlohmann::ordered_json, std::string> result) {
+    deliver_answer(label, generation, id, result);
+  };
+  if (!call_handler) {
+    call.answer(std::unexpected(std::string("No command handler is installed.")));
+    return;
+  }
+  call_handler(std::move(call));
+}
+
+void GtkShell::Impl::deliver_answer(const std::string& label, std::uint64_t generation,
+                                    const nlohmann::json& id,
+                                    const std::expected<nlohmann::ordered_json, std::string>& result) {
+  auto* window = find(label);
+  // A page that has been replaced since the call gets nothing.
+  if (window == nullptr || window->page_generation() != generation) return;
+  window->deliver(bridge::answer_message(id, result));
+}
+
+void GtkShell::Impl::deliver_event(const std::optional<std::string>& target, const std::string& message) {
+  for (auto& [label, window] : windows) {
+    if (!target || label == *target) window->deliver(message);
+  }
+}
+
+void GtkShell::Impl::attach_menu(gtk::GtkWebWindow& window) {
+  auto actions = std::make_shared<gtk::MenuActions>();
+  actions->on_item = [this](std::string_view id) {
+    if (menu_handler) menu_handler(id);
+  };
+  actions->on_standard = [this, label = window.label()](std::string_view role) { standard_action(label, role); };
+  window.set_menu_bar(gtk::build_menu_bar(*menu, window.accelerators(), std::move(actions)));
+}
+
+void GtkShell::Impl::standard_action(const std::string& label, std::string_view role) {
+  static constexpr std::pair<std::string_view, const char*> editing[] = {
+      {"undo", WEBKIT_EDITING_COMMAND_UNDO}, {"redo", WEBKIT_EDITING_COMMAND_REDO},
+      {"cut", WEBKIT_EDITING_COMMAND_CUT},   {"copy", WEBKIT_EDITING_COMMAND_COPY},
+      {"paste", WEBKIT_EDITING_COMMAND_PASTE}, {"select_all", WEBKIT_EDITING_COMMAND_SELECT_ALL},
+  };
+  auto* window = find(label);
+  if (role == "quit") {
+    if (run_handler) run_handler(RunEvent::exit_requested);
+    quit(0);
+  } else if (role == "close_window") {
+    if (window != nullptr) window->close();
+  } else if (role == "minimize") {
+    if (window != nullptr) window->minimize();
+  } else if (role == "bring_all_to_front") {
+    for (auto& [_, each] : windows) each->present();
+  } else {
+    for (auto [name, command] : editing) {
+      if (role == name && window != nullptr) window->run_editing_command(command);
+    }
+  }
+}
+
+void GtkShell::Impl::window_closing(const std::string& label) {
+  if (keep_window_state) {
+    if (auto* window = find(label); window != nullptr && window->geometry().width > 0) {
+      if (auto saved = window_state::save(options.window_state_file, {{label, window->geometry()}}); !saved) {
+        log::warn(log_target, saved.error());
+      }
+    }
+  }
+  if (window_handler) window_handler(label, WindowEvent::close_requested);
+}
+
+void GtkShell::Impl::window_destroyed(const std::string& label) {
+  auto it = windows.find(label);
+  if (it == windows.end()) return;
+  // The window is inside its own destroy signal: it is freed on the next turn of the loop.
+  std::shared_ptr<gtk::GtkWebWindow> gone(std::move(it->second));
+  windows.erase(it);
+  defer([gone] {});
+  if (window_handler) window_handler(label, WindowEvent::destroyed);
+  if (windows.empty()) {
+    if (run_handler) run_handler(RunEvent::exit_requested);
+    quit(0);
+  }
+}
+
+void GtkShell::Impl::save_window_state() {
+  if (!keep_window_state) return;
+  std::map<std::string, window_state::Geometry, std::less<>> all;
+  for (auto& [label, window] : windows) {
+    if (window->geometry().width > 0) all.emplace(label, window->geometry());
+  }
+  if (all.empty()) return;
+  if (auto saved = window_state::save(options.window_state_file, all); !saved) log::warn(log_target, saved.error());
+}
+
+void GtkShell::Impl::quit(int code) {
+  {
+    std::lock_guard lock(mutex);
+    if (!exit_code) exit_code = code;
+  }
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void GtkShell::serve_pages(AssetSource source) { impl_->options.assets = std::move(source); }
+
+std::expected<std::unique_ptr<GtkShell>, std::string> GtkShell::create(GtkShellOptions options) {
+  if (options.test_control && !options.automation) {
+    return std::unexpected(std::string("The test control is only available with automation."));
+  }
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return std::unexpected(std::string(
+        "Could not open the display; set DISPLAY, or start a virtual display such as Xvfb."));
+  }
+  // The interface is dark; so are the menus and dialogs around it.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  auto impl = std::make_unique<Impl>();
+  impl->options = std::move(options);
+  impl->main_thread = std::this_thread::get_id();
+  if (impl->options.window_state_file.empty()) impl->options.window_state_file = window_state::default_file();
+  impl->make_web_context();
+  if (impl->options.test_control) {
+    if (auto opened = impl->open_test_control(*impl->options.test_control); !opened) {
+      return std::unexpected(opened.error());
+    }
+  }
+  return std::unique_ptr<GtkShell>(new GtkShell(std::move(impl)));
+}
+
+GtkShell::GtkShell(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GtkShell::~GtkShell() { impl_->windows.clear(); }
+
+bool GtkShell::restart_requested() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->restart;
+}
+
+void GtkShell::post(std::function<void()> task) { impl_->defer(std::move(task)); }
+
+bool GtkShell::on_main_thread() const {
+  std::lock_guard lock(impl_->mutex);
+  return std::this_thread::get_id() == impl_->main_thread;
+}
+
+void GtkShell::on_call(std::function<void(PageCall)> handler) { impl_->call_handler = std::move(handler); }
+
+void GtkShell::on_window_event(std::function<void(std::string_view, WindowEvent)> handler) {
+  impl_->window_handler = std::move(handler);
+}
+
+void GtkShell::on_run_event(std::function<void(RunEvent)> handler) { impl_->run_handler = std::move(handler); }
+
+void GtkShell::register_facility(Facility facility) {
+  impl_->facilities.push_back(facility);
+  if (facility == Facility::window_state) {
+    impl_->keep_window_state = true;
+    impl_->saved_geometry = window_state::load(impl_->options.window_state_file);
+  }
+}
+
+std::vector<Facility> GtkShell::facilities() const { return impl_->facilities; }
+
+Window* GtkShell::window(std::string_view label) { return impl_->find(label); }
+
+std::vector<std::string> GtkShell::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, _] : impl_->windows) labels.push_back(label);
+  return labels;
+}
+
+std::expected<Window*, std::string> GtkShell::create_window(const WindowConfig& config) {
+  if (config.label.empty()) return std::unexpected(std::string("A window needs a label."));
+  if (impl_->windows.contains(config.label)) {
+    return std::unexpected("A window labelled '" + config.label + "' already exists.");
+  }
+  std::optional<window_state::Placement> placement;
+  if (auto saved = impl_->saved_geometry.find(config.label); saved != impl_->saved_geometry.end()) {
+    placement = window_state::place(saved->second, config, monitor_areas());
+  }
+  Impl* impl = impl_.get();
+  gtk::WindowHooks hooks{
+      [impl](const std::string& label, std::string text) { impl->page_message(label, std::move(text)); },
+      [](std::string uri) {
+        if (auto opened = opener::open(uri); !opened) log::warn(log_target, opened.error());
+      },
+      [impl](const std::string& label) { impl->window_closing(label); },
+      [impl](const std::string& label) { impl->window_destroyed(label); },
+  };
+  auto window = std::make_unique<gtk::GtkWebWindow>(config, impl_->context.get(), impl_->options.automation,
+                                                    placement, std::move(hooks));
+  if (impl_->menu) impl_->attach_menu(*window);
+  auto* raw = window.get();
+  impl_->windows.emplace(config.label, std::move(window));
+  return raw;
+}
+
+void GtkShell::emit(std::string event, nlohmann::ordered_json payload) {
+  post([impl = impl_.get(), message = bridge::event_message(event, payload)] {
+    impl->deliver_event(std::nullopt, message);
+  });
+}
+
+void GtkShell::emit_to(std::string label, std::string event, nlohmann::ordered_json payload) {
+  post([impl = impl_.get(), label = std::move(label), message = bridge::event_message(event, payload)] {
+    impl->deliver_event(label, message);
+  });
+}
+
+std::expected<void, std::string> GtkShell::set_menu(Menu menu, std::function<void(std::string_view)> on_item) {
+  impl_->menu = std::move(menu);
+  impl_->menu_handler = std::move(on_item);
+  for (auto& [_, window] : impl_->windows) impl_->attach_menu(*window);
+  return {};
+}
+
+void GtkShell::pick_folder(std::function<void(PickResult)> done) {
+  show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {}, std::move(done));
+}
+
+void GtkShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
+  show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", default_name, std::move(done));
+}
+
+std::expected<void, std::string> GtkShell::open(std::string_view target) { return opener::open(target); }
+
+void GtkShell::restart() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->restart = true;
+  }
+  exit(0);
+}
+
+int GtkShell::run() {
+  bool exiting = false;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->main_thread = std::this_thread::get_id();
+    exiting = impl_->exit_code.has_value();
+  }
+  if (impl_->run_handler) impl_->run_handler(RunEvent::ready);
+  if (!exiting) gtk_main();
+  if (impl_->run_handler) impl_->run_handler(RunEvent::exit);
+  impl_->save_window_state();
+  impl_->windows.clear();
+  std::lock_guard lock(impl_->mutex);
+  return impl_->exit_code.value_or(0);
+}
+
+void GtkShell::exit(int code) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->exit_code) impl_->exit_code = code;
+  }
+  post([impl = impl_.get()] {
+    if (gtk_main_level() > 0) gtk_main_quit();
+  });
+}
+
+}  // namespace olvy_os::shell
