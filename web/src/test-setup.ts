@@ -1,5 +1,14 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup } from '@testing-library/react';
-import { afterEach } from 'vitest';
+import { afterAll, afterEach, beforeAll } from 'vitest';
+import { cloud } from './test/cloud';
+import { resetStores } from './test/stores';
 
-afterEach(() => cleanup());
+beforeAll(() => cloud.listen({ onUnhandledRequest: 'error' }));
+afterEach(() => {
+  cleanup();
+  cloud.resetHandlers();
+  resetStores();
+  localStorage.clear();
+});
+afterAll(() => cloud.close());

@@ -1,0 +1,71 @@
+/**
+ * A stand-in for the host's end of the bridge, for tests: it speaks the
+ * protocol of bridge.ts on `document`, answers calls from a table of
+ * handlers (asynchronously, as the host does) and sends events.
+ */
+import { CALL_EVENT, MESSAGE_EVENT, PROBE_EVENT } from './bridge';
+
+export type FakeHandler = (args: Record<string, unknown>) => unknown;
+
+export interface CallRecord {
+  id: string;
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+/** Thrown by a handler to make the call fail with `message` as the host's error sentence. */
+export class HostError {
+  constructor(readonly message: string) {}
+}
+
+export interface FakeBridge {
+  /** Every call received, in order. */
+  calls: CallRecord[];
+  /** Answers `cmd` with what `handler` returns, or fails it with a thrown HostError. */
+  handle(cmd: string, handler: FakeHandler): void;
+  /** Sends an event to the page. */
+  emit(event: string, payload: unknown): void;
+  /** Sends raw message text, as a broken or foreign host might. */
+  send(text: string): void;
+  remove(): void;
+}
+
+export function installFakeBridge(): FakeBridge {
+  const handlers = new Map<string, FakeHandler>();
+  const calls: CallRecord[] = [];
+  const send = (text: string) => document.dispatchEvent(new CustomEvent(MESSAGE_EVENT, { detail: text }));
+  const onProbe = (event: Event) => event.preventDefault();
+  const onCall = (event: Event) => {
+    const detail = (event as CustomEvent<unknown>).detail;
+    if (typeof detail !== 'string') return;
+    const call = JSON.parse(detail) as CallRecord;
+    calls.push(call);
+    setTimeout(() => {
+      const handler = handlers.get(call.cmd);
+      let answer: Record<string, unknown>;
+      if (!handler) {
+        answer = { kind: 'answer', id: call.id, ok: false, error: `Command ${call.cmd} not found` };
+      } else {
+        try {
+          answer = { kind: 'answer', id: call.id, ok: true, value: handler(call.args) ?? null };
+        } catch (error) {
+          const message = error instanceof HostError ? error.message : String(error);
+          answer = { kind: 'answer', id: call.id, ok: false, error: message };
+        }
+      }
+      send(JSON.stringify(answer));
+    }, 0);
+  };
+  document.addEventListener(PROBE_EVENT, onProbe);
+  document.addEventListener(CALL_EVENT, onCall);
+  return {
+    calls,
+    handle: (cmd, handler) => void handlers.set(cmd, handler),
+    emit: (event, payload) => send(JSON.stringify({ kind: 'event', event, payload })),
+    send,
+    remove: () => {
+      document.removeEventListener(PROBE_EVENT, onProbe);
+      document.removeEventListener(CALL_EVENT, onCall);
+    },
+  };
+}
