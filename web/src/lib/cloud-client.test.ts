@@ -127,6 +127,17 @@ describe('apiFetch', () => {
   });
 });
 
+describe('a client whose caller holds the tokens', () => {
+  it('sends them as given and leaves a 401 to the caller', async () => {
+    const seen = cloudWith(rotated);
+    const client = createCloudClient({ apiBase: base, sessionToken: () => 'held', refreshToken: async () => 'held-refresh' });
+    await expect(client.apiFetch('/thing/1')).rejects.toMatchObject({ status: 401 });
+    expect(seen.things).toEqual(['Bearer held']);
+    expect(seen.refreshes).toBe(0);
+    await expect(client.transport.refreshToken()).resolves.toBe('held-refresh');
+  });
+});
+
 describe('token refresh', () => {
   it('refreshes once for three requests that meet 401 together, then retries each', async () => {
     const seen = cloudWith(rotated);

@@ -42,6 +42,13 @@ export interface CloudClientConfig {
   readonly events?: EventTarget;
   readonly visibility?: { readonly visibilityState: string } & EventTarget;
   readonly eventSource?: EventSourceFactory;
+  /**
+   * Tokens held by the caller instead of page storage (the cloud stand-in's
+   * tests): requests carry them as given, and the client never refreshes or
+   * ends that session itself.
+   */
+  readonly sessionToken?: () => string | null;
+  readonly refreshToken?: () => Promise<string | null>;
 }
 
 export interface ApiFetchOptions {
@@ -88,32 +95,42 @@ function parseAnswer(answer: RawAnswer): unknown {
 
 const isSuccess = (status: number) => status >= 200 && status <= 299;
 
+// The window in a page; a private target under Node, which has no window events.
+function defaultEvents(): EventTarget {
+  const global = globalThis as unknown as Partial<EventTarget>;
+  return typeof global.dispatchEvent === 'function' ? (global as EventTarget) : new EventTarget();
+}
+
 export function createCloudClient(config: CloudClientConfig): CloudClient {
   const storage = config.storage ?? pageStorage;
-  const events = config.events ?? (globalThis as unknown as EventTarget);
+  const events = config.events ?? defaultEvents();
+  const external = config.sessionToken !== undefined;
+  const secure = config.secure ?? secureStorage;
   const clock = config.clock ?? systemClock;
   const getFetch = () => config.fetch ?? globalThis.fetch;
   const session = createSession({
     apiBase: config.apiBase,
     fetch: getFetch,
     storage,
-    secure: config.secure ?? secureStorage,
+    secure,
     clock,
     events,
     visibility: config.visibility ?? (typeof document === 'undefined' ? undefined : document),
   });
 
+  const sessionToken = config.sessionToken ?? session.sessionToken;
   const bearer = (): Record<string, string> => {
-    const token = session.sessionToken();
+    const token = sessionToken();
     return token ? { Authorization: `Bearer ${token}` } : {};
   };
 
   // One request with the session rules: fresh token first, one refresh and one
   // retry after a 401, the session ended when the refresh is refused.
   async function exchange(send: Sender, noAuth: boolean): Promise<unknown> {
-    if (!noAuth) await session.ensureFreshJwt();
+    const managed = !noAuth && !external;
+    if (managed) await session.ensureFreshJwt();
     let answer = await send(noAuth ? {} : bearer());
-    if (answer.status === 401 && !noAuth) {
+    if (answer.status === 401 && managed) {
       const outcome = await session.tryRefreshToken();
       if (outcome === 'ok') answer = await send(bearer());
       else if (outcome === 'invalid') session.endSession();
@@ -190,8 +207,8 @@ export function createCloudClient(config: CloudClientConfig): CloudClient {
 
   const transport: CloudTransport = {
     apiBase: config.apiBase,
-    sessionToken: session.sessionToken,
-    refreshToken: () => (config.secure ?? secureStorage).getRefreshToken(),
+    sessionToken,
+    refreshToken: config.refreshToken ?? (() => secure.getRefreshToken()),
     raise: (eventName) => void events.dispatchEvent(new Event(eventName)),
     request: (path, { method, body, noAuth }) => apiFetch(path, { method, body, noAuth }),
     upload: apiUpload,
@@ -200,6 +217,7 @@ export function createCloudClient(config: CloudClientConfig): CloudClient {
 
   return {
     ...session,
+    sessionToken,
     apiFetch,
     apiUpload,
     apiUploadWithProgress,
