@@ -1,4 +1,4 @@
-import { act, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -28,6 +28,8 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  // Unmount first: a page still mounted would open its stream without the stub.
+  cleanup();
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
   window.innerWidth = 1024;
@@ -146,7 +148,7 @@ describe('signing in and out', () => {
     expect(where.path).toBe('/');
     expect(sent).toEqual([{ email: 'ada@harbour.test', password: 'standin-ada-2030', device_id: expect.any(String) }]);
     expect(await screen.findByTestId('conversation-count')).toHaveTextContent('2 conversations');
-    expect(await screen.findByTestId('team-count')).toHaveTextContent('4 team members');
+    await screen.findByText('4 team members');
 
     await user.click(screen.getByRole('button', { name: 'Sign out' }));
     expect(await screen.findByRole('form', { name: 'Sign in' })).toBeInTheDocument();
@@ -162,6 +164,41 @@ describe('signing in and out', () => {
     await user.type(screen.getByLabelText('Password'), 'wrong-password');
     await user.click(screen.getByRole('button', { name: 'Sign in' }));
     expect(await screen.findByRole('alert')).toHaveTextContent('Invalid email or password.');
+  });
+});
+
+describe('refreshing the signed-in page', () => {
+  it('refreshes the session once when every call of the refresh meets 401, and retries each', async () => {
+    const good = makeJwt({ sub: 'u1', exp: Math.floor(Date.now() / 1000) + 900, v: 2 });
+    const answered: string[] = [];
+    let refreshes = 0;
+    const guarded = (path: string, body: unknown) =>
+      http.get(at(path), ({ request }) => {
+        const ok = request.headers.get('Authorization') === `Bearer ${good}`;
+        answered.push(`${path} ${ok ? 200 : 401}`);
+        return ok ? HttpResponse.json(body as Record<string, unknown>) : HttpResponse.json({ detail: 'Sign in first.' }, { status: 401 });
+      });
+    signedIn();
+    renderApp('/');
+    await screen.findByText('4 team members');
+
+    cloud.use(
+      guarded('/user/profile', { user: ada }),
+      guarded('/conversations', [{ id: 'c1' }]),
+      guarded('/helpers', []),
+      http.post(at('/auth/refresh'), () => {
+        refreshes += 1;
+        return HttpResponse.json({ jwt: good, refresh_token: 'r2' });
+      }),
+    );
+    localStorage.setItem('olvy_jwt', makeJwt({ sub: 'u1', exp: Math.floor(Date.now() / 1000) + 900, v: 1 }));
+    await userEvent.click(screen.getByRole('button', { name: 'Refresh' }));
+
+    await waitFor(() => expect(screen.getByTestId('team-count')).toHaveTextContent('0 team members'));
+    expect(screen.getByTestId('conversation-count')).toHaveTextContent('1 conversation');
+    expect(refreshes).toBe(1);
+    expect(answered.filter((a) => a.endsWith('401'))).toHaveLength(3);
+    expect(answered.filter((a) => a.endsWith('200'))).toHaveLength(3);
   });
 });
 

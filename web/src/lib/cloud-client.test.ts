@@ -292,6 +292,33 @@ describe('proactive refresh', () => {
   });
 });
 
+describe('wake refresh', () => {
+  it('refreshes when the page becomes visible with a refresh token, and re-arms the timer', async () => {
+    const seen = cloudWith(rotated);
+    const storage = memoryStorage({ [SESSION_TOKEN_KEY]: 'old-jwt', [REFRESH_TOKEN_KEY]: 'old-refresh' });
+    const secure = createSecureStorage({ desktop: false, invoke: () => Promise.reject(new Error('none')), storage, warn: () => {} });
+    const page = Object.assign(new EventTarget(), { visibilityState: 'hidden' });
+    const clock = new ManualClock();
+    const client = createCloudClient({ apiBase: base, storage, secure, clock, events: new EventTarget(), visibility: page });
+    client.startWakeRefresh();
+    client.startWakeRefresh();
+
+    page.dispatchEvent(new Event('visibilitychange'));
+    page.visibilityState = 'visible';
+    page.dispatchEvent(new Event('visibilitychange'));
+    await vi.waitFor(() => expect(clock.pending()).toEqual([PROACTIVE_REFRESH_MS]));
+    // Installed once although started twice; the hidden change asked nothing.
+    expect(seen.refreshes).toBe(1);
+
+    storage.remove(REFRESH_TOKEN_KEY);
+    client.stopProactiveRefresh();
+    page.dispatchEvent(new Event('visibilitychange'));
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(seen.refreshes).toBe(1);
+    expect(clock.pending()).toEqual([]);
+  });
+});
+
 describe('upload with progress', () => {
   class FakeRequest {
     static last: FakeRequest | undefined;
