@@ -1,12 +1,26 @@
-import { defineConfig } from 'vitest/config';
+import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
 
 // The host embeds the build output; it lives beside the native tree.
 const outDir = fileURLToPath(new URL('../dist', import.meta.url));
 
+// The bundled font packages list a WOFF fallback after each WOFF2 file. Every
+// web view the host runs reads WOFF2, so the fallbacks would only add dead
+// files to the embedded asset table.
+function woff2Only(): Plugin {
+  return {
+    name: 'olvy-woff2-only',
+    enforce: 'pre',
+    transform(code, id) {
+      if (!/[\\/]@fontsource[\\/].*\.css$/.test(id)) return null;
+      return { code: code.replace(/,\s*url\([^)]*\.woff\)\s*format\('woff'\)/g, ''), map: null };
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react()],
+  plugins: [woff2Only(), react()],
   build: { outDir, emptyOutDir: true },
   test: {
     environment: 'jsdom',

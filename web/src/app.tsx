@@ -1,7 +1,18 @@
-export function App() {
+import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
+import { BrowserRouter } from 'react-router';
+import { AppRoutes } from './app/routes';
+import { AppErrorBoundary } from './components/app-error-boundary';
+import { sendErrorReport } from './lib/error-report';
+
+/** The whole interface: the root error boundary around the query cache, the router and the routes. */
+export function App({ queryClient }: { readonly queryClient: QueryClient }) {
   return (
-    <main aria-busy="true">
-      <p>Olvy OS is loading…</p>
-    </main>
+    <AppErrorBoundary onSendReport={sendErrorReport}>
+      <QueryClientProvider client={queryClient}>
+        <BrowserRouter>
+          <AppRoutes />
+        </BrowserRouter>
+      </QueryClientProvider>
+    </AppErrorBoundary>
   );
 }

@@ -1,12 +1,21 @@
+// The entry script: probe graphics before any view can ask, then render.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './app';
+import './fonts';
+import { queryClient } from './lib/query-client';
+import { probeWebgl } from './lib/webgl';
+import './styles.css';
+
+export * from './theme';
+
+probeWebgl();
 
 const root = document.getElementById('root');
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <App />
+      <App queryClient={queryClient} />
     </StrictMode>,
   );
 }

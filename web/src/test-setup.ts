@@ -1,5 +1,17 @@
 import '@testing-library/jest-dom/vitest';
-import { cleanup } from '@testing-library/react';
-import { afterEach } from 'vitest';
+import { cleanup, configure } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll } from 'vitest';
+import { cloud } from './test/cloud';
+import { resetStores } from './test/stores';
 
-afterEach(() => cleanup());
+// Pages load lazily; the first load of a page's code may take a moment on a busy machine.
+configure({ asyncUtilTimeout: 5_000 });
+
+beforeAll(() => cloud.listen({ onUnhandledRequest: 'error' }));
+afterEach(() => {
+  cleanup();
+  cloud.resetHandlers();
+  resetStores();
+  localStorage.clear();
+});
+afterAll(() => cloud.close());

@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
-// proper: the remote action bridge, the e-mail confirmation gate and the
-// what's-new check. Kept here so the stand-in serves exactly these paths too.
+// proper: the remote action bridge, the e-mail confirmation gate, the
+// what's-new check and the browser answers of the Claude Code wrappers. Kept here so the stand-in serves exactly these paths too.
 import { op } from './core';
 
 export interface DeviceRegistration {
@@ -39,4 +39,10 @@ export const updates = {
   latestManifest: op('GET', '/update/latest.json', (src?: string) => ({ query: { src: src || undefined } }), {
     signIn: false,
   }),
+};
+
+/** What the native Claude Code wrappers ask the cloud outside the desktop shell. */
+export const claudeCode = {
+  connection: op('GET', '/dev/claude-code/connection'),
+  test: op('POST', '/dev/claude-code/test'),
 };

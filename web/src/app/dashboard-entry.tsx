@@ -1,0 +1,30 @@
+import { lazy, useEffect, useState } from 'react';
+import { Navigate } from 'react-router';
+import { businessOrgSlug } from '../lib/session-token';
+import { useAuthStore } from '../stores/auth-store';
+
+const HomePage = lazy(() => import('../features/home/components/home-page').then((m) => ({ default: m.HomePage })));
+
+/** Below this width a business workspace gets the compact shell. */
+export const MOBILE_MAX_WIDTH = 768;
+
+function useWindowWidth(): number {
+  const [width, setWidth] = useState(() => window.innerWidth);
+  useEffect(() => {
+    const onResize = () => setWidth(window.innerWidth);
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, []);
+  return width;
+}
+
+/** The page of "/": the main shell, or the compact shell for a business workspace in a narrow window. */
+export function DashboardEntry() {
+  const width = useWindowWidth();
+  const hasUser = useAuthStore((state) => state.user !== null);
+  const slug = useAuthStore((state) => businessOrgSlug(state.jwt));
+  if (width < MOBILE_MAX_WIDTH && hasUser && slug) {
+    return <Navigate to={`/m/${encodeURIComponent(slug)}`} replace />;
+  }
+  return <HomePage />;
+}

@@ -1,0 +1,11 @@
+import { queryOptions, useQuery } from '@tanstack/react-query';
+import { api } from '../../../lib/api';
+
+export async function fetchConversations(): Promise<unknown[]> {
+  const answer = await api.conversations.list<unknown>();
+  return Array.isArray(answer) ? answer : [];
+}
+
+export const conversationsQuery = () => queryOptions({ queryKey: ['conversations'], queryFn: fetchConversations });
+
+export const useConversations = () => useQuery(conversationsQuery());

@@ -1,0 +1,11 @@
+import { queryOptions, useQuery } from '@tanstack/react-query';
+import { api } from '../../../lib/api';
+
+export async function fetchTeam(): Promise<unknown[]> {
+  const answer = await api.helpers.list<unknown>();
+  return Array.isArray(answer) ? answer : [];
+}
+
+export const teamQuery = () => queryOptions({ queryKey: ['helpers'], queryFn: fetchTeam });
+
+export const useTeam = () => useQuery(teamQuery());

@@ -1,0 +1,32 @@
+// The signed-in page until the application shell is built. Views mount here
+// as one more entry of `homeSections`; the whole page goes when the shell comes.
+import type { ComponentType } from 'react';
+import { AccountSection } from './account-section';
+import { LiveUpdatesSection } from './live-updates-section';
+import { WorkspaceSection } from './workspace-section';
+
+export interface HomeSection {
+  readonly id: string;
+  readonly title: string;
+  readonly Component: ComponentType;
+}
+
+export const homeSections: readonly HomeSection[] = [
+  { id: 'account', title: 'Account', Component: AccountSection },
+  { id: 'live-updates', title: 'Live updates', Component: LiveUpdatesSection },
+  { id: 'workspace', title: 'Workspace', Component: WorkspaceSection },
+];
+
+export function HomePage({ sections = homeSections }: { readonly sections?: readonly HomeSection[] }) {
+  return (
+    <main className="page">
+      <h1>Olvy OS</h1>
+      {sections.map(({ id, title, Component }) => (
+        <section key={id} className="panel" aria-labelledby={`section-${id}`}>
+          <h2 id={`section-${id}`}>{title}</h2>
+          <Component />
+        </section>
+      ))}
+    </main>
+  );
+}

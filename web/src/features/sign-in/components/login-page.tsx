@@ -1,0 +1,74 @@
+import { useState, type FormEvent } from 'react';
+import { useNavigate } from 'react-router';
+import { userMessage } from '../../../lib/api-error';
+import { useAuthStore } from '../../../stores/auth-store';
+import { useSignIn } from '../api/login';
+
+const SECOND_STEP = 'This account signs in with a second step, which this build does not offer yet.';
+
+/** The plain password sign-in form. */
+export function LoginPage() {
+  const navigate = useNavigate();
+  const login = useAuthStore((state) => state.login);
+  const signIn = useSignIn();
+  const [email, setEmail] = useState('');
+  const [password, setPassword] = useState('');
+  const [problem, setProblem] = useState<string | null>(null);
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    setProblem(null);
+    signIn.mutate(
+      { email, password },
+      {
+        onSuccess: (result) => {
+          if (result.kind === 'second-step') {
+            setProblem(SECOND_STEP);
+            return;
+          }
+          login(result.jwt, result.refreshToken, result.user);
+          void navigate('/', { replace: true });
+        },
+        onError: (error) => setProblem(userMessage(error)),
+      },
+    );
+  };
+
+  return (
+    <main className="page">
+      <h1>Sign in to Olvy OS</h1>
+      <form className="form panel" aria-label="Sign in" onSubmit={submit}>
+        <label>
+          Email
+          <input
+            type="email"
+            name="email"
+            autoComplete="username"
+            required
+            value={email}
+            onChange={(event) => setEmail(event.target.value)}
+          />
+        </label>
+        <label>
+          Password
+          <input
+            type="password"
+            name="password"
+            autoComplete="current-password"
+            required
+            value={password}
+            onChange={(event) => setPassword(event.target.value)}
+          />
+        </label>
+        {problem && (
+          <p role="alert" className="error-text">
+            {problem}
+          </p>
+        )}
+        <button type="submit" disabled={signIn.isPending}>
+          {signIn.isPending ? 'Signing in…' : 'Sign in'}
+        </button>
+      </form>
+    </main>
+  );
+}

@@ -1,0 +1,338 @@
+// Every native command and event the views use, each behind one named function
+// with a fixed behaviour outside the desktop shell. Views never name a command.
+import { directApi } from './api';
+import { invoke, listen, type Unlisten } from './bridge';
+import { BRIDGE_LOG_PREFIX, invokeNative, isDesktopShell } from './native-call';
+
+export { invokeNative, isDesktopShell } from './native-call';
+export * from './host-platform';
+
+export interface DefaultBrowser {
+  readonly bundle_id: string | null;
+  readonly name: string | null;
+  readonly engine: string;
+  readonly paired: boolean;
+}
+
+export interface RelayStatus {
+  readonly connected: boolean;
+  readonly browser: string | null;
+}
+
+export interface ClaudeCodeDetection {
+  readonly found: boolean;
+  readonly binary_path: string | null;
+  readonly version: string | null;
+  readonly checked_paths: readonly string[];
+}
+
+export interface BillingMode {
+  readonly billing_mode: string;
+  readonly inference_mode: string;
+  readonly show_claude_code_settings: boolean;
+  readonly local_claude_available: boolean;
+}
+
+export interface ClaudeAuth {
+  readonly authenticated: boolean;
+  readonly subscription_type: string | null;
+  readonly rate_limit_tier: string | null;
+  readonly account_email: string | null;
+  readonly expires_at: string | number | null;
+  readonly token_valid: boolean;
+}
+
+export interface ClaudeConnectionTest {
+  readonly success: boolean;
+  readonly version: string | null;
+  readonly error: string | null;
+  readonly latency_ms: number;
+}
+
+export interface GrantedFolder {
+  readonly path: string;
+  readonly label: string;
+  readonly granted_at: string;
+}
+
+export interface WorkspaceInfo {
+  readonly root_path: string;
+  readonly workspace_path: string;
+  readonly exists: boolean;
+  readonly granted_folders: readonly GrantedFolder[];
+  readonly storage_bytes: number;
+}
+
+export interface RunResult {
+  readonly success: boolean;
+  readonly result_text: string;
+  readonly error: string | null;
+  readonly compaction_pending: boolean;
+  readonly [field: string]: unknown;
+}
+
+export interface AppGrant {
+  readonly bundle_id: string;
+  readonly [field: string]: unknown;
+}
+
+/** Placeholder workspace record outside the desktop shell. */
+export const BROWSER_WORKSPACE: WorkspaceInfo = {
+  root_path: '~/VeziRA',
+  workspace_path: '~/VeziRA/workspace',
+  exists: false,
+  granted_folders: [],
+  storage_bytes: 0,
+};
+
+export const BROWSER_RUN_RESULT: RunResult = {
+  success: false,
+  result_text: '',
+  error: 'BYO Sub requires the Olvy OS desktop app',
+  compaction_pending: false,
+};
+
+/** Keys whose value is given and passes `keep`, in the order listed. */
+function present(entries: ReadonlyArray<[string, unknown]>, keep: (value: unknown) => boolean) {
+  const out: Record<string, unknown> = {};
+  for (const [key, value] of entries) if (keep(value)) out[key] = value;
+  return out;
+}
+const nonEmpty = (value: unknown) => value !== undefined && value !== null && value !== '';
+const truthy = (value: unknown) => Boolean(value);
+
+const call =
+  <T>(cmd: string) =>
+  () =>
+    invokeNative<T>(cmd);
+
+export const accessibilityRequest = call<boolean>('local_accessibility_request');
+export const accessibilityStatus = call<boolean>('local_accessibility_status');
+export const keshDrivingResume = call<void>('local_driving_resume');
+export const keshPanicStop = call<void>('local_panic_stop');
+export const keshWatchNotes = call<unknown[]>('local_watch_notes');
+export const keshWatchStop = call<unknown>('local_watch_stop');
+export const browserDefault = call<DefaultBrowser>('browser_default');
+export const chromiumPairingCode = call<string>('chromium_pairing_code');
+export const chromiumStatus = call<RelayStatus>('chromium_status');
+
+export async function compactSession(
+  helperId: string,
+  summary: string,
+  apiBaseUrl?: string,
+  jwtToken?: string,
+  conversationId?: string,
+): Promise<boolean> {
+  if (!isDesktopShell()) return false;
+  return invokeNative<boolean>('compact_session', {
+    helperId,
+    summary,
+    ...present(
+      [
+        ['apiBaseUrl', apiBaseUrl],
+        ['jwtToken', jwtToken],
+        ['conversationId', conversationId],
+      ],
+      nonEmpty,
+    ),
+  });
+}
+
+export const connectApp = (app: string, action: string) => invokeNative<string>('local_connect_app', { app, action });
+
+interface ConnectionReply {
+  readonly binary_exists?: unknown;
+  readonly binary_path?: unknown;
+  readonly auth_exists?: unknown;
+  readonly subscription_type?: unknown;
+  readonly billing_mode?: unknown;
+  readonly inference_mode?: unknown;
+}
+
+const textOrNull = (value: unknown) => (typeof value === 'string' ? value : null);
+
+export async function detectClaudeCode(): Promise<ClaudeCodeDetection> {
+  if (isDesktopShell()) return invokeNative<ClaudeCodeDetection>('detect_claude_code');
+  try {
+    const reply = await directApi.claudeCode.connection<ConnectionReply>();
+    return { found: reply?.binary_exists === true, binary_path: textOrNull(reply?.binary_path), version: null, checked_paths: [] };
+  } catch {
+    return { found: false, binary_path: null, version: null, checked_paths: [] };
+  }
+}
+
+export const ensureFolderAccess = (path: string, action: string) =>
+  invokeNative<void>('local_ensure_folder', { path, action });
+
+export async function getBillingMode(): Promise<BillingMode> {
+  if (isDesktopShell()) return invokeNative<BillingMode>('get_billing_mode');
+  try {
+    const reply = await directApi.claudeCode.connection<ConnectionReply>();
+    const inference = typeof reply?.inference_mode === 'string' ? reply.inference_mode : 'all_api';
+    return {
+      billing_mode: typeof reply?.billing_mode === 'string' ? reply.billing_mode : 'standard',
+      inference_mode: inference,
+      show_claude_code_settings: inference === 'claude_code',
+      local_claude_available: reply?.binary_exists === true,
+    };
+  } catch {
+    return { billing_mode: 'standard', inference_mode: 'all_api', show_claude_code_settings: false, local_claude_available: false };
+  }
+}
+
+export async function getClaudeAuth(): Promise<ClaudeAuth> {
+  if (isDesktopShell()) return invokeNative<ClaudeAuth>('get_claude_auth');
+  let authenticated = false;
+  let subscription: string | null = null;
+  try {
+    const reply = await directApi.claudeCode.connection<ConnectionReply>();
+    authenticated = reply?.auth_exists === true;
+    subscription = textOrNull(reply?.subscription_type);
+  } catch {
+    // Nothing known: signed out of Claude Code.
+  }
+  return {
+    authenticated,
+    subscription_type: subscription,
+    rate_limit_tier: null,
+    account_email: null,
+    expires_at: null,
+    token_valid: authenticated,
+  };
+}
+
+/** Straight to the bridge, without the desktop test: outside the shell it fails with the bridge's own error. */
+export const getWarmSessions = () => invoke<string[]>('get_warm_sessions');
+
+export async function getWorkspaceInfo(): Promise<WorkspaceInfo> {
+  if (!isDesktopShell()) return BROWSER_WORKSPACE;
+  return invokeNative<WorkspaceInfo>('get_workspace_info');
+}
+
+export const grantApp = (app: string) => invokeNative<AppGrant>('local_grant_app', { app });
+
+export async function grantFolderAccess(path: string, label: string): Promise<GrantedFolder[]> {
+  if (!isDesktopShell()) return [];
+  return invokeNative<GrantedFolder[]>('grant_folder_access', { path, label });
+}
+
+export async function isPathAccessible(path: string): Promise<boolean> {
+  if (!isDesktopShell()) return false;
+  return invokeNative<boolean>('is_path_accessible', { path });
+}
+
+/** Ends every local Claude Code session; nothing is reported. */
+export async function killAllSessions(): Promise<void> {
+  if (!isDesktopShell()) return;
+  try {
+    const ids = await getWarmSessions();
+    await Promise.allSettled((Array.isArray(ids) ? ids : []).map((helperId) => killSession(helperId)));
+  } catch {
+    // Sign-out goes on whatever the host says.
+  }
+}
+
+export async function killSession(helperId: string): Promise<boolean> {
+  if (!isDesktopShell()) return false;
+  return invokeNative<boolean>('kill_session', { helperId });
+}
+
+export const listAppGrants = call<AppGrant[]>('local_list_app_grants');
+export const localAppIcon = (app: string) => invokeNative<string | null>('local_app_icon', { app });
+export const microphoneRequest = call<boolean | null>('local_microphone_request');
+export const microphoneStatus = call<boolean | null>('local_microphone_status');
+export const openAccessibilitySettings = call<void>('local_open_accessibility_settings');
+
+export async function openFileNatively(path: string): Promise<void> {
+  try {
+    await invokeNative<void>('open_file', { path });
+  } catch (error) {
+    console.error(`${BRIDGE_LOG_PREFIX} Failed to open file natively:`, error);
+  }
+}
+
+export const openMicrophoneSettings = call<void>('local_open_microphone_settings');
+export const openScreenRecordingSettings = call<void>('local_open_screen_recording_settings');
+export const respondToGrantRequest = (nonce: string, allow: boolean) =>
+  invokeNative<void>('local_grant_request_respond', { nonce, allow });
+export const revokeApp = (bundleId: string) => invokeNative<void>('local_revoke_app', { bundleId });
+
+export async function revokeFolderAccess(path: string): Promise<GrantedFolder[]> {
+  if (!isDesktopShell()) return [];
+  return invokeNative<GrantedFolder[]>('revoke_folder_access', { path });
+}
+
+export async function runPrompt(
+  systemPrompt: string,
+  userContent: string,
+  messageId: string,
+  connection?: string,
+  helperId?: string,
+  turnContext?: string,
+  apiBaseUrl?: string,
+  jwtToken?: string,
+  conversationId?: string,
+  ephemeral?: boolean,
+  turnContextVolatile?: string,
+): Promise<RunResult> {
+  if (!isDesktopShell()) return BROWSER_RUN_RESULT;
+  return invokeNative<RunResult>('run_prompt', {
+    systemPrompt,
+    userContent,
+    messageId,
+    ...present(
+      [
+        ['connection', connection],
+        ['helperId', helperId],
+        ['turnContext', turnContext],
+        ['turnContextVolatile', turnContextVolatile],
+        ['apiBaseUrl', apiBaseUrl],
+        ['jwtToken', jwtToken],
+        ['conversationId', conversationId],
+        ['ephemeral', ephemeral],
+      ],
+      truthy,
+    ),
+  });
+}
+
+export const screenRecordingRequest = call<boolean>('local_screen_recording_request');
+export const screenRecordingStatus = call<boolean>('local_screen_recording_status');
+
+export async function testClaudeConnection(binaryPath?: string): Promise<ClaudeConnectionTest> {
+  if (isDesktopShell()) return invokeNative<ClaudeConnectionTest>('test_claude_connection', { binaryPath });
+  try {
+    const reply = await directApi.claudeCode.test<{ status?: unknown; version?: unknown; error?: unknown }>();
+    return {
+      success: reply?.status === 'ok',
+      version: textOrNull(reply?.version),
+      error: textOrNull(reply?.error),
+      latency_ms: 0,
+    };
+  } catch (error) {
+    return { success: false, version: null, error: error instanceof Error ? error.message : String(error), latency_ms: 0 };
+  }
+}
+
+// Native events: each listener resolves to the function that stops it.
+
+function subscribe<T>(event: string) {
+  return async (callback: (payload: T) => void): Promise<Unlisten> => {
+    if (!isDesktopShell()) return () => {};
+    try {
+      return await listen<T>(event, callback);
+    } catch {
+      console.warn(`${BRIDGE_LOG_PREFIX} native events are not available; ${event} is not heard`);
+      return () => {};
+    }
+  };
+}
+
+export const listenForTokens = subscribe<unknown>('byo_sub_token');
+export const listenForToolBoundary = subscribe<unknown>('byo_sub_tool_use');
+export const listenForContentDone = subscribe<unknown>('byo_sub_content_done');
+export const listenForAuthError = subscribe<unknown>('byo_auth_error');
+export const listenForBrowserExtension = subscribe<RelayStatus>('browser-extension-status');
+export const listenForKeshDriving = subscribe<unknown>('olvy-driving');
+export const listenForKeshWatching = subscribe<unknown>('olvy-watching');
+export const listenForKeshGrantRequests = subscribe<unknown>('olvy-grant-request');

@@ -1,0 +1,31 @@
+// The one test for "are we inside the desktop shell", and the one call path to
+// native commands for the wrappers. The host attaches its end of the bridge at
+// document start, before any module runs, so the answer is fixed at load.
+import { hasBridge, invoke } from './bridge';
+
+const desktop = hasBridge();
+
+/** The name at the head of the error every wrapper gives outside the shell. */
+export const SHELL_NAME = 'Olvy OS desktop shell';
+/** Prefix of the wrappers' console lines. */
+export const BRIDGE_LOG_PREFIX = '[native-bridge]';
+
+/** True when this page runs inside the desktop shell (the host's bridge answered the probe). */
+export function isDesktopShell(): boolean {
+  return desktop;
+}
+
+/** The error of a native call made outside the desktop shell. */
+export function notAvailableError(cmd: string): Error {
+  return new Error(`${SHELL_NAME} not available — ${cmd} requires desktop app`);
+}
+
+/**
+ * Calls a native command. Inside the shell: the host's answer, or its error
+ * sentence unchanged as the rejection reason. Outside: rejects with
+ * `notAvailableError`.
+ */
+export function invokeNative<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  if (!desktop) return Promise.reject(notAvailableError(cmd));
+  return invoke<T>(cmd, args);
+}

@@ -1,0 +1,44 @@
+// Page storage (localStorage) with every access guarded: storage that is
+// missing or throws (privacy modes, a full quota) counts as empty, and writes
+// that throw are dropped.
+
+export interface KeyValueStorage {
+  get(key: string): string | null;
+  set(key: string, value: string): void;
+  remove(key: string): void;
+}
+
+export const SESSION_TOKEN_KEY = 'olvy_jwt';
+export const REFRESH_TOKEN_KEY = 'olvy_refresh';
+export const USER_KEY = 'olvy_user';
+export const ONBOARDING_CACHE_KEY = 'olvy_onboarding_cache';
+export const DEVICE_ID_KEY = 'olvy_device_id';
+
+export function guardedStorage(backing: () => Storage | undefined): KeyValueStorage {
+  return {
+    get(key) {
+      try {
+        return backing()?.getItem(key) ?? null;
+      } catch {
+        return null;
+      }
+    },
+    set(key, value) {
+      try {
+        backing()?.setItem(key, value);
+      } catch {
+        // Dropped: a page that cannot store keeps running on what it has in memory.
+      }
+    },
+    remove(key) {
+      try {
+        backing()?.removeItem(key);
+      } catch {
+        // Dropped, as above.
+      }
+    },
+  };
+}
+
+/** The page's own localStorage, looked up on each access. */
+export const pageStorage: KeyValueStorage = guardedStorage(() => globalThis.localStorage);

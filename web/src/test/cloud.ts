@@ -1,0 +1,15 @@
+// The cloud as unit tests see it: msw answers requests to the client's API base.
+import { setupServer } from 'msw/node';
+import { API_BASE } from '../lib/cloud-client';
+
+export const cloud = setupServer();
+
+/** An address under the API base, for msw handlers. */
+export const at = (path: string) => `${API_BASE}${path}`;
+
+/** A session token whose payload holds `claims`; the signature is never checked by the page. */
+export function makeJwt(claims: Record<string, unknown>): string {
+  const encode = (value: unknown) =>
+    btoa(JSON.stringify(value)).replace(/=+$/, '').replace(/\+/g, '-').replace(/\//g, '_');
+  return `${encode({ alg: 'HS256', typ: 'JWT' })}.${encode(claims)}.signature`;
+}

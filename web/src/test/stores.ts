@@ -1,0 +1,16 @@
+// Every store back to its first state, so no test sees another's leftovers.
+import { initialAuthState, useAuthStore } from '../stores/auth-store';
+import { useNotificationStore } from '../stores/notification-store';
+import { useVoiceStore } from '../stores/voice-store';
+import { useWorldLookStore } from '../stores/world-look-store';
+import { cloudClient } from '../lib/cloud-client';
+import { resetWebglProbe } from '../lib/webgl';
+
+export function resetStores(): void {
+  useAuthStore.setState(initialAuthState);
+  useNotificationStore.setState({ notifications: [] });
+  useVoiceStore.setState({ pushToTalk: false });
+  useWorldLookStore.setState({ look: null });
+  resetWebglProbe();
+  cloudClient.stopProactiveRefresh();
+}
