@@ -219,7 +219,7 @@ export function createSystem({ extraEnv = {} } = {}) {
         const lines = (await readFile(system.logFile, 'utf8').catch(() => '')).trimEnd().split('\n');
         console.error(`--- the last lines of ${system.logFile}\n${lines.slice(-60).join('\n')}`);
       }
-      if (scratch && !process.env.OLVY_E2E_KEEP) await rm(scratch, { recursive: true, force: true });
+      if (scratch && !process.env.OLVY_E2E_KEEP) await rm(scratch, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }).catch(() => {});
     },
   };
   return system;

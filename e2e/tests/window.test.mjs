@@ -5,7 +5,7 @@ import { after, afterEach, before, describe, it } from 'node:test';
 import { hasBridge, installBridge, invoke, record, recorded } from '../lib/page.mjs';
 import { createSystem, until } from '../lib/system.mjs';
 
-const appPage = 'olvy://localhost/index.html';
+const appOrigin = 'olvy://localhost';
 
 describe('the Olvy OS window', { timeout: 150_000 }, () => {
   const system = createSystem();
@@ -27,14 +27,15 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
   });
 
   it('loads the interface from the host', async () => {
-    assert.equal(await driver.getCurrentUrl(), appPage);
     assert.equal(await driver.getTitle(), 'Olvy OS');
-    const text = await until(
-      'the interface to render',
-      () => driver.executeScript("return document.querySelector('main')?.textContent"),
+    // Nobody is signed in, so the interface routes to its sign-in page.
+    const form = await until(
+      'the sign-in page to render',
+      () => driver.executeScript("return document.querySelector('form')?.getAttribute('aria-label')"),
       15_000,
     );
-    assert.match(text, /Olvy OS is loading/);
+    assert.equal(form, 'Sign in');
+    assert.equal(await driver.getCurrentUrl(), `${appOrigin}/login`);
   });
 
   it('answers an invoke round trip', async () => {
@@ -74,6 +75,7 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
   });
 
   it('hands web and mail links that open a window to the system opener, and nothing else', async () => {
+    const before = await driver.getCurrentUrl();
     await driver.executeScript(`
       for (const [id, href] of [['file', 'file:///etc/hostname'], ['web', 'https://example.com/a?b=c'],
                                 ['tel', 'tel:+15550100'], ['mail', 'mailto:help@example.com']]) {
@@ -90,7 +92,7 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
       15_000,
     );
     assert.deepEqual(opened, ['https://example.com/a?b=c', 'mailto:help@example.com']);
-    assert.equal(await driver.getCurrentUrl(), appPage);
+    assert.equal(await driver.getCurrentUrl(), before);
   });
 
   it('opens the support page from the Help menu', async () => {
@@ -130,7 +132,7 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
       server.close();
     }
     // Back on the app's own page the bridge is there again.
-    await driver.get(appPage);
+    await driver.get(`${appOrigin}/index.html`);
     await installBridge(driver);
     assert.equal(await hasBridge(driver), true);
   });

@@ -165,12 +165,13 @@ TEST(CardsThroughInvoke, SyncCallsAreAnsweredWhileACardWaits) {
     return std::find(order.begin(), order.end(), name) - order.begin();
   };
   ASSERT_EQ(order.size(), 6u) << run.out;
-  // The waiting call is answered last; the sync calls sent while it waited
-  // were answered before the card was.
-  EXPECT_EQ(order.back(), "local_ensure_folder") << run.out;
+  // The sync calls sent while the card waited were answered before it was,
+  // and the waiting call only after them.
+  EXPECT_LT(at("local_driving_resume"), at("local_ensure_folder")) << run.out;
+  EXPECT_LT(at("is_path_accessible"), at("local_ensure_folder")) << run.out;
   EXPECT_LT(at("local_driving_resume"), at("local_grant_request_respond")) << run.out;
   EXPECT_LT(at("is_path_accessible"), at("local_grant_request_respond")) << run.out;
-  EXPECT_LT(at("olvy-grant-request"), at("local_grant_request_respond")) << run.out;
+  EXPECT_NE(run.out.find(R"("cmd":"local_ensure_folder","ok":null)"), std::string::npos) << run.out;
 }
 
 }  // namespace

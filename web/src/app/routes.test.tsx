@@ -147,7 +147,8 @@ describe('signing in and out', () => {
     expect(await screen.findByTestId('user-name')).toHaveTextContent('Ada Lovelace');
     expect(where.path).toBe('/');
     expect(sent).toEqual([{ email: 'ada@harbour.test', password: 'standin-ada-2030', device_id: expect.any(String) }]);
-    expect(await screen.findByTestId('conversation-count')).toHaveTextContent('2 conversations');
+    // The count shows a placeholder until the list arrives.
+    await waitFor(() => expect(screen.getByTestId('conversation-count')).toHaveTextContent('2 conversations'));
     await screen.findByText('4 team members');
 
     await user.click(screen.getByRole('button', { name: 'Sign out' }));
