@@ -9,7 +9,9 @@
 #include "keychain/commands.hpp"
 #include "local/act/commands.hpp"
 #include "local/consent/commands.hpp"
+#include "local/input/commands.hpp"
 #include "local/jit/commands.hpp"
+#include "local/pointer/commands.hpp"
 #include "main/command_builder.hpp"
 #include "workspace/commands.hpp"
 
@@ -42,16 +44,16 @@ const Command commands[] = {
     not_built("local_microphone_request", sync),
     not_built("local_open_microphone_settings", sync),
     not_built("local_microphone_status", sync),
-    not_built<opt<std::string>, opt<double>, opt<double>, std::int64_t, opt<std::int64_t>, opt<std::string>>("local_scroll_at", async, "monitor", "nx", "ny", "dy", "dx", "actor"),
-    not_built<opt<std::string>, double, double, opt<bool>, opt<std::string>>("local_click_at", async, "monitor", "nx", "ny", "double", "actor"),
+    command<&local::pointer::local_scroll_at>("local_scroll_at", async, "monitor", "nx", "ny", "dy", "dx", "actor"),
+    command<&local::pointer::local_click_at>("local_click_at", async, "monitor", "nx", "ny", "double", "actor"),
     not_built<std::string, std::string, opt<std::string>>("local_write_file", waits, "path", "content", "actor"),
     command<&local::jit::local_ensure_folder>("local_ensure_folder", async, "path", "action"),
     command<&local::jit::local_grant_request_respond>("local_grant_request_respond", async, "nonce", "allow"),
     command<&local::consent::commands::local_revoke_app>("local_revoke_app", sync, "bundleId"),
     command<&local::consent::commands::local_grant_app>("local_grant_app", waits, "app"),
     command<&local::consent::commands::local_list_app_grants>("local_list_app_grants", sync),
-    not_built<std::string, std::string, opt<std::string>>("local_press_keys", async, "app", "chord", "actor"),
-    not_built<std::string, std::string, opt<std::string>>("local_type_text", async, "app", "text", "actor"),
+    command<&local::input::local_press_keys>("local_press_keys", async, "app", "chord", "actor"),
+    command<&local::input::local_type_text>("local_type_text", async, "app", "text", "actor"),
     not_built<std::string, std::string>("local_connect_app", async, "app", "action"),
     not_built("browser_default", sync),
     not_built("chromium_current_page", async),

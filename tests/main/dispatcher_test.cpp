@@ -99,8 +99,8 @@ TEST(Dispatcher, TreatsNullAsAbsentOnlyForOptionalArguments) {
             "expected a boolean");
   EXPECT_EQ(error_of(host.call("local_watch_start", {{"intervalMs", nullptr}})),
             "`local_watch_start` is not available yet.");
-  EXPECT_EQ(error_of(host.call("local_scroll_at", {{"dy", -3}})),
-            "`local_scroll_at` is not available yet.");
+  EXPECT_EQ(error_of(host.call("local_capture_screen", {{"monitor", nullptr}})),
+            "`local_capture_screen` is not available yet.");
 }
 
 TEST(Dispatcher, IgnoresKeysTheCommandDoesNotRead) {

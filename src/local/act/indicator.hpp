@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace olvy_os::main {
+class App;
+}
+
+namespace olvy_os::local::act {
+
+// The driving indicator for the length of one action: on when made, off (empty
+// text, same actor) when destroyed, so it also goes off when posting failed or
+// threw part-way.
+class DrivingIndicator {
+ public:
+  DrivingIndicator(const main::App& app, std::string action, std::optional<std::string> actor);
+  ~DrivingIndicator();
+  DrivingIndicator(const DrivingIndicator&) = delete;
+  DrivingIndicator& operator=(const DrivingIndicator&) = delete;
+
+ private:
+  const main::App& app_;
+  std::optional<std::string> actor_;
+};
+
+}  // namespace olvy_os::local::act
