@@ -6,24 +6,12 @@
 
 #include "local/jit/cards.hpp"
 #include "main/app.hpp"
+#include "main/guarded.hpp"
 #include "runtime/runtime.hpp"
 
 namespace olvy_os::local::jit {
-namespace {
 
-// The blocking task must answer even when its body fails unexpectedly.
-template <typename F>
-main::Result<void> guarded(std::string_view what, F&& body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    return std::unexpected(fmt::format("{}: {}", what, e.what()));
-  } catch (...) {
-    return std::unexpected(fmt::format("{}: unknown failure", what));
-  }
-}
-
-}  // namespace
+using main::guarded;
 
 asio::awaitable<main::Result<void>> local_grant_request_respond(const main::CommandContext& ctx,
                                                                 std::string nonce, bool allow) {

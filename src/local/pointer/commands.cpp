@@ -7,24 +7,12 @@
 #include "local/act/driving.hpp"
 #include "local/pointer/pointer.hpp"
 #include "main/app.hpp"
+#include "main/guarded.hpp"
 #include "runtime/runtime.hpp"
 
 namespace olvy_os::local::pointer {
-namespace {
 
-// The blocking task must answer even when its body fails unexpectedly.
-template <typename F>
-main::Result<std::string> guarded(std::string_view what, F&& body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    return std::unexpected(fmt::format("{}: {}", what, e.what()));
-  } catch (...) {
-    return std::unexpected(fmt::format("{}: unknown failure", what));
-  }
-}
-
-}  // namespace
+using main::guarded;
 
 asio::awaitable<main::Result<std::string>> local_click_at(const main::CommandContext& ctx,
                                                           main::opt<std::string> monitor, double nx,
