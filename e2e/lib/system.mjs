@@ -119,15 +119,52 @@ async function startCloud(log, signal) {
   return { process: child, control };
 }
 
+// A private session bus with a keyring daemon unlocked by a throw-away
+// password, so the host's keychain answers at once instead of reaching for a
+// desktop keyring that would ask for a password on the display.
+async function startKeyring(env, log, signal) {
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=3'], {
+    env,
+    stdio: ['ignore', log, log, 'pipe'],
+  });
+  const address = await new Promise((done, fail) => {
+    let text = '';
+    bus.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done(text.trim());
+    });
+    bus.once('error', fail);
+    bus.once('exit', (code) => fail(new Error(`dbus-daemon ended with status ${code} before it was ready`)));
+  });
+  const withBus = { ...env, DBUS_SESSION_BUS_ADDRESS: address };
+  const keyring = spawn('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
+    env: withBus,
+    stdio: ['pipe', log, log],
+  });
+  keyring.stdin.end(randomBytes(16).toString('hex'));
+  // Until the daemon owns the name, the bus would start a second, locked one.
+  await until(
+    'the keyring daemon',
+    () =>
+      execFileSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus',
+        'org.freedesktop.DBus.NameHasOwner', 'string:org.freedesktop.secrets'], { env: withBus, encoding: 'utf8' })
+        .includes('boolean true'),
+    20_000,
+    signal,
+  );
+  return { processes: [bus, keyring], address };
+}
+
 /**
  * The system under test. `start()` brings everything up and fills in
  * { driver, display, home, logFile }; `stop()` ends whatever was started,
  * also after a failed or unfinished start, so no process outlives the run.
  * `extraEnv` is added to the host's environment. With `cloud`, the cloud
  * stand-in runs too, before the host, and `system.cloud(method, path, body)`
- * calls its control interface.
+ * calls its control interface. With `keyring`, the host gets a keychain of
+ * its own (a private session bus and an unlocked keyring).
  */
-export function createSystem({ extraEnv = {}, cloud = false } = {}) {
+export function createSystem({ extraEnv = {}, cloud = false, keyring = false } = {}) {
   // The system opener is a stand-in that writes each target it gets on a line of `opened`.
   const children = [];
   let scratch;
@@ -168,6 +205,12 @@ export function createSystem({ extraEnv = {}, cloud = false } = {}) {
         children.push(standin.process);
         system.cloud = standin.control;
       }
+      let bus = {};
+      if (keyring) {
+        const started = await startKeyring({ ...process.env, ...folders }, log.fd, abandon.signal);
+        children.push(...started.processes);
+        bus = { DBUS_SESSION_BUS_ADDRESS: started.address };
+      }
       const xvfb = await startDisplay(log.fd);
       children.push(xvfb.process);
       system.display = xvfb.display;
@@ -179,6 +222,7 @@ export function createSystem({ extraEnv = {}, cloud = false } = {}) {
         ...process.env,
         ...folders,
         ...extraEnv,
+        ...bus,
         DISPLAY: xvfb.display,
         PATH: `${bin}:${process.env.PATH}`,
         OLVY_E2E_OPENED: openedFile,

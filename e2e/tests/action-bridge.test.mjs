@@ -14,6 +14,7 @@ const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 describe('local actions from the cloud', { timeout: 240_000 }, () => {
   const system = createSystem({
     cloud: true,
+    keyring: true,
     extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
   });
   let driver;
