@@ -103,7 +103,7 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
       driving.map(({ active, action: what, actor }) => ({ active, what, actor })),
       [
         { active: true, what: 'Clicking in Pixel Studio', actor: 'Juno' },
-        { active: false, what: 'Clicking in Pixel Studio', actor: 'Juno' },
+        { active: false, what: '', actor: 'Juno' },
       ],
     );
   });
