@@ -81,9 +81,11 @@ export function enginePrefix(handle: string, onMac: boolean): string {
   return handle.startsWith('c-') || !onMac ? CHROMIUM : SCRIPTED;
 }
 
+export const isTabVerb = (verb: string) => Object.hasOwn(tabTable, verb);
+
 /** The native call for a verb on an existing tab; undefined when `verb` is not one. */
 export function tabCall(verb: string, args: Args, actor: Actor, onMac: boolean): NativeCall | undefined {
-  if (!Object.hasOwn(tabTable, verb)) return undefined;
+  if (!isTabVerb(verb)) return undefined;
   const [operation, build] = tabTable[verb]!;
   const sent = build(args, actor);
   return { cmd: `${enginePrefix(String(sent.handle), onMac)}${operation}`, args: sent };

@@ -3,7 +3,7 @@
 // the bridge's own sentence for what it refuses itself.
 import { invokeNative } from '../native-call';
 import { getHostPlatform } from '../host-platform';
-import { currentPageCommand, listTabs, openPage, runSteps, tabCall, type Invoke } from './browser-verbs';
+import { currentPageCommand, isTabVerb, listTabs, openPage, runSteps, tabCall, type Invoke } from './browser-verbs';
 import { failureText, type Args } from './convert';
 import { machineCall, type Actor } from './machine-verbs';
 import { readFile } from './read-file';
@@ -43,7 +43,7 @@ export async function runLocalAction(
     case 'browser_run_steps':
       return runSteps(args, actor, (step, stepArgs, stepActor) => runLocalAction(step, stepArgs, stepActor, deps), failureText);
   }
-  const tab = tabCall(verb, args, actor, await deps.onMac());
-  if (tab) return deps.invoke(tab.cmd, tab.args);
-  throw new Error(unsupportedVerb(verb));
+  if (!isTabVerb(verb)) throw new Error(unsupportedVerb(verb));
+  const tab = tabCall(verb, args, actor, await deps.onMac())!;
+  return deps.invoke(tab.cmd, tab.args);
 }
