@@ -124,7 +124,8 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
       },
       20_000,
     );
-    assert.match(JSON.stringify(card), /Sketchbook/);
+    assert.equal(card.display_name, 'Sketchbook');
+    assert.equal(card.actor, 'Pax');
     const answered = await invoke(driver, 'local_grant_request_respond', { nonce: card.nonce, allow: false });
     assert.equal(answered.ok, true, answered.error);
     const action = await until(
@@ -137,8 +138,7 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
       20_000,
     );
     assert.equal(action.result, null);
-    assert.equal(typeof action.error, 'string');
-    assert.notEqual(action.error, '');
+    assert.match(action.error, /^The user was asked on screen to .+ and chose "Not now", so this action did not run\./);
   });
 
   it('leaves an action for another device unclaimed', async () => {
