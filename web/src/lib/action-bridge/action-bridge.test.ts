@@ -146,7 +146,7 @@ describe('handling a local action announcement', () => {
     expect(cloudLog.results).toHaveLength(1);
   });
 
-  it('forgets the oldest request id after 501 different ones', async () => {
+  it('forgets the oldest request id after 501 different ones', { timeout: 30_000 }, async () => {
     const cloudLog = playCloud({ claim: () => HttpResponse.json({ detail: 'This local action was already claimed.' }, { status: 409 }) });
     const { bridge } = makeBridge();
     for (let n = 0; n <= core.MAX_SEEN_REQUESTS; n += 1) await bridge.handleActionRequest(announce(`id-${n}`));

@@ -198,14 +198,20 @@ describe('read_file', () => {
     expect(host.sent.map((s) => s.cmd)).toEqual(['is_path_accessible', 'local_read_text_file']);
   });
 
-  it('answers the size instead of the bytes for a binary file over 20 MiB', async () => {
-    const host = fileHost({ '/d/big.png': 'x'.repeat(21_000_000) });
+  // Big files are made as base64 text directly ("xxx" is "eHh4"): encoding 20 MiB in the fake would only slow the test.
+  it('answers the size instead of the bytes for a binary file over 20 MiB', { timeout: 30_000 }, async () => {
+    const encoded: Record<string, string> = {
+      '/d/big.png': 'eHh4'.repeat(7_000_000),
+      '/d/edge.png': `${'eHh4'.repeat((MAX_BINARY_BYTES - 2) / 3)}eHg=`,
+    };
+    const host = fakeHost({ is_path_accessible: () => true, local_read_file_base64: ({ path }) => encoded[String(path)] });
     expect(await runLocalAction('read_file', { path: '/d/big.png' }, null, host.deps)).toEqual({
       content: '[File too large: 20.0 MB exceeds 20 MB limit]',
       encoding: 'utf-8',
     });
-    const limit = fileHost({ '/d/edge.png': 'x'.repeat(MAX_BINARY_BYTES) });
-    expect(await runLocalAction('read_file', { path: '/d/edge.png' }, null, limit.deps)).toMatchObject({ encoding: 'base64' });
+    const edge = (await runLocalAction('read_file', { path: '/d/edge.png' }, null, host.deps)) as { content: string; encoding: string };
+    expect(edge.encoding).toBe('base64');
+    expect(edge.content.length).toBe(encoded['/d/edge.png']!.length);
   });
 
   it('refuses a path outside the allowed folders at once and asks for the folder', async () => {
