@@ -2,6 +2,7 @@
 // automation and the test control, and WebKitWebDriver attached to the host's
 // window. Every run gets its own temporary home and XDG folders.
 import { spawn, execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { mkdtemp, mkdir, open, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -78,13 +79,92 @@ function withinMs(promise, ms, what) {
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
+// The interface is built to reach the cloud at this address (VITE_OLVY_CLOUD_URL's default).
+export const cloudOrigin = 'http://127.0.0.1:8420';
+
+// The cloud stand-in on the interface's cloud address, with its control
+// interface on under a token made for this run.
+async function startCloud(log, signal) {
+  const token = randomBytes(24).toString('hex');
+  const { port } = new URL(cloudOrigin);
+  const taken = await fetch(`${cloudOrigin}/api/health`).then(() => true, () => false);
+  if (taken) throw new Error(`something already answers on ${cloudOrigin}; the cloud stand-in needs that port`);
+  const dir = join(root, 'cloud-standin');
+  // One process (tsx as a loader, not as a launcher), so stopping it stops the server.
+  const child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
+    cwd: dir,
+    env: { ...process.env, OLVY_STANDIN_PORT: port, OLVY_STANDIN_CONTROL_TOKEN: token },
+    stdio: ['ignore', log, log],
+  });
+  const ended = new Promise((_, fail) => {
+    child.once('exit', (code) => fail(new Error(`the cloud stand-in ended with status ${code}`)));
+    child.once('error', fail);
+  });
+  ended.catch(() => {});
+  await Promise.race([
+    until('the cloud stand-in', async () => (await fetch(`${cloudOrigin}/api/health`)).ok, 30_000, signal),
+    ended,
+  ]);
+  // Control requests: JSON in, JSON out; a refusal fails with the stand-in's answer.
+  const control = async (method, path, body) => {
+    const response = await fetch(`${cloudOrigin}/__control${path}`, {
+      method,
+      headers: { 'X-Olvy-Control-Token': token, ...(body === undefined ? {} : { 'Content-Type': 'application/json' }) },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await response.text();
+    if (!response.ok) throw new Error(`control ${method} ${path}: ${response.status} ${text}`);
+    return text ? JSON.parse(text) : null;
+  };
+  return { process: child, control };
+}
+
+// A private session bus with a keyring daemon unlocked by a throw-away
+// password, so the host's keychain answers at once instead of reaching for a
+// desktop keyring that would ask for a password on the display.
+async function startKeyring(env, log, signal) {
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=3'], {
+    env,
+    stdio: ['ignore', log, log, 'pipe'],
+  });
+  const address = await new Promise((done, fail) => {
+    let text = '';
+    bus.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done(text.trim());
+    });
+    bus.once('error', fail);
+    bus.once('exit', (code) => fail(new Error(`dbus-daemon ended with status ${code} before it was ready`)));
+  });
+  const withBus = { ...env, DBUS_SESSION_BUS_ADDRESS: address };
+  const keyring = spawn('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
+    env: withBus,
+    stdio: ['pipe', log, log],
+  });
+  keyring.stdin.end(randomBytes(16).toString('hex'));
+  // Until the daemon owns the name, the bus would start a second, locked one.
+  await until(
+    'the keyring daemon',
+    () =>
+      execFileSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus',
+        'org.freedesktop.DBus.NameHasOwner', 'string:org.freedesktop.secrets'], { env: withBus, encoding: 'utf8' })
+        .includes('boolean true'),
+    20_000,
+    signal,
+  );
+  return { processes: [bus, keyring], address };
+}
+
 /**
  * The system under test. `start()` brings everything up and fills in
  * { driver, display, home, logFile }; `stop()` ends whatever was started,
  * also after a failed or unfinished start, so no process outlives the run.
- * `extraEnv` is added to the host's environment.
+ * `extraEnv` is added to the host's environment. With `cloud`, the cloud
+ * stand-in runs too, before the host, and `system.cloud(method, path, body)`
+ * calls its control interface. With `keyring`, the host gets a keychain of
+ * its own (a private session bus and an unlocked keyring).
  */
-export function createSystem({ extraEnv = {} } = {}) {
+export function createSystem({ extraEnv = {}, cloud = false, keyring = false } = {}) {
   // The system opener is a stand-in that writes each target it gets on a line of `opened`.
   const children = [];
   let scratch;
@@ -100,6 +180,7 @@ export function createSystem({ extraEnv = {} } = {}) {
     display: undefined,
     home: undefined,
     logFile: undefined,
+    cloud: undefined,
 
     async start() {
       scratch = await mkdtemp(join(tmpdir(), 'olvy-e2e-'));
@@ -119,6 +200,17 @@ export function createSystem({ extraEnv = {} } = {}) {
       await writeFile(join(bin, 'xdg-open'), '#!/bin/sh\nprintf \'%s\\n\' "$@" >>"$OLVY_E2E_OPENED"\n', { mode: 0o755 });
       log = await open(system.logFile, 'a');
 
+      if (cloud) {
+        const standin = await startCloud(log.fd, abandon.signal);
+        children.push(standin.process);
+        system.cloud = standin.control;
+      }
+      let bus = {};
+      if (keyring) {
+        const started = await startKeyring({ ...process.env, ...folders }, log.fd, abandon.signal);
+        children.push(...started.processes);
+        bus = { DBUS_SESSION_BUS_ADDRESS: started.address };
+      }
       const xvfb = await startDisplay(log.fd);
       children.push(xvfb.process);
       system.display = xvfb.display;
@@ -130,6 +222,7 @@ export function createSystem({ extraEnv = {} } = {}) {
         ...process.env,
         ...folders,
         ...extraEnv,
+        ...bus,
         DISPLAY: xvfb.display,
         PATH: `${bin}:${process.env.PATH}`,
         OLVY_E2E_OPENED: openedFile,

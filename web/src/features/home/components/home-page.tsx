@@ -1,6 +1,7 @@
 // The signed-in page until the application shell is built. Views mount here
 // as one more entry of `homeSections`; the whole page goes when the shell comes.
-import type { ComponentType } from 'react';
+import { useEffect, type ComponentType } from 'react';
+import { startActionBridge } from '../../../lib/action-bridge';
 import { AccountSection } from './account-section';
 import { LiveUpdatesSection } from './live-updates-section';
 import { WorkspaceSection } from './workspace-section';
@@ -18,6 +19,8 @@ export const homeSections: readonly HomeSection[] = [
 ];
 
 export function HomePage({ sections = homeSections }: { readonly sections?: readonly HomeSection[] }) {
+  // Signed in, in the main window: the cloud may now ask this desktop to act.
+  useEffect(() => startActionBridge(), []);
   return (
     <main className="page">
       <h1>Olvy OS</h1>

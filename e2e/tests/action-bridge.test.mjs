@@ -1,0 +1,176 @@
+// The cloud asks, the interface claims, the host acts, the result goes back:
+// local actions announced by the cloud stand-in, run by the real host on a
+// simulated two-monitor Mac, answered into the stand-in's record.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, afterEach, before, describe, it } from 'node:test';
+import { installBridge, invoke, record, recorded } from '../lib/page.mjs';
+import { createSystem, root, sleep, until } from '../lib/system.mjs';
+
+const appOrigin = 'olvy://localhost';
+// The stand-in's seeded user (cloud-standin/README.md).
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+
+describe('local actions from the cloud', { timeout: 240_000 }, () => {
+  const system = createSystem({
+    cloud: true,
+    keyring: true,
+    extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
+  });
+  let driver;
+  let deviceId;
+
+  /** Announces a local action and waits until this desktop has answered it. */
+  async function act(order) {
+    const issued = await system.cloud('POST', '/local-actions', order);
+    assert.ok(issued.delivered >= 1, `the announcement reached the page (${JSON.stringify(issued)})`);
+    return until(
+      `an answer to ${order.verb}`,
+      async () => {
+        const { actions } = await system.cloud('GET', '/local-actions');
+        const action = actions.find((a) => a.request_id === issued.request_id);
+        return action?.status === 'done' ? action : null;
+      },
+      30_000,
+    );
+  }
+
+  before(async () => {
+    await system.start();
+    driver = system.driver;
+    const form = "document.querySelector('form[aria-label=\"Sign in\"]')";
+    await until('the sign-in page', () => driver.executeScript(`return !!${form}`), 20_000);
+    // Typed through the page's own events, as the user would.
+    await driver.executeScript(
+      `const [email, password] = arguments;
+       const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+       for (const [name, value] of [['email', email], ['password', password]]) {
+         const input = ${form}.querySelector('input[name="' + name + '"]');
+         setter.call(input, value);
+         input.dispatchEvent(new Event('input', { bubbles: true }));
+       }
+       ${form}.querySelector('button[type="submit"]').click();`,
+      user.email,
+      user.password,
+    );
+    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    // Signed in inside the shell: the bridge registers this desktop and listens.
+    const registration = await until(
+      'the device registration',
+      async () => {
+        const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
+        return entries.find((entry) => entry.status === 200);
+      },
+      20_000,
+    );
+    deviceId = registration.body.device_id;
+    assert.match(deviceId, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    await until(
+      'the tenant stream',
+      async () => {
+        const streams = await system.cloud('GET', '/streams?stream=tenant');
+        return (streams.open ?? streams.count ?? 0) >= 1 ? streams : null;
+      },
+      20_000,
+    );
+    await installBridge(driver);
+  }, { timeout: 180_000 });
+
+  let anyFailed = false;
+  afterEach((context) => {
+    if (!context.passed) anyFailed = true;
+  });
+
+  after(async () => {
+    await system.stop({ showLog: anyFailed });
+  });
+
+  it('keeps the device id in the keychain', async () => {
+    const stored = await invoke(driver, 'keychain_get', { key: 'device_id' });
+    assert.deepEqual(stored, { ok: true, value: deviceId, keys: null });
+  });
+
+  it("clicks on the right monitor of a granted application and posts the host's sentence", async () => {
+    const grant = await invoke(driver, 'local_grant_app', { app: 'Pixel Studio' });
+    assert.equal(grant.ok, true, grant.error);
+    await record(driver, 'olvy-driving');
+    const action = await act({ verb: 'click_at', args: { monitor: 'right', nx: 0.5, ny: 0.5 }, helper_name: 'Juno' });
+    assert.equal(action.error, null);
+    assert.equal(action.result, 'Clicked at 50% across, 50% down monitor 2 (right) in Pixel Studio.');
+    // The driving indicator went on for the click, for the companion that asked, and off again.
+    const driving = await recorded(driver, 'olvy-driving');
+    assert.deepEqual(
+      driving.map(({ active, action: what, actor }) => ({ active, what, actor })),
+      [
+        { active: true, what: 'Clicking in Pixel Studio', actor: 'Juno' },
+        { active: false, what: '', actor: 'Juno' },
+      ],
+    );
+  });
+
+  it('raises a consent card for an application without a grant, and posts the refusal', async () => {
+    await record(driver, 'olvy-grant-request');
+    // Sketchbook sits below the middle of the right monitor, towards its left.
+    const issued = await system.cloud('POST', '/local-actions', {
+      verb: 'click_at',
+      args: { monitor: 'right', nx: 0.265, ny: 0.787 },
+      helper_name: 'Pax',
+    });
+    const [card] = await until(
+      'the consent card',
+      async () => {
+        const cards = await recorded(driver, 'olvy-grant-request');
+        return cards.length > 0 ? cards : null;
+      },
+      20_000,
+    );
+    assert.equal(card.display_name, 'Sketchbook');
+    assert.equal(card.actor, 'Pax');
+    const answered = await invoke(driver, 'local_grant_request_respond', { nonce: card.nonce, allow: false });
+    assert.equal(answered.ok, true, answered.error);
+    const action = await until(
+      'the refusal',
+      async () => {
+        const { actions } = await system.cloud('GET', '/local-actions');
+        const found = actions.find((a) => a.request_id === issued.request_id);
+        return found?.status === 'done' ? found : null;
+      },
+      20_000,
+    );
+    assert.equal(action.result, null);
+    assert.match(action.error, /^The user was asked on screen to .+ and chose "Not now", so this action did not run\./);
+  });
+
+  it('leaves an action for another device unclaimed', async () => {
+    const other = await system.cloud('POST', '/local-actions', {
+      verb: 'click_at',
+      args: { monitor: 'right', nx: 0.5, ny: 0.5 },
+      device_id: '00000000-0000-4000-8000-000000000000',
+    });
+    assert.ok(other.delivered >= 1);
+    // An action for this desktop, announced after it, is answered; the other one is still untouched.
+    await act({ verb: 'paint', device_id: deviceId });
+    await sleep(1_000);
+    const { actions } = await system.cloud('GET', '/local-actions');
+    assert.equal(actions.find((a) => a.request_id === other.request_id)?.status, 'pending');
+  });
+
+  it('answers an unknown verb with the unsupported-verb sentence', async () => {
+    const action = await act({ verb: 'paint', args: { colour: 'red' } });
+    assert.equal(action.result, null);
+    assert.equal(action.error, 'This version of Olvy OS does not support "paint".');
+  });
+
+  it("posts a failing command's error text unchanged", async () => {
+    const cases = [
+      ['a monitor that does not exist', { verb: 'click_at', args: { monitor: '7', nx: 0.5, ny: 0.5 } }, 'local_click_at', { monitor: '7', nx: 0.5, ny: 0.5, double: false, actor: null }],
+      ['a browser verb before the browser commands exist', { verb: 'browser_read_page', args: { handle: 'c-1' } }, 'chromium_read_page', { handle: 'c-1' }],
+    ];
+    for (const [label, order, cmd, args] of cases) {
+      const direct = await invoke(driver, cmd, args);
+      assert.equal(direct.ok, false, `${label}: the command fails when called directly`);
+      const action = await act(order);
+      assert.deepEqual({ result: action.result, error: action.error }, { result: null, error: direct.error }, label);
+    }
+  });
+});
