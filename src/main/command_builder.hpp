@@ -39,13 +39,16 @@ struct handler_traits<R (*)(const CommandContext&, Args...)> {
   static constexpr bool coroutine = is_awaitable<R>::value;
 };
 
+// A generic value as ordered JSON; its keys stay in ascending order.
+nlohmann::ordered_json ordered_copy(const nlohmann::json& value);
+
 // Typed values go through their to_json(nlohmann::ordered_json&, const T&).
 template <typename T>
 nlohmann::ordered_json value_to_json(const T& value) {
   if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
     return value;
   } else if constexpr (std::is_same_v<T, nlohmann::json>) {
-    return nlohmann::ordered_json::parse(value.dump());
+    return ordered_copy(value);
   } else if constexpr (args::is_optional<T>::value) {
     return value ? value_to_json(*value) : nlohmann::ordered_json(nullptr);
   } else {

@@ -149,3 +149,16 @@ TEST(CommandRunnerConcurrency, AnswersOnceWhenWorkersRaceToAnswer) {
 
 }  // namespace
 }  // namespace olvy_os::main
+
+namespace olvy_os::main::detail {
+namespace {
+
+TEST(OrderedCopy, KeepsValuesAndWritesGenericKeysInAscendingOrder) {
+  const auto generic = nlohmann::json::parse(
+      R"({"zeta":1,"alpha":{"b":[true,null,-3,18446744073709551615,1.5],"a":"x"}})");
+  EXPECT_EQ(ordered_copy(generic).dump(),
+            R"({"alpha":{"a":"x","b":[true,null,-3,18446744073709551615,1.5]},"zeta":1})");
+}
+
+}  // namespace
+}  // namespace olvy_os::main::detail
