@@ -52,3 +52,26 @@ export function recorded(driver, event) {
 export function hasBridge(driver) {
   return driver.executeScript('return window.__olvyE2E.hasBridge();');
 }
+
+const signInForm = "document.querySelector('form[aria-label=\"Sign in\"]')";
+
+/** True while the sign-in page shows its form. */
+export function onSignInPage(driver) {
+  return driver.executeScript(`return !!${signInForm}`);
+}
+
+/** Fills the sign-in form and submits it, through the page's own events as the user would. */
+export function submitSignIn(driver, { email, password }) {
+  return driver.executeScript(
+    `const [email, password] = arguments;
+     const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+     for (const [name, value] of [['email', email], ['password', password]]) {
+       const input = ${signInForm}.querySelector('input[name="' + name + '"]');
+       setter.call(input, value);
+       input.dispatchEvent(new Event('input', { bubbles: true }));
+     }
+     ${signInForm}.querySelector('button[type="submit"]').click();`,
+    email,
+    password,
+  );
+}

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { installBridge, invoke, record, recorded } from '../lib/page.mjs';
+import { installBridge, invoke, onSignInPage, record, recorded, submitSignIn } from '../lib/page.mjs';
 import { createSystem, root, sleep, until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
@@ -38,21 +38,8 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
   before(async () => {
     await system.start();
     driver = system.driver;
-    const form = "document.querySelector('form[aria-label=\"Sign in\"]')";
-    await until('the sign-in page', () => driver.executeScript(`return !!${form}`), 20_000);
-    // Typed through the page's own events, as the user would.
-    await driver.executeScript(
-      `const [email, password] = arguments;
-       const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-       for (const [name, value] of [['email', email], ['password', password]]) {
-         const input = ${form}.querySelector('input[name="' + name + '"]');
-         setter.call(input, value);
-         input.dispatchEvent(new Event('input', { bubbles: true }));
-       }
-       ${form}.querySelector('button[type="submit"]').click();`,
-      user.email,
-      user.password,
-    );
+    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await submitSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
     // Signed in inside the shell: the bridge registers this desktop and listens.
     const registration = await until(

@@ -3,12 +3,12 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, afterEach, before, describe, it } from 'node:test';
+import { onSignInPage, submitSignIn } from '../lib/page.mjs';
 import { createSystem, until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-const form = "document.querySelector('form[aria-label=\"Sign in\"]')";
 const streamStatus = "document.querySelector('[data-stream-status]')?.getAttribute('data-stream-status')";
 
 describe('the signed-in session', { timeout: 240_000 }, () => {
@@ -33,20 +33,8 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
   });
 
   it('signs in with the seeded user', async () => {
-    await until('the sign-in page', () => driver.executeScript(`return !!${form}`), 20_000);
-    // Typed through the page's own events, as the user would.
-    await driver.executeScript(
-      `const [email, password] = arguments;
-       const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-       for (const [name, value] of [['email', email], ['password', password]]) {
-         const input = ${form}.querySelector('input[name="' + name + '"]');
-         setter.call(input, value);
-         input.dispatchEvent(new Event('input', { bubbles: true }));
-       }
-       ${form}.querySelector('button[type="submit"]').click();`,
-      user.email,
-      user.password,
-    );
+    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await submitSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
     const name = await until(
       "the user's name",
@@ -107,7 +95,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
   it('signs out to the sign-in page when the cloud refuses the refresh', async () => {
     await system.cloud('POST', '/refresh/refuse', {});
     await system.cloud('POST', '/streams/drop', {});
-    await until('the sign-in page', () => driver.executeScript(`return !!${form}`), 30_000);
+    await until('the sign-in page', () => onSignInPage(driver), 30_000);
     assert.equal(await driver.getCurrentUrl(), `${appOrigin}/login`);
     assert.equal(await driver.executeScript("return localStorage.getItem('olvy_jwt')"), null);
   });

@@ -189,6 +189,11 @@ struct InvokeRun {
 
 // Runs olvy-invoke on the two-monitor scenario (with `changes` applied) with
 // `home` as the home and configuration folder, so grants persist across runs.
+// One olvy-invoke input line calling `name`.
+inline nlohmann::json call(const std::string& name, nlohmann::json args) {
+  return nlohmann::json{{"cmd", name}, {"args", std::move(args)}};
+}
+
 inline InvokeRun invoke(const TempDir& home, const std::vector<nlohmann::json>& lines,
                         const nlohmann::json& changes = nlohmann::json::object()) {
   std::string scenario = two_monitors_path();

@@ -10,12 +10,9 @@ namespace olvy_os::local::input {
 namespace {
 
 using nlohmann::json;
+using olvy_os::testing::call;
 using olvy_os::testing::invoke;
 using olvy_os::testing::TempDir;
-
-json call(const std::string& name, json args) {
-  return json{{"cmd", name}, {"args", std::move(args)}};
-}
 
 class KeyboardCommands : public ::testing::Test {
  protected:

@@ -11,12 +11,9 @@ namespace olvy_os::local::pointer {
 namespace {
 
 using nlohmann::json;
+using olvy_os::testing::call;
 using olvy_os::testing::invoke;
 using olvy_os::testing::TempDir;
-
-json call(const std::string& name, json args) {
-  return json{{"cmd", name}, {"args", std::move(args)}};
-}
 
 void grant(const TempDir& home, const std::vector<std::string>& apps) {
   std::vector<json> lines;
