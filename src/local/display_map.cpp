@@ -76,14 +76,6 @@ std::optional<std::size_t> parse_display_number(std::string_view word) {
 
 }  // namespace
 
-void to_json(nlohmann::ordered_json& out, const Rect& rect) {
-  out = nlohmann::ordered_json{{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}};
-}
-
-void to_json(nlohmann::json& out, const Rect& rect) {
-  out = nlohmann::json{{"x", rect.x}, {"y", rect.y}, {"w", rect.w}, {"h", rect.h}};
-}
-
 std::vector<WindowRec> parse_window_list(
     const std::vector<platform::WindowDescription>& descriptions) {
   std::vector<WindowRec> windows;

@@ -13,6 +13,7 @@
 
 #include "local/apps.hpp"
 #include "platform/displays.hpp"
+#include "platform/geometry.hpp"
 #include "platform/running_applications.hpp"
 #include "platform/window_list.hpp"
 
@@ -23,17 +24,7 @@
 namespace olvy_os::local::display_map {
 
 // Global display points: origin at the main display's top-left, y downward.
-struct Rect {
-  double x = 0;
-  double y = 0;
-  double w = 0;
-  double h = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// {"x", "y", "w", "h"} in this order.
-void to_json(nlohmann::ordered_json& out, const Rect& rect);
-void to_json(nlohmann::json& out, const Rect& rect);
+using Rect = platform::Rect;
 
 struct DisplayInfo {
   std::string label;      // e.g. "monitor 2 (right, main)"
