@@ -1,7 +1,7 @@
 // The stand-in's route table is the interface's own catalogue: every operation
 // there is a route here, and nothing else under /api is.
-import { catalogue, directCatalogue } from '../../web/src/lib/catalogue/index';
-import { listOperations, type Method, type RouteInfo } from '../../web/src/lib/catalogue/core';
+import { catalogue, directCatalogue } from '../../web/src/lib/cloud/catalogue/index';
+import { listOperations, type Method, type RouteInfo } from '../../web/src/lib/cloud/catalogue/core';
 
 /** How the generic store treats a route. */
 export type Shape = 'collection' | 'item' | 'document';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { ApiError } from '../../web/src/lib/cloud-client';
+import { ApiError } from '../../web/src/lib/cloud/cloud-client';
 import { startTestStandin, type TestStandin } from './support/standin';
 
 function claimsOf(jwt: string | undefined): Record<string, unknown> {

@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { listOperations, type CatalogueEntry } from '../../web/src/lib/catalogue/core';
-import { ApiError } from '../../web/src/lib/cloud-client';
+import { listOperations, type CatalogueEntry } from '../../web/src/lib/cloud/catalogue/core';
+import { ApiError } from '../../web/src/lib/cloud/cloud-client';
 import { concretePath, RouteTable } from '../src/routes';
 import { openEventStream } from './support/sse';
 import { startTestStandin, type TestStandin } from './support/standin';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { ApiError } from '../../web/src/lib/cloud-client';
+import { ApiError } from '../../web/src/lib/cloud/cloud-client';
 import { openEventStream, type SseStream } from './support/sse';
 import { startTestStandin, type TestStandin } from './support/standin';
 

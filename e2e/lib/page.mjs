@@ -1,11 +1,11 @@
-// Puts the interface's own bridge module (web/src/lib/bridge.ts) into the page
+// Puts the interface's own bridge module (web/src/lib/native/bridge.ts) into the page
 // under test, so the tests reach the host exactly as the interface does.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import ts from 'typescript';
 import { root } from './system.mjs';
 
-const source = readFileSync(join(root, 'web/src/lib/bridge.ts'), 'utf8');
+const source = readFileSync(join(root, 'web/src/lib/native/bridge.ts'), 'utf8');
 const { outputText } = ts.transpileModule(source, {
   compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
 });

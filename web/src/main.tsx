@@ -4,7 +4,7 @@ import { createRoot } from 'react-dom/client';
 import { App } from './app';
 import './fonts';
 import { queryClient } from './lib/query-client';
-import { probeWebgl } from './lib/webgl';
+import { probeWebgl } from './lib/page/webgl';
 import './styles.css';
 
 export * from './theme';

@@ -1,8 +1,8 @@
 // Starts a stand-in in-process on a free loopback port, with the interface's own
 // catalogue bound to it as a client would use it.
-import { createApi } from '../../../web/src/lib/catalogue/core';
-import { catalogue, directCatalogue } from '../../../web/src/lib/catalogue/index';
-import { createCloudClient } from '../../../web/src/lib/cloud-client';
+import { createApi } from '../../../web/src/lib/cloud/catalogue/core';
+import { catalogue, directCatalogue } from '../../../web/src/lib/cloud/catalogue/index';
+import { createCloudClient } from '../../../web/src/lib/cloud/cloud-client';
 import { CONTROL_HEADER } from '../../src/control';
 import { loadSeed, type Seed } from '../../src/seed';
 import { startStandin, type RunningStandin, type StartOptions } from '../../src/server';

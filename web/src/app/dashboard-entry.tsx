@@ -1,6 +1,6 @@
 import { lazy, useEffect, useState } from 'react';
 import { Navigate } from 'react-router';
-import { businessOrgSlug } from '../lib/session-token';
+import { businessOrgSlug } from '../lib/cloud/session-token';
 import { useAuthStore } from '../stores/auth-store';
 
 const HomePage = lazy(() => import('../features/home/components/home-page').then((m) => ({ default: m.HomePage })));

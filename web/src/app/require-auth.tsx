@@ -2,8 +2,8 @@ import { useEffect, type ReactNode } from 'react';
 import { Navigate } from 'react-router';
 import { FullScreenSpinner } from '../components/full-screen-spinner';
 import { VerifyEmailGate } from '../features/verify-email/components/verify-email-gate';
-import { isDesktopShell } from '../lib/native-call';
-import { leaveForPublicSite, publicSiteUrl } from '../lib/public-site';
+import { isDesktopShell } from '../lib/native/native-call';
+import { leaveForPublicSite, publicSiteUrl } from '../lib/page/public-site';
 import { useAuthStore } from '../stores/auth-store';
 
 /** Sends a browser that is not signed in to the public web site. */

@@ -2,8 +2,8 @@ import { lazy, Suspense, useEffect, type ComponentType } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { FullScreenSpinner } from '../components/full-screen-spinner';
 import { useAuthStore } from '../stores/auth-store';
-import { isDesktopShell } from '../lib/native-call';
-import { publicSiteUrl } from '../lib/public-site';
+import { isDesktopShell } from '../lib/native/native-call';
+import { publicSiteUrl } from '../lib/page/public-site';
 import { DashboardEntry } from './dashboard-entry';
 import { RequireAuth, SignedOut } from './require-auth';
 

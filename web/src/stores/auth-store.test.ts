@@ -1,7 +1,7 @@
 import { http, HttpResponse } from 'msw';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { at, cloud, makeJwt } from '../test/cloud';
-import { AUTH_EXPIRED_EVENT } from '../lib/window-events';
+import { AUTH_EXPIRED_EVENT } from '../lib/page/window-events';
 import { useAuthStore } from './auth-store';
 import { useChatStore } from './chat-store';
 import { useVoiceStore } from './voice-store';

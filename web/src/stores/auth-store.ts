@@ -1,17 +1,17 @@
 // The sign-in state: who is signed in, where the session is kept between
 // launches, how it is restored at start-up and how it ends.
 import { create } from 'zustand';
-import { api } from '../lib/api';
-import { cloudClient } from '../lib/cloud-client';
-import { killAllSessions } from '../lib/native-bridge';
+import { api } from '../lib/cloud/api';
+import { cloudClient } from '../lib/cloud/cloud-client';
+import { killAllSessions } from '../lib/native';
 import {
   ONBOARDING_CACHE_KEY,
   pageStorage,
   SESSION_TOKEN_KEY,
   USER_KEY,
-} from '../lib/page-storage';
-import { secureStorage } from '../lib/secure-storage';
-import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from '../lib/window-events';
+} from '../lib/page/page-storage';
+import { secureStorage } from '../lib/native/keychain';
+import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from '../lib/page/window-events';
 import { useChatStore } from './chat-store';
 import { useVoiceStore } from './voice-store';
 import { useWorldLookStore } from './world-look-store';

@@ -1,6 +1,6 @@
 // The cloud as unit tests see it: msw answers requests to the client's API base.
 import { setupServer } from 'msw/node';
-import { API_BASE } from '../lib/cloud-client';
+import { API_BASE } from '../lib/cloud/cloud-client';
 
 export const cloud = setupServer();
 

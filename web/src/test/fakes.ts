@@ -1,6 +1,6 @@
 // Small stand-ins for page facilities that jsdom lacks or that tests must steer.
-import type { KeyValueStorage } from '../lib/page-storage';
-import type { EventSourceLike } from '../lib/managed-event-source';
+import type { KeyValueStorage } from '../lib/page/page-storage';
+import type { EventSourceLike } from '../lib/cloud/managed-event-source';
 
 export function memoryStorage(initial: Record<string, string> = {}): KeyValueStorage & { data: Map<string, string> } {
   const data = new Map(Object.entries(initial));

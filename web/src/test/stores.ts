@@ -3,8 +3,8 @@ import { initialAuthState, useAuthStore } from '../stores/auth-store';
 import { useNotificationStore } from '../stores/notification-store';
 import { useVoiceStore } from '../stores/voice-store';
 import { useWorldLookStore } from '../stores/world-look-store';
-import { cloudClient } from '../lib/cloud-client';
-import { resetWebglProbe } from '../lib/webgl';
+import { cloudClient } from '../lib/cloud/cloud-client';
+import { resetWebglProbe } from '../lib/page/webgl';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);

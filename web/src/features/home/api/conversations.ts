@@ -1,5 +1,5 @@
 import { queryOptions, useQuery } from '@tanstack/react-query';
-import { api } from '../../../lib/api';
+import { api } from '../../../lib/cloud/api';
 
 export async function fetchConversations(): Promise<unknown[]> {
   const answer = await api.conversations.list<unknown>();

@@ -1,5 +1,5 @@
 import { queryOptions, useQuery } from '@tanstack/react-query';
-import { api } from '../../../lib/api';
+import { api } from '../../../lib/cloud/api';
 import type { CloudUser } from '../../../stores/auth-store';
 
 export async function fetchProfile(): Promise<CloudUser | null> {

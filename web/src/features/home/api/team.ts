@@ -1,5 +1,5 @@
 import { queryOptions, useQuery } from '@tanstack/react-query';
-import { api } from '../../../lib/api';
+import { api } from '../../../lib/cloud/api';
 
 export async function fetchTeam(): Promise<unknown[]> {
   const answer = await api.helpers.list<unknown>();

@@ -1,7 +1,7 @@
 // The signed-in page until the application shell is built. Views mount here
 // as one more entry of `homeSections`; the whole page goes when the shell comes.
 import { useEffect, type ComponentType } from 'react';
-import { startActionBridge } from '../../../lib/action-bridge';
+import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { AccountSection } from './account-section';
 import { LiveUpdatesSection } from './live-updates-section';
 import { WorkspaceSection } from './workspace-section';

@@ -1,4 +1,4 @@
-import { userMessage } from '../../../lib/api-error';
+import { userMessage } from '../../../lib/cloud/api-error';
 import { useConversations } from '../api/conversations';
 import { useTeam } from '../api/team';
 import { useRefreshHome } from '../hooks/use-refresh-home';

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
-import { api } from '../../../lib/api';
-import { cloudClient } from '../../../lib/cloud-client';
+import { api } from '../../../lib/cloud/api';
+import { cloudClient } from '../../../lib/cloud/cloud-client';
 
 export type StreamStatus = 'connecting' | 'open' | 'reconnecting';
 

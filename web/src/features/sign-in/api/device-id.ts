@@ -1,7 +1,7 @@
 // The password sign-in names the device it signs in from. This id is the
 // sign-in page's own, kept in page storage; the desktop's id for local actions
 // is another one, kept in the keychain.
-import { DEVICE_ID_KEY, pageStorage } from '../../../lib/page-storage';
+import { DEVICE_ID_KEY, pageStorage } from '../../../lib/page/page-storage';
 
 export function signInDeviceId(): string {
   const known = pageStorage.get(DEVICE_ID_KEY);

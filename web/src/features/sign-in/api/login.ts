@@ -1,5 +1,5 @@
 import { useMutation } from '@tanstack/react-query';
-import { api, type LoginAnswer } from '../../../lib/api';
+import { api, type LoginAnswer } from '../../../lib/cloud/api';
 import type { CloudUser } from '../../../stores/auth-store';
 import { signInDeviceId } from './device-id';
 

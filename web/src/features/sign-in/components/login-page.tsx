@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { useNavigate } from 'react-router';
-import { userMessage } from '../../../lib/api-error';
+import { userMessage } from '../../../lib/cloud/api-error';
 import { useAuthStore } from '../../../stores/auth-store';
 import { useSignIn } from '../api/login';
 

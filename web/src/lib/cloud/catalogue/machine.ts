@@ -1,5 +1,5 @@
 // Portals, the local machine and local folders, and the smaller namespaces.
-import { LOCAL_FOLDERS_CHANGED_EVENT } from '../window-events';
+import { LOCAL_FOLDERS_CHANGED_EVENT } from '../../page/window-events';
 import { address, op, record } from './core';
 
 const open = { signIn: false } as const;

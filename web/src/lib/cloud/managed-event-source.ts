@@ -1,9 +1,9 @@
 // A server-sent event stream that reconnects with back-off and re-authenticates
 // itself. The address carries the session token in its query (an event source
 // cannot send headers), so it is never logged, shown or handed to a handler.
-import type { Clock, TimerHandle } from './clock';
+import type { Clock, TimerHandle } from '../clock';
 import type { RefreshOutcome } from './refresh';
-import { TOKEN_REFRESHED_EVENT } from './window-events';
+import { TOKEN_REFRESHED_EVENT } from '../page/window-events';
 
 /** What the stream needs of an event source; the page's EventSource fits. */
 export interface EventSourceLike {

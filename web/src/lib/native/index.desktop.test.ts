@@ -1,8 +1,8 @@
 // Inside the desktop shell: a fake host answers the bridge before the wrappers load.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { HostError, installFakeBridge, type FakeBridge } from './fake-bridge';
+import { HostError, installFakeBridge, type FakeBridge } from '../../test/fake-bridge';
 
-type Native = typeof import('./native-bridge');
+type Native = typeof import('./index');
 
 let bridge: FakeBridge;
 let native: Native;
@@ -10,7 +10,7 @@ let native: Native;
 beforeAll(async () => {
   bridge = installFakeBridge();
   vi.resetModules();
-  native = await import('./native-bridge');
+  native = await import('./index');
 });
 
 afterAll(() => bridge.remove());

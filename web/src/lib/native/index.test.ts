@@ -1,9 +1,9 @@
 // Outside the desktop shell: no host answers the bridge's probe in this page.
 import { http, HttpResponse } from 'msw';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { at, cloud } from '../test/cloud';
+import { at, cloud } from '../../test/cloud';
 import { CALL_EVENT, NO_HOST } from './bridge';
-import * as native from './native-bridge';
+import * as native from './index';
 
 let calls = 0;
 const countCall = () => (calls += 1);

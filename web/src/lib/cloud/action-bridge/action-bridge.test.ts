@@ -2,16 +2,16 @@
 // native calls, msw plays the cloud, and a manual clock runs the timers.
 import { http, HttpResponse } from 'msw';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { HostError, installFakeBridge, type FakeBridge } from '../fake-bridge';
-import { at, cloud } from '../../test/cloud';
-import { ManualClock } from '../../test/fakes';
+import { HostError, installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
+import { at, cloud } from '../../../test/cloud';
+import { ManualClock } from '../../../test/fakes';
 import type { ManagedEventSourceHandlers } from '../managed-event-source';
 import type { ActionBridge } from './action-bridge';
 
 type Core = typeof import('./action-bridge');
 type Verbs = typeof import('./verbs');
 type Direct = typeof import('../api');
-type Native = typeof import('../native-call');
+type Native = typeof import('../../native/native-call');
 
 const DEVICE = '6f1c3b0e-8d2a-4c55-9e7a-1b2c3d4e5f60';
 const OTHER_DEVICE = '00000000-0000-4000-8000-000000000000';
@@ -29,7 +29,7 @@ beforeAll(async () => {
   core = await import('./action-bridge');
   verbs = await import('./verbs');
   direct = await import('../api');
-  native = await import('../native-call');
+  native = await import('../../native/native-call');
 });
 
 afterAll(() => host.remove());

@@ -1,11 +1,11 @@
 // Every native command and event the views use, each behind one named function
 // with a fixed behaviour outside the desktop shell. Views never name a command.
-import { directApi } from './api';
+import { directApi } from '../cloud/api';
 import { invoke, listen, type Unlisten } from './bridge';
 import { BRIDGE_LOG_PREFIX, invokeNative, isDesktopShell } from './native-call';
 
 export { invokeNative, isDesktopShell } from './native-call';
-export * from './host-platform';
+export * from '../page/host-platform';
 
 export interface DefaultBrowser {
   readonly bundle_id: string | null;

@@ -5,7 +5,7 @@
 // shell there is no keychain, so page storage is the only place.
 import { invoke } from './bridge';
 import { isDesktopShell } from './native-call';
-import { pageStorage, REFRESH_TOKEN_KEY, type KeyValueStorage } from './page-storage';
+import { pageStorage, REFRESH_TOKEN_KEY, type KeyValueStorage } from '../page/page-storage';
 
 export interface SecureStorage {
   setRefreshToken(token: string): Promise<void>;

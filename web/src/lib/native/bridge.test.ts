@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MESSAGE_EVENT, NO_HOST, hasBridge, invoke, listen } from './bridge';
-import { HostError, installFakeBridge, type FakeBridge } from './fake-bridge';
+import { HostError, installFakeBridge, type FakeBridge } from '../../test/fake-bridge';
 
 describe('bridge with a host', () => {
   let host: FakeBridge;

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { memoryStorage } from '../test/fakes';
+import { memoryStorage } from '../../test/fakes';
 import { invoke } from './bridge';
-import { HostError, installFakeBridge, type FakeBridge } from './fake-bridge';
-import { REFRESH_TOKEN_KEY } from './page-storage';
-import { createSecureStorage } from './secure-storage';
+import { HostError, installFakeBridge, type FakeBridge } from '../../test/fake-bridge';
+import { REFRESH_TOKEN_KEY } from '../page/page-storage';
+import { createSecureStorage } from './keychain';
 
 describe('secure storage inside the desktop shell', () => {
   let bridge: FakeBridge;

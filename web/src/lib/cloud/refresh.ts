@@ -1,11 +1,11 @@
 // The session's two tokens and how the session token is kept fresh: before it
 // expires, after a 401, on a timer, and when the page becomes visible again.
 // Concurrent refreshes collapse into one.
-import type { Clock, TimerHandle } from './clock';
-import { SESSION_TOKEN_KEY, type KeyValueStorage } from './page-storage';
-import type { SecureStorage } from './secure-storage';
+import type { Clock, TimerHandle } from '../clock';
+import { SESSION_TOKEN_KEY, type KeyValueStorage } from '../page/page-storage';
+import type { SecureStorage } from '../native/keychain';
 import { isStale } from './session-token';
-import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from './window-events';
+import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from '../page/window-events';
 
 /** "network": try again later, the session stays. "invalid": the session is over. */
 export type RefreshOutcome = 'ok' | 'network' | 'invalid';

@@ -1,8 +1,8 @@
 // One local action's verb, run as native commands. Resolves to what the
 // command answered; rejects with the command's error text unchanged, or with
 // the bridge's own sentence for what it refuses itself.
-import { invokeNative } from '../native-call';
-import { getHostPlatform } from '../host-platform';
+import { invokeNative } from '../../native/native-call';
+import { getHostPlatform } from '../../page/host-platform';
 import { currentPageCommand, isTabVerb, listTabs, openPage, runSteps, tabCall, type Invoke } from './browser-verbs';
 import { failureText, type Args } from './convert';
 import { machineCall, type Actor } from './machine-verbs';

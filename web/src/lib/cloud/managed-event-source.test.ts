@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeEventSource } from '../test/fakes';
-import { systemClock } from './clock';
+import { FakeEventSource } from '../../test/fakes';
+import { systemClock } from '../clock';
 import { openManagedEventSource, type ManagedEventSourceHandlers } from './managed-event-source';
 import type { RefreshOutcome } from './refresh';
-import { TOKEN_REFRESHED_EVENT } from './window-events';
+import { TOKEN_REFRESHED_EVENT } from '../page/window-events';
 
 const SECRET = 'eyJhbGciOiJIUzI1NiJ9.c2VjcmV0LXNlc3Npb24.sig';
 

@@ -1,13 +1,13 @@
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { cloud, makeJwt } from '../test/cloud';
-import { ManualClock, memoryStorage } from '../test/fakes';
+import { cloud, makeJwt } from '../../test/cloud';
+import { ManualClock, memoryStorage } from '../../test/fakes';
 import { ApiError, userMessage } from './api-error';
 import { API_BASE, BASE_URL, createCloudClient } from './cloud-client';
-import { REFRESH_TOKEN_KEY, SESSION_TOKEN_KEY } from './page-storage';
+import { REFRESH_TOKEN_KEY, SESSION_TOKEN_KEY } from '../page/page-storage';
 import { PROACTIVE_REFRESH_MS, PROACTIVE_RETRY_MS } from './refresh';
-import { createSecureStorage } from './secure-storage';
-import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from './window-events';
+import { createSecureStorage } from '../native/keychain';
+import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from '../page/window-events';
 
 const base = 'https://cloud.test/api';
 

@@ -4,21 +4,21 @@
 // callers), retries once, and ends the session when the refresh is refused.
 import type { CloudTransport, Method } from './catalogue/core';
 import { ApiError } from './api-error';
-import { systemClock, type Clock } from './clock';
+import { systemClock, type Clock } from '../clock';
 import {
   openManagedEventSource,
   type EventSourceFactory,
   type ManagedEventSource,
   type ManagedEventSourceHandlers,
 } from './managed-event-source';
-import { pageStorage, type KeyValueStorage } from './page-storage';
+import { pageStorage, type KeyValueStorage } from '../page/page-storage';
 import { createSession, type Session } from './refresh';
-import { secureStorage, type SecureStorage } from './secure-storage';
+import { secureStorage, type SecureStorage } from '../native/keychain';
 
 export { ApiError, userMessage, DEFAULT_FAILURE } from './api-error';
 export type { RefreshOutcome } from './refresh';
-export { SESSION_TOKEN_KEY, REFRESH_TOKEN_KEY } from './page-storage';
-export { AUTH_EXPIRED_EVENT, LOCAL_FOLDERS_CHANGED_EVENT, TOKEN_REFRESHED_EVENT } from './window-events';
+export { SESSION_TOKEN_KEY, REFRESH_TOKEN_KEY } from '../page/page-storage';
+export { AUTH_EXPIRED_EVENT, LOCAL_FOLDERS_CHANGED_EVENT, TOKEN_REFRESHED_EVENT } from '../page/window-events';
 
 function configuredBaseUrl(): string {
   // Undefined outside a Vite build.

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { memoryStorage } from '../test/fakes';
+import { memoryStorage } from '../../test/fakes';
 import { isWebglError, markWebglBroken, probeWebgl, useWebglStore } from './webgl';
 
 function canvasWith(contexts: Record<string, unknown>): () => HTMLCanvasElement {

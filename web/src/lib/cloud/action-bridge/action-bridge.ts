@@ -1,7 +1,7 @@
 // The remote action bridge: the cloud announces a local action on the tenant
 // stream, this desktop claims it when it is addressed here, runs its verb as
 // a native command and posts the answer or the error text back.
-import type { Clock } from '../clock';
+import type { Clock } from '../../clock';
 import type { ManagedEventSource, ManagedEventSourceHandlers } from '../managed-event-source';
 import type { DeviceRegistration, LocalActionClaim, LocalActionResult } from '../catalogue';
 import { ApiError } from '../api-error';

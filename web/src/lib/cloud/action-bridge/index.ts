@@ -2,9 +2,9 @@
 // main window starts it, once, inside the desktop shell.
 import { api, directApi } from '../api';
 import { cloudClient } from '../cloud-client';
-import { systemClock } from '../clock';
-import { getHostPlatform, platformLabel, platformWords } from '../host-platform';
-import { invokeNative, isDesktopShell } from '../native-call';
+import { systemClock } from '../../clock';
+import { getHostPlatform, platformLabel, platformWords } from '../../page/host-platform';
+import { invokeNative, isDesktopShell } from '../../native/native-call';
 import { createActionBridge } from './action-bridge';
 import { runLocalAction } from './verbs';
 

@@ -1,8 +1,8 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup, configure } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll } from 'vitest';
-import { cloud } from './test/cloud';
-import { resetStores } from './test/stores';
+import { cloud } from './cloud';
+import { resetStores } from './stores';
 
 // Pages load lazily; the first load of a page's code may take a moment on a busy machine.
 configure({ asyncUtilTimeout: 5_000 });

@@ -1,7 +1,7 @@
 // Outside the desktop shell there is no machine to act on: the bridge stays quiet.
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
-import { at, cloud } from '../../test/cloud';
+import { at, cloud } from '../../../test/cloud';
 import { startActionBridge } from './index';
 
 describe('startActionBridge outside the desktop shell', () => {

@@ -1,7 +1,7 @@
 // Which machine the interface runs on, and the words it uses for it. Inside
 // the desktop shell the host answers; in a browser the user agent is the guess.
 import { useEffect, useState } from 'react';
-import { invokeNative, isDesktopShell } from './native-call';
+import { invokeNative, isDesktopShell } from '../native/native-call';
 
 export type HostOs = 'macos' | 'windows' | 'linux' | 'unknown';
 

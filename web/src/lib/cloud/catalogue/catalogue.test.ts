@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { LOCAL_FOLDERS_CHANGED_EVENT } from '../window-events';
+import { LOCAL_FOLDERS_CHANGED_EVENT } from '../../page/window-events';
 import { createApi, listOperations, type CloudTransport, type Method } from './core';
 import { catalogue, directCatalogue } from './index';
 

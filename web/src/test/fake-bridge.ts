@@ -3,7 +3,7 @@
  * protocol of bridge.ts on `document`, answers calls from a table of
  * handlers (asynchronously, as the host does) and sends events.
  */
-import { CALL_EVENT, MESSAGE_EVENT, PROBE_EVENT } from './bridge';
+import { CALL_EVENT, MESSAGE_EVENT, PROBE_EVENT } from '../lib/native/bridge';
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown;
 
