@@ -1,7 +1,7 @@
 // The one test for "are we inside the desktop shell", and the one call path to
 // native commands for the wrappers. The host attaches its end of the bridge at
 // document start, before any module runs, so the answer is fixed at load.
-import { hasBridge, invoke } from './bridge';
+import { hasBridge, invoke, listen, type Unlisten } from './bridge';
 
 const desktop = hasBridge();
 
@@ -28,4 +28,26 @@ export function notAvailableError(cmd: string): Error {
 export function invokeNative<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   if (!desktop) return Promise.reject(notAvailableError(cmd));
   return invoke<T>(cmd, args);
+}
+
+/** A wrapper for a command that takes no arguments. */
+export const call =
+  <T>(cmd: string) =>
+  () =>
+    invokeNative<T>(cmd);
+
+/**
+ * A listener for a native event: it resolves to the function that stops it.
+ * Outside the shell, or when the host's events cannot be heard, nothing is heard.
+ */
+export function subscribe<T>(event: string) {
+  return async (callback: (payload: T) => void): Promise<Unlisten> => {
+    if (!isDesktopShell()) return () => {};
+    try {
+      return await listen<T>(event, callback);
+    } catch {
+      console.warn(`${BRIDGE_LOG_PREFIX} native events are not available; ${event} is not heard`);
+      return () => {};
+    }
+  };
 }

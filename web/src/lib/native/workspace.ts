@@ -1,0 +1,57 @@
+// The workspace folder, the folders the user granted, and opening files.
+import { BRIDGE_LOG_PREFIX, invokeNative, isDesktopShell } from './native-call';
+
+export interface GrantedFolder {
+  readonly path: string;
+  readonly label: string;
+  readonly granted_at: string;
+}
+
+export interface WorkspaceInfo {
+  readonly root_path: string;
+  readonly workspace_path: string;
+  readonly exists: boolean;
+  readonly granted_folders: readonly GrantedFolder[];
+  readonly storage_bytes: number;
+}
+
+/** Placeholder workspace record outside the desktop shell. */
+export const BROWSER_WORKSPACE: WorkspaceInfo = {
+  root_path: '~/VeziRA',
+  workspace_path: '~/VeziRA/workspace',
+  exists: false,
+  granted_folders: [],
+  storage_bytes: 0,
+};
+
+export const ensureFolderAccess = (path: string, action: string) =>
+  invokeNative<void>('local_ensure_folder', { path, action });
+
+export async function getWorkspaceInfo(): Promise<WorkspaceInfo> {
+  if (!isDesktopShell()) return BROWSER_WORKSPACE;
+  return invokeNative<WorkspaceInfo>('get_workspace_info');
+}
+
+export async function grantFolderAccess(path: string, label: string): Promise<GrantedFolder[]> {
+  if (!isDesktopShell()) return [];
+  return invokeNative<GrantedFolder[]>('grant_folder_access', { path, label });
+}
+
+export async function isPathAccessible(path: string): Promise<boolean> {
+  if (!isDesktopShell()) return false;
+  return invokeNative<boolean>('is_path_accessible', { path });
+}
+
+export async function openFileNatively(path: string): Promise<void> {
+  try {
+    await invokeNative<void>('open_file', { path });
+  } catch (error) {
+    console.error(`${BRIDGE_LOG_PREFIX} Failed to open file natively:`, error);
+  }
+}
+
+export async function revokeFolderAccess(path: string): Promise<GrantedFolder[]> {
+  if (!isDesktopShell()) return [];
+  return invokeNative<GrantedFolder[]>('revoke_folder_access', { path });
+}
+
