@@ -1,6 +1,7 @@
 import { lazy, useEffect, useState } from 'react';
 import { Navigate } from 'react-router';
 import { businessOrgSlug } from '../lib/cloud/session-token';
+import { useCurrentUser } from '../lib/cloud/current-user';
 import { useAuthStore } from '../stores/auth-store';
 
 const HomePage = lazy(() => import('../features/home/components/home-page').then((m) => ({ default: m.HomePage })));
@@ -21,7 +22,7 @@ function useWindowWidth(): number {
 /** The page of "/": the main shell, or the compact shell for a business workspace in a narrow window. */
 export function DashboardEntry() {
   const width = useWindowWidth();
-  const hasUser = useAuthStore((state) => state.user !== null);
+  const hasUser = useCurrentUser({ ask: false }) !== null;
   const slug = useAuthStore((state) => businessOrgSlug(state.jwt));
   if (width < MOBILE_MAX_WIDTH && hasUser && slug) {
     return <Navigate to={`/m/${encodeURIComponent(slug)}`} replace />;

@@ -4,6 +4,7 @@ import { FullScreenSpinner } from '../components/full-screen-spinner';
 import { VerifyEmailGate } from '../features/verify-email/components/verify-email-gate';
 import { isDesktopShell } from '../lib/native/native-call';
 import { leaveForPublicSite, publicSiteUrl } from '../lib/page/public-site';
+import { useCurrentUser } from '../lib/cloud/current-user';
 import { useAuthStore } from '../stores/auth-store';
 
 /** Sends a browser that is not signed in to the public web site. */
@@ -28,7 +29,7 @@ export function RequireAuth({
 }) {
   const isLoading = useAuthStore((state) => state.isLoading);
   const isAuthenticated = useAuthStore((state) => state.isAuthenticated);
-  const emailVerified = useAuthStore((state) => state.user?.email_verified);
+  const emailVerified = useCurrentUser({ ask: false })?.email_verified;
   if (isLoading) return <FullScreenSpinner />;
   if (!isAuthenticated) return <SignedOut />;
   // Only an explicit false holds the user back; a record without the field counts as confirmed.

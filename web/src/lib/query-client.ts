@@ -1,7 +1,8 @@
-// The query cache shared by every view, and the notice for a failed change
-// that handles its own failure nowhere.
+// The query cache shared by every view, cleared at every session end, and the
+// notice for a failed change that handles its own failure nowhere.
 import { MutationCache, QueryClient } from '@tanstack/react-query';
 import { useNotificationStore } from '../stores/notification-store';
+import { onSessionEnd } from './session-end';
 
 /** A change declares its action text as `meta: { action: "delete the custom integration" }`. */
 export function mutationFailureSummary(action: unknown): string {
@@ -30,3 +31,6 @@ export function createQueryClient(now: () => Date = () => new Date()): QueryClie
 }
 
 export const queryClient = createQueryClient();
+
+// Nothing the cloud answered one account may be shown to the next.
+onSessionEnd(() => queryClient.clear());

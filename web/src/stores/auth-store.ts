@@ -12,9 +12,8 @@ import {
 } from '../lib/page/page-storage';
 import { secureStorage } from '../lib/native/keychain';
 import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from '../lib/page/window-events';
-import { useChatStore } from './chat-store';
-import { useVoiceStore } from './voice-store';
-import { useWorldLookStore } from './world-look-store';
+import { onSessionEnd, runSessionEnd } from '../lib/session-end';
+import { loadPreferences } from './preferences';
 
 /** The user record as the cloud sends it; views read more fields than named here. */
 export interface CloudUser {
@@ -66,18 +65,6 @@ async function profileUser(): Promise<CloudUser | null> {
   }
 }
 
-async function loadPreferences(): Promise<void> {
-  try {
-    const prefs = await api.user.getPreferences<{ voice_mode?: unknown; world_look?: unknown } | null>();
-    if (prefs?.voice_mode !== undefined && prefs.voice_mode !== null) {
-      useVoiceStore.getState().setPushToTalk(prefs.voice_mode === 'push_to_talk');
-    }
-    useWorldLookStore.getState().hydrate(prefs?.world_look);
-  } catch {
-    // Preferences are a nicety; the defaults stand.
-  }
-}
-
 function startRefreshes() {
   cloudClient.startProactiveRefresh();
   cloudClient.startWakeRefresh();
@@ -106,16 +93,15 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     cloudClient.stopProactiveRefresh();
     // Read before anything is deleted, so the cloud can revoke the right token.
     const refreshToken = options.skipServer ? null : await secureStorage.getRefreshToken();
-    const sessionToken = options.skipServer ? null : pageStorage.get(SESSION_TOKEN_KEY);
     void killAllSessions();
-    useChatStore.getState().reset();
     pageStorage.remove(SESSION_TOKEN_KEY);
     // Awaited: a delete still in flight could otherwise remove the token of the next sign-in.
     await secureStorage.deleteRefreshToken();
     pageStorage.remove(USER_KEY);
     pageStorage.remove(ONBOARDING_CACHE_KEY);
-    set({ jwt: null, refreshToken: null, user: null, isAuthenticated: false, isLoading: false });
-    if (!options.skipServer && refreshToken) await cloudClient.signOutOfCloud(refreshToken, sessionToken);
+    // Every store's reset, this one's included, and the query cache.
+    runSessionEnd();
+    if (!options.skipServer && refreshToken) await cloudClient.signOutOfCloud(refreshToken);
   },
 
   hydrate() {
@@ -131,6 +117,9 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     set({ user });
   },
 }));
+
+const signedOut: Partial<AuthState> = { jwt: null, refreshToken: null, user: null, isAuthenticated: false, isLoading: false };
+onSessionEnd(() => useAuthStore.setState(signedOut));
 
 let restoring: Promise<void> | null = null;
 

@@ -1,5 +1,6 @@
 // Notifications for the toaster and the notification list.
 import { create } from 'zustand';
+import { onSessionEnd } from '../lib/session-end';
 
 export interface AppNotification {
   readonly id: string;
@@ -16,9 +17,13 @@ interface NotificationState {
   dismiss(id: string): void;
 }
 
+export const initialNotificationState: Pick<NotificationState, 'notifications'> = { notifications: [] };
+
 export const useNotificationStore = create<NotificationState>()((set) => ({
-  notifications: [],
+  ...initialNotificationState,
   push: (notification) =>
     set((state) => ({ notifications: [...state.notifications.filter((n) => n.id !== notification.id), notification] })),
   dismiss: (id) => set((state) => ({ notifications: state.notifications.filter((n) => n.id !== id) })),
 }));
+
+onSessionEnd(() => useNotificationStore.setState(initialNotificationState));

@@ -1,10 +1,10 @@
-// Renders the routes as the entry page does, at a chosen address, and reports
-// where the router ends up.
+// Renders the routes as the entry page does, with the page's own query cache,
+// at a chosen address, and reports where the router ends up.
 import { QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
 import { MemoryRouter, useLocation } from 'react-router';
 import { AppRoutes } from '../app/routes';
-import { createQueryClient } from '../lib/query-client';
+import { queryClient } from '../lib/query-client';
 
 export function renderApp(path: string) {
   const where = { path };
@@ -12,7 +12,6 @@ export function renderApp(path: string) {
     where.path = useLocation().pathname;
     return null;
   }
-  const queryClient = createQueryClient();
   const view = render(
     <QueryClientProvider client={queryClient}>
       <MemoryRouter initialEntries={[path]}>

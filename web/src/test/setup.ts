@@ -1,6 +1,7 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup, configure } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll } from 'vitest';
+import { queryClient } from '../lib/query-client';
 import { cloud } from './cloud';
 import { resetStores } from './stores';
 
@@ -12,6 +13,7 @@ afterEach(() => {
   cleanup();
   cloud.resetHandlers();
   resetStores();
+  queryClient.clear();
   localStorage.clear();
 });
 afterAll(() => cloud.close());

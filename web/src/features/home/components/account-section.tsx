@@ -1,21 +1,15 @@
 import { useNavigate } from 'react-router';
-import { useQueryClient } from '@tanstack/react-query';
+import { useCurrentUser } from '../../../lib/cloud/current-user';
 import { useAuthStore } from '../../../stores/auth-store';
-import { useProfile } from '../api/profile';
 
 export function AccountSection() {
-  const storedUser = useAuthStore((state) => state.user);
+  const user = useCurrentUser();
   const logout = useAuthStore((state) => state.logout);
-  const profile = useProfile();
   const navigate = useNavigate();
-  const queryClient = useQueryClient();
-  const user = profile.data ?? storedUser;
   const name = user?.name || user?.email || 'you';
 
   const signOut = async () => {
     await logout();
-    // Nothing of this user's may be shown to the next one.
-    queryClient.clear();
     void navigate('/login', { replace: true });
   };
 

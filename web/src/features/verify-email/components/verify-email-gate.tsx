@@ -1,8 +1,9 @@
+import { useCurrentUser } from '../../../lib/cloud/current-user';
 import { useAuthStore } from '../../../stores/auth-store';
 
 /** Shown in place of every signed-in page until the user's e-mail address is confirmed. */
 export function VerifyEmailGate() {
-  const email = useAuthStore((state) => state.user?.email);
+  const email = useCurrentUser({ ask: false })?.email;
   const logout = useAuthStore((state) => state.logout);
   return (
     <main className="page">
