@@ -1,5 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { useNavigate } from 'react-router';
+import { Button, Field } from '../../../components/ui';
 import { userMessage } from '../../../lib/cloud/api-error';
 import { useAuthStore } from '../../../stores/auth-store';
 import { useSignIn } from '../api/login';
@@ -38,36 +39,32 @@ export function LoginPage() {
     <main className="page">
       <h1>Sign in to Olvy OS</h1>
       <form className="form panel" aria-label="Sign in" onSubmit={submit}>
-        <label>
-          Email
-          <input
-            type="email"
-            name="email"
-            autoComplete="username"
-            required
-            value={email}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-        </label>
-        <label>
-          Password
-          <input
-            type="password"
-            name="password"
-            autoComplete="current-password"
-            required
-            value={password}
-            onChange={(event) => setPassword(event.target.value)}
-          />
-        </label>
+        <Field
+          label="Email"
+          type="email"
+          name="email"
+          autoComplete="username"
+          required
+          value={email}
+          onChange={(event) => setEmail(event.target.value)}
+        />
+        <Field
+          label="Password"
+          type="password"
+          name="password"
+          autoComplete="current-password"
+          required
+          value={password}
+          onChange={(event) => setPassword(event.target.value)}
+        />
         {problem && (
           <p role="alert" className="error-text">
             {problem}
           </p>
         )}
-        <button type="submit" disabled={signIn.isPending}>
-          {signIn.isPending ? 'Signing in…' : 'Sign in'}
-        </button>
+        <Button type="submit" busy={signIn.isPending} busyLabel="Signing in…">
+          Sign in
+        </Button>
       </form>
     </main>
   );
