@@ -34,9 +34,8 @@ export function startStandin(options: StartOptions = {}): Promise<RunningStandin
   });
   const app = createApp(standin, options);
   return new Promise((resolve, reject) => {
-    let server: ServerType;
     const onError = (error: Error) => reject(error);
-    server = serve({ fetch: app.fetch, hostname: HOST, port: options.port ?? DEFAULT_PORT }, (info: AddressInfo) => {
+    const server: ServerType = serve({ fetch: app.fetch, hostname: HOST, port: options.port ?? DEFAULT_PORT }, (info: AddressInfo) => {
       server.off('error', onError);
       resolve({
         standin,

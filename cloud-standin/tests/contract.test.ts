@@ -54,6 +54,7 @@ describe('every catalogue operation against the stand-in', () => {
     const withOwner = (owner: object) =>
       listOperations(owner).map((entry) => ({
         ...entry,
+        // eslint-disable-next-line @typescript-eslint/no-explicit-any -- a walk by name through nested namespaces
         fn: entry.name.split('.').reduce<any>((node, key) => node[key], owner) as (...args: unknown[]) => unknown,
       }));
     const entries = [...withOwner(t.api), ...withOwner(t.direct)];

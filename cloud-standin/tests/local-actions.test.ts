@@ -141,7 +141,7 @@ describe('machine access', () => {
 
     const helperId = t.seed.tenants[0]?.collections?.['/helpers']?.[1]?.id ?? '';
     await t.api.localMachine.setCompanionAccess(helperId, false);
-    const { companions } = await t.api.localMachine.listCompanions<{ companions: any[] }>();
+    const { companions } = await t.api.localMachine.listCompanions<{ companions: Array<{ id: string; name: string }> }>();
     expect(companions.find((c) => c.id === helperId)).toMatchObject({ allowed: false, explicit: true });
     expect(companions.find((c) => c.id === 'olvy')).toMatchObject({ allowed: true, explicit: false });
     expect(companions.some((c) => c.name === 'Scout')).toBe(false);

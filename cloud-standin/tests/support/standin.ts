@@ -22,6 +22,7 @@ export interface TestStandin {
   readonly direct: ReturnType<typeof createApi<typeof directCatalogue>>;
   /** Signs the seeded user in and keeps the tokens in `session`. */
   signIn(): Promise<void>;
+  // eslint-disable-next-line @typescript-eslint/no-explicit-any -- each test reads the control answer it asked for
   control(path: string, init?: { method?: string; body?: unknown }): Promise<{ status: number; body: any }>;
   raw(path: string, init?: RequestInit): Promise<Response>;
   close(): Promise<void>;
