@@ -4,6 +4,7 @@ import { at, cloud, makeJwt } from '../test/cloud';
 import { AUTH_EXPIRED_EVENT } from '../lib/page/window-events';
 import { useAuthStore } from './auth-store';
 import { useChatStore } from './chat-store';
+import { useNotificationStore } from './notification-store';
 import { useVoiceStore } from './voice-store';
 import { useWorldLookStore } from './world-look-store';
 
@@ -133,6 +134,21 @@ describe('sign-in and sign-out', () => {
       expect(localStorage.getItem(key), key).toBeNull();
     }
     expect(useAuthStore.getState()).toMatchObject({ jwt: null, refreshToken: null, user: null, isAuthenticated: false, isLoading: false });
+  });
+
+  it('leaves no store holding anything of the account that signed out', async () => {
+    cloud.use(http.post(at('/auth/logout'), () => HttpResponse.json({ ok: true })));
+    useAuthStore.getState().login('j1', 'r1', ada);
+    useVoiceStore.getState().setPushToTalk(true);
+    useWorldLookStore.getState().hydrate({ theme: 'dusk' });
+    useNotificationStore.getState().push({ id: 'n1', type: 'failure', agentName: 'System', summary: 'Ada only', timestamp: '2026-01-01T00:00:00Z' });
+    await useAuthStore.getState().logout();
+    const left = [
+      ['voice', useVoiceStore.getState().pushToTalk, false],
+      ['world look', useWorldLookStore.getState().look, null],
+      ['notifications', useNotificationStore.getState().notifications, []],
+    ] as const;
+    for (const [store, value, first] of left) expect(value, store).toEqual(first);
   });
 
   it('tells the cloud nothing after the account was deleted', async () => {
