@@ -3,14 +3,13 @@
 import { create } from 'zustand';
 import { api } from '../lib/cloud/api';
 import { cloudClient } from '../lib/cloud/cloud-client';
-import { killAllSessions } from '../lib/native';
+import { killAllSessions, secureStorage } from '../lib/native';
 import {
   ONBOARDING_CACHE_KEY,
   pageStorage,
   SESSION_TOKEN_KEY,
   USER_KEY,
 } from '../lib/page/page-storage';
-import { secureStorage } from '../lib/native/keychain';
 import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from '../lib/page/window-events';
 import { onSessionEnd, runSessionEnd } from '../lib/session-end';
 import { loadPreferences } from './preferences';
