@@ -158,7 +158,9 @@ describe('signing in and out', () => {
   });
 
   it('shows the cloud refusal on the form', async () => {
-    cloud.use(http.post(at('/auth/login'), () => HttpResponse.json({ detail: 'Invalid email or password.' }, { status: 401 })));
+    cloud.use(
+      http.post(at('/auth/login'), () => HttpResponse.json({ detail: 'Invalid email or password.' }, { status: 401 })),
+    );
     const user = userEvent.setup();
     renderApp('/login');
     await user.type(await screen.findByLabelText('Email'), 'ada@harbour.test');
@@ -177,7 +179,9 @@ describe('refreshing the signed-in page', () => {
       http.get(at(path), ({ request }) => {
         const ok = request.headers.get('Authorization') === `Bearer ${good}`;
         answered.push(`${path} ${ok ? 200 : 401}`);
-        return ok ? HttpResponse.json(body as Record<string, unknown>) : HttpResponse.json({ detail: 'Sign in first.' }, { status: 401 });
+        return ok
+          ? HttpResponse.json(body as Record<string, unknown>)
+          : HttpResponse.json({ detail: 'Sign in first.' }, { status: 401 });
       });
     signedIn();
     renderApp('/');

@@ -11,10 +11,22 @@ function lazyPage<M, P extends object = object>(load: () => Promise<M>, pick: (m
   return lazy(() => load().then((module) => ({ default: pick(module) })));
 }
 
-const LoginPage = lazyPage(() => import('../features/sign-in/components/login-page'), (m) => m.LoginPage);
-const PendingSignInPage = lazyPage(() => import('../features/sign-in/components/pending-page'), (m) => m.PendingSignInPage);
-const MobileShell = lazyPage(() => import('../features/mobile/components/mobile-shell'), (m) => m.MobileShell);
-const DetachedShell = lazyPage(() => import('../features/detached/components/detached-shell'), (m) => m.DetachedShell);
+const LoginPage = lazyPage(
+  () => import('../features/sign-in/components/login-page'),
+  (m) => m.LoginPage,
+);
+const PendingSignInPage = lazyPage(
+  () => import('../features/sign-in/components/pending-page'),
+  (m) => m.PendingSignInPage,
+);
+const MobileShell = lazyPage(
+  () => import('../features/mobile/components/mobile-shell'),
+  (m) => m.MobileShell,
+);
+const DetachedShell = lazyPage(
+  () => import('../features/detached/components/detached-shell'),
+  (m) => m.DetachedShell,
+);
 
 const pending = (title: string) => <PendingSignInPage title={title} />;
 

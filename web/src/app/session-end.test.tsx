@@ -51,7 +51,10 @@ beforeEach(() => {
     }),
     http.post(at('/auth/refresh'), () => HttpResponse.json({ detail: 'Session ended.' }, { status: 401 })),
     http.post(at('/auth/logout'), () => HttpResponse.json({ ok: true })),
-    http.get(at('/user/profile'), signedInOnly((email) => HttpResponse.json({ user: accounts[email] }))),
+    http.get(
+      at('/user/profile'),
+      signedInOnly((email) => HttpResponse.json({ user: accounts[email] })),
+    ),
     http.get(
       at('/conversations'),
       signedInOnly(async (email) => {
@@ -60,7 +63,10 @@ beforeEach(() => {
         return HttpResponse.json(conversations[email]);
       }),
     ),
-    http.get(at('/helpers'), signedInOnly((email) => HttpResponse.json([{ id: `${email}-helper` }]))),
+    http.get(
+      at('/helpers'),
+      signedInOnly((email) => HttpResponse.json([{ id: `${email}-helper` }])),
+    ),
   );
 });
 
@@ -94,26 +100,43 @@ const endings = [
 ];
 
 describe('the next account on the same window', () => {
-  it.each(endings)('sees nothing of the first after $label', async ({ end }) => {
-    const user = userEvent.setup();
-    const { queryClient } = renderApp('/login');
-    await signIn(user, 'ada@harbour.test');
-    await waitFor(() => expect(screen.getByTestId('conversation-count')).toHaveTextContent('2 conversations'));
-    expect(JSON.stringify(queryClient.getQueryCache().getAll().map((q) => q.state.data))).toContain('ada');
+  it.each(endings)(
+    'sees nothing of the first after $label',
+    async ({ end }) => {
+      const user = userEvent.setup();
+      const { queryClient } = renderApp('/login');
+      await signIn(user, 'ada@harbour.test');
+      await waitFor(() => expect(screen.getByTestId('conversation-count')).toHaveTextContent('2 conversations'));
+      expect(
+        JSON.stringify(
+          queryClient
+            .getQueryCache()
+            .getAll()
+            .map((q) => q.state.data),
+        ),
+      ).toContain('ada');
 
-    await end(user);
-    expect(await screen.findByRole('form', { name: 'Sign in' })).toBeInTheDocument();
-    const cached = () => JSON.stringify(queryClient.getQueryCache().getAll().map((q) => [q.queryKey, q.state.data]));
-    expect(cached()).not.toMatch(/ada/i);
+      await end(user);
+      expect(await screen.findByRole('form', { name: 'Sign in' })).toBeInTheDocument();
+      const cached = () =>
+        JSON.stringify(
+          queryClient
+            .getQueryCache()
+            .getAll()
+            .map((q) => [q.queryKey, q.state.data]),
+        );
+      expect(cached()).not.toMatch(/ada/i);
 
-    await signIn(user, 'grace@harbour.test');
-    // Grace's list is still on its way: the count waits for it instead of showing Ada's.
-    expect(screen.getByTestId('conversation-count')).toHaveTextContent('…');
-    expect(screen.queryByText(/Ada|ada@/)).not.toBeInTheDocument();
-    expect(cached()).not.toMatch(/ada/i);
+      await signIn(user, 'grace@harbour.test');
+      // Grace's list is still on its way: the count waits for it instead of showing Ada's.
+      expect(screen.getByTestId('conversation-count')).toHaveTextContent('…');
+      expect(screen.queryByText(/Ada|ada@/)).not.toBeInTheDocument();
+      expect(cached()).not.toMatch(/ada/i);
 
-    releaseGrace();
-    await waitFor(() => expect(screen.getByTestId('conversation-count')).toHaveTextContent('1 conversation'));
-    expect(cached()).not.toMatch(/ada/i);
-  }, 20_000);
+      releaseGrace();
+      await waitFor(() => expect(screen.getByTestId('conversation-count')).toHaveTextContent('1 conversation'));
+      expect(cached()).not.toMatch(/ada/i);
+    },
+    20_000,
+  );
 });

@@ -30,9 +30,16 @@ export class AppErrorBoundary extends Component<Props, State> {
     if (!this.state.error) return this.props.children;
     return (
       <div className="crash-overlay">
-        <div className="panel crash-panel" role="alertdialog" aria-labelledby="crash-title" aria-describedby="crash-text">
+        <div
+          className="panel crash-panel"
+          role="alertdialog"
+          aria-labelledby="crash-title"
+          aria-describedby="crash-text"
+        >
           <h2 id="crash-title">Something went wrong</h2>
-          <p id="crash-text">Would you like to send a crash report to help us fix this? No personal data is included.</p>
+          <p id="crash-text">
+            Would you like to send a crash report to help us fix this? No personal data is included.
+          </p>
           <div className="crash-actions">
             <button type="button" className="secondary" onClick={this.dismiss}>
               Dismiss

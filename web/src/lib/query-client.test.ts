@@ -7,7 +7,11 @@ const at = new Date('2030-01-02T03:04:05.000Z');
 
 describe('failed changes without a failure handler of their own', () => {
   it.each([
-    ['with an action text', { action: 'delete the custom integration' }, "Couldn't delete the custom integration. Nothing was changed — try again."],
+    [
+      'with an action text',
+      { action: 'delete the custom integration' },
+      "Couldn't delete the custom integration. Nothing was changed — try again.",
+    ],
     ['without one', undefined, "That change didn't go through. Nothing was changed — try again."],
   ])('post one failure notification %s', async (_label, meta, summary) => {
     const client = createQueryClient(() => at);

@@ -13,7 +13,8 @@ const freshJwt = () => makeJwt({ sub: 'u1', exp: Math.floor(Date.now() / 1000) +
 const staleJwt = () => makeJwt({ sub: 'u1', exp: Math.floor(Date.now() / 1000) + 10 });
 
 let requests: string[];
-const record = ({ request }: { request: Request }) => void requests.push(`${request.method} ${new URL(request.url).pathname}`);
+const record = ({ request }: { request: Request }) =>
+  void requests.push(`${request.method} ${new URL(request.url).pathname}`);
 
 beforeEach(() => {
   requests = [];
@@ -53,7 +54,10 @@ describe('start-up restore', () => {
   });
 
   it('goes on with the stored user when the refresh cannot reach the cloud', async () => {
-    cloud.use(refreshAnswers(() => HttpResponse.error()), preferences({}));
+    cloud.use(
+      refreshAnswers(() => HttpResponse.error()),
+      preferences({}),
+    );
     keep({ jwt: staleJwt(), refresh: 'r1', user: JSON.stringify(ada) });
     await useAuthStore.getState().hydrate();
     expect(useAuthStore.getState()).toMatchObject({ isAuthenticated: true, isLoading: false, user: ada });
@@ -76,7 +80,11 @@ describe('start-up restore', () => {
   it('refreshes and asks once more when the profile fails, without loading preferences', async () => {
     let profileCalls = 0;
     cloud.use(
-      profile(() => (++profileCalls === 1 ? HttpResponse.json({ detail: 'busy' }, { status: 503 }) : HttpResponse.json({ user: ada }))),
+      profile(() =>
+        ++profileCalls === 1
+          ? HttpResponse.json({ detail: 'busy' }, { status: 503 })
+          : HttpResponse.json({ user: ada }),
+      ),
       refreshAnswers(rotated),
     );
     keep({ jwt: freshJwt(), refresh: 'r1' });
@@ -86,7 +94,10 @@ describe('start-up restore', () => {
   });
 
   it('stays signed in offline when neither the profile nor the refresh can be reached', async () => {
-    cloud.use(profile(() => HttpResponse.error()), refreshAnswers(() => HttpResponse.error()));
+    cloud.use(
+      profile(() => HttpResponse.error()),
+      refreshAnswers(() => HttpResponse.error()),
+    );
     keep({ jwt: freshJwt(), refresh: 'r1' });
     await useAuthStore.getState().hydrate();
     expect(useAuthStore.getState()).toMatchObject({ isAuthenticated: true, isLoading: false, user: null });
@@ -94,7 +105,10 @@ describe('start-up restore', () => {
   });
 
   it('runs once when asked twice at the same time', async () => {
-    cloud.use(profile(() => HttpResponse.json({ user: ada })), preferences({}));
+    cloud.use(
+      profile(() => HttpResponse.json({ user: ada })),
+      preferences({}),
+    );
     keep({ jwt: freshJwt(), refresh: 'r1' });
     await Promise.all([useAuthStore.getState().hydrate(), useAuthStore.getState().hydrate()]);
     expect(requests.filter((r) => r === 'GET /api/user/profile')).toHaveLength(1);
@@ -133,7 +147,13 @@ describe('sign-in and sign-out', () => {
     for (const key of ['olvy_jwt', 'olvy_refresh', 'olvy_user', 'olvy_onboarding_cache']) {
       expect(localStorage.getItem(key), key).toBeNull();
     }
-    expect(useAuthStore.getState()).toMatchObject({ jwt: null, refreshToken: null, user: null, isAuthenticated: false, isLoading: false });
+    expect(useAuthStore.getState()).toMatchObject({
+      jwt: null,
+      refreshToken: null,
+      user: null,
+      isAuthenticated: false,
+      isLoading: false,
+    });
   });
 
   it('leaves no store holding anything of the account that signed out', async () => {
@@ -141,7 +161,9 @@ describe('sign-in and sign-out', () => {
     useAuthStore.getState().login('j1', 'r1', ada);
     useVoiceStore.getState().setPushToTalk(true);
     useWorldLookStore.getState().hydrate({ theme: 'dusk' });
-    useNotificationStore.getState().push({ id: 'n1', type: 'failure', agentName: 'System', summary: 'Ada only', timestamp: '2026-01-01T00:00:00Z' });
+    useNotificationStore
+      .getState()
+      .push({ id: 'n1', type: 'failure', agentName: 'System', summary: 'Ada only', timestamp: '2026-01-01T00:00:00Z' });
     await useAuthStore.getState().logout();
     const left = [
       ['voice', useVoiceStore.getState().pushToTalk, false],

@@ -4,12 +4,7 @@ import { create } from 'zustand';
 import { api } from '../lib/cloud/api';
 import { cloudClient } from '../lib/cloud/cloud-client';
 import { killAllSessions, secureStorage } from '../lib/native';
-import {
-  ONBOARDING_CACHE_KEY,
-  pageStorage,
-  SESSION_TOKEN_KEY,
-  USER_KEY,
-} from '../lib/page/page-storage';
+import { ONBOARDING_CACHE_KEY, pageStorage, SESSION_TOKEN_KEY, USER_KEY } from '../lib/page/page-storage';
 import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from '../lib/page/window-events';
 import { onSessionEnd, runSessionEnd } from '../lib/session-end';
 import { loadPreferences } from './preferences';
@@ -117,7 +112,13 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
   },
 }));
 
-const signedOut: Partial<AuthState> = { jwt: null, refreshToken: null, user: null, isAuthenticated: false, isLoading: false };
+const signedOut: Partial<AuthState> = {
+  jwt: null,
+  refreshToken: null,
+  user: null,
+  isAuthenticated: false,
+  isLoading: false,
+};
 onSessionEnd(() => useAuthStore.setState(signedOut));
 
 let restoring: Promise<void> | null = null;

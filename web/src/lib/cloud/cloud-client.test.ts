@@ -18,7 +18,12 @@ function setup(tokens: { jwt?: string | null; refresh?: string | null } = {}) {
   if (jwt) initial[SESSION_TOKEN_KEY] = jwt;
   if (refresh) initial[REFRESH_TOKEN_KEY] = refresh;
   const storage = memoryStorage(initial);
-  const secure = createSecureStorage({ desktop: false, invoke: () => Promise.reject(new Error('none')), storage, warn: () => {} });
+  const secure = createSecureStorage({
+    desktop: false,
+    invoke: () => Promise.reject(new Error('none')),
+    storage,
+    warn: () => {},
+  });
   const events = new EventTarget();
   const raised: string[] = [];
   for (const name of [AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT]) {
@@ -42,7 +47,9 @@ function cloudWith(refresh: () => Response | Promise<Response>) {
     http.get(`${base}/thing/:n`, ({ request, params }) => {
       const auth = request.headers.get('Authorization');
       seen.things.push(auth);
-      return auth === 'Bearer new-jwt' ? HttpResponse.json({ n: params.n }) : HttpResponse.json({ detail: 'Sign in first.' }, { status: 401 });
+      return auth === 'Bearer new-jwt'
+        ? HttpResponse.json({ n: params.n })
+        : HttpResponse.json({ detail: 'Sign in first.' }, { status: 401 });
     }),
   );
   return seen;
@@ -54,7 +61,13 @@ describe('ApiError', () => {
   it.each([
     ['a text detail, trimmed', '{"detail":"  Bad code. "}', 'Bad code.', null, null],
     ['a blank text detail is none', '{"detail":"   "}', null, null, null],
-    ['an object detail gives code, message and data', '{"detail":{"code":"X","message":" m "}}', 'm', 'X', { code: 'X', message: ' m ' }],
+    [
+      'an object detail gives code, message and data',
+      '{"detail":{"code":"X","message":" m "}}',
+      'm',
+      'X',
+      { code: 'X', message: ' m ' },
+    ],
     ['an answer that is not JSON leaves the fields empty', 'Bad Gateway', null, null, null],
   ])('reads %s', (_label, body, detail, code, data) => {
     const error = new ApiError(400, body);
@@ -72,8 +85,16 @@ describe('userMessage', () => {
     ['429 without detail', new ApiError(429, ''), "That's a few too many tries. Give it a moment and try again."],
     ['a 5xx', new ApiError(503, 'x'), 'Something went wrong on our side. Try again in a moment.'],
     ['another status', new ApiError(409, ''), 'Something went wrong. Try again.'],
-    ['a failed fetch', new TypeError('Failed to fetch'), "Can't reach the server. Check your connection and try again."],
-    ['a Safari load failure', new TypeError('Load failed'), "Can't reach the server. Check your connection and try again."],
+    [
+      'a failed fetch',
+      new TypeError('Failed to fetch'),
+      "Can't reach the server. Check your connection and try again.",
+    ],
+    [
+      'a Safari load failure',
+      new TypeError('Load failed'),
+      "Can't reach the server. Check your connection and try again.",
+    ],
     ['anything else', new Error('boom'), 'Something went wrong. Try again.'],
   ])('gives %s', (_label, error, sentence) => {
     expect(userMessage(error)).toBe(sentence);
@@ -99,7 +120,9 @@ describe('apiFetch', () => {
       }),
     );
     const { client } = setup({ jwt: 'tok' });
-    await expect(client.apiFetch('/x', { method: 'POST', body: '{}', headers: { 'X-Extra': '1' } })).resolves.toEqual({ ok: true });
+    await expect(client.apiFetch('/x', { method: 'POST', body: '{}', headers: { 'X-Extra': '1' } })).resolves.toEqual({
+      ok: true,
+    });
     expect(headers?.get('Content-Type')).toBe('application/json');
     expect(headers?.get('X-Extra')).toBe('1');
     expect(headers?.get('Authorization')).toBe('Bearer tok');
@@ -130,7 +153,11 @@ describe('apiFetch', () => {
 describe('a client whose caller holds the tokens', () => {
   it('sends them as given and leaves a 401 to the caller', async () => {
     const seen = cloudWith(rotated);
-    const client = createCloudClient({ apiBase: base, sessionToken: () => 'held', refreshToken: async () => 'held-refresh' });
+    const client = createCloudClient({
+      apiBase: base,
+      sessionToken: () => 'held',
+      refreshToken: async () => 'held-refresh',
+    });
     await expect(client.apiFetch('/thing/1')).rejects.toMatchObject({ status: 401 });
     expect(seen.things).toEqual(['Bearer held']);
     expect(seen.refreshes).toBe(0);
@@ -166,7 +193,7 @@ describe('token refresh', () => {
     expect(refreshes).toBe(1);
   });
 
-  it("ends the session when the cloud refuses the refresh with its own reason", async () => {
+  it('ends the session when the cloud refuses the refresh with its own reason', async () => {
     cloudWith(() => HttpResponse.json({ detail: 'This session has ended.' }, { status: 401 }));
     const { client, storage, raised } = setup();
     await expect(client.apiFetch('/thing/1')).rejects.toMatchObject({ status: 401 });
@@ -296,10 +323,22 @@ describe('wake refresh', () => {
   it('refreshes when the page becomes visible with a refresh token, and re-arms the timer', async () => {
     const seen = cloudWith(rotated);
     const storage = memoryStorage({ [SESSION_TOKEN_KEY]: 'old-jwt', [REFRESH_TOKEN_KEY]: 'old-refresh' });
-    const secure = createSecureStorage({ desktop: false, invoke: () => Promise.reject(new Error('none')), storage, warn: () => {} });
+    const secure = createSecureStorage({
+      desktop: false,
+      invoke: () => Promise.reject(new Error('none')),
+      storage,
+      warn: () => {},
+    });
     const page = Object.assign(new EventTarget(), { visibilityState: 'hidden' });
     const clock = new ManualClock();
-    const client = createCloudClient({ apiBase: base, storage, secure, clock, events: new EventTarget(), visibility: page });
+    const client = createCloudClient({
+      apiBase: base,
+      storage,
+      secure,
+      clock,
+      events: new EventTarget(),
+      visibility: page,
+    });
     client.startWakeRefresh();
     client.startWakeRefresh();
 
@@ -369,7 +408,11 @@ describe('upload with progress', () => {
   });
 
   it.each([
-    ['a refusal', (r: FakeRequest) => ((r.status = 413), (r.responseText = 'too big'), r.onload?.()), 'API 413: too big'],
+    [
+      'a refusal',
+      (r: FakeRequest) => ((r.status = 413), (r.responseText = 'too big'), r.onload?.()),
+      'API 413: too big',
+    ],
     ['a transport failure', (r: FakeRequest) => r.onerror?.(), 'Network request failed'],
     ['an abort', (r: FakeRequest) => r.onabort?.(), 'Upload aborted'],
   ])('fails on %s', async (_label, finish, message) => {

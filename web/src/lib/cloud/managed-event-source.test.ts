@@ -7,7 +7,9 @@ import { TOKEN_REFRESHED_EVENT } from '../page/window-events';
 
 const SECRET = 'eyJhbGciOiJIUzI1NiJ9.c2VjcmV0LXNlc3Npb24.sig';
 
-function start(options: { outcome?: RefreshOutcome; address?: () => string | null; handlers?: ManagedEventSourceHandlers } = {}) {
+function start(
+  options: { outcome?: RefreshOutcome; address?: () => string | null; handlers?: ManagedEventSourceHandlers } = {},
+) {
   const events = new EventTarget();
   const refresh = vi.fn(async (): Promise<RefreshOutcome> => options.outcome ?? 'ok');
   const endSession = vi.fn();

@@ -106,8 +106,7 @@ export function createSession(deps: SessionDeps): Session {
 
   const jwtIsStale = () => isStale(sessionToken(), clock.now());
 
-  const ensureFreshJwt = (): Promise<RefreshOutcome> =>
-    jwtIsStale() ? tryRefreshToken() : Promise.resolve('ok');
+  const ensureFreshJwt = (): Promise<RefreshOutcome> => (jwtIsStale() ? tryRefreshToken() : Promise.resolve('ok'));
 
   function endSession() {
     storage.remove(SESSION_TOKEN_KEY);

@@ -27,7 +27,8 @@ describe('bridge with a host', () => {
   });
 
   it('rejects with the host error sentence unchanged', async () => {
-    const sentence = 'invalid args `path` for command `is_path_accessible`: invalid type: integer `5`, expected a string';
+    const sentence =
+      'invalid args `path` for command `is_path_accessible`: invalid type: integer `5`, expected a string';
     host.handle('is_path_accessible', () => {
       throw new HostError(sentence);
     });
@@ -47,7 +48,12 @@ describe('bridge with a host', () => {
   it('ignores answers it did not ask for and messages it cannot read', async () => {
     host.handle('slow', () => 'done');
     const call = invoke('slow');
-    for (const text of ['not json', '[1]', '{"kind":"answer","id":"other-1","ok":true,"value":1}', '{"kind":"answer","id":7}']) {
+    for (const text of [
+      'not json',
+      '[1]',
+      '{"kind":"answer","id":"other-1","ok":true,"value":1}',
+      '{"kind":"answer","id":7}',
+    ]) {
       host.send(text);
     }
     document.dispatchEvent(new CustomEvent(MESSAGE_EVENT, { detail: { kind: 'event' } }));

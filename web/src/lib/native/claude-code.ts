@@ -42,7 +42,6 @@ export interface RunResult {
   readonly [field: string]: unknown;
 }
 
-
 export const BROWSER_RUN_RESULT: RunResult = {
   success: false,
   result_text: '',
@@ -96,7 +95,12 @@ export async function detectClaudeCode(): Promise<ClaudeCodeDetection> {
   if (isDesktopShell()) return invokeNative<ClaudeCodeDetection>('detect_claude_code');
   try {
     const reply = await directApi.claudeCode.connection<ConnectionReply>();
-    return { found: reply?.binary_exists === true, binary_path: textOrNull(reply?.binary_path), version: null, checked_paths: [] };
+    return {
+      found: reply?.binary_exists === true,
+      binary_path: textOrNull(reply?.binary_path),
+      version: null,
+      checked_paths: [],
+    };
   } catch {
     return { found: false, binary_path: null, version: null, checked_paths: [] };
   }
@@ -114,7 +118,12 @@ export async function getBillingMode(): Promise<BillingMode> {
       local_claude_available: reply?.binary_exists === true,
     };
   } catch {
-    return { billing_mode: 'standard', inference_mode: 'all_api', show_claude_code_settings: false, local_claude_available: false };
+    return {
+      billing_mode: 'standard',
+      inference_mode: 'all_api',
+      show_claude_code_settings: false,
+      local_claude_available: false,
+    };
   }
 }
 
@@ -203,7 +212,12 @@ export async function testClaudeConnection(binaryPath?: string): Promise<ClaudeC
       latency_ms: 0,
     };
   } catch (error) {
-    return { success: false, version: null, error: error instanceof Error ? error.message : String(error), latency_ms: 0 };
+    return {
+      success: false,
+      version: null,
+      error: error instanceof Error ? error.message : String(error),
+      latency_ms: 0,
+    };
   }
 }
 

@@ -34,7 +34,13 @@ describe('native wrappers inside the desktop shell', () => {
   });
 
   it('send exactly the argument keys of each command', async () => {
-    for (const cmd of ['local_connect_app', 'local_ensure_folder', 'local_grant_request_respond', 'is_path_accessible', 'local_revoke_app']) {
+    for (const cmd of [
+      'local_connect_app',
+      'local_ensure_folder',
+      'local_grant_request_respond',
+      'is_path_accessible',
+      'local_revoke_app',
+    ]) {
       bridge.handle(cmd, () => null);
     }
     await native.connectApp('Notes', 'read');

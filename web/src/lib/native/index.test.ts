@@ -57,24 +57,32 @@ describe('native wrappers outside the desktop shell', () => {
 
   const fixed: Array<[string, () => Promise<unknown>, unknown]> = [
     ['compactSession', () => native.compactSession('h1', 'summary', 'https://x', 'jwt', 'c1'), false],
-    ['getWorkspaceInfo', () => native.getWorkspaceInfo(), {
-      root_path: '~/VeziRA',
-      workspace_path: '~/VeziRA/workspace',
-      exists: false,
-      granted_folders: [],
-      storage_bytes: 0,
-    }],
+    [
+      'getWorkspaceInfo',
+      () => native.getWorkspaceInfo(),
+      {
+        root_path: '~/VeziRA',
+        workspace_path: '~/VeziRA/workspace',
+        exists: false,
+        granted_folders: [],
+        storage_bytes: 0,
+      },
+    ],
     ['grantFolderAccess', () => native.grantFolderAccess('/tmp', 'Temp'), []],
     ['isPathAccessible', () => native.isPathAccessible('/tmp'), false],
     ['killAllSessions', () => native.killAllSessions(), undefined],
     ['killSession', () => native.killSession('h1'), false],
     ['revokeFolderAccess', () => native.revokeFolderAccess('/tmp'), []],
-    ['runPrompt', () => native.runPrompt('sys', 'hi', 'm1'), {
-      success: false,
-      result_text: '',
-      error: 'BYO Sub requires the Olvy OS desktop app',
-      compaction_pending: false,
-    }],
+    [
+      'runPrompt',
+      () => native.runPrompt('sys', 'hi', 'm1'),
+      {
+        success: false,
+        result_text: '',
+        error: 'BYO Sub requires the Olvy OS desktop app',
+        compaction_pending: false,
+      },
+    ],
   ];
 
   it.each(fixed)('%s resolves its fixed fallback without a host call', async (_name, run, expected) => {
@@ -161,7 +169,12 @@ describe('Claude Code wrappers ask the cloud outside the desktop shell', () => {
       http.get(at('/dev/claude-code/connection'), () => HttpResponse.json({ detail: 'down' }, { status: 503 })),
       http.post(at('/dev/claude-code/test'), () => HttpResponse.json({ detail: 'down' }, { status: 503 })),
     );
-    await expect(native.detectClaudeCode()).resolves.toEqual({ found: false, binary_path: null, version: null, checked_paths: [] });
+    await expect(native.detectClaudeCode()).resolves.toEqual({
+      found: false,
+      binary_path: null,
+      version: null,
+      checked_paths: [],
+    });
     await expect(native.getClaudeAuth()).resolves.toEqual({
       authenticated: false,
       subscription_type: null,

@@ -84,8 +84,18 @@ describe('secure storage inside the desktop shell', () => {
   });
 
   it.each([
-    ['reading', 'keychain_get', (s: ReturnType<typeof make>['secure']) => s.getRefreshToken(), '[secureStorage] keychain_get failed'],
-    ['deleting', 'keychain_delete', (s: ReturnType<typeof make>['secure']) => s.deleteRefreshToken(), '[secureStorage] keychain_delete failed'],
+    [
+      'reading',
+      'keychain_get',
+      (s: ReturnType<typeof make>['secure']) => s.getRefreshToken(),
+      '[secureStorage] keychain_get failed',
+    ],
+    [
+      'deleting',
+      'keychain_delete',
+      (s: ReturnType<typeof make>['secure']) => s.deleteRefreshToken(),
+      '[secureStorage] keychain_delete failed',
+    ],
   ])('warns and goes on when %s fails', async (_label, cmd, act, warning) => {
     failing.add(cmd);
     const { secure, warnings } = make();

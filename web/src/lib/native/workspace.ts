@@ -54,4 +54,3 @@ export async function revokeFolderAccess(path: string): Promise<GrantedFolder[]>
   if (!isDesktopShell()) return [];
   return invokeNative<GrantedFolder[]>('revoke_folder_access', { path });
 }
-

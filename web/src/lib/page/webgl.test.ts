@@ -6,7 +6,9 @@ function canvasWith(contexts: Record<string, unknown>): () => HTMLCanvasElement 
   return () => ({ getContext: (kind: string) => contexts[kind] ?? null }) as unknown as HTMLCanvasElement;
 }
 
-const gl = (loseContext = vi.fn()) => ({ getExtension: (name: string) => (name === 'WEBGL_lose_context' ? { loseContext } : null) });
+const gl = (loseContext = vi.fn()) => ({
+  getExtension: (name: string) => (name === 'WEBGL_lose_context' ? { loseContext } : null),
+});
 
 describe('graphics probe', () => {
   it.each([
@@ -23,7 +25,9 @@ describe('graphics probe', () => {
 
   it('finds WebGL 2, or else WebGL 1, and releases the probe context at once', () => {
     const loseContext = vi.fn();
-    expect(probeWebgl({ storage: memoryStorage(), search: '', createCanvas: canvasWith({ webgl: gl(loseContext) }) }).status).toBe('available');
+    expect(
+      probeWebgl({ storage: memoryStorage(), search: '', createCanvas: canvasWith({ webgl: gl(loseContext) }) }).status,
+    ).toBe('available');
     expect(loseContext).toHaveBeenCalledTimes(1);
   });
 

@@ -7,7 +7,9 @@ export function useRefreshHome(): () => Promise<void> {
   const queryClient = useQueryClient();
   return useCallback(async () => {
     await Promise.all(
-      [currentUserKey, homeKeys.conversations, homeKeys.team].map((queryKey) => queryClient.invalidateQueries({ queryKey })),
+      [currentUserKey, homeKeys.conversations, homeKeys.team].map((queryKey) =>
+        queryClient.invalidateQueries({ queryKey }),
+      ),
     );
   }, [queryClient]);
 }

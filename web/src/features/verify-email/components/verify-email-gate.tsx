@@ -9,8 +9,8 @@ export function VerifyEmailGate() {
     <main className="page">
       <h1>Confirm your e-mail address</h1>
       <p>
-        We sent a confirmation code to {email ?? 'your e-mail address'}. Entering it here is not available in this
-        build yet.
+        We sent a confirmation code to {email ?? 'your e-mail address'}. Entering it here is not available in this build
+        yet.
       </p>
       <button type="button" className="secondary" onClick={() => void logout()}>
         Sign out

@@ -41,7 +41,9 @@ interface CloudLog {
 }
 
 /** The cloud's local-action endpoints; `claim` answers each handle, `result` may fail. */
-function playCloud(options: { claim?: (handle: string) => Response; result?: (attempt: number) => Response } = {}): CloudLog {
+function playCloud(
+  options: { claim?: (handle: string) => Response; result?: (attempt: number) => Response } = {},
+): CloudLog {
   const log: CloudLog = { registered: [], claimed: [], results: [] };
   cloud.use(
     http.post(at('/local-actions/register'), async ({ request }) => {
@@ -51,7 +53,10 @@ function playCloud(options: { claim?: (handle: string) => Response; result?: (at
     http.post(at('/local-actions/claim'), async ({ request }) => {
       const { handle } = (await request.json()) as { handle: string };
       log.claimed.push(handle);
-      return options.claim?.(handle) ?? HttpResponse.json({ verb: 'click_at', args: { monitor: 'Right', nx: 0.5, ny: 0.25 }, helper_name: 'Juno' });
+      return (
+        options.claim?.(handle) ??
+        HttpResponse.json({ verb: 'click_at', args: { monitor: 'Right', nx: 0.5, ny: 0.25 }, helper_name: 'Juno' })
+      );
     }),
     http.post(at('/local-actions/result'), async ({ request }) => {
       log.results.push(await request.json());
@@ -94,7 +99,10 @@ function makeBridge(): Harness {
     runLocalAction: (verb, args, actor) => verbs.runLocalAction(verb, args, actor, { invoke, onMac: async () => true }),
     clock,
     randomId: () => 'made-fresh-id',
-    log: { info: (...parts: unknown[]) => void infos.push(parts.join(' ')), warn: (...parts: unknown[]) => void warnings.push(parts.join(' ')) },
+    log: {
+      info: (...parts: unknown[]) => void infos.push(parts.join(' ')),
+      warn: (...parts: unknown[]) => void warnings.push(parts.join(' ')),
+    },
   });
   return { bridge, clock, warnings, infos, stream };
 }
@@ -111,7 +119,10 @@ beforeEach(() => {
   host.calls.length = 0;
   host.handle('keychain_get', ({ key }) => (key === 'device_id' ? DEVICE : null));
   host.handle('keychain_set', () => null);
-  host.handle('local_click_at', ({ monitor, nx, ny }) => `Clicked at ${Number(nx) * 100}% across, ${Number(ny) * 100}% down on ${String(monitor)}.`);
+  host.handle(
+    'local_click_at',
+    ({ monitor, nx, ny }) => `Clicked at ${Number(nx) * 100}% across, ${Number(ny) * 100}% down on ${String(monitor)}.`,
+  );
 });
 
 describe('handling a local action announcement', () => {
@@ -120,8 +131,12 @@ describe('handling a local action announcement', () => {
     const { bridge } = makeBridge();
     await bridge.handleActionRequest(announce('r1'));
     expect(cloudLog.claimed).toEqual(['h-r1']);
-    expect(nativeCalls('local_click_at')).toEqual([{ monitor: 'Right', nx: 0.5, ny: 0.25, double: false, actor: 'Juno' }]);
-    expect(cloudLog.results).toEqual([{ request_id: 'r1', result: 'Clicked at 50% across, 25% down on Right.', error: null }]);
+    expect(nativeCalls('local_click_at')).toEqual([
+      { monitor: 'Right', nx: 0.5, ny: 0.25, double: false, actor: 'Juno' },
+    ]);
+    expect(cloudLog.results).toEqual([
+      { request_id: 'r1', result: 'Clicked at 50% across, 25% down on Right.', error: null },
+    ]);
   });
 
   it.each([
@@ -147,7 +162,9 @@ describe('handling a local action announcement', () => {
   });
 
   it('forgets the oldest request id after 501 different ones', { timeout: 30_000 }, async () => {
-    const cloudLog = playCloud({ claim: () => HttpResponse.json({ detail: 'This local action was already claimed.' }, { status: 409 }) });
+    const cloudLog = playCloud({
+      claim: () => HttpResponse.json({ detail: 'This local action was already claimed.' }, { status: 409 }),
+    });
     const { bridge } = makeBridge();
     for (let n = 0; n <= core.MAX_SEEN_REQUESTS; n += 1) await bridge.handleActionRequest(announce(`id-${n}`));
     await bridge.handleActionRequest(announce('id-1'));
@@ -157,7 +174,9 @@ describe('handling a local action announcement', () => {
   });
 
   it('posts nothing and never retries when the claim is refused', async () => {
-    const cloudLog = playCloud({ claim: () => HttpResponse.json({ detail: 'This local action was already claimed.' }, { status: 409 }) });
+    const cloudLog = playCloud({
+      claim: () => HttpResponse.json({ detail: 'This local action was already claimed.' }, { status: 409 }),
+    });
     const { bridge, warnings } = makeBridge();
     await bridge.handleActionRequest(announce('r6'));
     await bridge.handleActionRequest(announce('r6'));
@@ -168,10 +187,26 @@ describe('handling a local action announcement', () => {
   });
 
   it.each([
-    ['an unknown verb gets the unsupported-verb sentence', { verb: 'paint' }, 'This version of Olvy OS does not support "paint".'],
-    ["a failing command's error text goes back unchanged", { verb: 'type_text', args: { app: 'Notes', text: 'hi' } }, 'Notes is not granted. Ask the user to allow it on the card.'],
-    ['a command the host lacks answers with its own sentence', { verb: 'list_apps' }, 'Command local_list_apps not found'],
-    ['click_at without nx is refused by the host, and that refusal is posted', { verb: 'click_at', args: { ny: 0.5 } }, 'nx must be a number'],
+    [
+      'an unknown verb gets the unsupported-verb sentence',
+      { verb: 'paint' },
+      'This version of Olvy OS does not support "paint".',
+    ],
+    [
+      "a failing command's error text goes back unchanged",
+      { verb: 'type_text', args: { app: 'Notes', text: 'hi' } },
+      'Notes is not granted. Ask the user to allow it on the card.',
+    ],
+    [
+      'a command the host lacks answers with its own sentence',
+      { verb: 'list_apps' },
+      'Command local_list_apps not found',
+    ],
+    [
+      'click_at without nx is refused by the host, and that refusal is posted',
+      { verb: 'click_at', args: { ny: 0.5 } },
+      'nx must be a number',
+    ],
   ])('%s', async (_label, claim, error) => {
     host.handle('local_type_text', () => {
       throw new HostError('Notes is not granted. Ask the user to allow it on the card.');
@@ -209,7 +244,10 @@ describe('posting a result', () => {
   }
 
   it('tries a failed post again after a short back-off until it is taken', async () => {
-    const cloudLog = playCloud({ result: (attempt) => (attempt < 3 ? HttpResponse.json({ detail: 'busy' }, { status: 503 }) : HttpResponse.json({ ok: true })) });
+    const cloudLog = playCloud({
+      result: (attempt) =>
+        attempt < 3 ? HttpResponse.json({ detail: 'busy' }, { status: 503 }) : HttpResponse.json({ ok: true }),
+    });
     const harness = makeBridge();
     const started = harness.clock.now();
     await handleWithClock(harness, 'p1');
@@ -228,11 +266,15 @@ describe('posting a result', () => {
   });
 
   it('does not repeat a post the cloud refused for good', async () => {
-    const cloudLog = playCloud({ result: () => HttpResponse.json({ detail: 'This local action already has a result.' }, { status: 409 }) });
+    const cloudLog = playCloud({
+      result: () => HttpResponse.json({ detail: 'This local action already has a result.' }, { status: 409 }),
+    });
     const harness = makeBridge();
     await handleWithClock(harness, 'p3');
     expect(cloudLog.results).toHaveLength(1);
-    expect(harness.warnings).toEqual(['[action-bridge] result POST failed: API 409: {"detail":"This local action already has a result."}']);
+    expect(harness.warnings).toEqual([
+      '[action-bridge] result POST failed: API 409: {"detail":"This local action already has a result."}',
+    ]);
   });
 });
 
@@ -247,9 +289,12 @@ describe('the device id', () => {
   it.each([
     ['the keychain has none', () => null],
     ['the keychain holds empty text', () => ''],
-    ['the keychain read fails', () => {
-      throw new HostError('keychain get: locked');
-    }],
+    [
+      'the keychain read fails',
+      () => {
+        throw new HostError('keychain get: locked');
+      },
+    ],
   ])('is made and stored once when %s, even for two first callers', async (_label, answer) => {
     host.handle('keychain_get', answer);
     const { bridge } = makeBridge();

@@ -29,10 +29,7 @@ const tabTable: Readonly<Record<string, readonly [operation: string, TabMapping]
       actor,
     }),
   ],
-  browser_fill: [
-    'fill',
-    (a, actor) => ({ handle: text(a.handle), fields: JSON.stringify(a.fields ?? []), actor }),
-  ],
+  browser_fill: ['fill', (a, actor) => ({ handle: text(a.handle), fields: JSON.stringify(a.fields ?? []), actor })],
   browser_select: [
     'select',
     (a) => ({

@@ -10,7 +10,20 @@ export const OUTSIDE_ALLOWED_FOLDERS =
 export const MAX_BINARY_BYTES = 20 * 1024 * 1024;
 
 const BINARY_EXTENSIONS = new Set([
-  'pdf', 'png', 'jpg', 'jpeg', 'gif', 'webp', 'bmp', 'tiff', 'svg', 'doc', 'docx', 'xls', 'xlsx', 'pptx',
+  'pdf',
+  'png',
+  'jpg',
+  'jpeg',
+  'gif',
+  'webp',
+  'bmp',
+  'tiff',
+  'svg',
+  'doc',
+  'docx',
+  'xls',
+  'xlsx',
+  'pptx',
 ]);
 
 export interface FileContent {

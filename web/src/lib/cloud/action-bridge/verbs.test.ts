@@ -13,7 +13,7 @@ type Answer = (args: Record<string, unknown>) => unknown;
 function fakeHost(answers: Record<string, Answer> = {}, onMac = true) {
   const sent: Sent[] = [];
   const deps: VerbDeps = {
-    invoke: async <T,>(cmd: string, args: Record<string, unknown> = {}) => {
+    invoke: async <T>(cmd: string, args: Record<string, unknown> = {}) => {
       // The bridge's JSON text is what the host sees: NaN arrives as null.
       const wire = JSON.parse(JSON.stringify(args)) as Record<string, unknown>;
       sent.push({ cmd, args: wire });
@@ -32,6 +32,7 @@ async function sentFor(verb: string, args: Record<string, unknown>, actor: strin
 }
 
 describe('machine verbs', () => {
+  // prettier-ignore
   const rows: Array<[label: string, verb: string, args: Record<string, unknown>, cmd: string, sent: Record<string, unknown>]> = [
     ['list_apps sends nothing', 'list_apps', { extra: 1 }, 'local_list_apps', {}],
     ['describe_screen with the number 50', 'describe_screen', { app: 'Notes', max_elements: 50, monitor: 'Left' }, 'local_describe_screen', { app: 'Notes', maxElements: 50, monitor: 'Left' }],
@@ -63,7 +64,9 @@ describe('machine verbs', () => {
   });
 
   it('sends a null actor when the claim named no companion', async () => {
-    expect(await sentFor('open_app', { app: 'Mail' }, null)).toEqual([{ cmd: 'local_open_app', args: { app: 'Mail', actor: null } }]);
+    expect(await sentFor('open_app', { app: 'Mail' }, null)).toEqual([
+      { cmd: 'local_open_app', args: { app: 'Mail', actor: null } },
+    ]);
   });
 
   it("answers with the command's answer unchanged", async () => {
@@ -71,20 +74,29 @@ describe('machine verbs', () => {
     expect(await runLocalAction('list_apps', {}, null, host.deps)).toEqual([{ name: 'Notes', frontmost: true }]);
   });
 
-  it.each([['an empty path', { path: '' }], ['no path', {}]])('refuses open_path with %s and calls nothing', async (_label, args) => {
+  it.each([
+    ['an empty path', { path: '' }],
+    ['no path', {}],
+  ])('refuses open_path with %s and calls nothing', async (_label, args) => {
     const host = fakeHost();
     await expect(runLocalAction('open_path', args, 'Juno', host.deps)).rejects.toThrow(/^No path provided\.$/);
     expect(host.sent).toEqual([]);
   });
 
-  it.each(['paint', 'toString', '__proto__', ''])('refuses the unknown verb %j with the unsupported-verb sentence', async (verb) => {
-    const host = fakeHost();
-    await expect(runLocalAction(verb, {}, null, host.deps)).rejects.toThrow(`This version of Olvy OS does not support "${verb}".`);
-    expect(host.sent).toEqual([]);
-  });
+  it.each(['paint', 'toString', '__proto__', ''])(
+    'refuses the unknown verb %j with the unsupported-verb sentence',
+    async (verb) => {
+      const host = fakeHost();
+      await expect(runLocalAction(verb, {}, null, host.deps)).rejects.toThrow(
+        `This version of Olvy OS does not support "${verb}".`,
+      );
+      expect(host.sent).toEqual([]);
+    },
+  );
 });
 
 describe('browser verbs', () => {
+  // prettier-ignore
   it.each([
     ['a c- handle goes to Chromium', 'browser_click', { handle: 'c-12', ref: 'e5', native: true }, true, 'chromium_click', { handle: 'c-12', elementRef: 'e5', selector: null, text: null, native: true, actor: 'Juno' }],
     ['another handle goes to the scripted browser on a Mac', 'browser_click', { handle: 'tab-3', native: 'yes' }, true, 'browser_click', { handle: 'tab-3', elementRef: null, selector: null, text: null, native: false, actor: 'Juno' }],
@@ -104,6 +116,7 @@ describe('browser verbs', () => {
     expect(await sentFor(verb, args, 'Juno', onMac), label).toEqual([{ cmd, args: sent }]);
   });
 
+  // prettier-ignore
   it.each([
     ['safari', { engine: 'safari', name: 'Safari', paired: false }, null, 'browser_open_page'],
     ['a paired Chromium', { engine: 'chromium', name: 'Arc', paired: true }, null, 'chromium_open_page'],
@@ -137,15 +150,26 @@ describe('browser verbs', () => {
       },
       chromium_list_tabs: tabs(['c-9']),
     });
-    expect(await runLocalAction('browser_list_tabs', {}, null, one.deps)).toEqual([{ handle: 'c-9', url: 'about:blank' }]);
+    expect(await runLocalAction('browser_list_tabs', {}, null, one.deps)).toEqual([
+      { handle: 'c-9', url: 'about:blank' },
+    ]);
   });
 });
 
 describe('browser_run_steps', () => {
   it('runs at most 10 steps and gives later steps the handle of a page it opened', async () => {
-    const host = fakeHost({ chromium_open_page: () => ({ handle: 'c-new', result: 'Opened.' }), chromium_read_page: () => 'text' });
-    const steps = [{ verb: 'browser_open_page', args: { url: 'u', engine: 'chromium' } }, ...Array.from({ length: 11 }, () => ({ verb: 'browser_read_page' }))];
-    const answer = (await runLocalAction('browser_run_steps', { steps }, 'Juno', host.deps)) as { steps: unknown[]; completed: boolean };
+    const host = fakeHost({
+      chromium_open_page: () => ({ handle: 'c-new', result: 'Opened.' }),
+      chromium_read_page: () => 'text',
+    });
+    const steps = [
+      { verb: 'browser_open_page', args: { url: 'u', engine: 'chromium' } },
+      ...Array.from({ length: 11 }, () => ({ verb: 'browser_read_page' })),
+    ];
+    const answer = (await runLocalAction('browser_run_steps', { steps }, 'Juno', host.deps)) as {
+      steps: unknown[];
+      completed: boolean;
+    };
     expect(answer.completed).toBe(true);
     expect(answer.steps).toHaveLength(10);
     expect(host.sent.slice(1).every((s) => s.cmd === 'chromium_read_page' && s.args.handle === 'c-new')).toBe(true);
@@ -163,17 +187,24 @@ describe('browser_run_steps', () => {
       null,
       host.deps,
     );
-    expect(answer).toEqual({ steps: [{ verb: 'browser_navigate', ok: false, error: 'That tab is gone.' }], completed: false });
+    expect(answer).toEqual({
+      steps: [{ verb: 'browser_navigate', ok: false, error: 'That tab is gone.' }],
+      completed: false,
+    });
     expect(host.sent.map((s) => s.cmd)).toEqual(['chromium_navigate']);
   });
 
   it('completes with no steps', async () => {
-    expect(await runLocalAction('browser_run_steps', { steps: 'none' }, null, fakeHost().deps)).toEqual({ steps: [], completed: true });
+    expect(await runLocalAction('browser_run_steps', { steps: 'none' }, null, fakeHost().deps)).toEqual({
+      steps: [],
+      completed: true,
+    });
   });
 });
 
 describe('read_file', () => {
-  const bytesOf = (size: number) => Array.from({ length: size }, (_, i) => String.fromCharCode((i * 37 + 11) % 256)).join('');
+  const bytesOf = (size: number) =>
+    Array.from({ length: size }, (_, i) => String.fromCharCode((i * 37 + 11) % 256)).join('');
 
   function fileHost(files: Record<string, string>, accessible = true) {
     return fakeHost({
@@ -186,7 +217,10 @@ describe('read_file', () => {
   it('encodes a binary file over 8 KiB once, so it decodes back to the same bytes', async () => {
     const bytes = bytesOf(8_192 * 2 + 5);
     const host = fileHost({ '/d/report.PDF': bytes });
-    const answer = (await runLocalAction('read_file', { path: '/d/report.PDF' }, null, host.deps)) as { content: string; encoding: string };
+    const answer = (await runLocalAction('read_file', { path: '/d/report.PDF' }, null, host.deps)) as {
+      content: string;
+      encoding: string;
+    };
     expect(answer.encoding).toBe('base64');
     expect(answer.content.slice(0, -4)).not.toContain('=');
     expect(atob(answer.content)).toBe(bytes);
@@ -194,7 +228,10 @@ describe('read_file', () => {
 
   it('reads a file with another extension as text', async () => {
     const host = fileHost({ '/d/notes.MD': '# Notes' });
-    expect(await runLocalAction('read_file', { path: '/d/notes.MD' }, null, host.deps)).toEqual({ content: '# Notes', encoding: 'utf-8' });
+    expect(await runLocalAction('read_file', { path: '/d/notes.MD' }, null, host.deps)).toEqual({
+      content: '# Notes',
+      encoding: 'utf-8',
+    });
     expect(host.sent.map((s) => s.cmd)).toEqual(['is_path_accessible', 'local_read_text_file']);
   });
 
@@ -204,19 +241,27 @@ describe('read_file', () => {
       '/d/big.png': 'eHh4'.repeat(7_000_000),
       '/d/edge.png': `${'eHh4'.repeat((MAX_BINARY_BYTES - 2) / 3)}eHg=`,
     };
-    const host = fakeHost({ is_path_accessible: () => true, local_read_file_base64: ({ path }) => encoded[String(path)] });
+    const host = fakeHost({
+      is_path_accessible: () => true,
+      local_read_file_base64: ({ path }) => encoded[String(path)],
+    });
     expect(await runLocalAction('read_file', { path: '/d/big.png' }, null, host.deps)).toEqual({
       content: '[File too large: 20.0 MB exceeds 20 MB limit]',
       encoding: 'utf-8',
     });
-    const edge = (await runLocalAction('read_file', { path: '/d/edge.png' }, null, host.deps)) as { content: string; encoding: string };
+    const edge = (await runLocalAction('read_file', { path: '/d/edge.png' }, null, host.deps)) as {
+      content: string;
+      encoding: string;
+    };
     expect(edge.encoding).toBe('base64');
     expect(edge.content.length).toBe(encoded['/d/edge.png']!.length);
   });
 
   it('refuses a path outside the allowed folders at once and asks for the folder', async () => {
     const host = fileHost({}, false);
-    await expect(runLocalAction('read_file', { path: '/secret/a.txt' }, null, host.deps)).rejects.toThrow(OUTSIDE_ALLOWED_FOLDERS);
+    await expect(runLocalAction('read_file', { path: '/secret/a.txt' }, null, host.deps)).rejects.toThrow(
+      OUTSIDE_ALLOWED_FOLDERS,
+    );
     expect(host.sent).toEqual([
       { cmd: 'is_path_accessible', args: { path: '/secret/a.txt' } },
       { cmd: 'local_ensure_folder', args: { path: '/secret/a.txt', action: 'read a file there' } },

@@ -41,7 +41,12 @@ export async function runLocalAction(
     case 'browser_list_tabs':
       return listTabs(args, deps.invoke);
     case 'browser_run_steps':
-      return runSteps(args, actor, (step, stepArgs, stepActor) => runLocalAction(step, stepArgs, stepActor, deps), failureText);
+      return runSteps(
+        args,
+        actor,
+        (step, stepArgs, stepActor) => runLocalAction(step, stepArgs, stepActor, deps),
+        failureText,
+      );
   }
   if (!isTabVerb(verb)) throw new Error(unsupportedVerb(verb));
   const tab = tabCall(verb, args, actor, await deps.onMac())!;

@@ -12,7 +12,9 @@ interface Sent {
   form?: FormData;
 }
 
-function recordingApi(options: { token?: string | null; refresh?: string | null; answer?: unknown; fail?: boolean } = {}) {
+function recordingApi(
+  options: { token?: string | null; refresh?: string | null; answer?: unknown; fail?: boolean } = {},
+) {
   const sent: Sent[] = [];
   const raised: string[] = [];
   const reply = async () => {
@@ -44,6 +46,7 @@ function recordingApi(options: { token?: string | null; refresh?: string | null;
 type Api = ReturnType<typeof recordingApi>['api'];
 
 describe('catalogue requests', () => {
+  // prettier-ignore
   const rows: Array<[label: string, call: (api: Api) => Promise<unknown>, method: Method, path: string, body?: unknown]> = [
     ['list without a record appends no "?"', (a) => a.conversations.list(), 'GET', '/conversations'],
     ['a record whose only field is undefined appends nothing', (a) => a.conversations.list({ limit: undefined }), 'GET', '/conversations'],

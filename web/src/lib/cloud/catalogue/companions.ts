@@ -61,13 +61,9 @@ export const helpers = {
   })),
   permanentDelete: op('DELETE', '/helpers/{helperId}/permanent'),
   getPromptStates: op('GET', '/helpers/{helperId}/prompt'),
-  updateCustomInstructions: op(
-    'PATCH',
-    '/helpers/{helperId}/prompt/customized',
-    (fields: CustomInstructions) => ({
-      query: { custom_instructions: fields.custom_instructions, style_overrides: fields.style_overrides },
-    }),
-  ),
+  updateCustomInstructions: op('PATCH', '/helpers/{helperId}/prompt/customized', (fields: CustomInstructions) => ({
+    query: { custom_instructions: fields.custom_instructions, style_overrides: fields.style_overrides },
+  })),
   switchPromptState: op('POST', '/helpers/{helperId}/prompt-state/switch', record),
   saveUserRewrittenPrompt: op('PUT', '/helpers/{helperId}/prompt/rewrite', record),
   discardUserRewrittenPrompt: op('DELETE', '/helpers/{helperId}/prompt-state/user-rewritten'),

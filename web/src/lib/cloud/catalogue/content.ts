@@ -49,12 +49,7 @@ export interface ContentUrl {
   readonly expires_at: string;
 }
 
-function uploadForm(
-  file: Blob,
-  regionId?: string,
-  tags?: readonly string[],
-  onProgress?: (fraction: number) => void,
-) {
+function uploadForm(file: Blob, regionId?: string, tags?: readonly string[], onProgress?: (fraction: number) => void) {
   const form = new FormData();
   form.append('file', file);
   if (regionId) form.append('region_id', regionId);

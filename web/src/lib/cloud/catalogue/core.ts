@@ -28,11 +28,7 @@ export interface CloudTransport {
   readonly apiBase: string;
   request(path: string, init: { method: Method; body?: string; noAuth: boolean }): Promise<unknown>;
   upload(path: string, form: FormData): Promise<unknown>;
-  uploadWithProgress(
-    path: string,
-    form: FormData,
-    onProgress: (fraction: number) => void,
-  ): Promise<unknown>;
+  uploadWithProgress(path: string, form: FormData, onProgress: (fraction: number) => void): Promise<unknown>;
   sessionToken(): string | null;
   refreshToken(): Promise<string | null>;
   /** Raises a page-wide event without payload. */
@@ -98,7 +94,7 @@ export function op<T extends string, E extends unknown[] = [], R = unknown>(
   return {
     type: 'op',
     route: route(method, template, options.signIn ?? true, 'json'),
-    encode: encode as unknown as OpSpec<[], R>["encode"],
+    encode: encode as unknown as OpSpec<[], R>['encode'],
     options,
   };
 }
@@ -111,7 +107,7 @@ export function multipart<T extends string, E extends unknown[]>(
   return {
     type: 'op',
     route: route('POST', template, true, 'multipart'),
-    encode: encode as unknown as OpSpec<[], unknown>["encode"],
+    encode: encode as unknown as OpSpec<[], unknown>['encode'],
     options: {},
   };
 }
