@@ -126,8 +126,8 @@ describe('sign-in and sign-out', () => {
     localStorage.setItem('olvy_onboarding_cache', '{}');
     await useAuthStore.getState().logout();
     expect(bodies).toEqual([{ refresh_token: 'r1' }]);
-    // The ended session's own token, also read before anything was deleted.
-    expect(bearers).toEqual(['Bearer j1']);
+    // The session is already forgotten: the refresh token alone names it.
+    expect(bearers).toEqual([null]);
     expect(reset).toHaveBeenCalledTimes(1);
     for (const key of ['olvy_jwt', 'olvy_refresh', 'olvy_user', 'olvy_onboarding_cache']) {
       expect(localStorage.getItem(key), key).toBeNull();

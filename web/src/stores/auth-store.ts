@@ -106,7 +106,6 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     cloudClient.stopProactiveRefresh();
     // Read before anything is deleted, so the cloud can revoke the right token.
     const refreshToken = options.skipServer ? null : await secureStorage.getRefreshToken();
-    const sessionToken = options.skipServer ? null : pageStorage.get(SESSION_TOKEN_KEY);
     void killAllSessions();
     useChatStore.getState().reset();
     pageStorage.remove(SESSION_TOKEN_KEY);
@@ -115,7 +114,7 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     pageStorage.remove(USER_KEY);
     pageStorage.remove(ONBOARDING_CACHE_KEY);
     set({ jwt: null, refreshToken: null, user: null, isAuthenticated: false, isLoading: false });
-    if (!options.skipServer && refreshToken) await cloudClient.signOutOfCloud(refreshToken, sessionToken);
+    if (!options.skipServer && refreshToken) await cloudClient.signOutOfCloud(refreshToken);
   },
 
   hydrate() {
