@@ -91,7 +91,7 @@ export async function clickButton(driver, text) {
   await clickOn(driver, button);
 }
 
-/** Signs in as a user does: a click into the email field, typing, Tab to the password, typing, a click on the button. */
+/** Signs in as a user does: a click into the email field, typing, Tab, typing, a click on the button. */
 export async function typeSignIn(driver, { email, password }) {
   const form = await driver.findElement(By.css('form[aria-label="Sign in"]'));
   await clickOn(driver, await form.findElement(By.css('input[name="email"]')));
