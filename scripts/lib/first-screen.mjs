@@ -61,6 +61,6 @@ try {
   console.log(`The page has painted its first screen: ${screen}.`);
   process.exit(0);
 } catch (error) {
-  console.error(`run: ${error.message} within ${limitSeconds} s.`);
+  console.error(`run: no screenshot: ${error.message} within ${limitSeconds} s.`);
   process.exit(1);
 }
