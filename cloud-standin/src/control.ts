@@ -97,6 +97,12 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json({ mode });
   });
 
+  // Every session token issued so far is refused from now on; refresh tokens still work.
+  control.post('/session-tokens/refuse', (c) => {
+    standin.tokens.retireSigningKey();
+    return c.json({ ok: true });
+  });
+
   control.post('/reset', (c) => {
     standin.reset();
     return c.json({ ok: true });

@@ -76,10 +76,15 @@ export class TokenService {
     for (const [key, record] of this.refresh) if (record.userId === userId) this.refresh.delete(key);
   }
 
+  /** Signed tokens made so far stop verifying, as if expired; refresh tokens keep working. */
+  retireSigningKey(): void {
+    this.key = randomBytes(32);
+  }
+
   /** Ends every session: refresh tokens are forgotten and signed tokens stop verifying. */
   clear(): void {
     this.refresh.clear();
-    this.key = randomBytes(32);
+    this.retireSigningKey();
   }
 
   private signature(input: string): string {

@@ -103,6 +103,56 @@ describe('sign-in', () => {
     });
   });
 
+  describe('sign-out', () => {
+    const logout = (body: unknown, bearer?: string) =>
+      t.raw('/api/auth/logout', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', ...(bearer ? { Authorization: `Bearer ${bearer}` } : {}) },
+        body: JSON.stringify(body),
+      });
+
+    // The page forgets the session first, so the call comes without a bearer,
+    // and often after the session token has expired or been refused.
+    it.each([
+      ['no bearer', async () => undefined],
+      ['a session token the cloud no longer accepts', async () => {
+        await t.control('/session-tokens/refuse', { body: {} });
+        return t.session.jwt ?? '';
+      }],
+      ['an expired session token', async () => {
+        clock.now += 61_000;
+        return t.session.jwt ?? '';
+      }],
+    ])('revokes the refresh token it is given, with %s', async (_label, bearer) => {
+      await t.signIn();
+      const other = t.session.refresh ?? '';
+      await t.signIn();
+      const response = await logout({ refresh_token: t.session.refresh }, await bearer());
+      expect([response.status, await response.json()]).toEqual([200, { ok: true }]);
+      expect((await failure(t.api.auth.refresh({ refresh_token: t.session.refresh ?? '' }))).status).toBe(401);
+      // Only the named session ends: another sign-in of the same user still refreshes.
+      await expect(t.api.auth.refresh({ refresh_token: other })).resolves.toHaveProperty('jwt');
+    });
+
+    it.each([
+      ['an unknown refresh token', { refresh_token: 'not-a-token' }, 200],
+      ['no refresh token', {}, 400],
+    ])('answers %s without ending any session', async (_label, body, status) => {
+      await t.signIn();
+      expect((await logout(body)).status).toBe(status);
+      await expect(t.api.auth.refresh({ refresh_token: t.session.refresh ?? '' })).resolves.toHaveProperty('jwt');
+    });
+  });
+
+  it('refuses every session token issued so far when the control interface asks, and still refreshes', async () => {
+    await t.signIn();
+    await t.control('/session-tokens/refuse', { body: {} });
+    expect((await failure(t.api.user.getProfile())).status).toBe(401);
+    const renewed = await t.api.auth.refresh<{ jwt: string }>({ refresh_token: t.session.refresh ?? '' });
+    t.session.jwt = renewed.jwt;
+    await expect(t.api.user.getProfile()).resolves.toMatchObject({ user: { email } });
+  });
+
   describe('multi-factor', () => {
     it('asks for a second factor and accepts the code, a mailed code once, or a backup code once', async () => {
       await t.control('/user', { method: 'PATCH', body: { mfa: 'required' } });

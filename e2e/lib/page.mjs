@@ -2,6 +2,7 @@
 // under test, so the tests reach the host exactly as the interface does.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { By, Key } from 'selenium-webdriver';
 import ts from 'typescript';
 import { root } from './system.mjs';
 
@@ -74,4 +75,27 @@ export function submitSignIn(driver, { email, password }) {
     email,
     password,
   );
+}
+
+// Real input: WebDriver actions reach the page as the window's own pointer and
+// key events, not as events made by page script.
+
+/** Moves the pointer onto an element and clicks it. */
+export async function clickOn(driver, element) {
+  await driver.actions().move({ origin: element }).click().perform();
+}
+
+/** Clicks the button that reads `text`. */
+export async function clickButton(driver, text) {
+  const button = await driver.findElement(By.xpath(`//button[normalize-space()=${JSON.stringify(text)}]`));
+  await clickOn(driver, button);
+}
+
+/** Signs in as a user does: a click into the email field, typing, Tab, typing, a click on the button. */
+export async function typeSignIn(driver, { email, password }) {
+  const form = await driver.findElement(By.css('form[aria-label="Sign in"]'));
+  await clickOn(driver, await form.findElement(By.css('input[name="email"]')));
+  await driver.actions().sendKeys(email).perform();
+  await driver.actions().sendKeys(Key.TAB, password).perform();
+  await clickOn(driver, await form.findElement(By.css('button[type="submit"]')));
 }

@@ -174,6 +174,7 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
   const abandon = new AbortController();
   let launchEnv;
   let openedFile;
+  let host;
 
   const system = {
     driver: undefined,
@@ -232,7 +233,7 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
       delete env.WAYLAND_DISPLAY;
       launchEnv = { ...env };
       delete launchEnv.WEBKIT_INSPECTOR_SERVER;
-      const host = spawn(hostBinary, ['--automation', '--test-control', control], {
+      host = spawn(hostBinary, ['--automation', '--test-control', control], {
         env,
         stdio: ['ignore', log.fd, log.fd],
       });
@@ -285,6 +286,12 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
           done(code);
         });
       });
+    },
+
+    // How the host ended ("status 1", "SIGABRT"); null while it runs.
+    hostEnded() {
+      if (!host || (host.exitCode === null && host.signalCode === null)) return null;
+      return host.signalCode ?? `status ${host.exitCode}`;
     },
 
     // The targets the host handed to the system opener, in order.

@@ -3,20 +3,16 @@
 // simulated two-monitor Mac, answered into the stand-in's record.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { installBridge, invoke, onSignInPage, record, recorded, submitSignIn } from '../lib/page.mjs';
-import { createSystem, root, sleep, until } from '../lib/system.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { root, sleep, until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
 describe('local actions from the cloud', { timeout: 240_000 }, () => {
-  const system = createSystem({
-    cloud: true,
-    keyring: true,
-    extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
-  });
   let driver;
   let deviceId;
 
@@ -35,9 +31,17 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
     );
   }
 
-  before(async () => {
-    await system.start();
-    driver = system.driver;
+  const system = systemForSuite(
+    {
+      cloud: true,
+      keyring: true,
+      extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
+    },
+    { ready: signIn },
+  );
+
+  async function signIn(started) {
+    driver = started.driver;
     await until('the sign-in page', () => onSignInPage(driver), 20_000);
     await submitSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
@@ -61,16 +65,7 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
       20_000,
     );
     await installBridge(driver);
-  }, { timeout: 180_000 });
-
-  let anyFailed = false;
-  afterEach((context) => {
-    if (!context.passed) anyFailed = true;
-  });
-
-  after(async () => {
-    await system.stop({ showLog: anyFailed });
-  });
+  }
 
   it('keeps the device id in the keychain', async () => {
     const stored = await invoke(driver, 'keychain_get', { key: 'device_id' });

@@ -2,9 +2,10 @@
 // real window against the cloud stand-in.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { onSignInPage, submitSignIn } from '../lib/page.mjs';
-import { createSystem, until } from '../lib/system.mjs';
+import { describe, it } from 'node:test';
+import { clickButton, installBridge, invoke, onSignInPage, typeSignIn } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { cloudOrigin, until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -12,29 +13,15 @@ const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const streamStatus = "document.querySelector('[data-stream-status]')?.getAttribute('data-stream-status')";
 
 describe('the signed-in session', { timeout: 240_000 }, () => {
-  const system = createSystem({ cloud: true, keyring: true });
   let driver;
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => { driver = started.driver; } });
 
   const journal = async (operation) =>
     (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
 
-  before(async () => {
-    await system.start();
-    driver = system.driver;
-  }, { timeout: 180_000 });
-
-  let anyFailed = false;
-  afterEach((context) => {
-    if (!context.passed) anyFailed = true;
-  });
-
-  after(async () => {
-    await system.stop({ showLog: anyFailed });
-  });
-
   it('signs in with the seeded user', async () => {
     await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
+    await typeSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
     const name = await until(
       "the user's name",
@@ -98,5 +85,39 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     await until('the sign-in page', () => onSignInPage(driver), 30_000);
     assert.equal(await driver.getCurrentUrl(), `${appOrigin}/login`);
     assert.equal(await driver.executeScript("return localStorage.getItem('olvy_jwt')"), null);
+  });
+
+  it('revokes the refresh token on sign-out although the cloud refuses the session token', async () => {
+    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await typeSignIn(driver, user);
+    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await installBridge(driver);
+    const refreshToken = await until(
+      'the refresh token in the keychain',
+      async () => (await invoke(driver, 'keychain_get', { key: 'olvy_refresh' })).value,
+      20_000,
+    );
+    const refreshesBefore = (await journal('auth.refresh')).length;
+    const logoutsBefore = (await journal('auth.logout')).length;
+    await system.cloud('POST', '/session-tokens/refuse', {});
+    await clickButton(driver, 'Sign out');
+    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    const [logout] = await until(
+      'the sign-out call',
+      async () => {
+        const entries = (await journal('auth.logout')).slice(logoutsBefore);
+        return entries.length > 0 ? entries : null;
+      },
+      20_000,
+    );
+    assert.equal(logout.status, 200);
+    // The token was not spent by a refresh on the way out: the sign-out itself revoked it.
+    assert.equal((await journal('auth.refresh')).length, refreshesBefore);
+    const again = await fetch(`${cloudOrigin}/api/auth/refresh`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ refresh_token: refreshToken }),
+    });
+    assert.equal(again.status, 401);
   });
 });

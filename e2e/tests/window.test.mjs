@@ -1,30 +1,16 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { hasBridge, installBridge, invoke, record, recorded } from '../lib/page.mjs';
-import { createSystem, until } from '../lib/system.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 
 describe('the Olvy OS window', { timeout: 150_000 }, () => {
-  const system = createSystem();
   let driver;
-
-  before(async () => {
-    await system.start();
-    driver = system.driver;
-  }, { timeout: 120_000 });
-
-  let anyFailed = false;
-  afterEach((context) => {
-    if (!context.passed) anyFailed = true;
-  });
-
-  // The processes' output is shown when something went wrong.
-  after(async () => {
-    await system.stop({ showLog: anyFailed });
-  });
+  const system = systemForSuite({}, { startTimeoutMs: 120_000, ready: (started) => { driver = started.driver; } });
 
   it('loads the interface from the host', async () => {
     assert.equal(await driver.getTitle(), 'Olvy OS');

@@ -1,6 +1,6 @@
 // Sign-in, tokens, passwords, multi-factor and e-mail confirmation.
 import { createHash, randomBytes, randomInt, randomUUID } from 'node:crypto';
-import { isRecord, objectBody, ok, refuse, textField } from '../http';
+import { objectBody, ok, refuse, textField } from '../http';
 import type { Standin, User } from '../state';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
@@ -73,11 +73,12 @@ function refresh({ standin, body }: CallContext) {
   return ok({ jwt: session.jwt, refresh_token: session.refresh_token });
 }
 
-function logout(call: CallContext) {
-  callerOf(call);
-  if (isRecord(call.body) && typeof call.body.refresh_token === 'string') {
-    call.standin.tokens.consumeRefresh(call.body.refresh_token);
-  }
+// The page signs out after it has forgotten the session, so no bearer comes
+// with this call: the refresh token identifies the session to end. The answer
+// is the same for an unknown token.
+function logout({ standin, body }: CallContext) {
+  const token = textField(objectBody(body), 'refresh_token');
+  standin.tokens.consumeRefresh(token);
   return ok({ ok: true });
 }
 

@@ -73,11 +73,11 @@ export interface CloudClient extends Session {
   ): ManagedEventSource;
   /**
    * Tells the cloud the session is over, after the page has already forgotten
-   * it: the refresh token is given by the caller, read before it was deleted,
-   * and no session token goes with it. Sent once; its answer, a 401 included,
+   * it: the refresh token, read by the caller before it was deleted, names the
+   * session; no bearer goes with it. Sent once; its answer, a 401 included,
    * changes nothing.
    */
-  signOutOfCloud(refreshToken: string | null): Promise<void>;
+  signOutOfCloud(refreshToken: string): Promise<void>;
   /** What the catalogue binds to. */
   readonly transport: CloudTransport;
 }
@@ -196,10 +196,10 @@ export function createCloudClient(config: CloudClientConfig): CloudClient {
       handlers,
     );
 
-  async function signOutOfCloud(refreshToken: string | null): Promise<void> {
+  async function signOutOfCloud(refreshToken: string): Promise<void> {
     await apiFetch('/auth/logout', {
       method: 'POST',
-      body: refreshToken ? JSON.stringify({ refresh_token: refreshToken }) : undefined,
+      body: JSON.stringify({ refresh_token: refreshToken }),
       noAuth: true,
     }).catch(() => {});
   }

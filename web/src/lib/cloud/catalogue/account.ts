@@ -29,7 +29,8 @@ export const auth = {
   forgotPassword: op('POST', '/auth/forgot-password', record, open),
   resetPassword: op('POST', '/auth/reset-password', record, open),
   changePassword: op('POST', '/auth/change-password', record),
-  logout: op('POST', '/auth/logout', undefined, { prepare: logoutParts }),
+  // Sent after the page has forgotten the session: the refresh token names the session, no bearer.
+  logout: op('POST', '/auth/logout', undefined, { signIn: false, prepare: logoutParts }),
   getBranding: op('GET', '/auth/branding/{slug}', undefined, open),
   mfaSetup: op('POST', '/auth/mfa/setup'),
   mfaConfirm: op('POST', '/auth/mfa/confirm', record),

@@ -117,10 +117,11 @@ describe('catalogue requests', () => {
     expect(sent.map((s) => s.noAuth)).toEqual([true, true, false, false]);
   });
 
-  it('auth.logout sends the stored refresh token, and no body when none is stored', async () => {
+  it('auth.logout sends the stored refresh token and no bearer, and no body when none is stored', async () => {
     const stored = recordingApi({ refresh: 'r-1' });
     await stored.api.auth.logout();
     expect(JSON.parse(stored.sent[0]?.body ?? 'null')).toEqual({ refresh_token: 'r-1' });
+    expect(stored.sent[0]?.noAuth).toBe(true);
 
     const none = recordingApi({ refresh: null });
     await none.api.auth.logout();
