@@ -37,7 +37,9 @@ bool is_denied_path_text(std::string_view text) {
   return false;
 }
 
-bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+bool holds_nul(std::string_view text) {
+  return text.find('\0') != std::string_view::npos;
+}
 
 bool is_path_accessible_canonical(const std::filesystem::path& path) {
   if (holds_nul(path.native())) return false;

@@ -81,7 +81,8 @@ TEST(WorkspaceCommands, TheWholeDiskAndTheHomeFolderAreRefusedWithTheCardsSenten
   for (const std::string& path : {std::string("/"), env.home().native()}) {
     auto granted = grant_folder_access(context_for("grant_folder_access"), path, "All");
     ASSERT_FALSE(granted.has_value()) << path;
-    EXPECT_EQ(granted.error(), "That path is outside the folders you granted and could not be resolved.")
+    EXPECT_EQ(granted.error(),
+              "That path is outside the folders you granted and could not be resolved.")
         << path;
   }
   EXPECT_TRUE(answer_of(get_workspace_info(context_for("get_workspace_info")))

@@ -120,13 +120,21 @@ TEST_F(FolderGrants, TheWholeDiskAndTheHomeFolderAreNeverGranted) {
   fs::create_directory_symlink(env.home(), env.outside() / "home-link");
   const std::string home = env.home().native();
   const std::string paths[] = {
-      "/", "//", "/.", "/etc/..", home, home + "/", home + "/VeziRA/..", outside("disk"),
+      "/",
+      "//",
+      "/.",
+      "/etc/..",
+      home,
+      home + "/",
+      home + "/VeziRA/..",
+      outside("disk"),
       outside("home-link"),
   };
   for (const auto& path : paths) {
     auto granted = grant_folder_access(path, "Everything");
     ASSERT_FALSE(granted.has_value()) << path;
-    EXPECT_EQ(granted.error(), "That path is outside the folders you granted and could not be resolved.")
+    EXPECT_EQ(granted.error(),
+              "That path is outside the folders you granted and could not be resolved.")
         << path;
   }
   EXPECT_EQ(settings(), before);

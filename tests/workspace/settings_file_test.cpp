@@ -94,7 +94,8 @@ TEST(SettingsFileWrite, AFailedWriteKeepsTheOldContentAndAnswersASentence) {
   EXPECT_NE(written.error().find("settings.json could not be written"), std::string::npos)
       << written.error();
   EXPECT_TRUE(std::filesystem::is_directory(path / "child"));
-  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{".settings.json.lock", "settings.json"}));
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{".settings.json.lock", "settings.json"}));
 }
 
 TEST(SettingsFileUpdate, WritesOnlyWhatTheChangeAsksFor) {
@@ -154,16 +155,19 @@ TEST(SettingsFileUpdate, TakingTheLockRemovesTemporaryFilesAWriterKilledMidWrite
   const auto path = dir / "settings.json";
   write_file(path, "1");
   // Two left by writers of this file, and look-alikes that are not its own.
-  for (const char* name : {".settings.json.tmp-a1B2c3", ".settings.json.tmp-ZZZZZZ", ".settings.json.tmp-abc",
-                           ".other.json.tmp-a1B2c3", "settings.json.tmp-a1B2c3"}) {
+  for (const char* name :
+       {".settings.json.tmp-a1B2c3", ".settings.json.tmp-ZZZZZZ", ".settings.json.tmp-abc",
+        ".other.json.tmp-a1B2c3", "settings.json.tmp-a1B2c3"}) {
     write_file(dir / name, "half");
   }
-  ASSERT_TRUE(SettingsFile(path).update_text([](const Loaded<std::string>&) -> SettingsFile::Outcome {
-    return std::nullopt;  // the lock alone clears them, even with nothing to write
-  }));
+  ASSERT_TRUE(
+      SettingsFile(path).update_text([](const Loaded<std::string>&) -> SettingsFile::Outcome {
+        return std::nullopt;  // the lock alone clears them, even with nothing to write
+      }));
   EXPECT_EQ(names_in(dir.path()),
-            (std::vector<std::string>{".other.json.tmp-a1B2c3", ".settings.json.lock", ".settings.json.tmp-abc",
-                                      "settings.json", "settings.json.tmp-a1B2c3"}));
+            (std::vector<std::string>{".other.json.tmp-a1B2c3", ".settings.json.lock",
+                                      ".settings.json.tmp-abc", "settings.json",
+                                      "settings.json.tmp-a1B2c3"}));
   EXPECT_EQ(read_file(path), "1");
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "support/run_tool.hpp"
@@ -65,9 +65,12 @@ TEST(WorkspaceThroughInvoke, SeveralProcessesGrantingAtOnceLoseNoGrant) {
   for (int p = 0; p < processes; ++p) {
     std::string script;
     for (int g = 0; g < grants_each; ++g) {
-      const std::string path = (home / fmt::format("outside-{}", p) / fmt::format("folder-{}", g)).string();
+      const std::string path =
+          (home / fmt::format("outside-{}", p) / fmt::format("folder-{}", g)).string();
       granted.insert(path);
-      script += json{{"cmd", "grant_folder_access"}, {"args", {{"path", path}, {"label", "f"}}}}.dump() + "\n";
+      script +=
+          json{{"cmd", "grant_folder_access"}, {"args", {{"path", path}, {"label", "f"}}}}.dump() +
+          "\n";
     }
     scripts.push_back(std::move(script));
   }

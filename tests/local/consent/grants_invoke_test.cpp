@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "support/run_tool.hpp"
@@ -81,7 +81,8 @@ TEST(GrantsThroughInvoke, SeveralProcessesGrantingAtOnceLoseNoGrant) {
                                     {"pid", 5000 + i},
                                     {"path", fmt::format("/Applications/Tool {:02}.app", i)},
                                     {"team", "TOOLS12345"}});
-    calls[i % processes].push_back(json{{"cmd", "local_grant_app"}, {"args", {{"app", bundle_id}}}});
+    calls[i % processes].push_back(
+        json{{"cmd", "local_grant_app"}, {"args", {{"app", bundle_id}}}});
     granted.insert(bundle_id);
   }
   const std::string scenario_path = (home / "many_apps.json").string();
@@ -89,7 +90,8 @@ TEST(GrantsThroughInvoke, SeveralProcessesGrantingAtOnceLoseNoGrant) {
 
   std::vector<std::future<std::vector<json>>> runs;
   for (const auto& script : calls) {
-    runs.push_back(std::async(std::launch::async, [&, script] { return invoke(home, script, scenario_path); }));
+    runs.push_back(std::async(std::launch::async,
+                              [&, script] { return invoke(home, script, scenario_path); }));
   }
   for (auto& run : runs) {
     for (const auto& answer : run.get()) EXPECT_TRUE(answer.contains("ok")) << answer;

@@ -86,7 +86,8 @@ TEST(EnsureFolder, APathHoldingANulIsRefusedWithoutACard) {
   path += "/../../outside";
   auto answered = host.call("local_ensure_folder", {{"path", path}, {"action", "read it"}});
   ASSERT_FALSE(answered.has_value());
-  EXPECT_EQ(answered.error(), "That path is outside the folders you granted and could not be resolved.");
+  EXPECT_EQ(answered.error(),
+            "That path is outside the folders you granted and could not be resolved.");
   host.shell.run_pending();
   EXPECT_TRUE(host.shell.emitted().empty());
 }

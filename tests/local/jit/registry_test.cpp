@@ -113,7 +113,8 @@ TEST(JitRegistryConcurrency, TheFirstAnswerWinsAndTheStoredGrantAgreesWithTheWai
     Cards cards;
     auto ask = [&](std::string subject) {
       return std::async(std::launch::async, [&, subject] {
-        return registry.ask(cards.emitter(), GrantKind::app, subject, "Notes", "type in Notes", 5s, std::nullopt);
+        return registry.ask(cards.emitter(), GrantKind::app, subject, "Notes", "type in Notes", 5s,
+                            std::nullopt);
       });
     };
     auto first_waiter = ask("com.example.notes");
@@ -128,13 +129,15 @@ TEST(JitRegistryConcurrency, TheFirstAnswerWinsAndTheStoredGrantAgreesWithTheWai
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> grants_stored{0};
-    auto slow_apply = [&](GrantKind, const std::string&, const std::string&) -> std::expected<void, std::string> {
+    auto slow_apply = [&](GrantKind, const std::string&,
+                          const std::string&) -> std::expected<void, std::string> {
       applying.set_value();
       released.wait();
       ++grants_stored;
       return {};
     };
-    auto count_apply = [&](GrantKind, const std::string&, const std::string&) -> std::expected<void, std::string> {
+    auto count_apply = [&](GrantKind, const std::string&,
+                           const std::string&) -> std::expected<void, std::string> {
       ++grants_stored;
       return {};
     };
@@ -157,8 +160,9 @@ TEST(JitRegistryConcurrency, TheFirstAnswerWinsAndTheStoredGrantAgreesWithTheWai
       if (c.first_allows) {
         EXPECT_EQ(told, "ok") << c.label;
       } else {
-        EXPECT_TRUE(told.starts_with("The user was asked on screen to allow Olvy to control Notes and chose "
-                                     "\"Not now\""))
+        EXPECT_TRUE(told.starts_with(
+            "The user was asked on screen to allow Olvy to control Notes and chose "
+            "\"Not now\""))
             << c.label << ": " << told;
       }
     }
