@@ -151,7 +151,9 @@ TEST_F(PathAccess, APathHoldingANulIsRefusedByEveryTest) {
     EXPECT_EQ(resolved.error(), "Invalid path") << shown;
     auto granted = grant_folder_access(text, "nul");
     ASSERT_FALSE(granted.has_value()) << shown;
-    EXPECT_EQ(granted.error(), ungrantable_folder_text) << shown;
+    EXPECT_EQ(granted.error(),
+              "That path is outside the folders you granted and could not be resolved.")
+        << shown;
   }
   EXPECT_EQ(load_granted_folders().size(), 1u);
 }
