@@ -1,7 +1,6 @@
 #include "local/act/app_gate.hpp"
 
 #include "local/act/driving.hpp"
-
 #include "local/apps.hpp"
 #include "local/consent/app_grants.hpp"
 #include "local/consent/signature.hpp"

@@ -154,12 +154,22 @@ std::expected<void, std::string> JitRegistry::respond(const std::string& nonce, 
       }
     }
   }
-  auto applied = apply(kind, subject, display_name);
-  {
-    std::lock_guard lock(mutex_);
-    settle_locked(kind, subject, applied ? Answer::allowed : Answer::denied, nonce);
+  const auto settle = [&](Answer answer) {
+    {
+      std::lock_guard lock(mutex_);
+      settle_locked(kind, subject, answer, nonce);
+    }
+    changed_.notify_all();
+  };
+  std::expected<void, std::string> applied;
+  try {
+    applied = apply(kind, subject, display_name);
+  } catch (...) {
+    // Never leave the taken requests waiting for an answer that cannot come.
+    settle(Answer::denied);
+    throw;
   }
-  changed_.notify_all();
+  settle(applied ? Answer::allowed : Answer::denied);
   return applied;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -231,6 +232,24 @@ TEST(JitRegistry, AFailedApplyStepDeniesTheWaitersAndTellsTheAnswerer) {
                                    });
   EXPECT_EQ(outcome(answered), "The signing team could not be read.");
   EXPECT_TRUE(waiter.get().error().starts_with("The user was asked on screen to allow Olvy to control X and chose"));
+}
+
+TEST(JitRegistry, AnApplyStepThatThrowsStillDeniesTheWaiters) {
+  JitRegistry registry;
+  Cards cards;
+  auto waiter = std::async(std::launch::async, [&] {
+    return registry.ask(cards.emitter(), GrantKind::app, "com.example.x", "X", "type in X", 5s,
+                        std::nullopt);
+  });
+  ASSERT_TRUE(cards.wait_for(1));
+  EXPECT_THROW((void)registry.respond(cards.nonce(0), true,
+                                      [](GrantKind, const std::string&,
+                                         const std::string&) -> std::expected<void, std::string> {
+                                        throw std::runtime_error("codesign vanished");
+                                      }),
+               std::runtime_error);
+  EXPECT_TRUE(waiter.get().error().starts_with(
+      "The user was asked on screen to allow Olvy to control X and chose"));
 }
 
 TEST(JitRegistry, UnknownNoncesAreExpired) {
