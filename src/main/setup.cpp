@@ -78,14 +78,10 @@ void move_one(const std::filesystem::path& old_file, const std::filesystem::path
   // Left by a move that stopped half-way: never a complete file.
   ::unlink(temp.c_str());
   if (!is_present(old_file)) return;
-  if (is_present(new_file)) {
-    // A move interrupted after the rename left both; the store's copy is
-    // complete, so the old one can go. Different bytes: both stay.
-    auto old_bytes = read_whole(old_file);
-    auto new_bytes = read_whole(new_file);
-    if (old_bytes && new_bytes && *old_bytes == *new_bytes) ::unlink(old_file.c_str());
-    return;
-  }
+  // An existing new file keeps the old one too, even with equal bytes: equal
+  // bytes do not prove two copies, as the store folder may be a link to the old
+  // folder, and then deleting the "old" file would delete the only one.
+  if (is_present(new_file)) return;
   auto bytes = read_whole(old_file);
   if (!bytes) return;
   if (!write_new(temp, *bytes) || read_whole(temp) != bytes) {

@@ -37,7 +37,12 @@ bool is_denied_path_text(std::string_view text) {
   return false;
 }
 
+bool holds_nul(std::string_view text) {
+  return text.find('\0') != std::string_view::npos;
+}
+
 bool is_path_accessible_canonical(const std::filesystem::path& path) {
+  if (holds_nul(path.native())) return false;
   std::error_code ec;
   const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
   if (ec) return false;
@@ -47,6 +52,9 @@ bool is_path_accessible_canonical(const std::filesystem::path& path) {
   if (!ec && is_at_or_under(canonical, root)) return true;
 
   for (const GrantedFolder& grant : load_granted_folders()) {
+    // A grant of the whole disk or the home folder, stored before such grants
+    // were refused or reached through a link, opens nothing.
+    if (is_ungrantable_folder(grant.path)) continue;
     const std::filesystem::path granted = std::filesystem::canonical(grant.path, ec);
     if (!ec && is_at_or_under(canonical, granted)) return true;
   }
@@ -54,10 +62,11 @@ bool is_path_accessible_canonical(const std::filesystem::path& path) {
 }
 
 bool is_path_accessible(std::string_view path_text) {
-  if (is_denied_path_text(path_text)) return false;
+  if (holds_nul(path_text) || is_denied_path_text(path_text)) return false;
   const std::filesystem::path path(path_text);
   if (is_at_or_under(path, get_root_path())) return true;
   for (const GrantedFolder& grant : load_granted_folders()) {
+    if (is_ungrantable_folder(grant.path)) continue;
     if (is_at_or_under(path, grant.path)) return true;
   }
   return false;
@@ -65,6 +74,11 @@ bool is_path_accessible(std::string_view path_text) {
 
 std::expected<std::filesystem::path, std::string> resolve_within(
     const std::filesystem::path& base, const std::filesystem::path& target) {
+  if (holds_nul(base.native())) {
+    return std::unexpected("Workspace root not found: " +
+                           std::make_error_code(std::errc::invalid_argument).message());
+  }
+  if (holds_nul(target.native())) return std::unexpected("Invalid path");
   std::error_code ec;
   const std::filesystem::path canonical_base = std::filesystem::canonical(base, ec);
   if (ec) return std::unexpected("Workspace root not found: " + ec.message());

@@ -32,6 +32,11 @@ std::string lowercase_for_matching(std::string_view text);
 
 bool is_denied_path_text(std::string_view text);
 
+// The system reads a name only up to a NUL byte, so text holding one never
+// names the path it seems to: every test here refuses it before the file
+// system sees it.
+bool holds_nul(std::string_view text);
+
 // The single access test: the path is canonicalised first (every link, "."
 // and ".." resolved; a missing path, a dangling link or a loop fails), then
 // refused when its canonical text is denied, and allowed when it lies at or

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "log/log.hpp"
+#include "paths/paths.hpp"
 #include "workspace/access.hpp"
 #include "workspace/path_text.hpp"
 #include "workspace/root.hpp"
@@ -135,8 +136,24 @@ std::string access_link_name(std::string_view path_text) {
   return lossy_utf8(last_component(std::filesystem::path(path_text)).value_or("folder"));
 }
 
+bool is_ungrantable_folder(const std::filesystem::path& path) {
+  if (holds_nul(path.native())) return true;
+  std::error_code ec;
+  std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+  if (ec) resolved = path.lexically_normal();
+  const auto parts = components(resolved);
+  if (parts.size() == 1 && parts.front() == "/") return true;
+  std::filesystem::path home = paths::home_dir();
+  if (home.empty()) return false;
+  if (auto canonical_home = std::filesystem::canonical(home, ec); !ec) home = canonical_home;
+  return parts == components(home) || parts == components(paths::home_dir());
+}
+
 std::expected<std::vector<GrantedFolder>, std::string> grant_folder_access(
     std::string_view path_text, std::string_view label, std::chrono::system_clock::time_point now) {
+  if (holds_nul(path_text) || is_ungrantable_folder(std::filesystem::path(path_text))) {
+    return std::unexpected(std::string(ungrantable_folder_text));
+  }
   // Stored and linked as valid text, so the file, the answer and the link agree.
   const std::string path = lossy_utf8(path_text);
   if (is_denied_path_text(path)) return load_granted_folders();

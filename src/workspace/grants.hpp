@@ -40,9 +40,18 @@ std::vector<GrantedFolder> load_granted_folders();
 // "folder" when it has none (as for "/").
 std::string access_link_name(std::string_view path_text);
 
+// Refused for every grant, with the sentence below: the file-system root and
+// the home folder (as written, or as they resolve), and text holding a NUL.
+// Granting either folder would open every credential and setting of the user
+// at once; the access tests also pass over such grants found stored.
+inline constexpr std::string_view ungrantable_folder_text =
+    "That path is outside the folders you granted and could not be resolved.";
+bool is_ungrantable_folder(const std::filesystem::path& path);
+
 // Adds a grant unless the path text holds a denied fragment, lies textually
 // inside the root, or is already granted with exactly this text; those are
-// answered with the stored list unchanged. A missing workspace.json is
+// answered with the stored list unchanged. An ungrantable folder (above) is
+// refused with its sentence. A missing workspace.json is
 // created; one that cannot be read or breaks the reading rule is left alone
 // and the grant is refused with a sentence, as is a grant that could not be
 // saved. Safe to call from any thread.

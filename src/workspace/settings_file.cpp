@@ -7,7 +7,9 @@
 #include <mutex>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +56,24 @@ bool write_all(int fd, std::string_view content) {
     content.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+// The name of a temporary file of `file_name` (the mkostemp pattern, its six
+// random characters matched by length).
+bool is_temporary_of(std::string_view entry, const std::string& file_name) {
+  const std::string prefix = "." + file_name + ".tmp-";
+  return entry.size() == prefix.size() + 6 && entry.starts_with(prefix);
+}
+
+// Every writer of the file holds its lock while its temporary file exists, so
+// one found while the lock is held was left by a writer that died mid-write.
+void remove_stale_temporaries(const std::filesystem::path& folder, const std::string& file_name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (is_temporary_of(entry->d_name, file_name)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 // Makes the rename itself durable; a failure here loses nothing already written.
@@ -124,13 +144,41 @@ Loaded<nlohmann::json> SettingsFile::read_json() const {
   return value;
 }
 
+std::expected<posix::UniqueFd, std::string> SettingsFile::lock_across_processes() const {
+  // Said as a failed write: the change it guards is what did not happen.
+  const auto failed = [this](const std::string& why) {
+    return std::unexpected(
+        fmt::format("The settings file {} could not be written ({}).", file_name_of(path_), why));
+  };
+  const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
+  if (auto made = create_private_folders(folder); !made) {
+    return std::unexpected(fmt::format("The settings file {} could not be written. {}",
+                                       file_name_of(path_), made.error()));
+  }
+  // A sibling that is never removed: removing it would let two processes lock
+  // two different files of the same name.
+  const std::string file_name = path_.filename().native();
+  const std::filesystem::path lock_path = folder / ("." + file_name + ".lock");
+  UniqueFd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.valid()) return failed(system_error_text(errno));
+  while (::flock(fd.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return failed(system_error_text(errno));
+  }
+  remove_stale_temporaries(folder, file_name);
+  return fd;
+}
+
 std::expected<void, std::string> SettingsFile::write_text(std::string_view content) const {
   std::lock_guard guard(lock_for(path_));
+  auto held = lock_across_processes();
+  if (!held) return std::unexpected(std::move(held.error()));
   return write_unlocked(content);
 }
 
 std::expected<void, std::string> SettingsFile::update_text(const TextChange& change) const {
   std::lock_guard guard(lock_for(path_));
+  auto held = lock_across_processes();
+  if (!held) return std::unexpected(std::move(held.error()));
   auto next = change(read_text());
   if (!next) return std::unexpected(std::move(next.error()));
   if (!next->has_value()) return {};
@@ -139,6 +187,8 @@ std::expected<void, std::string> SettingsFile::update_text(const TextChange& cha
 
 std::expected<void, std::string> SettingsFile::update_json(const JsonChange& change) const {
   std::lock_guard guard(lock_for(path_));
+  auto held = lock_across_processes();
+  if (!held) return std::unexpected(std::move(held.error()));
   auto next = change(read_json());
   if (!next) return std::unexpected(std::move(next.error()));
   if (!next->has_value()) return {};

@@ -9,11 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "posix/unique_fd.hpp"
+
 // A settings file that is always replaced whole: the new content goes to a
 // temporary file in the same folder (mode 0600 from creation) which is then
 // renamed over the old one, so readers see the old file or the new one, never
-// a mixture. Every change runs under one process-wide mutex per file path, so
-// two read-change-write cycles on the same file never lose one another.
+// a mixture. Every change runs under one process-wide mutex per file path and
+// an flock on the sibling lock file ".NAME.lock", so two read-change-write
+// cycles on the same file never lose one another, in one process or in two.
+// Taking the lock removes temporary files a writer killed mid-write left.
 namespace olvy_os::workspace {
 
 enum class LoadError {
@@ -61,6 +65,8 @@ class SettingsFile {
   std::expected<void, std::string> update_json(const JsonChange& change) const;
 
  private:
+  // Creates the folder when missing; the lock lasts as long as the descriptor.
+  std::expected<posix::UniqueFd, std::string> lock_across_processes() const;
   std::expected<void, std::string> write_unlocked(std::string_view content) const;
 
   std::filesystem::path path_;

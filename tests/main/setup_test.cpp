@@ -66,11 +66,11 @@ TEST(MigrateStoreFiles, MovesOnlyWhatIsSafeToMove) {
        {{".workspace.json.moving", "compl"}},
        {},
        {{"workspace.json", "complete original"}}},
-      {"a move interrupted after the copy landed is finished",
-       {{"kesh_apps.json", "same"}},
-       {{"kesh_apps.json", "same"}},
-       {},
-       {{"kesh_apps.json", "same"}}},
+      {"an old file equal to the store's copy is kept",
+       {{"kesh_apps.json", "same"}, {"workspace.json", "{}"}},
+       {{"kesh_apps.json", "same"}, {"workspace.json", "{}"}},
+       {{"kesh_apps.json", "same"}, {"workspace.json", "{}"}},
+       {{"kesh_apps.json", "same"}, {"workspace.json", "{}"}}},
       {"an empty file is moved too", {{"kesh_apps.json", ""}}, {}, {}, {{"kesh_apps.json", ""}}},
   };
   for (const auto& c : cases) {
@@ -101,6 +101,24 @@ TEST(MigrateStoreFiles, MovesOnlyWhatIsSafeToMove) {
       EXPECT_EQ(info.st_mode & 0777, 0600u) << c.label << ": " << name;
     }
   }
+}
+
+TEST(MigrateStoreFiles, AStoreThatIsALinkToTheOldFolderKeepsTheSettings) {
+  TempDir dir;
+  const fs::path old_folder = dir / "VeziRA" / ".config";
+  const fs::path store = dir / "config" / "VeziRA";
+  fs::create_directories(old_folder);
+  fs::create_directories(store.parent_path());
+  fs::create_directory_symlink(old_folder, store);
+  write_file(old_folder / "workspace.json", "{\"granted_folders\":[]}");
+  write_file(old_folder / "kesh_apps.json", "[]");
+
+  migrate_store_files(old_folder, store);
+
+  // One file seen through two names: nothing may be deleted.
+  EXPECT_EQ(names_in(old_folder), (std::vector<std::string>{"kesh_apps.json", "workspace.json"}));
+  EXPECT_EQ(read_file(store / "workspace.json"), "{\"granted_folders\":[]}");
+  EXPECT_EQ(read_file(store / "kesh_apps.json"), "[]");
 }
 
 TEST(MigrateStoreFiles, LeavesAnUnreadableOldFileAndWritesNothing) {

@@ -125,6 +125,39 @@ TEST_F(PathAccess, TheTextualTestAnswersWithoutResolvingAnything) {
   for (const auto& c : cases) EXPECT_EQ(is_path_accessible(c.path), c.accessible) << c.label;
 }
 
+// "<name>" + NUL + "<rest>": the system would stop reading at the NUL.
+std::string with_nul(const std::string& before, const std::string& after) {
+  std::string text = before;
+  text.push_back('\0');
+  return text + after;
+}
+
+TEST_F(PathAccess, APathHoldingANulIsRefusedByEveryTest) {
+  const std::string docs = (env.outside() / "Docs").native();
+  ASSERT_TRUE(grant_folder_access(docs, "Docs"));
+  const std::string knowledge = (env.root() / "workspace" / "knowledge").native();
+  const std::string texts[] = {
+      with_nul(docs + "/", "/../../outside"),
+      with_nul(docs + "/inner/a.txt", ""),
+      with_nul(knowledge + "/entry.md", ".txt"),
+      with_nul(knowledge, "/../../../../etc/passwd"),
+  };
+  for (const auto& text : texts) {
+    const std::string shown = text.substr(0, text.find('\0')) + "\\0";
+    EXPECT_FALSE(is_path_accessible_canonical(fs::path(text))) << shown;
+    EXPECT_FALSE(is_path_accessible(text)) << shown;
+    auto resolved = resolve_within(env.root() / "workspace", fs::path(text));
+    ASSERT_FALSE(resolved.has_value()) << shown << " resolved to " << *resolved;
+    EXPECT_EQ(resolved.error(), "Invalid path") << shown;
+    auto granted = grant_folder_access(text, "nul");
+    ASSERT_FALSE(granted.has_value()) << shown;
+    EXPECT_EQ(granted.error(),
+              "That path is outside the folders you granted and could not be resolved.")
+        << shown;
+  }
+  EXPECT_EQ(load_granted_folders().size(), 1u);
+}
+
 TEST_F(PathAccess, ResolveWithinKeepsEveryTargetInsideTheBase) {
   const fs::path base = env.root() / "workspace";
   const fs::path knowledge = base / "knowledge";

@@ -76,5 +76,20 @@ TEST(WorkspaceCommands, AGrantThatCannotBeStoredAnswersAnErrorSentence) {
             "Fix or remove that file, then try again.");
 }
 
+TEST(WorkspaceCommands, TheWholeDiskAndTheHomeFolderAreRefusedWithTheCardsSentence) {
+  WorkspaceEnv env;
+  for (const std::string& path : {std::string("/"), env.home().native()}) {
+    auto granted = grant_folder_access(context_for("grant_folder_access"), path, "All");
+    ASSERT_FALSE(granted.has_value()) << path;
+    EXPECT_EQ(granted.error(),
+              "That path is outside the folders you granted and could not be resolved.")
+        << path;
+  }
+  EXPECT_TRUE(answer_of(get_workspace_info(context_for("get_workspace_info")))
+                  .at("granted_folders")
+                  .empty());
+  EXPECT_EQ(answer_of(is_path_accessible(context_for("is_path_accessible"), "/etc/passwd")), false);
+}
+
 }  // namespace
 }  // namespace olvy_os::workspace::commands

@@ -113,14 +113,50 @@ TEST_F(FolderGrants, RevokingRemovesOnlyTheLinkThatPointsAtTheRevokedFolder) {
   EXPECT_FALSE(is_path_accessible_canonical(env.outside() / "a/Docs"));
 }
 
-TEST_F(FolderGrants, TheWholeDiskIsLinkedAsFolder) {
-  auto granted = grant_folder_access("/", "Disk");
-  ASSERT_TRUE(granted.has_value());
-  EXPECT_EQ(fs::read_symlink(link("folder")), fs::path("/"));
-  EXPECT_TRUE(is_path_accessible_canonical(env.outside() / "Docs"));
-  EXPECT_FALSE(is_path_accessible_canonical(env.outside() / ".ssh"));
-  ASSERT_TRUE(revoke_folder_access("/"));
+TEST_F(FolderGrants, TheWholeDiskAndTheHomeFolderAreNeverGranted) {
+  ASSERT_TRUE(grant_folder_access(outside("Photos"), "Photos"));
+  const std::string before = settings();
+  fs::create_directory_symlink("/", env.outside() / "disk");
+  fs::create_directory_symlink(env.home(), env.outside() / "home-link");
+  const std::string home = env.home().native();
+  const std::string paths[] = {
+      "/",
+      "//",
+      "/.",
+      "/etc/..",
+      home,
+      home + "/",
+      home + "/VeziRA/..",
+      outside("disk"),
+      outside("home-link"),
+  };
+  for (const auto& path : paths) {
+    auto granted = grant_folder_access(path, "Everything");
+    ASSERT_FALSE(granted.has_value()) << path;
+    EXPECT_EQ(granted.error(),
+              "That path is outside the folders you granted and could not be resolved.")
+        << path;
+  }
+  EXPECT_EQ(settings(), before);
   EXPECT_FALSE(fs::exists(fs::symlink_status(link("folder"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link("disk"))));
+  EXPECT_TRUE(is_path_accessible_canonical(env.outside() / "Photos"));
+  EXPECT_FALSE(is_path_accessible_canonical("/etc/passwd"));
+}
+
+TEST_F(FolderGrants, AStoredGrantOfTheWholeDiskOrTheHomeFolderOpensNothing) {
+  // Stored by hand or by an earlier version that let such grants through.
+  for (const std::string& path : {std::string("/"), env.home().native()}) {
+    nlohmann::json stored = nlohmann::json::parse(settings());
+    stored["granted_folders"] = {{{"granted_at", "1"}, {"label", "all"}, {"path", path}}};
+    write_file(env.store() / "workspace.json", stored.dump());
+    ASSERT_EQ(stored_paths(), std::vector<std::string>{path});
+    EXPECT_FALSE(is_path_accessible_canonical("/etc/passwd")) << path;
+    EXPECT_FALSE(is_path_accessible_canonical(env.outside() / "Docs")) << path;
+    EXPECT_FALSE(is_path_accessible(outside("Docs"))) << path;
+    // The workspace itself stays open.
+    EXPECT_TRUE(is_path_accessible_canonical(env.root())) << path;
+  }
 }
 
 TEST_F(FolderGrants, AMissingSettingsFileIsCreatedByTheFirstGrant) {

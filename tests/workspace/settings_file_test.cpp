@@ -1,5 +1,6 @@
 #include "workspace/settings_file.hpp"
 
+#include <algorithm>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     names.push_back(entry.path().filename().native());
   }
+  std::ranges::sort(names);
   return names;
 }
 
@@ -66,7 +68,10 @@ TEST(SettingsFileWrite, CreatesPrivateFoldersAndAPrivateFileAndLeavesNoTemporary
   EXPECT_EQ(mode_of(path), 0600u);
   EXPECT_EQ(mode_of(dir / "store"), 0700u);
   EXPECT_EQ(mode_of(dir / "store" / "inner"), 0700u);
-  EXPECT_EQ(names_in(dir / "store" / "inner"), std::vector<std::string>{"settings.json"});
+  // The lock file stays beside it; no temporary file does.
+  EXPECT_EQ(names_in(dir / "store" / "inner"),
+            (std::vector<std::string>{".settings.json.lock", "settings.json"}));
+  EXPECT_EQ(mode_of(dir / "store" / "inner" / ".settings.json.lock"), 0600u);
 }
 
 TEST(SettingsFileWrite, ReplacesTheWholeFileAndTightensItsMode) {
@@ -89,7 +94,8 @@ TEST(SettingsFileWrite, AFailedWriteKeepsTheOldContentAndAnswersASentence) {
   EXPECT_NE(written.error().find("settings.json could not be written"), std::string::npos)
       << written.error();
   EXPECT_TRUE(std::filesystem::is_directory(path / "child"));
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{".settings.json.lock", "settings.json"}));
 }
 
 TEST(SettingsFileUpdate, WritesOnlyWhatTheChangeAsksFor) {
@@ -142,6 +148,27 @@ TEST(SettingsFileUpdate, ConcurrentChangesOfOneFileAllSurvive) {
   }
   for (auto& worker : workers) worker.join();
   EXPECT_EQ(read_file(path), std::to_string(threads * rounds));
+}
+
+TEST(SettingsFileUpdate, TakingTheLockRemovesTemporaryFilesAWriterKilledMidWriteLeft) {
+  TempDir dir;
+  const auto path = dir / "settings.json";
+  write_file(path, "1");
+  // Two left by writers of this file, and look-alikes that are not its own.
+  for (const char* name :
+       {".settings.json.tmp-a1B2c3", ".settings.json.tmp-ZZZZZZ", ".settings.json.tmp-abc",
+        ".other.json.tmp-a1B2c3", "settings.json.tmp-a1B2c3"}) {
+    write_file(dir / name, "half");
+  }
+  ASSERT_TRUE(
+      SettingsFile(path).update_text([](const Loaded<std::string>&) -> SettingsFile::Outcome {
+        return std::nullopt;  // the lock alone clears them, even with nothing to write
+      }));
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{".other.json.tmp-a1B2c3", ".settings.json.lock",
+                                      ".settings.json.tmp-abc", "settings.json",
+                                      "settings.json.tmp-a1B2c3"}));
+  EXPECT_EQ(read_file(path), "1");
 }
 
 }  // namespace

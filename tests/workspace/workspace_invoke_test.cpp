@@ -1,3 +1,9 @@
+#include <future>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -48,6 +54,52 @@ TEST(WorkspaceThroughInvoke, InitialisesGrantsTestsAndRevokes) {
   EXPECT_EQ(answers[3]["ok"], false) << "a sibling sharing the prefix is outside the grant";
   EXPECT_EQ(answers[4]["ok"], json::array());
   EXPECT_EQ(answers[5]["ok"], false);
+}
+
+TEST(WorkspaceThroughInvoke, SeveralProcessesGrantingAtOnceLoseNoGrant) {
+  TempDir home;
+  constexpr int processes = 8;
+  constexpr int grants_each = 10;
+  std::set<std::string> granted;
+  std::vector<std::string> scripts;
+  for (int p = 0; p < processes; ++p) {
+    std::string script;
+    for (int g = 0; g < grants_each; ++g) {
+      const std::string path =
+          (home / fmt::format("outside-{}", p) / fmt::format("folder-{}", g)).string();
+      granted.insert(path);
+      script +=
+          json{{"cmd", "grant_folder_access"}, {"args", {{"path", path}, {"label", "f"}}}}.dump() +
+          "\n";
+    }
+    scripts.push_back(std::move(script));
+  }
+  const std::vector<std::string> env = {"HOME=" + home.path().string(),
+                                        "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                        "-OLVY_WORKSPACE_DIR"};
+  std::vector<std::future<olvy_os::testing::ToolRun>> runs;
+  for (const auto& script : scripts) {
+    runs.push_back(std::async(std::launch::async, [&, script] {
+      return olvy_os::testing::run_tool(olvy_os::testing::built_program("tools/olvy-invoke"), {},
+                                        script, env);
+    }));
+  }
+  for (auto& run : runs) {
+    const auto done = run.get();
+    ASSERT_EQ(done.exit_code, 0) << done.out;
+    for (const auto& line : done.lines) EXPECT_TRUE(json::parse(line).contains("ok")) << line;
+  }
+
+  auto listed = olvy_os::testing::run_tool(olvy_os::testing::built_program("tools/olvy-invoke"), {},
+                                           json{{"cmd", "get_workspace_info"}}.dump() + "\n", env);
+  ASSERT_EQ(listed.exit_code, 0) << listed.out;
+  ASSERT_EQ(listed.lines.size(), 1u) << listed.out;
+  const json info = json::parse(listed.lines[0]);
+  std::set<std::string> stored;
+  for (const auto& grant : info["ok"]["granted_folders"]) {
+    stored.insert(grant["path"].get<std::string>());
+  }
+  EXPECT_EQ(stored, granted);
 }
 
 }  // namespace

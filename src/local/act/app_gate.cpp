@@ -1,5 +1,6 @@
 #include "local/act/app_gate.hpp"
 
+#include "local/act/driving.hpp"
 #include "local/apps.hpp"
 #include "local/consent/app_grants.hpp"
 #include "local/consent/signature.hpp"
@@ -45,6 +46,8 @@ std::expected<void, std::string> ensure_app_drivable(const main::App& app,
       !asked) {
     return asked;
   }
+  // STOP may have been pressed while the card waited.
+  if (auto running = refuse_if_stopped(); !running) return running;
   // The card's apply step wrote the grant; the signature may still have moved.
   auto again = consent::check_app(verifier, *bundle_id, bundle_path);
   if (again) return {};

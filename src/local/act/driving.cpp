@@ -1,10 +1,19 @@
 #include "local/act/driving.hpp"
 
+#include <string_view>
+
 #include "log/log.hpp"
 #include "main/app.hpp"
 #include "platform/services.hpp"
 
 namespace olvy_os::local::act {
+namespace {
+
+constexpr std::string_view stopped_text =
+    "The user hit STOP — no more actions run on this Mac until they resume from the driving "
+    "indicator.";
+
+}  // namespace
 
 void to_json(nlohmann::ordered_json& out, const DrivingEvent& event) {
   out = nlohmann::ordered_json{
@@ -14,11 +23,7 @@ void to_json(nlohmann::ordered_json& out, const DrivingEvent& event) {
 
 std::expected<void, std::string> DrivingGate::check(platform::Clock& clock,
                                                     platform::SecureInput& secure_input) {
-  if (stopped_.load()) {
-    return std::unexpected(std::string(
-        "The user hit STOP — no more actions run on this Mac until they resume from the driving "
-        "indicator."));
-  }
+  if (stopped_.load()) return std::unexpected(std::string(stopped_text));
   {
     std::lock_guard lock(mutex_);
     const auto now = clock.steady_now();
@@ -48,6 +53,11 @@ DrivingGate& driving_gate() {
 
 std::expected<void, std::string> act_rails_check(const main::App& app) {
   return driving_gate().check(app.machine().clock, app.machine().secure_input);
+}
+
+std::expected<void, std::string> refuse_if_stopped() {
+  if (driving_gate().stopped()) return std::unexpected(std::string(stopped_text));
+  return {};
 }
 
 void emit_driving(const main::App& app, bool active, std::string action,

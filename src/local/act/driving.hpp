@@ -57,6 +57,11 @@ DrivingGate& driving_gate();
 // The process-wide gate over the application's clock and secure-input test.
 std::expected<void, std::string> act_rails_check(const main::App& app);
 
+// STOP alone, with the gate's sentence. An action that waited after the gate
+// (for a card, for a worker) asks again right before it posts, so a STOP
+// pressed meanwhile still holds it back. Records nothing.
+std::expected<void, std::string> refuse_if_stopped();
+
 // Emits "olvy-driving" to every window with the flag's current value.
 void emit_driving(const main::App& app, bool active, std::string action,
                   std::optional<std::string> actor);

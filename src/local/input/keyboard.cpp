@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "local/act/app_gate.hpp"
+#include "local/act/driving.hpp"
 #include "local/act/indicator.hpp"
 #include "local/input/chord.hpp"
 #include "local/jit/cards.hpp"
@@ -84,6 +85,10 @@ std::expected<std::string, std::string> type_text_blocking(
   if (!characters) return std::unexpected(std::move(characters.error()));
   auto target = resolve_target(app, app_text, "type into", actor);
   if (!target) return std::unexpected(std::move(target.error()));
+  // The cards and look-ups since the gate took time: STOP may be on by now.
+  if (auto running = act::refuse_if_stopped(); !running) {
+    return std::unexpected(std::move(running.error()));
+  }
   if (app.machine().secure_input.secure_input_enabled()) {
     return std::unexpected(std::string(secure_input_text));
   }
@@ -106,6 +111,10 @@ std::expected<std::string, std::string> press_keys_blocking(
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   auto target = resolve_target(app, app_text, "press keys in", actor);
   if (!target) return std::unexpected(std::move(target.error()));
+  // The cards and look-ups since the gate took time: STOP may be on by now.
+  if (auto running = act::refuse_if_stopped(); !running) {
+    return std::unexpected(std::move(running.error()));
+  }
   if (app.machine().secure_input.secure_input_enabled()) {
     return std::unexpected(std::string(secure_input_text));
   }

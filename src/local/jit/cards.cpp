@@ -10,7 +10,6 @@
 #include "local/consent/app_grants.hpp"
 #include "local/jit/app_handle.hpp"
 #include "main/app.hpp"
-#include "paths/paths.hpp"
 #include "platform/services.hpp"
 #include "workspace/access.hpp"
 #include "workspace/grants.hpp"
@@ -94,6 +93,8 @@ std::expected<void, std::string> ensure_screen_recording(const main::App& app,
 
 std::expected<void, std::string> ensure_folder(const main::App& app, std::string_view path,
                                                std::string_view action) {
+  // The file system would read the name only up to a NUL and find some other folder.
+  if (workspace::holds_nul(path)) return std::unexpected(std::string(unresolvable_folder_text));
   const fs::path given{std::string(path)};
   if (accessible_or_folder_accessible(given)) return {};
 
@@ -103,9 +104,8 @@ std::expected<void, std::string> ensure_folder(const main::App& app, std::string
   folder = fs::canonical(folder, ec);
   if (ec) return std::unexpected(std::string(unresolvable_folder_text));
 
-  fs::path home = paths::home_dir();
-  if (auto canonical_home = fs::canonical(home, ec); !ec) home = canonical_home;
-  if (folder == home || folder == folder.root_path()) {
+  // Neither the disk's root nor the home folder is ever offered on a card.
+  if (workspace::is_ungrantable_folder(folder)) {
     return std::unexpected(std::string(unresolvable_folder_text));
   }
   std::string display_name = folder.filename().string();

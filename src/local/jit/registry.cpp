@@ -41,6 +41,11 @@ std::string timed_out_text(GrantKind kind, std::string_view display_name) {
       request_phrase(kind, display_name));
 }
 
+// Folder paths compare exactly: the file systems here are case-sensitive.
+bool same_subject(GrantKind kind, std::string_view a, std::string_view b) {
+  return kind == GrantKind::folder ? a == b : text::equals_ignoring_ascii_case(a, b);
+}
+
 }  // namespace
 
 std::string_view kind_word(GrantKind kind) {
@@ -129,46 +134,70 @@ std::expected<void, std::string> JitRegistry::respond(const std::string& nonce, 
   {
     std::lock_guard lock(mutex_);
     auto it = pending_.find(nonce);
-    if (it == pending_.end() || it->second.answer) {
+    if (it == pending_.end() || it->second.answer || !it->second.claimed_by.empty()) {
       return std::unexpected(std::string("That permission request has expired or was already answered."));
     }
     kind = it->second.kind;
     subject = it->second.subject;
     display_name = it->second.display_name;
+    if (!allow) {
+      settle_locked(kind, subject, Answer::denied, nonce);
+      changed_.notify_all();
+      return {};
+    }
+    // Taken before the lock goes: a second answer to this card, or to another
+    // card of the same subject, cannot settle them while the grant is applied.
+    for (auto& [other_nonce, pending] : pending_) {
+      if (!pending.answer && pending.claimed_by.empty() && pending.kind == kind &&
+          same_subject(kind, pending.subject, subject)) {
+        pending.claimed_by = nonce;
+      }
+    }
   }
-  if (!allow) {
-    resolve_subject(kind, subject, Answer::denied);
-    return {};
+  const auto settle = [&](Answer answer) {
+    {
+      std::lock_guard lock(mutex_);
+      settle_locked(kind, subject, answer, nonce);
+    }
+    changed_.notify_all();
+  };
+  std::expected<void, std::string> applied;
+  try {
+    applied = apply(kind, subject, display_name);
+  } catch (...) {
+    // Never leave the taken requests waiting for an answer that cannot come.
+    settle(Answer::denied);
+    throw;
   }
-  if (auto applied = apply(kind, subject, display_name); !applied) {
-    resolve_subject(kind, subject, Answer::denied);
-    return applied;
-  }
-  resolve_subject(kind, subject, Answer::allowed);
-  return {};
+  settle(applied ? Answer::allowed : Answer::denied);
+  return applied;
 }
 
 void JitRegistry::resolve_subject(GrantKind kind, std::string_view subject, Answer answer) {
   {
     std::lock_guard lock(mutex_);
-    for (auto& [nonce, pending] : pending_) {
-      // Folder paths compare exactly: the file systems here are case-sensitive.
-      bool same_subject = kind == GrantKind::folder
-                              ? pending.subject == subject
-                              : text::equals_ignoring_ascii_case(pending.subject, subject);
-      if (!pending.answer && pending.kind == kind && same_subject) {
-        pending.answer = answer;
-      }
-    }
+    settle_locked(kind, subject, answer, {});
   }
   changed_.notify_all();
+}
+
+void JitRegistry::settle_locked(GrantKind kind, std::string_view subject, Answer answer,
+                                std::string_view claimer) {
+  for (auto& [nonce, pending] : pending_) {
+    const bool free_or_ours = pending.claimed_by.empty() || pending.claimed_by == claimer;
+    if (!pending.answer && free_or_ours && pending.kind == kind &&
+        same_subject(kind, pending.subject, subject)) {
+      pending.answer = answer;
+      pending.claimed_by.clear();
+    }
+  }
 }
 
 std::map<std::string, Pending> JitRegistry::waiting() const {
   std::lock_guard lock(mutex_);
   std::map<std::string, Pending> open;
   for (const auto& [nonce, pending] : pending_) {
-    if (!pending.answer) open.emplace(nonce, pending);
+    if (!pending.answer && pending.claimed_by.empty()) open.emplace(nonce, pending);
   }
   return open;
 }

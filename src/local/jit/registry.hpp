@@ -41,6 +41,9 @@ struct Pending {
   std::string display_name;
   std::optional<Answer> answer;
   GrantKind kind;
+  // The nonce of the answer that is applying its grant for this request; empty
+  // while no answer has taken it. A taken request is settled by that answer only.
+  std::string claimed_by;
 };
 
 // Applies an allowed card's grant: (kind, subject, display name) → success or a sentence.
@@ -60,19 +63,28 @@ public:
                                        std::chrono::milliseconds timeout,
                                        std::optional<std::string> actor);
 
-  // The user's answer to the card `nonce`. When allowed, `apply` runs (with
-  // the lock released) before the requests are settled.
+  // The user's answer to the card `nonce`. The first answer takes the
+  // request, and every other waiting one of its kind and subject, under the
+  // lock; a later answer to any of them finds it taken and is told it expired,
+  // so the grant applied and what the waiters are told always agree. When
+  // allowed, `apply` runs (with the lock released) before the requests are
+  // settled.
   std::expected<void, std::string> respond(const std::string& nonce, bool allow, const ApplyStep& apply);
 
   // Settles every waiting request of `kind` whose subject equals `subject`
-  // (ignoring ASCII case, except folder paths, which compare exactly), and
-  // wakes every waiter.
+  // (ignoring ASCII case, except folder paths, which compare exactly) and that
+  // no answer has taken, and wakes every waiter.
   void resolve_subject(GrantKind kind, std::string_view subject, Answer answer);
 
-  // Requests waiting now (for tests and tools).
+  // Requests waiting for an answer now, taken ones left out (for tests and tools).
   std::map<std::string, Pending> waiting() const;
 
 private:
+  // Under the lock: gives `answer` to the unanswered requests of this kind and
+  // subject that are untaken or taken by `claimer`.
+  void settle_locked(GrantKind kind, std::string_view subject, Answer answer,
+                     std::string_view claimer);
+
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, Pending> pending_;

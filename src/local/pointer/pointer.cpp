@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "local/act/driving.hpp"
 #include "local/act/indicator.hpp"
 #include "local/pointer/target.hpp"
 #include "main/app.hpp"
@@ -59,6 +60,10 @@ std::expected<std::string, std::string> click_at_blocking(const main::App& app,
                                                           const std::optional<std::string>& actor) {
   auto target = resolve_pointer_target(app, monitor, "click in", nx, ny, actor);
   if (!target) return std::unexpected(std::move(target.error()));
+  // The cards and look-ups since the gate took time: STOP may be on by now.
+  if (auto running = act::refuse_if_stopped(); !running) {
+    return std::unexpected(std::move(running.error()));
+  }
   if (app.machine().secure_input.secure_input_enabled()) {
     return std::unexpected(
         std::string("A password prompt has secure input right now — refusing to click."));
@@ -85,6 +90,10 @@ std::expected<std::string, std::string> scroll_at_blocking(
   }
   auto target = resolve_pointer_target(app, monitor, "scroll in", nx, ny, actor);
   if (!target) return std::unexpected(std::move(target.error()));
+  // The cards and look-ups since the gate took time: STOP may be on by now.
+  if (auto running = act::refuse_if_stopped(); !running) {
+    return std::unexpected(std::move(running.error()));
+  }
   if (app.machine().secure_input.secure_input_enabled()) {
     return std::unexpected(
         std::string("A password prompt has secure input right now — refusing to scroll."));

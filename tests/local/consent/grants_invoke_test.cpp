@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <future>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -18,10 +21,11 @@ using olvy_os::testing::TempDir;
 
 // The answers of one olvy-invoke run, in call order (a waiting command may
 // answer after a later call).
-std::vector<json> invoke(const TempDir& home, const std::vector<json>& calls) {
+std::vector<json> invoke(const TempDir& home, const std::vector<json>& calls,
+                         const std::string& scenario = std::string(OLVY_SOURCE_DIR) +
+                                                       "/tests/scenarios/app_grants.json") {
   std::string script;
   for (const auto& call : calls) script += call.dump() + "\n";
-  const std::string scenario = std::string(OLVY_SOURCE_DIR) + "/tests/scenarios/app_grants.json";
   auto run = olvy_os::testing::run_tool(
       olvy_os::testing::built_program("tools/olvy-invoke"), {"--scenario", scenario}, script,
       {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
@@ -59,6 +63,45 @@ TEST(GrantsThroughInvoke, GrantsAnApplicationOfTheScenarioAndListsIt) {
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0]["ok"], json::array({grant}));
   EXPECT_TRUE(std::filesystem::exists(home / "config" / "VeziRA" / "kesh_apps.json"));
+}
+
+TEST(GrantsThroughInvoke, SeveralProcessesGrantingAtOnceLoseNoGrant) {
+  TempDir home;
+  constexpr int processes = 8;
+  constexpr int grants_each = 5;
+  // The usual scenario with enough applications for every process to grant its own.
+  json scenario = json::parse(olvy_os::testing::read_file(std::string(OLVY_SOURCE_DIR) +
+                                                          "/tests/scenarios/app_grants.json"));
+  std::vector<std::vector<json>> calls(processes);
+  std::set<std::string> granted;
+  for (int i = 0; i < processes * grants_each; ++i) {
+    const std::string bundle_id = fmt::format("com.example.tool{:02}", i);
+    scenario["apps"].push_back(json{{"name", fmt::format("Tool {:02}", i)},
+                                    {"bundle_id", bundle_id},
+                                    {"pid", 5000 + i},
+                                    {"path", fmt::format("/Applications/Tool {:02}.app", i)},
+                                    {"team", "TOOLS12345"}});
+    calls[i % processes].push_back(
+        json{{"cmd", "local_grant_app"}, {"args", {{"app", bundle_id}}}});
+    granted.insert(bundle_id);
+  }
+  const std::string scenario_path = (home / "many_apps.json").string();
+  olvy_os::testing::write_file(scenario_path, scenario.dump());
+
+  std::vector<std::future<std::vector<json>>> runs;
+  for (const auto& script : calls) {
+    runs.push_back(std::async(std::launch::async,
+                              [&, script] { return invoke(home, script, scenario_path); }));
+  }
+  for (auto& run : runs) {
+    for (const auto& answer : run.get()) EXPECT_TRUE(answer.contains("ok")) << answer;
+  }
+
+  auto listed = invoke(home, {json{{"cmd", "local_list_app_grants"}}}, scenario_path);
+  ASSERT_EQ(listed.size(), 1u);
+  std::set<std::string> stored;
+  for (const auto& grant : listed[0]["ok"]) stored.insert(grant["bundle_id"].get<std::string>());
+  EXPECT_EQ(stored, granted);
 }
 
 }  // namespace

@@ -74,6 +74,24 @@ TEST(EnsureFolder, RefusesTheHomeFolderAndTheRootWithoutACard) {
   EXPECT_TRUE(host.shell.emitted().empty());
 }
 
+TEST(EnsureFolder, APathHoldingANulIsRefusedWithoutACard) {
+  UserFolders folders;
+  TestHost host;
+  ASSERT_TRUE(host.call("init_workspace").has_value());
+  fs::create_directories(folders.home() / "Granted");
+  fs::create_directories(folders.home() / "outside");
+  ASSERT_TRUE(workspace::grant_folder_access((folders.home() / "Granted").string(), "Granted"));
+  std::string path = (folders.home() / "Granted").string() + "/";
+  path.push_back('\0');
+  path += "/../../outside";
+  auto answered = host.call("local_ensure_folder", {{"path", path}, {"action", "read it"}});
+  ASSERT_FALSE(answered.has_value());
+  EXPECT_EQ(answered.error(),
+            "That path is outside the folders you granted and could not be resolved.");
+  host.shell.run_pending();
+  EXPECT_TRUE(host.shell.emitted().empty());
+}
+
 TEST(EnsureFolder, AsksForTheFilesFolderAndGrantsItWhenAllowed) {
   UserFolders folders;
   TestHost host;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,82 @@ TEST(JitRegistryConcurrency, FolderSubjectsCompareExactly) {
   EXPECT_TRUE(upper.get().error().starts_with("Asked the user on screen to allow access to the folder Docs"));
 }
 
+TEST(JitRegistryConcurrency, TheFirstAnswerWinsAndTheStoredGrantAgreesWithTheWaiters) {
+  const std::string expired = "That permission request has expired or was already answered.";
+  struct Case {
+    const char* label;
+    bool first_allows;
+    bool second_allows;
+    bool second_to_the_other_card;  // the other request of the same subject
+  };
+  const Case cases[] = {
+      {"allow, then deny on the same card", true, false, false},
+      {"allow, then allow on the same card", true, true, false},
+      {"allow, then deny on the other card of that app", true, false, true},
+      {"deny, then allow on the same card", false, true, false},
+      {"deny, then allow on the other card of that app", false, true, true},
+  };
+  for (const auto& c : cases) {
+    JitRegistry registry;
+    Cards cards;
+    auto ask = [&](std::string subject) {
+      return std::async(std::launch::async, [&, subject] {
+        return registry.ask(cards.emitter(), GrantKind::app, subject, "Notes", "type in Notes", 5s,
+                            std::nullopt);
+      });
+    };
+    auto first_waiter = ask("com.example.notes");
+    ASSERT_TRUE(cards.wait_for(1));
+    auto second_waiter = ask("com.example.NOTES");
+    ASSERT_TRUE(cards.wait_for(2));
+    const std::string first_card = cards.nonce(0);
+    const std::string second_card = c.second_to_the_other_card ? cards.nonce(1) : first_card;
+
+    // The first answer's grant is being written while the second answer comes in.
+    std::promise<void> applying;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> grants_stored{0};
+    auto slow_apply = [&](GrantKind, const std::string&,
+                          const std::string&) -> std::expected<void, std::string> {
+      applying.set_value();
+      released.wait();
+      ++grants_stored;
+      return {};
+    };
+    auto count_apply = [&](GrantKind, const std::string&,
+                           const std::string&) -> std::expected<void, std::string> {
+      ++grants_stored;
+      return {};
+    };
+    auto first_answer = std::async(std::launch::async, [&] {
+      return registry.respond(first_card, c.first_allows, slow_apply);
+    });
+    if (c.first_allows) {
+      applying.get_future().wait();
+    } else {
+      first_answer.wait();
+    }
+    const auto second_answer = registry.respond(second_card, c.second_allows, count_apply);
+    release.set_value();
+
+    EXPECT_EQ(outcome(first_answer.get()), "ok") << c.label;
+    EXPECT_EQ(outcome(second_answer), expired) << c.label;
+    EXPECT_EQ(grants_stored, c.first_allows ? 1 : 0) << c.label;
+    for (auto* waiter : {&first_waiter, &second_waiter}) {
+      const std::string told = outcome(waiter->get());
+      if (c.first_allows) {
+        EXPECT_EQ(told, "ok") << c.label;
+      } else {
+        EXPECT_TRUE(told.starts_with(
+            "The user was asked on screen to allow Olvy to control Notes and chose "
+            "\"Not now\""))
+            << c.label << ": " << told;
+      }
+    }
+  }
+}
+
 TEST(JitRegistry, DeniesWithTheSentenceForTheKind) {
   struct Case {
     GrantKind kind;
@@ -155,6 +232,24 @@ TEST(JitRegistry, AFailedApplyStepDeniesTheWaitersAndTellsTheAnswerer) {
                                    });
   EXPECT_EQ(outcome(answered), "The signing team could not be read.");
   EXPECT_TRUE(waiter.get().error().starts_with("The user was asked on screen to allow Olvy to control X and chose"));
+}
+
+TEST(JitRegistry, AnApplyStepThatThrowsStillDeniesTheWaiters) {
+  JitRegistry registry;
+  Cards cards;
+  auto waiter = std::async(std::launch::async, [&] {
+    return registry.ask(cards.emitter(), GrantKind::app, "com.example.x", "X", "type in X", 5s,
+                        std::nullopt);
+  });
+  ASSERT_TRUE(cards.wait_for(1));
+  EXPECT_THROW((void)registry.respond(cards.nonce(0), true,
+                                      [](GrantKind, const std::string&,
+                                         const std::string&) -> std::expected<void, std::string> {
+                                        throw std::runtime_error("codesign vanished");
+                                      }),
+               std::runtime_error);
+  EXPECT_TRUE(waiter.get().error().starts_with(
+      "The user was asked on screen to allow Olvy to control X and chose"));
 }
 
 TEST(JitRegistry, UnknownNoncesAreExpired) {
