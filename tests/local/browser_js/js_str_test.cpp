@@ -25,17 +25,10 @@ TEST(JsStr, EscapesExactlyWhatAJsonStringNeeds) {
            Case{"line feed", "a\nb", R"("a\nb")"},
            Case{"form feed", "a\fb", R"("a\fb")"},
            Case{"carriage return", "a\rb", R"("a\rb")"},
-           Case{"U+001F",
-                "a\x1f"
-                "b",
-                R"("a\u001fb")"},
+           Case{"U+001F", "\x1f", R"("\u001f")"},
            Case{"U+0000", "a\0b"sv, R"("a\u0000b")"},
            Case{"U+000B has no short escape", "\v", R"("\u000b")"},
-           Case{"U+007F unchanged",
-                "a\x7f"
-                "b",
-                "\"a\x7f"
-                "b\""},
+           Case{"U+007F unchanged", "\x7f", "\"\x7f\""},
            Case{"slash unchanged", "</script>", R"("</script>")"},
            Case{"U+2028 and U+2029 unchanged", "a\u2028b\u2029c", "\"a\u2028b\u2029c\""},
            Case{"non-ASCII unchanged", "Grüße 👋", "\"Grüße 👋\""},
