@@ -47,4 +47,8 @@ std::string js_str(std::string_view text) {
   return out;
 }
 
+std::string js_str_or_null(std::optional<std::string_view> text) {
+  return text ? js_str(*text) : std::string("null");
+}
+
 }  // namespace olvy_os::local::browser_js

@@ -1,5 +1,6 @@
 #include "local/browser_js/snippets.hpp"
 
+#include "local/browser_js/library.hpp"
 #include "local/browser_js/page_scripts.hpp"
 #include "local/browser_js/script_template.hpp"
 
@@ -32,6 +33,15 @@ std::string_view viewport() {
 
 std::string_view media_probe() {
   return page_scripts::media_probe;
+}
+
+std::string key_press(std::string_view keys_json) {
+  return fill_slots(page_scripts::key_press,
+                    {{"SENSITIVE_FIELD_LIBRARY", sensitive_field_library()}, {"KEYS", keys_json}});
+}
+
+std::string_view rect_probe_template() {
+  return page_scripts::rect_probe;
 }
 
 }  // namespace olvy_os::local::browser_js

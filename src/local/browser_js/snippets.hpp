@@ -33,4 +33,14 @@ std::string_view viewport();
 // otherwise the text {"playing":false}, also on any exception.
 std::string_view media_probe();
 
+// Presses keys in the page as synthetic key events and answers one report per
+// key. `keys_json` must be the JSON writer's rendering of a list of texts: it
+// is pasted as source. A reload key schedules the reload after the answer.
+std::string key_press(std::string_view keys_json);
+
+// The rect probe with three slots, $REF$, $SELECTOR$ and $TEXT$, each to be
+// filled with js_str_or_null. It reads the page's ref store without issuing
+// refs, scrolls the element to the centre and answers {ok, x, y, label}.
+std::string_view rect_probe_template();
+
 }  // namespace olvy_os::local::browser_js
