@@ -1,0 +1,97 @@
+// Headless Chromium for the page-script tests, driven through Debian's
+// chromedriver. Scripts run the way the browser extension runs them: the
+// script text as built, as one expression through DevTools Runtime.evaluate in
+// the page's own context.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Builder } from 'selenium-webdriver';
+import chrome from 'selenium-webdriver/chrome.js';
+
+export const chromiumBinary = process.env.OLVY_CHROMIUM ?? '/usr/bin/chromium';
+export const chromedriverBinary = process.env.OLVY_CHROMEDRIVER ?? '/usr/bin/chromedriver';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/** A script that ended by throwing instead of answering. */
+export class ScriptThrew extends Error {}
+
+export async function startChromium() {
+  const profile = await mkdtemp(join(tmpdir(), 'olvy-chromium-'));
+  const options = new chrome.Options()
+    .setChromeBinaryPath(chromiumBinary)
+    .addArguments(
+      '--headless=new',
+      `--user-data-dir=${profile}`,
+      '--window-size=1280,800',
+      '--disable-gpu',
+      '--disable-dev-shm-usage',
+      '--no-first-run',
+      // Media fixtures start playing without a click; nothing is heard.
+      '--autoplay-policy=no-user-gesture-required',
+      '--mute-audio',
+    );
+  // Chromium's sandbox cannot start as root (containers, CI).
+  if (process.getuid?.() === 0) options.addArguments('--no-sandbox');
+  let driver;
+  try {
+    driver = await new Builder()
+      .forBrowser('chrome')
+      .setChromeOptions(options)
+      .setChromeService(new chrome.ServiceBuilder(chromedriverBinary))
+      .build();
+  } catch (error) {
+    await rm(profile, { recursive: true, force: true });
+    throw error;
+  }
+
+  return {
+    driver,
+
+    /** Loads a page and waits for its load event. */
+    open: (url) => driver.get(url),
+
+    /**
+     * Evaluates `expression` exactly as given and answers its value (a page
+     * script's JSON text); throws ScriptThrew when the script throws.
+     */
+    async run(expression) {
+      const answer = await driver.sendAndGetDevToolsCommand('Runtime.evaluate', {
+        expression,
+        returnByValue: true,
+      });
+      if (answer.exceptionDetails) {
+        const { exception, text } = answer.exceptionDetails;
+        throw new ScriptThrew(exception?.description ?? text);
+      }
+      return answer.result.value;
+    },
+
+    /**
+     * Runs `expression` until `check` accepts its value, across navigations
+     * (an evaluation during one fails and is retried); answers that value.
+     */
+    async runUntil(expression, check, limitMs = 10000) {
+      const deadline = Date.now() + limitMs;
+      let last;
+      while (Date.now() < deadline) {
+        try {
+          last = await this.run(expression);
+          if (check(last)) return last;
+        } catch (error) {
+          last = error;
+        }
+        await sleep(50);
+      }
+      throw new Error(`no accepted answer within ${limitMs} ms; last: ${last}`);
+    },
+
+    async quit() {
+      try {
+        await driver.quit();
+      } finally {
+        await rm(profile, { recursive: true, force: true });
+      }
+    },
+  };
+}

@@ -1,0 +1,5 @@
+function failLater() {
+  setTimeout(function fail() {
+    throw new Error('boom');
+  }, 0);
+}

@@ -1,0 +1,1 @@
+JSON.stringify({ ready: document.readyState, title: document.title, url: String(location.href) })

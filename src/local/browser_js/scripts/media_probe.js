@@ -1,0 +1,1 @@
+(function(){try{var media=document.querySelectorAll('video, audio');for(var i=0;i<media.length;i++){var m=media[i];if(!m.paused&&!m.ended&&!m.muted&&m.volume>0&&m.readyState>2){return JSON.stringify({playing:true,title:String(document.title||'').slice(0,120)});}}return '{"playing":false}';}catch(e){return '{"playing":false}';}})()

@@ -1,0 +1,1 @@
+JSON.stringify({ ok: true, width: window.innerWidth, height: window.innerHeight })
