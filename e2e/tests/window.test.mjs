@@ -33,7 +33,7 @@ function rawCalls(driver, note) {
        document.dispatchEvent(new CustomEvent('olvy:call', { detail: JSON.stringify(call) }));
        try { window.webkit?.messageHandlers?.olvy?.postMessage(JSON.stringify(call)); } catch {}
      }
-     setTimeout(finish, 3000);`,
+     setTimeout(finish, 1000);`,
     note,
   );
 }
@@ -183,7 +183,7 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
       response.writeHead(200, { 'content-type': 'text/html' });
       response.end(
         request.url === '/framing'
-          ? `<!doctype html><title>framing</title><iframe src="${appOrigin}/index.html"></iframe>`
+          ? `<!doctype html><title>framing</title><iframe src="${appOrigin}/index.html" onload="document.title='framed'"></iframe>`
           : '<!doctype html><title>elsewhere</title><p>another origin</p>',
       );
     });
@@ -191,6 +191,10 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
     const marker = `raw-call-${process.pid}-${Date.now()}`;
     const logFile = join(dirname(system.home), 'data', 'com.vezira.app', 'olvy-os.log');
     const openedBefore = await system.opened();
+    // The raw calls work: the app's own page is answered.
+    await driver.get(`${appOrigin}/index.html`);
+    const first = await rawCalls(driver, `${marker} own page first`);
+    assert.deepEqual(first.answers.map((answer) => answer.ok), [true, true]);
     try {
       const elsewhere = `http://127.0.0.1:${server.address().port}/`;
       const places = [
@@ -201,16 +205,9 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
           'the app page framed by another origin',
           async () => {
             await driver.get(`${elsewhere}framing`);
-            await until(
-              'the framed app page to load',
-              async () => {
-                await driver.switchTo().defaultContent();
-                await driver.switchTo().frame(0);
-                const href = await driver.executeScript('return document.readyState === "complete" && location.href');
-                return typeof href === 'string' && href.startsWith(appOrigin) ? href : null;
-              },
-              15_000,
-            );
+            await until('the framed app page to load', async () => (await driver.getTitle()) === 'framed', 15_000);
+            await driver.switchTo().frame(0);
+            assert.match(await driver.executeScript('return location.href'), /^olvy:\/\/localhost\//);
           },
         ],
       ];
@@ -223,25 +220,24 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
     } finally {
       server.close();
     }
-    // The same calls from the app's own page are answered and take effect. The
-    // web view hands its messages over in order, so the other pages' calls,
-    // had they been taken, would have left their lines before this one.
+    // The web view hands its messages over in order, so the other pages'
+    // calls, had they been taken, would have left their lines before this one.
     await driver.get(`${appOrigin}/index.html`);
-    const own = await rawCalls(driver, `${marker} own page`);
-    assert.deepEqual(own.answers.map((answer) => answer.ok), [true, true]);
+    const last = await rawCalls(driver, `${marker} own page last`);
+    assert.deepEqual(last.answers.map((answer) => answer.ok), [true, true]);
     const opened = await until(
-      'the own page to reveal the log',
+      'the own page to reveal the log twice',
       async () => {
         const now = await system.opened();
-        return now.length > openedBefore.length ? now : null;
+        return now.length >= openedBefore.length + 2 ? now : null;
       },
       15_000,
     );
-    assert.equal(opened.length, openedBefore.length + 1, opened.join('\n'));
+    assert.equal(opened.length, openedBefore.length + 2, opened.join('\n'));
     const lines = (await readFile(logFile, 'utf8')).split('\n').filter((line) => line.includes(marker));
     assert.deepEqual(
       lines.map((line) => line.slice(line.indexOf(marker) + marker.length + 1)),
-      ['own page'],
+      ['own page first', 'own page last'],
     );
   });
 });
