@@ -13,7 +13,7 @@ import type { Caller, Standin } from './state';
 import { answerGeneric } from './store';
 
 export interface AppOptions {
-  /** Origins allowed besides loopback pages and app-scheme pages. */
+  /** Origins allowed besides the app's own pages and the development server. */
   readonly allowedOrigins?: readonly string[];
   /** One line per request (method, path with secrets masked, status). */
   readonly log?: (line: string) => void;
@@ -21,19 +21,20 @@ export interface AppOptions {
 
 const MAX_BODY_BYTES = 25 * 1024 * 1024;
 
-/** Loopback pages (the development server) and the host's own app scheme; other web pages are not let in. */
+/** The host's own pages and the interface's development server (web/vite.config.ts keeps Vite's port). */
+const PAGE_ORIGINS: readonly string[] = ['olvy://localhost', 'http://localhost:5173', 'http://127.0.0.1:5173'];
+
+/** Pages that may read the stand-in's answers: the app's own origin and the development server, exactly. */
 export function originAllowed(origin: string, extra: readonly string[] = []): boolean {
-  if (extra.includes(origin)) return true;
-  let url: URL;
-  try {
-    url = new URL(origin);
-  } catch {
-    return false;
-  }
-  if (url.protocol === 'http:' || url.protocol === 'https:') {
-    return ['127.0.0.1', 'localhost', '[::1]'].includes(url.hostname);
-  }
-  return /^[a-z][a-z0-9+.-]*:$/.test(url.protocol);
+  return PAGE_ORIGINS.includes(origin) || extra.includes(origin);
+}
+
+/**
+ * The stand-in listens on loopback alone; a request naming any other host came
+ * through a name that was rebound to loopback, on behalf of some web page.
+ */
+export function hostAllowed(host: string | undefined): boolean {
+  return host !== undefined && /^(127\.0\.0\.1|localhost):[0-9]{1,5}$/i.test(host);
 }
 
 function errorAnswer(c: Context, status: number, detail: unknown): Response {
@@ -92,6 +93,12 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
   checkHandlers(routes);
   const app = new Hono();
 
+  app.use('/api/*', async (c, next) => {
+    if (!hostAllowed(c.req.header('host'))) {
+      return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+    }
+    await next();
+  });
   app.use(
     '/api/*',
     cors({

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { originAllowed } from '../src/app';
+import { hostAllowed, originAllowed } from '../src/app';
 import { checkHandlers, handlers } from '../src/handlers';
 import { RouteTable } from '../src/routes';
 
@@ -54,14 +54,35 @@ describe('the route table', () => {
 describe('origins', () => {
   it.each([
     ['http://localhost:5173', true],
-    ['http://127.0.0.1:4173', true],
-    ['http://[::1]:5173', true],
+    ['http://127.0.0.1:5173', true],
     ['olvy://localhost', true],
+    ['http://127.0.0.1:4173', false],
+    ['http://localhost:8080', false],
+    ['http://[::1]:5173', false],
+    ['https://localhost:5173', false],
+    ['olvy://evil.example', false],
+    ['chrome-extension://abcdefghijklmnop', false],
+    ['file://', false],
     ['https://evil.example', false],
     ['http://localhost.evil.example', false],
     ['null', false],
   ])('%s may read answers: %s', (origin, allowed) => {
     expect(originAllowed(origin)).toBe(allowed);
+  });
+
+  it.each([
+    ['127.0.0.1:8420', true],
+    ['localhost:8420', true],
+    ['LOCALHOST:1', true],
+    [undefined, false],
+    ['', false],
+    ['127.0.0.1', false],
+    ['evil.example:8420', false],
+    ['127.0.0.1.evil.example:8420', false],
+    ['localhost:8420@evil.example', false],
+    ['[::1]:8420', false],
+  ])('the host %s is answered: %s', (host, allowed) => {
+    expect(hostAllowed(host)).toBe(allowed);
   });
 
   it('lets a configured origin in', () => {

@@ -1,3 +1,4 @@
+import { request as httpRequest } from 'node:http';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { ApiError } from '../../web/src/lib/cloud/cloud-client';
 import { startTestStandin, type TestStandin } from './support/standin';
@@ -142,9 +143,34 @@ describe('paths outside the catalogue', () => {
     ['the development server', 'http://localhost:5173', true],
     ['the app scheme', 'olvy://localhost', true],
     ['an outside web page', 'https://evil.example', false],
+    ['a browser extension', 'chrome-extension://abcdefghijklmnop', false],
+    ['a local file', 'file://', false],
+    ['another loopback page', 'http://127.0.0.1:4173', false],
   ])('lets %s read answers across origins: %s', async (_label, origin, allowed) => {
     const answer = await t.raw('/api/health', { method: 'OPTIONS', headers: { Origin: origin, 'Access-Control-Request-Method': 'GET' } });
     expect(answer.headers.get('access-control-allow-origin')).toBe(allowed ? origin : null);
+    const read = await t.raw('/api/health', { headers: { Origin: origin } });
+    expect(read.headers.get('access-control-allow-origin')).toBe(allowed ? origin : null);
+  });
+
+  it.each([
+    ['its loopback address', (port: number) => `127.0.0.1:${port}`, true],
+    ['localhost', (port: number) => `localhost:${port}`, true],
+    ['a rebound name', (port: number) => `rebound.evil.example:${port}`, false],
+    ['a bare address', () => '127.0.0.1', false],
+  ])('answers a request made to %s: %s', async (_label, host, answered) => {
+    const status = await new Promise<number>((done, fail) => {
+      const request = httpRequest(
+        { host: '127.0.0.1', port: t.running.port, path: '/api/health', headers: { Host: host(t.running.port) } },
+        (response) => {
+          response.resume();
+          done(response.statusCode ?? 0);
+        },
+      );
+      request.on('error', fail);
+      request.end();
+    });
+    expect(status).toBe(answered ? 200 : 421);
   });
 
   it('lets an allowed page read the event stream across origins', async () => {

@@ -1,12 +1,43 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { join } from 'node:path';
+import { readFile, stat } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
 import { describe, it } from 'node:test';
 import { hasBridge, installBridge, invoke, record, recorded } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
+
+// Calls the host the way a page's own script could without the interface's
+// module: the bridge's document event, and the message handler when the page
+// world can see one. Two calls with effects outside the page: a log line
+// carrying `note`, and showing the log folder through the system opener.
+// Answers are collected until both arrive or the page has waited long enough.
+function rawCalls(driver, note) {
+  return driver.executeAsyncScript(
+    `const [note, done] = arguments;
+     const answers = [];
+     const calls = [
+       { id: 'raw-1', cmd: 'log_from_webview', args: { level: 'info', scope: 'e2e', message: note } },
+       { id: 'raw-2', cmd: 'reveal_log_file', args: {} },
+     ];
+     const finish = () => done({ answers });
+     document.addEventListener('olvy:message', (event) => {
+       let message;
+       try { message = JSON.parse(event.detail); } catch { return; }
+       if (message.kind !== 'answer' || !String(message.id).startsWith('raw-')) return;
+       answers.push(message);
+       if (answers.length === calls.length) finish();
+     });
+     for (const call of calls) {
+       document.dispatchEvent(new CustomEvent('olvy:call', { detail: JSON.stringify(call) }));
+       try { window.webkit?.messageHandlers?.olvy?.postMessage(JSON.stringify(call)); } catch {}
+     }
+     setTimeout(finish, 1000);`,
+    note,
+  );
+}
 
 describe('the Olvy OS window', { timeout: 150_000 }, () => {
   let driver;
@@ -22,6 +53,17 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
     );
     assert.equal(form, 'Sign in');
     assert.equal(await driver.getCurrentUrl(), `${appOrigin}/login`);
+  });
+
+  it("keeps the log and the web view's storage to the user", async () => {
+    const data = join(dirname(system.home), 'data', 'com.vezira.app');
+    // The interface has stored something by now; the folders are made before it could.
+    await driver.executeScript("localStorage.setItem('e2e-mode-check', 'x')");
+    const modes = {};
+    for (const path of [data, join(data, 'webview'), join(data, 'webview', 'data'), join(data, 'olvy-os.log')]) {
+      modes[path.slice(data.length) || '/'] = ((await stat(path)).mode & 0o777).toString(8);
+    }
+    assert.deepEqual(modes, { '/': '700', '/webview': '700', '/webview/data': '700', '/olvy-os.log': '600' });
   });
 
   it('answers an invoke round trip', async () => {
@@ -108,7 +150,6 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
       const elsewhere = `http://127.0.0.1:${server.address().port}/`;
       await driver.get(elsewhere);
       assert.equal(await driver.getCurrentUrl(), elsewhere);
-      assert.equal(await driver.executeScript('return typeof window.webkit'), 'undefined');
       await installBridge(driver);
       assert.equal(await hasBridge(driver), false);
       const answer = await invoke(driver, 'is_path_accessible', { path: '/' });
@@ -121,5 +162,68 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
     await driver.get(`${appOrigin}/index.html`);
     await installBridge(driver);
     assert.equal(await hasBridge(driver), true);
+  });
+
+  it("answers and runs no raw bridge call but the app's own top page's", async () => {
+    const server = createServer((request, response) => {
+      response.writeHead(200, { 'content-type': 'text/html' });
+      response.end(
+        request.url === '/framing'
+          ? `<!doctype html><title>framing</title><iframe src="${appOrigin}/index.html" onload="document.title='framed'"></iframe>`
+          : '<!doctype html><title>elsewhere</title><p>another origin</p>',
+      );
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    const marker = `raw-call-${process.pid}-${Date.now()}`;
+    const logFile = join(dirname(system.home), 'data', 'com.vezira.app', 'olvy-os.log');
+    const openedBefore = await system.opened();
+    // The raw calls work: the app's own page is answered.
+    await driver.get(`${appOrigin}/index.html`);
+    const first = await rawCalls(driver, `${marker} own page first`);
+    assert.deepEqual(first.answers.map((answer) => answer.ok), [true, true]);
+    try {
+      const elsewhere = `http://127.0.0.1:${server.address().port}/`;
+      const places = [
+        ['another origin', () => driver.get(elsewhere)],
+        ['about:blank', () => driver.get('about:blank')],
+        ['a data page', () => driver.get('data:text/html,<!doctype html><title>data</title><p>data</p>')],
+        [
+          'the app page framed by another origin',
+          async () => {
+            await driver.get(`${elsewhere}framing`);
+            await until('the framed app page to load', async () => (await driver.getTitle()) === 'framed', 15_000);
+            await driver.switchTo().frame(0);
+            assert.match(await driver.executeScript('return location.href'), /^olvy:\/\/localhost\//);
+          },
+        ],
+      ];
+      for (const [place, go] of places) {
+        await go();
+        const outcome = await rawCalls(driver, `${marker} ${place}`);
+        assert.deepEqual(outcome.answers, [], place);
+        await driver.switchTo().defaultContent();
+      }
+    } finally {
+      server.close();
+    }
+    // The web view hands its messages over in order, so the other pages'
+    // calls, had they been taken, would have left their lines before this one.
+    await driver.get(`${appOrigin}/index.html`);
+    const last = await rawCalls(driver, `${marker} own page last`);
+    assert.deepEqual(last.answers.map((answer) => answer.ok), [true, true]);
+    const opened = await until(
+      'the own page to reveal the log twice',
+      async () => {
+        const now = await system.opened();
+        return now.length >= openedBefore.length + 2 ? now : null;
+      },
+      15_000,
+    );
+    assert.equal(opened.length, openedBefore.length + 2, opened.join('\n'));
+    const lines = (await readFile(logFile, 'utf8')).split('\n').filter((line) => line.includes(marker));
+    assert.deepEqual(
+      lines.map((line) => line.slice(line.indexOf(marker) + marker.length + 1)),
+      ['own page first', 'own page last'],
+    );
   });
 });

@@ -79,10 +79,13 @@ LogFile::~LogFile() {
 }
 
 std::expected<LogFile, std::string> LogFile::open(std::filesystem::path path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     return std::unexpected(fmt::format("Could not open the log file: {}.", errno_text(errno)));
   }
+  // The log can hold what the user worked on: the owner's alone, whatever
+  // mode an older file or the umask gave it.
+  ::fchmod(fd, 0600);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int err = errno;
@@ -101,11 +104,12 @@ std::expected<void, std::string> LogFile::start_over() {
   fd_ = -1;
   std::error_code ec;
   std::filesystem::remove(path_, ec);
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   size_ = 0;
   if (fd_ < 0) {
     return std::unexpected(fmt::format("Could not start a new log file: {}.", errno_text(errno)));
   }
+  ::fchmod(fd_, 0600);
   return {};
 }
 
@@ -168,11 +172,8 @@ std::filesystem::path default_folder() {
 void init(const std::filesystem::path& folder) {
   std::optional<LogFile> file;
   std::string problem;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    problem = fmt::format("Could not create the log folder: {}; logging to standard error only.",
-                          ec.message());
+  if (auto made = paths::make_private_dir(folder); !made) {
+    problem = made.error() + " Logging to standard error only.";
   } else if (auto opened = LogFile::open(folder / std::string(file_name)); opened) {
     file = std::move(*opened);
   } else {

@@ -1,8 +1,10 @@
 #include "main/single_instance.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +24,8 @@ namespace {
 
 constexpr auto hand_off_patience = std::chrono::seconds(3);
 constexpr std::size_t max_message = 64 * 1024;
+constexpr auto read_patience = std::chrono::seconds(2);
+constexpr std::size_t max_pending = 16;
 
 std::expected<sockaddr_un, std::string> socket_address(const std::filesystem::path& path) {
   sockaddr_un address{};
@@ -34,12 +38,33 @@ std::expected<sockaddr_un, std::string> socket_address(const std::filesystem::pa
   return address;
 }
 
-// Only a process of the same user may hand over a launch.
+// Launches pass only between processes of one user: the listener checks who
+// connected, and the launcher checks who listens before it sends anything.
 bool peer_is_same_user(int fd) {
   ucred credentials{};
   socklen_t length = sizeof(credentials);
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
   return credentials.uid == ::getuid();
+}
+
+// The lock and the socket must sit in a folder that no other user can write
+// to, or another user could hold the lock or listen in our place.
+std::expected<void, std::string> make_private_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return std::unexpected(fmt::format("Could not create the instance folder {}: {}.", folder.string(),
+                                       std::strerror(errno)));
+  }
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return std::unexpected(fmt::format("The instance folder {} is not a folder.", folder.string()));
+  }
+  if (info.st_uid != ::getuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return std::unexpected(fmt::format(
+        "The instance folder {} is not private to this user; remove it and start again.", folder.string()));
+  }
+  return {};
 }
 
 bool write_all(int fd, std::string_view data) {
@@ -86,6 +111,10 @@ std::expected<void, std::string> hand_off(const std::filesystem::path& socket_pa
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::unexpected(std::string("Could not open a socket to the running instance."));
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) {
+      if (!peer_is_same_user(fd)) {
+        ::close(fd);
+        return std::unexpected(std::string("The instance socket is held by another user."));
+      }
       bool sent = write_all(fd, message.dump());
       ::shutdown(fd, SHUT_WR);
       auto reply = sent ? read_all(fd, std::chrono::duration_cast<std::chrono::milliseconds>(hand_off_patience))
@@ -107,8 +136,7 @@ std::expected<void, std::string> hand_off(const std::filesystem::path& socket_pa
 std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::claim(
     const std::filesystem::path& folder, std::string_view name, const Launch& self,
     std::function<void(Launch)> on_launch) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  if (auto made = make_private_folder(folder); !made) return std::unexpected(made.error());
   const auto lock_path = folder / fmt::format("{}.lock", name);
   const auto socket_path = folder / fmt::format("{}.sock", name);
 
@@ -172,34 +200,81 @@ SingleInstance::~SingleInstance() {
 }
 
 void SingleInstance::serve() {
-  for (;;) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
-    int ready = ::poll(fds, wake_fds_[0] >= 0 ? 2 : 1, -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (fds[1].revents & POLLIN)) return;
-    int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    if (!peer_is_same_user(fd)) {
-      ::close(fd);
-      continue;
-    }
-    auto message = read_all(fd, std::chrono::seconds(2));
+  // Each connection is read as its bytes arrive, so one that sends nothing
+  // holds up no other launch; it is dropped at its time limit.
+  struct Pending {
+    int fd;
+    std::string data;
+    std::chrono::steady_clock::time_point deadline;
+  };
+  std::vector<Pending> pending;
+  const auto finish = [this](Pending& connection) {
     Launch launch;
     bool ok = false;
-    if (message) {
-      auto parsed = nlohmann::json::parse(*message, nullptr, false);
-      if (parsed.is_object() && parsed.value("args", nlohmann::json()).is_array()) {
-        for (const auto& arg : parsed["args"]) {
-          if (arg.is_string()) launch.args.push_back(arg.get<std::string>());
+    auto parsed = nlohmann::json::parse(connection.data, nullptr, false);
+    if (parsed.is_object() && parsed.value("args", nlohmann::json()).is_array()) {
+      for (const auto& arg : parsed["args"]) {
+        if (arg.is_string()) launch.args.push_back(arg.get<std::string>());
+      }
+      if (parsed.value("cwd", nlohmann::json()).is_string()) launch.cwd = parsed["cwd"].get<std::string>();
+      ok = true;
+    }
+    write_all(connection.fd, ok ? "ok" : "bad");
+    if (ok) on_launch_(std::move(launch));
+  };
+  for (;;) {
+    std::vector<pollfd> fds{{listen_fd_, POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
+    int timeout = -1;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& connection : pending) {
+      fds.push_back({connection.fd, POLLIN, 0});
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(connection.deadline - now).count();
+      left = std::max<std::int64_t>(left, 0);
+      if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+    }
+    int ready = ::poll(fds.data(), fds.size(), timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (fds[1].revents & POLLIN)) break;
+
+    const auto after = std::chrono::steady_clock::now();
+    for (std::size_t i = pending.size(); i-- > 0;) {
+      auto& connection = pending[i];
+      bool done = after >= connection.deadline;
+      if (fds[2 + i].revents != 0) {
+        char buffer[4096];
+        ssize_t n = ::recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+          connection.data.append(buffer, static_cast<std::size_t>(n));
+          done = done || connection.data.size() > max_message;
+        } else if (n == 0) {
+          finish(connection);
+          done = true;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+          done = true;
         }
-        if (parsed.value("cwd", nlohmann::json()).is_string()) launch.cwd = parsed["cwd"].get<std::string>();
-        ok = true;
+      }
+      if (done) {
+        ::close(connection.fd);
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
-    write_all(fd, ok ? "ok" : "bad");
-    ::close(fd);
-    if (ok) on_launch_(std::move(launch));
+
+    if (fds[0].revents & POLLIN) {
+      int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) continue;
+      if (!peer_is_same_user(fd)) {
+        ::close(fd);
+        continue;
+      }
+      // Room for a real launch beside idle connections: the oldest goes.
+      if (pending.size() >= max_pending) {
+        ::close(pending.front().fd);
+        pending.erase(pending.begin());
+      }
+      pending.push_back({fd, {}, after + read_patience});
+    }
   }
+  for (auto& connection : pending) ::close(connection.fd);
 }
 
 }  // namespace olvy_os::main

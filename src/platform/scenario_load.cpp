@@ -135,8 +135,15 @@ std::expected<Scenario, std::string> parse_scenario_text(std::string_view json_t
     document = nlohmann::json::parse(json_text);
   } catch (const nlohmann::json::parse_error& error) {
     return std::unexpected(fmt::format("The scenario is not valid JSON (at byte {}).", error.byte));
+  } catch (const nlohmann::json::exception&) {
+    // The reader's other refusal: a number beyond the range of a double.
+    return std::unexpected(std::string("The scenario holds a number too large to read."));
   }
-  return parse_scenario(document);
+  try {
+    return parse_scenario(document);
+  } catch (const nlohmann::json::exception&) {
+    return std::unexpected(std::string("The scenario holds a value of a type it cannot use."));
+  }
 }
 
 std::expected<Scenario, std::string> load_scenario_file(const std::filesystem::path& path) {

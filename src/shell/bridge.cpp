@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include <fmt/format.h>
+
 #include "context/identity.hpp"
 #include "context/origin.hpp"
+#include "main/args.hpp"
 
 namespace olvy_os::shell::bridge {
 namespace {
@@ -81,8 +84,39 @@ bool opens_externally(std::string_view uri) {
   return head.starts_with("http://") || head.starts_with("https://") || head.starts_with("mailto:");
 }
 
+BoundedJson parse_bounded(std::string_view text) {
+  BoundedJson out;
+  // The keys of the two outer levels lead to what nests too deep. The reader
+  // itself keeps its nesting on the heap; only the tree it builds is bounded.
+  std::string outer_key;
+  std::string inner_key;
+  json::parser_callback_t keep = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::key) {
+      if (depth == 1) {
+        outer_key = parsed.get<std::string>();
+        inner_key.clear();
+      }
+      if (depth == 2) inner_key = parsed.get<std::string>();
+      return true;
+    }
+    bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    if (!opens || depth < max_nesting) return true;
+    if (!out.too_deep_key) {
+      out.too_deep_key = outer_key == "args" && !inner_key.empty() ? inner_key : outer_key;
+    }
+    return false;  // dropped: nothing below it is built
+  };
+  out.value = json::parse(text, keep, /*allow_exceptions=*/false);
+  return out;
+}
+
+std::string too_deep_sentence(std::string_view cmd, std::string_view key) {
+  return main::args::invalid_args(key, cmd, fmt::format("the value nests deeper than {} levels", max_nesting));
+}
+
 std::expected<Request, BadRequest> parse_request(std::string_view text) {
-  json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  auto bounded = parse_bounded(text);
+  json& message = bounded.value;
   if (!message.is_object()) {
     return std::unexpected(BadRequest{nullptr, "The page sent a call that is not a JSON object."});
   }
@@ -95,8 +129,14 @@ std::expected<Request, BadRequest> parse_request(std::string_view text) {
   if (cmd == message.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty()) {
     return std::unexpected(BadRequest{id, "The call names no command."});
   }
-  json args = message.value("args", json::object());
-  if (args.is_null()) args = json::object();
+  if (bounded.too_deep_key) {
+    return std::unexpected(BadRequest{id, too_deep_sentence(cmd->get_ref<const std::string&>(),
+                                                            *bounded.too_deep_key)});
+  }
+  json args = json::object();
+  if (auto given = message.find("args"); given != message.end() && !given->is_null()) {
+    args = std::move(*given);
+  }
   if (!args.is_object()) {
     return std::unexpected(BadRequest{id, "The arguments of a call must be a JSON object."});
   }

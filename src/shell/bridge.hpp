@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,23 @@ struct BadRequest {
   nlohmann::json id;  // null when there is none
   std::string sentence;
 };
+
+// A call refused because it nests deeper than this many levels (the message
+// itself is level one) is answered with the argument error of its command.
+inline constexpr int max_nesting = 64;
+
+// JSON text read without ever building a value nested deeper than
+// max_nesting, so nothing later copies or frees a deep value recursively.
+struct BoundedJson {
+  nlohmann::json value;  // discarded when the text is not JSON
+  // Set when something nested too deep and was dropped: the top-level key it
+  // lay under, or under "args" the argument's key.
+  std::optional<std::string> too_deep_key;
+};
+BoundedJson parse_bounded(std::string_view text);
+
+// The argument error for a call of `cmd` whose argument `key` nests too deep.
+std::string too_deep_sentence(std::string_view cmd, std::string_view key);
 
 std::expected<Request, BadRequest> parse_request(std::string_view text);
 

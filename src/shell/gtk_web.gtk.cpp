@@ -110,6 +110,12 @@ void GtkShell::Impl::make_web_context() {
   auto folder = paths::data_dir() / context::app_identifier / "webview";
   auto data = (folder / "data").string();
   auto cache = (folder / "cache").string();
+  // Page storage holds the session token: the folders are the user's alone
+  // before the web view writes into them.
+  for (const auto& made : {paths::make_private_dir(folder.parent_path()), paths::make_private_dir(folder),
+                           paths::make_private_tree(data), paths::make_private_dir(cache)}) {
+    if (!made) log::warn(log_target, made.error());
+  }
   auto manager = gtk::adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                             "base-cache-directory", cache.c_str(), nullptr));
   context = gtk::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));

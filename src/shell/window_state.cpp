@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "context/identity.hpp"
+#include "log/log.hpp"
 #include "paths/paths.hpp"
 #include "workspace/settings_file.hpp"
 
@@ -12,6 +14,8 @@ namespace olvy_os::shell::window_state {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::string_view log_target = "olvy_os::shell::window_state";
 
 // How much of the window's top edge must be on a monitor for the saved
 // position to be kept: enough to grab the title bar.
@@ -29,8 +33,13 @@ std::optional<Geometry> read_geometry(const json& entry) {
     if (value < -100'000 || value > 100'000) return std::nullopt;
     *field = static_cast<int>(value);
   }
-  geometry.maximized = entry.value("maximized", false);
-  geometry.fullscreen = entry.value("fullscreen", false);
+  for (auto [key, field] : {std::pair{"maximized", &geometry.maximized},
+                            std::pair{"fullscreen", &geometry.fullscreen}}) {
+    auto it = entry.find(key);
+    if (it == entry.end()) continue;
+    if (!it->is_boolean()) return std::nullopt;
+    *field = it->get<bool>();
+  }
   return geometry;
 }
 
@@ -53,9 +62,27 @@ std::filesystem::path default_file() {
 std::map<std::string, Geometry, std::less<>> load(const std::filesystem::path& file) {
   std::map<std::string, Geometry, std::less<>> windows;
   auto content = workspace::SettingsFile(file).read_json();
-  if (!content || !content->is_object()) return windows;
+  if (!content) {
+    if (content.error().kind != workspace::LoadError::missing) {
+      log::warn(log_target, content.error().sentence + " Every window opens with its defaults.");
+    }
+    return windows;
+  }
+  if (!content->is_object()) {
+    log::warn(log_target, fmt::format("The saved window state in {} is not a JSON object; every window "
+                                      "opens with its defaults.",
+                                      file.filename().string()));
+    return windows;
+  }
   for (const auto& [label, entry] : content->items()) {
-    if (auto geometry = read_geometry(entry)) windows.emplace(label, *geometry);
+    if (auto geometry = read_geometry(entry)) {
+      windows.emplace(label, *geometry);
+    } else {
+      // The label comes from the file: quoted, so it stays on one line.
+      log::warn(log_target, fmt::format("The saved state of the window {} cannot be read; it opens "
+                                        "with its defaults.",
+                                        json(label).dump(-1, ' ', false, json::error_handler_t::replace)));
+    }
   }
   return windows;
 }

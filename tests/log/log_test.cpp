@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,35 @@ TEST(LogInit, CreatesTheFolderWithItsParents) {
   info("app", "started");
   EXPECT_NE(read_file(*file_path()).find("][app][INFO] started\n"), std::string::npos);
   init(dir / "other");  // leave the process logger on a folder that outlives nothing
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+TEST(LogInit, KeepsTheFolderAndTheFileToTheOwnerWhateverTheUmask) {
+  TempDir dir;
+  // A folder and file left by an older run, readable by everyone.
+  std::filesystem::create_directories(dir / "old");
+  write_file(dir / "old" / std::string(file_name), "earlier line\n");
+  ::chmod((dir / "old").c_str(), 0755);
+  ::chmod((dir / "old" / std::string(file_name)).c_str(), 0644);
+  const mode_t old_mask = ::umask(0);
+  for (const auto& folder : {dir / "new" / "com.vezira.app", dir / "old"}) {
+    init(folder);
+    info("app", "started");
+    EXPECT_EQ(mode_of(folder), 0700u) << folder;
+    EXPECT_EQ(mode_of(folder / std::string(file_name)), 0600u) << folder;
+  }
+  // A file started over is made the same way.
+  write_file(dir / "full.log", std::string(LogFile::size_limit, 'x'));
+  ::chmod((dir / "full.log").c_str(), 0644);
+  ASSERT_TRUE(LogFile::open(dir / "full.log").has_value());
+  EXPECT_EQ(mode_of(dir / "full.log"), 0600u);
+  ::umask(old_mask);
+  init(dir / "other");
 }
 
 }  // namespace

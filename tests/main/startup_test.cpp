@@ -1,12 +1,18 @@
 #include "main/startup.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include <cstdlib>
@@ -15,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "log/log.hpp"
+#include "paths/paths.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
@@ -143,6 +150,138 @@ TEST(SingleInstance, RefusesToStartBesideAnInstanceThatDoesNotAnswer) {
   ::close(fd);
   ASSERT_FALSE(claimed.has_value());
   EXPECT_TRUE(claimed.error().starts_with("Olvy OS is already running but did not respond"));
+}
+
+TEST(SingleInstance, RefusesAFolderThatIsNotPrivateToTheUser) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "private");
+  std::filesystem::create_directory(dir / "shared");
+  ::chmod((dir / "shared").c_str(), 01777);  // like the temporary folder
+  std::filesystem::create_directory(dir / "others");
+  ::chmod((dir / "others").c_str(), 0700);
+  const bool can_give_away = ::chown((dir / "others").c_str(), 65534, 65534) == 0;
+  std::filesystem::create_directory_symlink(dir / "private", dir / "link");
+  struct Row {
+    std::string folder;
+    std::string sentence;
+  };
+  std::vector<Row> rows{
+      {"shared", "is not private to this user"},
+      {"link", "is not a folder"},
+  };
+  if (can_give_away) rows.push_back({"others", "is not private to this user"});
+  for (const auto& row : rows) {
+    auto claimed = SingleInstance::claim(dir / row.folder, "app.test", Launch{}, [](Launch) {});
+    ASSERT_FALSE(claimed.has_value()) << row.folder;
+    EXPECT_NE(claimed.error().find(row.sentence), std::string::npos) << claimed.error();
+    EXPECT_FALSE(std::filesystem::exists(dir / row.folder / "app.test.lock")) << row.folder;
+  }
+}
+
+TEST(SingleInstance, WithoutARuntimeFolderUsesAPrivateFolderOfItsOwn) {
+  TempDir dir;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> saved_runtime = runtime ? std::optional<std::string>(runtime) : std::nullopt;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::optional<std::string> saved_tmp = tmp ? std::optional<std::string>(tmp) : std::nullopt;
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("TMPDIR", dir.path().c_str(), 1);
+  const auto folder = paths::runtime_dir();
+  const mode_t old_mask = ::umask(0);
+  auto claimed = SingleInstance::claim(folder, "app.test", Launch{}, [](Launch) {});
+  ::umask(old_mask);
+  if (saved_runtime) ::setenv("XDG_RUNTIME_DIR", saved_runtime->c_str(), 1);
+  if (saved_tmp) ::setenv("TMPDIR", saved_tmp->c_str(), 1); else ::unsetenv("TMPDIR");
+
+  EXPECT_EQ(folder.parent_path(), dir.path());
+  ASSERT_TRUE(claimed.has_value()) << claimed.error();
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_uid, ::getuid());
+}
+
+TEST(SingleInstance, SendsNothingToAListenerOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second user id";
+  TempDir dir;
+  // Another user's process holds the lock and listens where this launch looks.
+  int lock = ::open((dir / "app.test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, (dir / "app.test.sock").c_str(), sizeof(address.sun_path) - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The peer's credentials are those in force when it starts listening.
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(3);
+    if (::listen(listener, 8) != 0) ::_exit(4);
+    char ready = 'L';
+    (void)!::write(report[1], &ready, 1);
+    pollfd waiting{listener, POLLIN, 0};
+    std::int64_t received = 0;
+    if (::poll(&waiting, 1, 10'000) == 1) {
+      int fd = ::accept(listener, nullptr, nullptr);
+      char buffer[4096];
+      for (;;) {
+        pollfd in{fd, POLLIN, 0};
+        if (::poll(&in, 1, 5'000) != 1) break;
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        received += n;
+      }
+    }
+    (void)!::write(report[1], &received, sizeof received);
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  char ready = 0;
+  ASSERT_EQ(::read(report[0], &ready, 1), 1);
+
+  auto claimed = SingleInstance::claim(dir.path(), "app.test", Launch{{"--secret"}, "/home/me"}, [](Launch) {});
+  std::int64_t received = -1;
+  EXPECT_EQ(::read(report[0], &received, sizeof received), static_cast<ssize_t>(sizeof received));
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(report[0]);
+  ::close(listener);
+  ::close(lock);
+  EXPECT_EQ(received, 0) << "the launch's arguments went to another user";
+  ASSERT_FALSE(claimed.has_value());
+  EXPECT_NE(claimed.error().find("another user"), std::string::npos) << claimed.error();
+}
+
+TEST(SingleInstance, ConnectionsThatSendNothingDoNotHoldUpALaterLaunch) {
+  TempDir dir;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::optional<Launch> received;
+  auto first = SingleInstance::claim(dir.path(), "app.test", Launch{}, [&](Launch launch) {
+    std::lock_guard lock(mutex);
+    received = std::move(launch);
+    arrived.notify_all();
+  });
+  ASSERT_TRUE(first.has_value() && *first);
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (dir / "app.test.sock").c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    silent.push_back(fd);
+  }
+  auto second = SingleInstance::claim(dir.path(), "app.test", Launch{{"--again"}, "/work"}, [](Launch) {});
+  for (int fd : silent) ::close(fd);
+  ASSERT_TRUE(second.has_value()) << second.error();
+  EXPECT_EQ(second->get(), nullptr);
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(5), [&] { return received.has_value(); }));
+  EXPECT_EQ(received->args, (std::vector<std::string>{"--again"}));
 }
 
 TEST(HostProcess, ASecondLaunchExitsZeroAndLeavesTheFirstRunning) {

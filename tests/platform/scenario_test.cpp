@@ -157,6 +157,15 @@ TEST(ParseScenarioText, RefusesTextThatIsNotJson) {
   EXPECT_EQ(parsed.error(), "The scenario is not valid JSON (at byte 15).");
 }
 
+TEST(ParseScenarioText, RefusesANumberBeyondADouble) {
+  for (std::string_view text : {R"({"displays": [{"id": 1e400}]})", R"({"frontmost_pid": -1e400})"}) {
+    std::expected<Scenario, std::string> parsed;
+    ASSERT_NO_THROW(parsed = parse_scenario_text(text)) << text;
+    ASSERT_FALSE(parsed.has_value()) << text;
+    EXPECT_EQ(parsed.error(), "The scenario holds a number too large to read.");
+  }
+}
+
 TEST(LoadScenarioFile, ReadsAScenarioFileFromTheTestsFolder) {
   auto scenario = load_scenario_file(scenario_path("three_monitors.json"));
   ASSERT_TRUE(scenario.has_value()) << scenario.error();

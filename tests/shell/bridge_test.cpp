@@ -87,6 +87,31 @@ TEST(Bridge, RefusesBrokenCallsAndKeepsTheIdWhenItCan) {
   EXPECT_TRUE(too_long.error().id.is_null());
 }
 
+// {"id":"d","cmd":"c","args":{"k": <depth arrays around 1>}}: the message is
+// level one, args level two, so the innermost array is level depth + 2.
+std::string nested_call(std::size_t depth, std::string_view key = "k") {
+  return R"({"id":"d","cmd":"c","args":{"a":1,")" + std::string(key) + "\":" + std::string(depth, '[') +
+         "1" + std::string(depth, ']') + "}}";
+}
+
+TEST(Bridge, RefusesACallNestedDeeperThanTheBoundBeforeCopyingIt) {
+  auto at_bound = parse_request(nested_call(max_nesting - 2));
+  ASSERT_TRUE(at_bound.has_value()) << at_bound.error().sentence;
+  EXPECT_EQ(at_bound->args["a"], 1);
+
+  const std::string refused = "invalid args `k` for command `c`: the value nests deeper than 64 levels";
+  for (std::size_t depth : {std::size_t(max_nesting - 1), std::size_t(30'000), std::size_t(200'000)}) {
+    auto request = parse_request(nested_call(depth));
+    ASSERT_FALSE(request.has_value()) << depth;
+    EXPECT_EQ(request.error().id, json("d")) << depth;
+    EXPECT_EQ(request.error().sentence, refused) << depth;
+  }
+  // Deep text outside the arguments is refused as well, named by its key.
+  auto beside = parse_request(R"({"id":2,"cmd":"c","extra":)" + std::string(100, '[') + std::string(100, ']') + "}");
+  ASSERT_FALSE(beside.has_value());
+  EXPECT_EQ(beside.error().sentence, "invalid args `extra` for command `c`: the value nests deeper than 64 levels");
+}
+
 TEST(Bridge, WritesAnswersAndEventsAsJsonText) {
   ordered_json value;
   value["zeta"] = 1;

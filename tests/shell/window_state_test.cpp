@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "log/log.hpp"
 #include "support/temp_dir.hpp"
 
 namespace olvy_os::shell::window_state {
@@ -47,6 +48,37 @@ TEST(WindowState, SkipsWhatItCannotRead) {
   ASSERT_TRUE(save(file, {{"main", Geometry{0, 0, 1100, 700}}}).has_value());
   EXPECT_EQ(load(file).size(), 1u);
   EXPECT_NE(read_file(file).find("\"width\": 1100"), std::string::npos);
+}
+
+TEST(WindowState, IgnoresAWindowWhoseEntryHasAWrongTypeAndSaysSoOnce) {
+  TempDir dir;
+  log::init(dir / "log");
+  auto file = dir / std::string(file_name);
+  // Each damaged entry beside one good one: the good one is kept.
+  const std::string_view damaged[] = {
+      R"({"x":10,"y":10,"width":900,"height":700,"maximized":"yes"})",
+      R"({"x":10,"y":10,"width":900,"height":700,"fullscreen":1})",
+      R"({"x":10,"y":10,"width":900,"height":700,"maximized":null})",
+      R"({"x":10.5,"y":10,"width":900,"height":700})",
+      R"("main")",
+  };
+  for (auto entry : damaged) {
+    write_file(file, R"({"detached-1":{"x":1,"y":2,"width":1200,"height":800,"maximized":true},"main":)" +
+                         std::string(entry) + "}");
+    std::map<std::string, Geometry, std::less<>> loaded;
+    ASSERT_NO_THROW(loaded = load(file)) << entry;
+    EXPECT_FALSE(loaded.contains("main")) << entry;
+    ASSERT_TRUE(loaded.contains("detached-1")) << entry;
+    EXPECT_EQ(loaded.at("detached-1"), (Geometry{1, 2, 1200, 800, true, false})) << entry;
+  }
+  const std::string written = read_file(dir / "log" / std::string(log::file_name));
+  std::size_t lines = 0;
+  for (auto at = written.find("window \"main\" cannot be read"); at != std::string::npos;
+       at = written.find("window \"main\" cannot be read", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, std::size(damaged)) << written;
+  EXPECT_EQ(written.find("detached-1"), std::string::npos) << written;
 }
 
 TEST(WindowState, PlacesASavedWindowWhereItCanBeReached) {

@@ -66,6 +66,35 @@ TEST(OlvyInvoke, RefusesAScenarioThatDoesNotLoad) {
   EXPECT_TRUE(run.lines.empty());
 }
 
+TEST(OlvyInvoke, AnswersAMalformedCallLineWithAnErrorLine) {
+  const std::string deep = std::string(5'000, '[') + std::string(5'000, ']');
+  auto run = run_tool(invoke_path(), {},
+                      R"({"cmd":"local_watch_status","window":5})" "\n"
+                      R"({"cmd":"local_watch_status","origin":["olvy://localhost"]})" "\n"
+                      R"({"cmd":"keychain_get","args":{"key":)" + deep + "}}\n" +
+                      R"({"cmd":"keychain_get","args":{"key":"k"},"window":)" + deep + "}\n" +
+                      R"({"cmd":"diagnostics_log_path"})" "\n");
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  ASSERT_EQ(run.lines.size(), 5u) << run.out;
+  const std::string too_deep = "the value nests deeper than 64 levels";
+  const std::string expected[] = {
+      R"({"seq":1,"cmd":"local_watch_status","err":"The line's \"window\" must be a text."})",
+      R"({"seq":2,"cmd":"local_watch_status","err":"The line's \"origin\" must be a text."})",
+      R"({"seq":3,"cmd":"keychain_get","err":"invalid args `key` for command `keychain_get`: )" + too_deep + "\"}",
+      R"({"seq":4,"cmd":"keychain_get","err":"invalid args `window` for command `keychain_get`: )" + too_deep + "\"}",
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(run.lines[i], expected[i]);
+  EXPECT_TRUE(json::parse(run.lines[4]).contains("ok")) << run.lines[4];
+}
+
+TEST(OlvyInvoke, RefusesAScenarioWithANumberBeyondADouble) {
+  olvy_os::testing::TempDir dir;
+  olvy_os::testing::write_file(dir / "huge.json", R"({"displays":[{"id":1e400}]})");
+  auto run = run_tool(invoke_path(), {"--scenario", (dir / "huge.json").string()}, "");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_TRUE(run.lines.empty());
+}
+
 TEST(OlvyInvoke, RefusesUnknownOptions) {
   auto run = run_tool(invoke_path(), {"--frobnicate"}, "");
   EXPECT_EQ(run.exit_code, 2);

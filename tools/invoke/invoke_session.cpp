@@ -11,7 +11,7 @@
 #include "main/command.hpp"
 #include "context/origin.hpp"
 #include "local/jit/registry.hpp"
-#include "context/origin.hpp"
+#include "shell/bridge.hpp"
 
 namespace olvy_os::tools {
 
@@ -33,7 +33,8 @@ void InvokeSession::print(const ordered_json& line) {
 void InvokeSession::take_line(const std::string& line) {
   ++line_number_;
   if (line.find_first_not_of(" \t\r") == std::string::npos) return;
-  auto request = json::parse(line, nullptr, false);
+  auto bounded = shell::bridge::parse_bounded(line);
+  json& request = bounded.value;
   if (!request.is_object()) {
     ++invalid_lines_;
     std::cerr << fmt::format("olvy-invoke: line {} is not a JSON object; skipped.\n", line_number_);
@@ -46,6 +47,17 @@ void InvokeSession::take_line(const std::string& line) {
     }
   }
   if (auto name = request.find("cmd"); name != request.end() && name->is_string()) {
+    if (bounded.too_deep_key) {
+      refuse(name->get<std::string>(),
+             shell::bridge::too_deep_sentence(name->get_ref<const std::string&>(), *bounded.too_deep_key));
+      return;
+    }
+    for (const char* key : {"window", "origin"}) {
+      if (auto given = request.find(key); given != request.end() && !given->is_string()) {
+        refuse(name->get<std::string>(), fmt::format("The line's \"{}\" must be a text.", key));
+        return;
+      }
+    }
     call(request);
     return;
   }
@@ -90,6 +102,12 @@ void InvokeSession::call(const json& request) {
   });
   // A sync call is answered inside the dispatch, so this also waits for it.
   dispatched_future.wait();
+}
+
+void InvokeSession::refuse(std::string name, std::string sentence) {
+  const std::uint64_t seq = next_seq_++;
+  ordered_json line{{"seq", seq}, {"cmd", std::move(name)}, {"err", std::move(sentence)}};
+  shell_.post([this, line = std::move(line)] { print(line); });
 }
 
 void InvokeSession::answer_card(const std::string& kind, bool allow) {

@@ -34,6 +34,8 @@ public:
 
 private:
   void call(const nlohmann::json& request);
+  // Answers a call line with an error without dispatching it.
+  void refuse(std::string name, std::string sentence);
   void answer_card(const std::string& kind, bool allow);
   void answered();
 
