@@ -4,7 +4,7 @@
 #include "context/identity.hpp"
 #include "context/origin.hpp"
 #include "context/origin.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "main/dispatcher.hpp"
 #include "main/startup.hpp"
 #include "runtime/runtime.hpp"

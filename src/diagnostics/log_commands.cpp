@@ -13,9 +13,9 @@
 
 #include "diagnostics/page_text.hpp"
 #include "log/log.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "shell/shell.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 
 namespace olvy_os::diagnostics {
 namespace {

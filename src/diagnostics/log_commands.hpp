@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "main/command.hpp"
+#include "command/context.hpp"
 
 namespace olvy_os::shell {
 class Shell;

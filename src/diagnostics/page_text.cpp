@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 
 namespace olvy_os::diagnostics {
 namespace {

@@ -1,7 +1,7 @@
 #include "keychain/commands.hpp"
 
 #include "context/identity.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 
 namespace olvy_os::keychain {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "keychain/secret_store.hpp"
-#include "main/command.hpp"
+#include "command/context.hpp"
 
 // The page's secrets in the keychain, filed under the application identifier
 // with the page's key as the account. Errors carry one of the prefixes

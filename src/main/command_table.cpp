@@ -1,4 +1,4 @@
-#include "main/command_table.hpp"
+#include "command/row.hpp"
 
 #include <unordered_map>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "local/input/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
-#include "main/command_builder.hpp"
+#include "command/builder.hpp"
 #include "workspace/commands.hpp"
 
 namespace olvy_os::main {

@@ -7,7 +7,7 @@
 
 #include "context/identity.hpp"
 #include "context/origin.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 
 namespace olvy_os::main {
 

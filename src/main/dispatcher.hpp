@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "main/command.hpp"
-#include "main/command_table.hpp"
+#include "command/context.hpp"
+#include "command/row.hpp"
 #include "shell/shell.hpp"
 
 namespace olvy_os::main {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "shell/menu.hpp"
 
 // The application menu: what it holds and what its own items do. The shell

@@ -24,9 +24,9 @@
 #include "log/log.hpp"
 #include "main/menu.hpp"
 #include "runtime/runtime.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace/root.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::main {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "shell/shell.hpp"
 
 namespace olvy_os::main {

@@ -18,7 +18,7 @@
 #include "main/setup.hpp"
 #include "paths/paths.hpp"
 #include "platform/services.hpp"
-#include "platform/simulated_mac.hpp"
+#include "platform/sim/simulated_mac.hpp"
 #include "runtime/runtime.hpp"
 
 namespace olvy_os::main {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "main/single_instance.hpp"
 #include "shell/shell.hpp"
 

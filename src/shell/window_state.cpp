@@ -6,7 +6,7 @@
 
 #include "context/identity.hpp"
 #include "paths/paths.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::shell::window_state {
 namespace {

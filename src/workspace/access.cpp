@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "workspace/grants.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace/root.hpp"
 
 namespace olvy_os::workspace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "main/command.hpp"
+#include "command/context.hpp"
 #include "workspace/grants.hpp"
 #include "workspace/root.hpp"
 

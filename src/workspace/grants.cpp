@@ -10,9 +10,9 @@
 
 #include "log/log.hpp"
 #include "workspace/access.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace/root.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::workspace {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "log/log.hpp"
 #include "paths/paths.hpp"
-#include "workspace/path_text.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/path_text.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::workspace {
 namespace {

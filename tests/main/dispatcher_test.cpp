@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "context/origin.hpp"
-#include "main/command_table.hpp"
+#include "command/row.hpp"
 #include "support/test_host.hpp"
 
 namespace olvy_os::main {

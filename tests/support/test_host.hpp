@@ -10,10 +10,10 @@
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "context/origin.hpp"
-#include "main/app.hpp"
-#include "main/command.hpp"
+#include "command/app.hpp"
+#include "command/context.hpp"
 #include "platform/services.hpp"
-#include "platform/simulated_mac.hpp"
+#include "platform/sim/simulated_mac.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/shell.headless.hpp"
 

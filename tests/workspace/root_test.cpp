@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace_env.hpp"
 
 namespace olvy_os::workspace {

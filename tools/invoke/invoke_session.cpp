@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "context/identity.hpp"
-#include "main/command.hpp"
+#include "command/context.hpp"
 #include "context/origin.hpp"
 #include "local/jit/registry.hpp"
 #include "context/origin.hpp"

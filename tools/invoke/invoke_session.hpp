@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "shell/shell.headless.hpp"
 
 namespace olvy_os::tools {

@@ -4,7 +4,7 @@
 #include "local/consent/app_grants.hpp"
 #include "local/consent/signature.hpp"
 #include "local/jit/cards.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "platform/services.hpp"
 #include "text/ascii.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/command.hpp"
+#include "command/context.hpp"
 
 namespace olvy_os::local::act {
 

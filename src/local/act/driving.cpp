@@ -1,7 +1,7 @@
 #include "local/act/driving.hpp"
 
 #include "log/log.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "platform/services.hpp"
 
 namespace olvy_os::local::act {

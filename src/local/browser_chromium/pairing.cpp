@@ -4,7 +4,7 @@
 
 #include "log/log.hpp"
 #include "workspace/root.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::local::browser_chromium {
 namespace {

@@ -10,7 +10,7 @@
 #include "local/consent/block_list.hpp"
 #include "text/ascii.hpp"
 #include "text/unicode.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 
 namespace olvy_os::local::consent {
 

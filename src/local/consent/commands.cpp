@@ -1,7 +1,7 @@
 #include "local/consent/commands.hpp"
 
 #include "local/consent/app_grants.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 
 namespace olvy_os::local::consent::commands {
 

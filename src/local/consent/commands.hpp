@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "local/consent/app_grant.hpp"
-#include "main/command.hpp"
+#include "command/context.hpp"
 
 // The application-grant commands of the machine pane.
 namespace olvy_os::local::consent::commands {

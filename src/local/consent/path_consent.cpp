@@ -6,7 +6,7 @@
 
 #include "workspace/access.hpp"
 #include "workspace/grants.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace/root.hpp"
 
 namespace olvy_os::local::consent {

@@ -7,7 +7,7 @@
 
 #include "text/ascii.hpp"
 #include "text/unicode.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 
 namespace olvy_os::local::consent {
 namespace {

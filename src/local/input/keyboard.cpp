@@ -9,7 +9,7 @@
 #include "local/input/chord.hpp"
 #include "local/jit/cards.hpp"
 #include "local/screen/gate.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "platform/services.hpp"
 #include "text/unicode.hpp"
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <optional>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 
 namespace olvy_os::local::jit {
 namespace {

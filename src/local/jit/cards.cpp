@@ -9,7 +9,7 @@
 #include "local/calendar.hpp"
 #include "local/consent/app_grants.hpp"
 #include "local/jit/app_handle.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "paths/paths.hpp"
 #include "platform/services.hpp"
 #include "workspace/access.hpp"

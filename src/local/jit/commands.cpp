@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "local/jit/cards.hpp"
-#include "main/app.hpp"
-#include "main/guarded.hpp"
+#include "command/app.hpp"
+#include "command/guarded.hpp"
 #include "runtime/runtime.hpp"
 
 namespace olvy_os::local::jit {

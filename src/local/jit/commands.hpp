@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/command.hpp"
+#include "command/context.hpp"
 #include "runtime/asio.hpp"
 
 namespace olvy_os::local::jit {

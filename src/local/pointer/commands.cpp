@@ -6,8 +6,8 @@
 
 #include "local/act/driving.hpp"
 #include "local/pointer/pointer.hpp"
-#include "main/app.hpp"
-#include "main/guarded.hpp"
+#include "command/app.hpp"
+#include "command/guarded.hpp"
 #include "runtime/runtime.hpp"
 
 namespace olvy_os::local::pointer {

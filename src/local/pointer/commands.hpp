@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/command.hpp"
+#include "command/context.hpp"
 #include "runtime/asio.hpp"
 
 namespace olvy_os::local::pointer {

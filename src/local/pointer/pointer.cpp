@@ -7,7 +7,7 @@
 
 #include "local/act/indicator.hpp"
 #include "local/pointer/target.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "platform/services.hpp"
 
 namespace olvy_os::local::pointer {

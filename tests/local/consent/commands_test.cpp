@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "local/consent/app_grants.hpp"
-#include "platform/scenario.hpp"
+#include "platform/sim/scenario.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
 #include "workspace/workspace_env.hpp"

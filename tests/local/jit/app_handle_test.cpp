@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "support/test_host.hpp"
 
 namespace olvy_os::local::jit {

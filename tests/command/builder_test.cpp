@@ -1,0 +1,164 @@
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/builder.hpp"
+#include "main/dispatcher.hpp"
+#include "support/test_host.hpp"
+
+// The three ways a command runs, exercised with handlers made for the test.
+namespace olvy_os::main {
+namespace {
+
+using nlohmann::json;
+using olvy_os::testing::TestHost;
+
+Result<std::string> echo(const CommandContext&, std::string text) { return text; }
+
+Result<std::int64_t> add_on_worker(const CommandContext&, std::int64_t a, std::int64_t b) {
+  return a + b;
+}
+
+asio::awaitable<Result<std::int64_t>> square_after_blocking(const CommandContext& context,
+                                                            std::int64_t n) {
+  auto work = [n] { return n * n; };
+  auto task = context.app.runtime().run_blocking(std::move(work));
+  std::int64_t squared = co_await std::move(task);
+  co_return squared;
+}
+
+std::latch* g_release = nullptr;
+std::atomic<bool> g_waiting{false};
+
+Result<std::string> wait_for_release(const CommandContext&) {
+  g_waiting = true;
+  g_release->wait();
+  return std::string("released");
+}
+
+Result<void> throws(const CommandContext&) { throw std::runtime_error("boom"); }
+
+constexpr Command echo_row = command<&echo>("test_echo_cmd", Mode::sync, "text");
+constexpr Command add_row = command<&add_on_worker>("test_add_cmd", Mode::async, "a", "b");
+constexpr Command square_row = command<&square_after_blocking>("test_square", Mode::async, "n");
+constexpr Command wait_row = command<&wait_for_release>("test_wait_cmd", Mode::waits_for_user);
+constexpr Command throw_row = command<&throws>("test_throws", Mode::async);
+
+struct Answers {
+  std::mutex mutex;
+  std::vector<std::pair<int, CommandResult>> received;
+  std::atomic<int> off_main{0};
+};
+
+void run(TestHost& host, const Command& row, json args, int id, Answers& answers) {
+  Answer answer = answer_once(host.shell, [&answers, &host, id](CommandResult r) {
+    if (!host.shell.on_main_thread()) ++answers.off_main;
+    std::lock_guard lock(answers.mutex);
+    answers.received.emplace_back(id, std::move(r));
+  });
+  row.run(row, CommandContext{host.app, row.name, {"main", "olvy://localhost"}}, args,
+          std::move(answer));
+}
+
+TEST(CommandRunner, AnswersASyncCommandBeforeReturning) {
+  TestHost host;
+  Answers answers;
+  run(host, echo_row, {{"text", "hi"}}, 1, answers);
+  ASSERT_EQ(answers.received.size(), 1u);
+  EXPECT_EQ(*answers.received[0].second, json("hi"));
+}
+
+TEST(CommandRunner, ReadsAsyncArgumentsInTheTaskAndAnswersOnTheMainThread) {
+  TestHost host;
+  Answers answers;
+  run(host, add_row, {{"a", 2}, {"b", "x"}}, 1, answers);
+  run(host, add_row, {{"a", 2}, {"b", 40}}, 2, answers);
+  ASSERT_TRUE(host.pump_until([&] { return answers.received.size() == 2; }));
+  EXPECT_EQ(answers.off_main, 0);
+  for (auto& [id, result] : answers.received) {
+    if (id == 1) {
+      EXPECT_EQ(result.error(), "invalid args `b` for command `test_add_cmd`: invalid type: string \"x\", expected i64");
+    } else {
+      EXPECT_EQ(*result, json(42));
+    }
+  }
+}
+
+TEST(CommandRunner, TurnsAThrowingHandlerIntoOneSentence) {
+  TestHost host;
+  Answers answers;
+  run(host, throw_row, json::object(), 1, answers);
+  ASSERT_TRUE(host.pump_until([&] { return !answers.received.empty(); }));
+  EXPECT_EQ(answers.received[0].second.error(), "The command test_throws failed unexpectedly; try again.");
+}
+
+TEST(CommandRunnerConcurrency, KeepsAnsweringSyncCallsWhileACommandWaitsForTheUser) {
+  TestHost host;
+  std::latch release(1);
+  g_release = &release;
+  g_waiting = false;
+  Answers answers;
+  run(host, wait_row, json::object(), 0, answers);
+  ASSERT_TRUE(host.pump_until([] { return g_waiting.load(); }));
+  for (int i = 1; i <= 20; ++i) run(host, echo_row, {{"text", std::to_string(i)}}, i, answers);
+  {
+    std::lock_guard lock(answers.mutex);
+    EXPECT_EQ(answers.received.size(), 20u);  // every sync call answered, the wait still open
+    for (auto& [id, result] : answers.received) EXPECT_NE(id, 0);
+  }
+  release.count_down();
+  ASSERT_TRUE(host.pump_until([&] { return answers.received.size() == 21; }));
+  EXPECT_EQ(*answers.received.back().second, json("released"));
+}
+
+TEST(CommandRunnerConcurrency, AnswersEachOfManyConcurrentAsyncCallsExactlyOnce) {
+  TestHost host;
+  Answers answers;
+  constexpr int calls = 400;
+  // Calls arrive from the main thread; their tasks finish on many threads.
+  for (int i = 0; i < calls; ++i) run(host, square_row, {{"n", i}}, i, answers);
+  ASSERT_TRUE(host.pump_until([&] {
+    std::lock_guard lock(answers.mutex);
+    return answers.received.size() >= calls;
+  }));
+  host.pump_until([] { return false; }, std::chrono::milliseconds(50));  // late duplicates would land here
+  std::vector<int> seen(calls, 0);
+  for (auto& [id, result] : answers.received) {
+    ++seen[id];
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, json(std::int64_t{id} * id));
+  }
+  for (int i = 0; i < calls; ++i) EXPECT_EQ(seen[i], 1) << "call " << i;
+  EXPECT_EQ(answers.off_main, 0);
+}
+
+TEST(CommandRunnerConcurrency, AnswersOnceWhenWorkersRaceToAnswer) {
+  TestHost host;
+  std::atomic<int> delivered{0};
+  Answer answer = answer_once(host.shell, [&](CommandResult) { ++delivered; });
+  std::vector<std::thread> racers;
+  for (int i = 0; i < 8; ++i) racers.emplace_back([&answer, i] { answer(json(i)); });
+  for (auto& racer : racers) racer.join();
+  host.pump_until([&] { return delivered.load() > 0; });
+  host.shell.run_pending();
+  EXPECT_EQ(delivered, 1);
+}
+
+}  // namespace
+}  // namespace olvy_os::main
+
+namespace olvy_os::main::detail {
+namespace {
+
+TEST(OrderedCopy, KeepsValuesAndWritesGenericKeysInAscendingOrder) {
+  const auto generic = nlohmann::json::parse(
+      R"({"zeta":1,"alpha":{"b":[true,null,-3,18446744073709551615,1.5],"a":"x"}})");
+  EXPECT_EQ(ordered_copy(generic).dump(),
+            R"({"alpha":{"a":"x","b":[true,null,-3,18446744073709551615,1.5]},"zeta":1})");
+}
+
+}  // namespace
+}  // namespace olvy_os::main::detail
