@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/log_commands.hpp"
+#include "diagnostics/commands.hpp"
 #include "keychain/commands.hpp"
 #include "local/act/commands.hpp"
 #include "local/consent/commands.hpp"

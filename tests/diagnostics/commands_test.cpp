@@ -1,4 +1,4 @@
-#include "diagnostics/log_commands.hpp"
+#include "diagnostics/commands.hpp"
 
 #include <regex>
 
