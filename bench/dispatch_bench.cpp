@@ -20,7 +20,7 @@ void dispatch_sync_call(benchmark::State& state, const char* name, nlohmann::jso
   shell::HeadlessShell shell;
   runtime::Runtime runtime(1, 1);
   const context::AppContext built_context = context::build_context();
-  main::App app(shell, runtime, built_context);
+  command::App app(shell, runtime, built_context);
   main::install_handlers(app);
   std::size_t answers = 0;
   for (auto _ : state) {

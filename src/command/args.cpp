@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace olvy_os::main::args {
+namespace olvy_os::command::args {
 namespace {
 
 using nlohmann::json;
@@ -126,4 +126,4 @@ std::expected<JsonObject, std::string> Reader<JsonObject>::read(const json& valu
   return JsonObject{value};
 }
 
-}  // namespace olvy_os::main::args
+}  // namespace olvy_os::command::args

@@ -13,7 +13,7 @@
 // Typed readers for command arguments. Each reads one JSON value strictly and
 // describes a mismatch the way the page sees it:
 //   invalid type: string "abc", expected a number
-namespace olvy_os::main::args {
+namespace olvy_os::command::args {
 
 // "null", "boolean `true`", "string \"abc\"", "integer `5`", "floating point `1.5`",
 // "sequence", "map".
@@ -76,4 +76,4 @@ std::expected<T, std::string> read(const nlohmann::json& arguments, std::string_
   }
 }
 
-}  // namespace olvy_os::main::args
+}  // namespace olvy_os::command::args

@@ -1,6 +1,8 @@
 #include "command/builder.hpp"
 
-namespace olvy_os::main::detail {
+#include <exception>
+
+namespace olvy_os::command::detail {
 
 nlohmann::ordered_json ordered_copy(const nlohmann::json& value) {
   if (value.is_object()) {
@@ -26,4 +28,34 @@ nlohmann::ordered_json ordered_copy(const nlohmann::json& value) {
   }
 }
 
-}  // namespace olvy_os::main::detail
+void spawn_on_runtime(const CommandContext& context, asio::awaitable<void> body, Answer answer) {
+  std::string name(context.name);
+  asio::co_spawn(context.app.runtime().io(), std::move(body),
+                 [answer = std::move(answer), name](std::exception_ptr failure) {
+                   if (!failure) return;
+                   // The answer wrapper ignores this when the task already answered.
+                   try {
+                     std::rethrow_exception(failure);
+                   } catch (const std::exception& e) {
+                     log::error("olvy_os::main", fmt::format("command {} threw: {}", name, e.what()));
+                   } catch (...) {
+                   }
+                   answer(std::unexpected(unexpected_failure(name)));
+                 });
+}
+
+namespace {
+
+asio::awaitable<void> answer_task(CommandResult result, Answer answer) {
+  answer(std::move(result));
+  co_return;
+}
+
+}  // namespace
+
+void answer_on_runtime(const CommandContext& context, CommandResult result, Answer answer) {
+  auto body = answer_task(std::move(result), answer);
+  spawn_on_runtime(context, std::move(body), std::move(answer));
+}
+
+}  // namespace olvy_os::command::detail

@@ -12,7 +12,7 @@
 // (or, for an async command, one returning asio::awaitable<Result<T>>), where
 // each Args is read from the call's JSON by the command table and T is written
 // back with its to_json.
-namespace olvy_os::main {
+namespace olvy_os::command {
 
 class App;
 
@@ -47,4 +47,4 @@ struct CommandContext {
   Caller caller;
 };
 
-}  // namespace olvy_os::main
+}  // namespace olvy_os::command

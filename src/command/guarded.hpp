@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace olvy_os::main {
+namespace olvy_os::command {
 
 // Runs a command's blocking body so that it always answers: an escaping
 // exception becomes "{what}: {description}". `body` returns a Result<T>.
@@ -20,4 +20,4 @@ auto guarded(std::string_view what, F&& body) -> decltype(body()) {
   }
 }
 
-}  // namespace olvy_os::main
+}  // namespace olvy_os::command

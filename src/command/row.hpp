@@ -10,12 +10,16 @@
 
 #include "command/context.hpp"
 
-namespace olvy_os::main {
+namespace olvy_os::command {
 
-// Where a command runs: on the main thread, as a task on the async runtime,
-// or as a task whose whole body (it may wait for the user) runs on the
-// blocking pool.
-enum class Mode { sync, async, waits_for_user };
+// Where a command runs. Arguments are always read first, where the first
+// step runs.
+enum class Mode {
+  sync,                // on the main thread, answered before the dispatch returns
+  async,               // a task on the runtime's thread
+  blocking,            // the whole body on the blocking pool (it may wait for the user)
+  gate_then_blocking,  // the row's gate on the runtime's thread, then the body on the blocking pool
+};
 
 // Receives a command's one answer, on the main thread.
 using Answer = std::function<void(CommandResult)>;
@@ -39,10 +43,4 @@ struct Command {
   std::span<const std::string_view> argument_keys() const { return {keys.data(), key_count}; }
 };
 
-// Every command of the program, in registration order.
-std::span<const Command> command_table();
-
-// The command with exactly this name (byte for byte), or null.
-const Command* find_command(std::string_view name);
-
-}  // namespace olvy_os::main
+}  // namespace olvy_os::command

@@ -12,6 +12,7 @@
 #include "posix/unique_fd.hpp"
 
 #include "diagnostics/page_text.hpp"
+#include "context/log_folder.hpp"
 #include "log/log.hpp"
 #include "command/app.hpp"
 #include "shell/shell.hpp"
@@ -24,12 +25,12 @@ constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
 using Fd = posix::UniqueFd;
 
-main::Result<std::string> read_failure(int error) {
+command::Result<std::string> read_failure(int error) {
   return std::unexpected(fmt::format("Could not read the log: {}", std::strerror(error)));
 }
 
 // Bytes from `offset` to the end of the file.
-main::Result<std::string> read_from(int fd, off_t offset) {
+command::Result<std::string> read_from(int fd, off_t offset) {
   if (::lseek(fd, offset, SEEK_SET) < 0) return read_failure(errno);
   std::string bytes;
   char buffer[16384];
@@ -47,10 +48,10 @@ main::Result<std::string> read_from(int fd, off_t offset) {
 }  // namespace
 
 std::filesystem::path log_file_path() {
-  return log::default_folder() / std::string(log::file_name);
+  return context::log_folder() / std::string(log::file_name);
 }
 
-main::Result<std::string> read_log_tail(const std::filesystem::path& file,
+command::Result<std::string> read_log_tail(const std::filesystem::path& file,
                                         std::optional<std::uint64_t> max_bytes) {
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return std::string();
@@ -83,20 +84,20 @@ main::Result<std::string> read_log_tail(const std::filesystem::path& file,
       bytes.remove_prefix(stray);
     }
   }
-  text.append(workspace::lossy_utf8(bytes));
+  text.append(files::lossy_utf8(bytes));
   if (cut) {
     if (auto newline = text.find('\n'); newline != std::string::npos) text.erase(0, newline + 1);
   }
   return text;
 }
 
-main::Result<void> reveal_log_file(shell::Shell& shell, const std::filesystem::path& file) {
+command::Result<void> reveal_log_file(shell::Shell& shell, const std::filesystem::path& file) {
   const std::filesystem::path folder = file.parent_path();
   struct stat info {};
   if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     // The opener has no "select this file" mode here: showing the folder that
     // holds it is the reveal.
-    if (auto opened = shell.open(workspace::display_text(folder)); !opened) {
+    if (auto opened = shell.open(files::display_text(folder)); !opened) {
       return std::unexpected(fmt::format("Could not reveal the log: {}", opened.error()));
     }
     return {};
@@ -105,7 +106,7 @@ main::Result<void> reveal_log_file(shell::Shell& shell, const std::filesystem::p
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return std::unexpected(fmt::format("Could not open the log folder: {}", ec.message()));
-  if (auto opened = shell.open(workspace::display_text(folder)); !opened) {
+  if (auto opened = shell.open(files::display_text(folder)); !opened) {
     return std::unexpected(fmt::format("Could not open the log folder: {}", opened.error()));
   }
   return {};
@@ -122,20 +123,20 @@ void log_from_webview(std::string_view level, std::string_view scope, std::strin
 
 namespace commands {
 
-main::Result<std::string> diagnostics_log_path(const main::CommandContext& /*ctx*/) {
-  return workspace::display_text(log_file_path());
+command::Result<std::string> diagnostics_log_path(const command::CommandContext& /*ctx*/) {
+  return files::display_text(log_file_path());
 }
 
-main::Result<std::string> read_log_tail(const main::CommandContext& /*ctx*/,
-                                        main::opt<std::uint64_t> max_bytes) {
+command::Result<std::string> read_log_tail(const command::CommandContext& /*ctx*/,
+                                        command::opt<std::uint64_t> max_bytes) {
   return diagnostics::read_log_tail(log_file_path(), max_bytes);
 }
 
-main::Result<void> reveal_log_file(const main::CommandContext& ctx) {
+command::Result<void> reveal_log_file(const command::CommandContext& ctx) {
   return diagnostics::reveal_log_file(ctx.app.shell(), log_file_path());
 }
 
-main::Result<void> log_from_webview(const main::CommandContext& /*ctx*/, std::string level,
+command::Result<void> log_from_webview(const command::CommandContext& /*ctx*/, std::string level,
                                     std::string scope, std::string message) {
   diagnostics::log_from_webview(level, scope, message);
   return {};

@@ -25,12 +25,12 @@ std::filesystem::path log_file_path();
 // not given), as text with invalid UTF-8 replaced. When the file was cut, the
 // text starts after the first line feed, unless it holds none. A file that
 // cannot be opened answers the empty text.
-main::Result<std::string> read_log_tail(const std::filesystem::path& file,
+command::Result<std::string> read_log_tail(const std::filesystem::path& file,
                                         std::optional<std::uint64_t> max_bytes);
 
 // Shows the file's folder with the shell's opener, creating the folder when
 // the file does not exist yet.
-main::Result<void> reveal_log_file(shell::Shell& shell, const std::filesystem::path& file);
+command::Result<void> reveal_log_file(shell::Shell& shell, const std::filesystem::path& file);
 
 // Cleans the page's scope and message, masks secret-looking words and writes
 // one record "[{scope}] {message}" with target "webview" at level error
@@ -39,11 +39,11 @@ void log_from_webview(std::string_view level, std::string_view scope, std::strin
 
 namespace commands {
 
-main::Result<std::string> diagnostics_log_path(const main::CommandContext& ctx);
-main::Result<std::string> read_log_tail(const main::CommandContext& ctx,
-                                        main::opt<std::uint64_t> max_bytes);
-main::Result<void> reveal_log_file(const main::CommandContext& ctx);
-main::Result<void> log_from_webview(const main::CommandContext& ctx, std::string level,
+command::Result<std::string> diagnostics_log_path(const command::CommandContext& ctx);
+command::Result<std::string> read_log_tail(const command::CommandContext& ctx,
+                                        command::opt<std::uint64_t> max_bytes);
+command::Result<void> reveal_log_file(const command::CommandContext& ctx);
+command::Result<void> log_from_webview(const command::CommandContext& ctx, std::string level,
                                     std::string scope, std::string message);
 
 }  // namespace commands

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace olvy_os::workspace {
+namespace olvy_os::files {
 
 std::string lossy_utf8(std::string_view bytes) {
   // The JSON writer already knows how to replace invalid sequences; one round
@@ -57,4 +57,4 @@ std::string unix_seconds_text(std::chrono::system_clock::time_point when) {
   return seconds < 0 ? std::string("0") : std::to_string(seconds);
 }
 
-}  // namespace olvy_os::workspace
+}  // namespace olvy_os::files

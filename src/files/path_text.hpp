@@ -9,7 +9,7 @@
 
 // Path and text helpers shared by the workspace rules: the display form of a
 // path, component-wise containment, and time stamps as text.
-namespace olvy_os::workspace {
+namespace olvy_os::files {
 
 // The bytes as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
@@ -34,4 +34,4 @@ std::optional<std::string> last_component(const std::filesystem::path& path);
 // Unix time in whole seconds as decimal digits; "0" before 1970.
 std::string unix_seconds_text(std::chrono::system_clock::time_point when);
 
-}  // namespace olvy_os::workspace
+}  // namespace olvy_os::files

@@ -17,7 +17,7 @@
 
 #include "files/path_text.hpp"
 
-namespace olvy_os::workspace {
+namespace olvy_os::files {
 namespace {
 
 using UniqueFd = posix::UniqueFd;
@@ -175,4 +175,4 @@ std::expected<void, std::string> SettingsFile::write_unlocked(std::string_view c
   return {};
 }
 
-}  // namespace olvy_os::workspace
+}  // namespace olvy_os::files

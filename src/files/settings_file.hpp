@@ -14,7 +14,7 @@
 // renamed over the old one, so readers see the old file or the new one, never
 // a mixture. Every change runs under one process-wide mutex per file path, so
 // two read-change-write cycles on the same file never lose one another.
-namespace olvy_os::workspace {
+namespace olvy_os::files {
 
 enum class LoadError {
   missing,     // no file there: a writer may start from scratch
@@ -66,4 +66,4 @@ class SettingsFile {
   std::filesystem::path path_;
 };
 
-}  // namespace olvy_os::workspace
+}  // namespace olvy_os::files

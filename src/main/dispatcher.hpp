@@ -8,6 +8,11 @@
 
 namespace olvy_os::main {
 
+using command::Answer;
+using command::App;
+using command::Caller;
+using command::CommandResult;
+
 // Wraps `deliver` so that it runs at most once and always on the main thread,
 // whichever thread answers.
 Answer answer_once(shell::Shell& shell, std::function<void(CommandResult)> deliver);

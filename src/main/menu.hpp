@@ -13,6 +13,8 @@
 // itself; the items with an id come back to handle_menu_event.
 namespace olvy_os::main {
 
+using command::App;
+
 // One preset of View > Zoom: the item's id, its label and the factor sent to
 // the page as text.
 struct ZoomPreset {

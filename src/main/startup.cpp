@@ -13,8 +13,10 @@
 
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
+#include "context/log_folder.hpp"
 #include "log/log.hpp"
 #include "main/dispatcher.hpp"
+#include "main/host.hpp"
 #include "main/setup.hpp"
 #include "paths/paths.hpp"
 #include "platform/services.hpp"
@@ -90,7 +92,7 @@ int run_host(shell::Shell& shell, const Launch& self) {
   for (auto facility : facility_order) {
     shell.register_facility(facility);
     if (facility == shell::Facility::logging) {
-      log::init(log::default_folder());
+      log::init(context::log_folder());
     } else if (facility == shell::Facility::single_instance) {
       auto claimed = SingleInstance::claim(
           paths::runtime_dir(), context::app_identifier, self, [&shell, &running](Launch launch) {
@@ -130,7 +132,8 @@ int run_host(shell::Shell& shell, const Launch& self) {
   shell.serve_pages(embedded_pages(*built_context));
 
   runtime::Runtime runtime;
-  App app(shell, runtime, *built_context, machine);
+  Host host(shell, runtime, *built_context, machine);
+  App& app = host.app();
   install_handlers(app);
 
   if (auto created = shell.create_window(window_config_from(built_context->main_window)); !created) {

@@ -11,6 +11,8 @@
 
 namespace olvy_os::main {
 
+using command::App;
+
 // The shell facilities in the order they are registered.
 inline constexpr shell::Facility facility_order[] = {
     shell::Facility::logging,  shell::Facility::single_instance, shell::Facility::opener,

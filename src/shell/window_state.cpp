@@ -52,7 +52,7 @@ std::filesystem::path default_file() {
 
 std::map<std::string, Geometry, std::less<>> load(const std::filesystem::path& file) {
   std::map<std::string, Geometry, std::less<>> windows;
-  auto content = workspace::SettingsFile(file).read_json();
+  auto content = files::SettingsFile(file).read_json();
   if (!content || !content->is_object()) return windows;
   for (const auto& [label, entry] : content->items()) {
     if (auto geometry = read_geometry(entry)) windows.emplace(label, *geometry);
@@ -62,8 +62,8 @@ std::map<std::string, Geometry, std::less<>> load(const std::filesystem::path& f
 
 std::expected<void, std::string> save(const std::filesystem::path& file,
                                       const std::map<std::string, Geometry, std::less<>>& windows) {
-  return workspace::SettingsFile(file).update_json(
-      [&windows](const workspace::Loaded<json>& current) -> workspace::SettingsFile::Outcome {
+  return files::SettingsFile(file).update_json(
+      [&windows](const files::Loaded<json>& current) -> files::SettingsFile::Outcome {
         json all = current && current->is_object() ? *current : json::object();
         for (const auto& [label, geometry] : windows) all[label] = write_geometry(geometry);
         return all.dump(2) + "\n";

@@ -10,9 +10,10 @@
 #include "support/test_host.hpp"
 
 // The three ways a command runs, exercised with handlers made for the test.
-namespace olvy_os::main {
+namespace olvy_os::command {
 namespace {
 
+using main::answer_once;
 using nlohmann::json;
 using olvy_os::testing::TestHost;
 
@@ -44,8 +45,35 @@ Result<void> throws(const CommandContext&) { throw std::runtime_error("boom"); }
 constexpr Command echo_row = command<&echo>("test_echo_cmd", Mode::sync, "text");
 constexpr Command add_row = command<&add_on_worker>("test_add_cmd", Mode::async, "a", "b");
 constexpr Command square_row = command<&square_after_blocking>("test_square", Mode::async, "n");
-constexpr Command wait_row = command<&wait_for_release>("test_wait_cmd", Mode::waits_for_user);
+constexpr Command wait_row = command<&wait_for_release>("test_wait_cmd", Mode::blocking);
 constexpr Command throw_row = command<&throws>("test_throws", Mode::async);
+
+// Where the two parts of a gated row ran, and whether its gate lets calls through.
+struct GatedRun {
+  std::atomic<int> gate_calls{0};
+  std::atomic<bool> gate_on_runtime{false};
+  std::atomic<int> body_calls{0};
+  std::atomic<bool> body_on_blocking_pool{false};
+  std::atomic<bool> gate_passes{true};
+};
+GatedRun* g_gated = nullptr;
+
+std::expected<void, std::string> test_gate(const App& app) {
+  ++g_gated->gate_calls;
+  g_gated->gate_on_runtime = app.runtime().io().get_executor().running_in_this_thread();
+  if (!g_gated->gate_passes) return std::unexpected(std::string("The gate is closed."));
+  return {};
+}
+
+Result<std::string> gated_echo(const CommandContext& context, std::string text) {
+  ++g_gated->body_calls;
+  g_gated->body_on_blocking_pool =
+      context.app.runtime().blocking_pool().get_executor().running_in_this_thread();
+  return text;
+}
+
+constexpr Command gated_row =
+    command<&gated_echo>("test_gated_cmd", gate_then_blocking<&test_gate>, "text");
 
 struct Answers {
   std::mutex mutex;
@@ -85,6 +113,41 @@ TEST(CommandRunner, ReadsAsyncArgumentsInTheTaskAndAnswersOnTheMainThread) {
       EXPECT_EQ(*result, json(42));
     }
   }
+}
+
+TEST(CommandRunner, RunsAGatedRowsGateOnTheRuntimeThenItsBodyOnTheBlockingPool) {
+  struct Case {
+    const char* name;
+    json args;
+    bool gate_passes;
+    int gate_calls;
+    int body_calls;
+    CommandResult answer;
+  };
+  const Case cases[] = {
+      {"passes", {{"text", "hi"}}, true, 1, 1, json("hi")},
+      {"refused by the gate", {{"text", "hi"}}, false, 1, 0,
+       std::unexpected(std::string("The gate is closed."))},
+      {"arguments read before the gate", {{"text", 3}}, true, 0, 0,
+       std::unexpected(std::string("invalid args `text` for command `test_gated_cmd`: invalid "
+                                   "type: integer `3`, expected a string"))},
+  };
+  for (const auto& c : cases) {
+    TestHost host;
+    GatedRun gated;
+    gated.gate_passes = c.gate_passes;
+    g_gated = &gated;
+    Answers answers;
+    run(host, gated_row, c.args, 1, answers);
+    ASSERT_TRUE(host.pump_until([&] { return !answers.received.empty(); })) << c.name;
+    EXPECT_EQ(answers.received[0].second, c.answer) << c.name;
+    EXPECT_EQ(answers.off_main, 0) << c.name;
+    EXPECT_EQ(gated.gate_calls, c.gate_calls) << c.name;
+    EXPECT_EQ(gated.body_calls, c.body_calls) << c.name;
+    if (c.gate_calls > 0) EXPECT_TRUE(gated.gate_on_runtime) << c.name;
+    if (c.body_calls > 0) EXPECT_TRUE(gated.body_on_blocking_pool) << c.name;
+  }
+  g_gated = nullptr;
 }
 
 TEST(CommandRunner, TurnsAThrowingHandlerIntoOneSentence) {
@@ -148,9 +211,9 @@ TEST(CommandRunnerConcurrency, AnswersOnceWhenWorkersRaceToAnswer) {
 }
 
 }  // namespace
-}  // namespace olvy_os::main
+}  // namespace olvy_os::command
 
-namespace olvy_os::main::detail {
+namespace olvy_os::command::detail {
 namespace {
 
 TEST(OrderedCopy, KeepsValuesAndWritesGenericKeysInAscendingOrder) {
@@ -161,4 +224,4 @@ TEST(OrderedCopy, KeepsValuesAndWritesGenericKeysInAscendingOrder) {
 }
 
 }  // namespace
-}  // namespace olvy_os::main::detail
+}  // namespace olvy_os::command::detail

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace olvy_os::workspace {
+namespace olvy_os::files {
 namespace {
 
 using namespace std::chrono;
@@ -75,4 +75,4 @@ TEST(PathText, WritesUnixSecondsAndZeroBefore1970) {
 }
 
 }  // namespace
-}  // namespace olvy_os::workspace
+}  // namespace olvy_os::files

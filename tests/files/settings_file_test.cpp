@@ -10,7 +10,7 @@
 
 #include "support/temp_dir.hpp"
 
-namespace olvy_os::workspace {
+namespace olvy_os::files {
 namespace {
 
 using olvy_os::testing::read_file;
@@ -145,4 +145,4 @@ TEST(SettingsFileUpdate, ConcurrentChangesOfOneFileAllSurvive) {
 }
 
 }  // namespace
-}  // namespace olvy_os::workspace
+}  // namespace olvy_os::files

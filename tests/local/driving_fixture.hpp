@@ -92,7 +92,7 @@ class DrivingHost {
                 host.machine.processes,
                 host.machine.opener,
                 host.machine.clock},
-        app(host.shell, host.runtime, TestHost::shared_context(), machine) {}
+        app(host.shell, host.runtime, TestHost::shared_context(), machine, host.assembly.state()) {}
 
   // Writes a grant for the running application `name`, as the grant command does.
   void grant(const std::string& name) {
@@ -168,7 +168,7 @@ class DrivingHost {
   TestHost host;
   FlakyInput input;
   platform::Services machine;
-  main::App app;
+  command::App app;  // the host's state over the flaky input
 };
 
 // One olvy-invoke run: the answers in call order, the events and the journal

@@ -10,11 +10,11 @@
 
 namespace olvy_os::local::act {
 
-std::optional<std::string> bundle_path_of_pid(const main::App& app, std::int64_t pid) {
+std::optional<std::string> bundle_path_of_pid(const command::App& app, std::int64_t pid) {
   return consent::running_bundle_path(app.machine().running_applications, pid);
 }
 
-std::optional<std::string> bundle_path_of_running(const main::App& app, std::string_view bundle_id) {
+std::optional<std::string> bundle_path_of_running(const command::App& app, std::string_view bundle_id) {
   for (const auto& running : apps::running_apps(app.machine().running_applications)) {
     if (running.bundle_id && text::equals_ignoring_ascii_case(*running.bundle_id, bundle_id)) {
       return bundle_path_of_pid(app, running.pid);
@@ -23,7 +23,7 @@ std::optional<std::string> bundle_path_of_running(const main::App& app, std::str
   return std::nullopt;
 }
 
-std::expected<void, std::string> ensure_app_drivable(const main::App& app,
+std::expected<void, std::string> ensure_app_drivable(const command::App& app,
                                                      const std::optional<std::string>& bundle_id,
                                                      std::string_view display_name,
                                                      std::string_view action,

@@ -40,7 +40,7 @@ std::expected<void, ConsentRefusal> grant_app(SignatureVerifier& verifier,
   auto team = verifier.team_id(bundle_id, bundle_path);
   if (!team) return std::unexpected(std::move(team.error()));
   AppGrant grant{std::string(bundle_id), std::move(*team), std::string(display_name),
-                 workspace::unix_seconds_text(now)};
+                 files::unix_seconds_text(now)};
   auto edited = AppAllowlist::edit(
       grants_file_path(), [&](AppAllowlist& list) { list.grant_record(std::move(grant)); });
   if (edited) return {};

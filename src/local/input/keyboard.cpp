@@ -22,7 +22,7 @@ constexpr std::string_view secure_input_text =
 }  // namespace
 
 std::expected<apps::RunningApp, std::string> resolve_target(
-    const main::App& app, std::string_view app_text, std::string_view verb,
+    const command::App& app, std::string_view app_text, std::string_view verb,
     const std::optional<std::string>& actor) {
   if (auto trusted = jit::ensure_accessibility(app, "type on this Mac"); !trusted) {
     return std::unexpected(std::move(trusted.error()));
@@ -78,7 +78,7 @@ bool post_chord(platform::InputPosting& input, std::int32_t pid, const Chord& ch
 }
 
 std::expected<std::string, std::string> type_text_blocking(
-    const main::App& app, std::string_view app_text, std::string_view text,
+    const command::App& app, std::string_view app_text, std::string_view text,
     const std::optional<std::string>& actor) {
   auto characters = check_text(text);
   if (!characters) return std::unexpected(std::move(characters.error()));
@@ -100,7 +100,7 @@ std::expected<std::string, std::string> type_text_blocking(
 }
 
 std::expected<std::string, std::string> press_keys_blocking(
-    const main::App& app, std::string_view app_text, std::string_view chord,
+    const command::App& app, std::string_view app_text, std::string_view chord,
     const std::optional<std::string>& actor) {
   auto parsed = parse_chord(chord);
   if (!parsed) return std::unexpected(std::move(parsed.error()));

@@ -53,7 +53,7 @@ bool post_click(platform::InputPosting& input, std::int32_t pid, const platform:
   return false;
 }
 
-std::expected<std::string, std::string> click_at_blocking(const main::App& app,
+std::expected<std::string, std::string> click_at_blocking(const command::App& app,
                                                           const std::optional<std::string>& monitor,
                                                           double nx, double ny, bool double_click,
                                                           const std::optional<std::string>& actor) {
@@ -78,7 +78,7 @@ std::expected<std::string, std::string> click_at_blocking(const main::App& app,
 }
 
 std::expected<std::string, std::string> scroll_at_blocking(
-    const main::App& app, const std::optional<std::string>& monitor, double nx, double ny,
+    const command::App& app, const std::optional<std::string>& monitor, double nx, double ny,
     std::int64_t dy, std::int64_t dx, const std::optional<std::string>& actor) {
   if (auto checked = check_scroll_distances(dy, dx); !checked) {
     return std::unexpected(std::move(checked.error()));

@@ -28,7 +28,7 @@ platform::Scenario grants_scenario() {
 
 class GrantCommands : public ::testing::Test {
  protected:
-  main::CommandResult grant(const std::string& app) {
+  command::CommandResult grant(const std::string& app) {
     return host.call("local_grant_app", {{"app", app}});
   }
   json listed() {
