@@ -2,6 +2,10 @@
 
 #include <exception>
 
+#include "command/app.hpp"
+#include "log/log.hpp"
+#include "runtime/runtime.hpp"
+
 namespace olvy_os::command::detail {
 
 nlohmann::ordered_json ordered_copy(const nlohmann::json& value) {

@@ -4,7 +4,7 @@
 // the handler's parameter type, in the order of the keys given, runs the
 // handler where the mode says and writes its result as JSON.
 
-#include <exception>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -13,13 +13,10 @@
 
 #include <fmt/format.h>
 
-#include "log/log.hpp"
-#include "command/app.hpp"
 #include "command/args.hpp"
 #include "command/row.hpp"
 #include "command/not_yet.hpp"
 #include "runtime/asio.hpp"
-#include "runtime/runtime.hpp"
 
 namespace olvy_os::command::detail {
 
@@ -89,107 +86,18 @@ Result<Tuple> read_arguments(const Command& command, const nlohmann::json& argum
   return Tuple{std::move(*std::get<I>(slots))...};
 }
 
-template <auto Handler>
-Result<typename handler_traits<decltype(Handler)>::arguments> read_for(const Command& command,
-                                                                       const nlohmann::json& arguments) {
-  using Tuple = typename handler_traits<decltype(Handler)>::arguments;
-  return read_arguments<Tuple>(command, arguments,
-                               std::make_index_sequence<std::tuple_size_v<Tuple>>{});
-}
-
-// Runs a plain handler and turns any escaping exception into a sentence.
-template <auto Handler, typename Tuple>
-CommandResult call_plain(const CommandContext& context, Tuple&& arguments) {
-  try {
-    return to_command_result(std::apply(
-        [&](auto&&... a) { return Handler(context, std::forward<decltype(a)>(a)...); },
-        std::forward<Tuple>(arguments)));
-  } catch (const std::exception& e) {
-    log::error("olvy_os::main", fmt::format("command {} threw: {}", context.name, e.what()));
-    return std::unexpected(unexpected_failure(context.name));
-  }
-}
-
-template <auto Handler>
-void run_sync(const Command& command, CommandContext context, const nlohmann::json& arguments,
-              Answer answer) {
-  auto read = read_for<Handler>(command, arguments);
-  if (!read) return answer(std::unexpected(std::move(read.error())));
-  answer(call_plain<Handler>(context, std::move(*read)));
-}
-
 // Starts `body` as a task on the runtime; a task that throws answers with the
 // command's failure sentence (the answer wrapper ignores a second answer).
 void spawn_on_runtime(const CommandContext& context, asio::awaitable<void> body, Answer answer);
 
-// Runs the plain handler on the blocking pool and answers with its result.
-template <auto Handler, typename Tuple>
-asio::awaitable<void> body_on_blocking_pool(CommandContext context, Tuple arguments,
-                                            Answer answer) {
-  // g++ 12 mishandles temporaries inside co_await expressions: every awaited
-  // value is built as a named local first.
-  auto work = [context, a = std::move(arguments)]() mutable {
-    return call_plain<Handler>(context, std::move(a));
-  };
-  auto task = context.app.runtime().run_blocking(std::move(work));
-  CommandResult result = co_await std::move(task);
-  answer(std::move(result));
-}
-
-template <auto Handler>
-asio::awaitable<void> async_body(const Command& command, CommandContext context,
-                                 nlohmann::json arguments, Answer answer) {
-  using Traits = handler_traits<decltype(Handler)>;
-  auto read = read_for<Handler>(command, arguments);
-  if (!read) {
-    answer(std::unexpected(std::move(read.error())));
-    co_return;
-  }
-  if constexpr (Traits::coroutine) {
-    auto task = std::apply(
-        [&](auto&&... a) { return Handler(context, std::forward<decltype(a)>(a)...); },
-        std::move(*read));
-    auto result = co_await std::move(task);
-    answer(to_command_result(std::move(result)));
-  } else if (command.mode == Mode::blocking) {
-    auto body = body_on_blocking_pool<Handler>(context, std::move(*read), answer);
-    co_await std::move(body);
-  } else {
-    answer(call_plain<Handler>(context, std::move(*read)));
-  }
-}
-
-// The gate on the runtime's thread; only when it passes, the body on the
-// blocking pool.
-template <auto Gate, auto Handler>
-asio::awaitable<void> gated_body(const Command& command, CommandContext context,
-                                 nlohmann::json arguments, Answer answer) {
-  auto read = read_for<Handler>(command, arguments);
-  if (!read) {
-    answer(std::unexpected(std::move(read.error())));
-    co_return;
-  }
-  if (auto passed = Gate(context.app); !passed) {
-    answer(std::unexpected(std::move(passed.error())));
-    co_return;
-  }
-  auto body = body_on_blocking_pool<Handler>(context, std::move(*read), answer);
-  co_await std::move(body);
-}
-
-template <auto Handler>
-void run_async(const Command& command, CommandContext context, const nlohmann::json& arguments,
-               Answer answer) {
-  auto body = async_body<Handler>(command, context, arguments, answer);
-  spawn_on_runtime(context, std::move(body), std::move(answer));
-}
-
-template <auto Gate, auto Handler>
-void run_gated(const Command& command, CommandContext context, const nlohmann::json& arguments,
-               Answer answer) {
-  auto body = gated_body<Gate, Handler>(command, context, arguments, answer);
-  spawn_on_runtime(context, std::move(body), std::move(answer));
-}
+// Reads the arguments, runs `Handler` where the row's mode says (after `Gate`,
+// for a gated row) and answers once. Declared here and defined in
+// command/runner.hpp, so that a table of rows does not compile every handler's
+// runner: the command table's runners are compiled per subsystem
+// (main/runners/*.cpp), a test's rows by the test.
+template <auto Handler, auto Gate>
+void run(const Command& command, CommandContext context, const nlohmann::json& arguments,
+         Answer answer);
 
 // Answers `result` from a task on the runtime, as an async command would.
 void answer_on_runtime(const CommandContext& context, CommandResult result, Answer answer);
@@ -229,11 +137,9 @@ constexpr Command command(std::string_view name, Mode mode, Keys... keys) {
   static_assert(Traits::arity == sizeof...(Keys), "one key per handler argument");
   static_assert(sizeof...(Keys) <= Command::max_arguments);
   Command row{name, mode, {std::string_view(keys)...}, sizeof...(Keys), nullptr};
-  if (mode == Mode::sync) {
-    if constexpr (!Traits::coroutine) row.run = &detail::run_sync<Handler>;
-  } else if (mode != Mode::gate_then_blocking) {
-    row.run = &detail::run_async<Handler>;
-  }
+  // A coroutine cannot answer before the dispatch returns; a gated row names its gate.
+  const bool runs = mode == Mode::sync ? !Traits::coroutine : mode != Mode::gate_then_blocking;
+  if (runs) row.run = &detail::run<Handler, nullptr>;
   return row;
 }
 
@@ -247,7 +153,7 @@ constexpr Command command(std::string_view name, GateThenBlocking<G>, Keys... ke
   static_assert(sizeof...(Keys) <= Command::max_arguments);
   static_assert(!Traits::coroutine, "the body of a gated row is a plain function");
   return Command{name, Mode::gate_then_blocking, {std::string_view(keys)...}, sizeof...(Keys),
-                 &detail::run_gated<G, Handler>};
+                 &detail::run<Handler, G>};
 }
 
 // A row for a command whose subsystem is not built yet: its arguments are

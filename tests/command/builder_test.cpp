@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command/builder.hpp"
+#include "command/runner.hpp"
 #include "main/dispatcher.hpp"
 #include "support/test_host.hpp"
 
