@@ -17,7 +17,7 @@
 
 // The description of a simulated Mac: its monitors, running and installed
 // applications, windows, accessibility trees, permissions and failure switches.
-// The JSON form is described in src/platform/README.md; parsing checks every
+// The JSON form is described in src/platform/sim/README.md; parsing checks every
 // key and answers one English sentence naming the first problem.
 namespace olvy_os::platform {
 
@@ -116,7 +116,7 @@ std::expected<Scenario, std::string> parse_scenario_text(std::string_view json_t
 std::expected<Scenario, std::string> load_scenario_file(const std::filesystem::path& path);
 
 // The built-in scenario: two monitors side by side and a few applications,
-// described in src/platform/README.md.
+// described in src/platform/sim/README.md.
 const nlohmann::json& default_scenario_json();
 Scenario default_scenario();
 

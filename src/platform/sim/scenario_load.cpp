@@ -10,7 +10,7 @@
 namespace olvy_os::platform {
 namespace {
 
-// Kept in step with src/platform/README.md.
+// Kept in step with src/platform/sim/README.md.
 constexpr std::string_view default_scenario_text = R"json({
   "description": "A laptop with an external monitor to its right; TextEdit in front, Safari on the external monitor.",
   "displays": [
