@@ -25,7 +25,7 @@ namespace olvy_os::command {
 // the runtime, the machine's services and the host's per-process state. Made
 // by the host assembly (main/host), which picks the backends and owns the state.
 class App {
-public:
+ public:
   App(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,
       const platform::Services& machine, HostState& state)
       : shell_(shell), runtime_(runtime), context_(context), machine_(machine), state_(state) {}
@@ -47,7 +47,7 @@ public:
   // Sends an event to every window. Safe from any thread.
   void emit(std::string event, nlohmann::ordered_json payload) const;
 
-private:
+ private:
   shell::Shell& shell_;
   runtime::Runtime& runtime_;
   const context::AppContext& context_;

@@ -21,14 +21,22 @@ nlohmann::ordered_json ordered_copy(const nlohmann::json& value) {
   }
   // Scalars (and binary values) keep their exact type.
   switch (value.type()) {
-    case nlohmann::json::value_t::null: return nullptr;
-    case nlohmann::json::value_t::boolean: return value.get<bool>();
-    case nlohmann::json::value_t::string: return value.get_ref<const std::string&>();
-    case nlohmann::json::value_t::number_integer: return value.get<std::int64_t>();
-    case nlohmann::json::value_t::number_unsigned: return value.get<std::uint64_t>();
-    case nlohmann::json::value_t::number_float: return value.get<double>();
-    case nlohmann::json::value_t::binary: return nlohmann::ordered_json::binary(value.get_binary());
-    default: return nullptr;
+    case nlohmann::json::value_t::null:
+      return nullptr;
+    case nlohmann::json::value_t::boolean:
+      return value.get<bool>();
+    case nlohmann::json::value_t::string:
+      return value.get_ref<const std::string&>();
+    case nlohmann::json::value_t::number_integer:
+      return value.get<std::int64_t>();
+    case nlohmann::json::value_t::number_unsigned:
+      return value.get<std::uint64_t>();
+    case nlohmann::json::value_t::number_float:
+      return value.get<double>();
+    case nlohmann::json::value_t::binary:
+      return nlohmann::ordered_json::binary(value.get_binary());
+    default:
+      return nullptr;
   }
 }
 
@@ -41,7 +49,8 @@ void spawn_on_runtime(const CommandContext& context, asio::awaitable<void> body,
                    try {
                      std::rethrow_exception(failure);
                    } catch (const std::exception& e) {
-                     log::error("olvy_os::main", fmt::format("command {} threw: {}", name, e.what()));
+                     log::error("olvy_os::main",
+                                fmt::format("command {} threw: {}", name, e.what()));
                    } catch (...) {
                    }
                    answer(std::unexpected(unexpected_failure(name)));

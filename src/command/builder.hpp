@@ -14,8 +14,8 @@
 #include <fmt/format.h>
 
 #include "command/args.hpp"
-#include "command/row.hpp"
 #include "command/not_yet.hpp"
+#include "command/row.hpp"
 #include "runtime/asio.hpp"
 
 namespace olvy_os::command::detail {
@@ -74,7 +74,8 @@ Result<Tuple> read_arguments(const Command& command, const nlohmann::json& argum
   std::string error;
   // && stops at the first failure, so later keys are not read.
   bool ok = ([&] {
-    auto value = args::read<std::tuple_element_t<I, Tuple>>(arguments, command.name, command.keys[I]);
+    auto value =
+        args::read<std::tuple_element_t<I, Tuple>>(arguments, command.name, command.keys[I]);
     if (!value) {
       error = std::move(value.error());
       return false;
@@ -105,8 +106,8 @@ void answer_on_runtime(const CommandContext& context, CommandResult result, Answ
 // A row whose subsystem is not built yet: reads the arguments with these
 // types and answers "`<name>` is not available yet." where its mode says.
 template <typename... Args>
-void run_not_built(const Command& command, CommandContext context,
-                   const nlohmann::json& arguments, Answer answer) {
+void run_not_built(const Command& command, CommandContext context, const nlohmann::json& arguments,
+                   Answer answer) {
   using Tuple = std::tuple<Args...>;
   auto read = read_arguments<Tuple>(command, arguments, std::index_sequence_for<Args...>{});
   CommandResult result = read ? to_command_result(not_yet<>(context))
@@ -152,7 +153,10 @@ constexpr Command command(std::string_view name, GateThenBlocking<G>, Keys... ke
   static_assert(Traits::arity == sizeof...(Keys), "one key per handler argument");
   static_assert(sizeof...(Keys) <= Command::max_arguments);
   static_assert(!Traits::coroutine, "the body of a gated row is a plain function");
-  return Command{name, Mode::gate_then_blocking, {std::string_view(keys)...}, sizeof...(Keys),
+  return Command{name,
+                 Mode::gate_then_blocking,
+                 {std::string_view(keys)...},
+                 sizeof...(Keys),
                  &detail::run<Handler, G>};
 }
 
@@ -162,8 +166,9 @@ template <typename... Args, typename... Keys>
 constexpr Command not_built(std::string_view name, Mode mode, Keys... keys) {
   static_assert(sizeof...(Args) == sizeof...(Keys), "one key per argument type");
   static_assert(sizeof...(Keys) <= Command::max_arguments);
-  return Command{name, mode, {std::string_view(keys)...}, sizeof...(Keys),
-                 &detail::run_not_built<Args...>, false};
+  return Command{
+      name, mode, {std::string_view(keys)...}, sizeof...(Keys), &detail::run_not_built<Args...>,
+      false};
 }
 
 }  // namespace olvy_os::command

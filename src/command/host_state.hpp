@@ -19,7 +19,7 @@ namespace olvy_os::command {
 // (main/host) provides every object before the first command; nothing else
 // adds to it, so each host, and each test's host, has state of its own.
 class HostState {
-public:
+ public:
   HostState() = default;
   HostState(const HostState&) = delete;
   HostState& operator=(const HostState&) = delete;
@@ -54,7 +54,7 @@ public:
   bool set_up() const { return set_up_.load(std::memory_order_acquire); }
   void mark_set_up() { set_up_.store(true, std::memory_order_release); }
 
-private:
+ private:
   struct Slot {
     std::once_flag once;
     std::function<std::shared_ptr<void>()> make;

@@ -20,8 +20,8 @@
 namespace olvy_os::command::detail {
 
 template <auto Handler>
-Result<typename handler_traits<decltype(Handler)>::arguments> read_for(const Command& command,
-                                                                       const nlohmann::json& arguments) {
+Result<typename handler_traits<decltype(Handler)>::arguments> read_for(
+    const Command& command, const nlohmann::json& arguments) {
   using Tuple = typename handler_traits<decltype(Handler)>::arguments;
   return read_arguments<Tuple>(command, arguments,
                                std::make_index_sequence<std::tuple_size_v<Tuple>>{});
@@ -31,9 +31,9 @@ Result<typename handler_traits<decltype(Handler)>::arguments> read_for(const Com
 template <auto Handler, typename Tuple>
 CommandResult call_plain(const CommandContext& context, Tuple&& arguments) {
   try {
-    return to_command_result(std::apply(
-        [&](auto&&... a) { return Handler(context, std::forward<decltype(a)>(a)...); },
-        std::forward<Tuple>(arguments)));
+    return to_command_result(
+        std::apply([&](auto&&... a) { return Handler(context, std::forward<decltype(a)>(a)...); },
+                   std::forward<Tuple>(arguments)));
   } catch (const std::exception& e) {
     log::error("olvy_os::main", fmt::format("command {} threw: {}", context.name, e.what()));
     return std::unexpected(unexpected_failure(context.name));
@@ -72,9 +72,9 @@ asio::awaitable<void> async_body(const Command& command, CommandContext context,
     co_return;
   }
   if constexpr (Traits::coroutine) {
-    auto task = std::apply(
-        [&](auto&&... a) { return Handler(context, std::forward<decltype(a)>(a)...); },
-        std::move(*read));
+    auto task =
+        std::apply([&](auto&&... a) { return Handler(context, std::forward<decltype(a)>(a)...); },
+                   std::move(*read));
     auto result = co_await std::move(task);
     answer(to_command_result(std::move(result)));
   } else if (command.mode == Mode::blocking) {
@@ -123,11 +123,11 @@ void run(const Command& command, CommandContext context, const nlohmann::json& a
 
 // The runner of a table row, compiled in this file: one line per handler
 // (OLVY_GATED_COMMAND_RUNNER for a row made with gate_then_blocking<&gate>).
-#define OLVY_COMMAND_RUNNER(handler)                                                     \
-  template void olvy_os::command::detail::run<handler, nullptr>(                         \
-      const olvy_os::command::Command&, olvy_os::command::CommandContext,                \
-      const nlohmann::json&, olvy_os::command::Answer);
-#define OLVY_GATED_COMMAND_RUNNER(handler, gate)                                         \
-  template void olvy_os::command::detail::run<handler, gate>(                            \
-      const olvy_os::command::Command&, olvy_os::command::CommandContext,                \
-      const nlohmann::json&, olvy_os::command::Answer);
+#define OLVY_COMMAND_RUNNER(handler)                                                             \
+  template void olvy_os::command::detail::run<handler, nullptr>(                                 \
+      const olvy_os::command::Command&, olvy_os::command::CommandContext, const nlohmann::json&, \
+      olvy_os::command::Answer);
+#define OLVY_GATED_COMMAND_RUNNER(handler, gate)                                                 \
+  template void olvy_os::command::detail::run<handler, gate>(                                    \
+      const olvy_os::command::Command&, olvy_os::command::CommandContext, const nlohmann::json&, \
+      olvy_os::command::Answer);

@@ -1,10 +1,11 @@
 #include "main/command_table.hpp"
 
-#include <unordered_map>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "command/builder.hpp"
 #include "diagnostics/commands.hpp"
 #include "keychain/commands.hpp"
 #include "local/act/commands.hpp"
@@ -13,7 +14,6 @@
 #include "local/input/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
-#include "command/builder.hpp"
 #include "workspace/commands.hpp"
 
 namespace olvy_os::main {
@@ -38,6 +38,7 @@ constexpr auto driving_gate_on_runtime_then_blocking =
 // its argument keys in reading order. `not_built` rows are the commands whose
 // subsystems are not built yet: they read their arguments and answer
 // "`<name>` is not available yet."
+// clang-format off
 const Command commands[] = {
     not_built<std::string>("open_file", sync, "path"),
     not_built<std::string>("local_youtube_captions", async, "videoId"),
@@ -171,10 +172,13 @@ const Command commands[] = {
     command<&keychain::commands::keychain_set>("keychain_set", sync, "key", "value"),
     command<&keychain::commands::keychain_get>("keychain_get", sync, "key"),
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const Command> command_table() { return commands; }
+std::span<const Command> command_table() {
+  return commands;
+}
 
 const Command* find_command(std::string_view name) {
   // Every name is 9 to 36 bytes; anything else is unknown without a comparison.

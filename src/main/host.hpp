@@ -10,7 +10,7 @@ namespace olvy_os::main {
 // olvy-invoke each build their program through it; nothing else makes an App
 // with state of its own.
 class Host {
-public:
+ public:
   Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,
        const platform::Services& machine);
   Host(const Host&) = delete;
@@ -20,7 +20,7 @@ public:
   // For tests and tools that swap a backend (a secret store, ...) before use.
   command::HostState& state() { return state_; }
 
-private:
+ private:
   command::HostState state_;
   command::App app_;
 };

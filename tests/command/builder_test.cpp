@@ -17,7 +17,9 @@ using main::answer_once;
 using nlohmann::json;
 using olvy_os::testing::TestHost;
 
-Result<std::string> echo(const CommandContext&, std::string text) { return text; }
+Result<std::string> echo(const CommandContext&, std::string text) {
+  return text;
+}
 
 Result<std::int64_t> add_on_worker(const CommandContext&, std::int64_t a, std::int64_t b) {
   return a + b;
@@ -40,7 +42,9 @@ Result<std::string> wait_for_release(const CommandContext&) {
   return std::string("released");
 }
 
-Result<void> throws(const CommandContext&) { throw std::runtime_error("boom"); }
+Result<void> throws(const CommandContext&) {
+  throw std::runtime_error("boom");
+}
 
 constexpr Command echo_row = command<&echo>("test_echo_cmd", Mode::sync, "text");
 constexpr Command add_row = command<&add_on_worker>("test_add_cmd", Mode::async, "a", "b");
@@ -108,7 +112,9 @@ TEST(CommandRunner, ReadsAsyncArgumentsInTheTaskAndAnswersOnTheMainThread) {
   EXPECT_EQ(answers.off_main, 0);
   for (auto& [id, result] : answers.received) {
     if (id == 1) {
-      EXPECT_EQ(result.error(), "invalid args `b` for command `test_add_cmd`: invalid type: string \"x\", expected i64");
+      EXPECT_EQ(
+          result.error(),
+          "invalid args `b` for command `test_add_cmd`: invalid type: string \"x\", expected i64");
     } else {
       EXPECT_EQ(*result, json(42));
     }
@@ -126,9 +132,17 @@ TEST(CommandRunner, RunsAGatedRowsGateOnTheRuntimeThenItsBodyOnTheBlockingPool) 
   };
   const Case cases[] = {
       {"passes", {{"text", "hi"}}, true, 1, 1, json("hi")},
-      {"refused by the gate", {{"text", "hi"}}, false, 1, 0,
+      {"refused by the gate",
+       {{"text", "hi"}},
+       false,
+       1,
+       0,
        std::unexpected(std::string("The gate is closed."))},
-      {"arguments read before the gate", {{"text", 3}}, true, 0, 0,
+      {"arguments read before the gate",
+       {{"text", 3}},
+       true,
+       0,
+       0,
        std::unexpected(std::string("invalid args `text` for command `test_gated_cmd`: invalid "
                                    "type: integer `3`, expected a string"))},
   };
@@ -155,7 +169,8 @@ TEST(CommandRunner, TurnsAThrowingHandlerIntoOneSentence) {
   Answers answers;
   run(host, throw_row, json::object(), 1, answers);
   ASSERT_TRUE(host.pump_until([&] { return !answers.received.empty(); }));
-  EXPECT_EQ(answers.received[0].second.error(), "The command test_throws failed unexpectedly; try again.");
+  EXPECT_EQ(answers.received[0].second.error(),
+            "The command test_throws failed unexpectedly; try again.");
 }
 
 TEST(CommandRunnerConcurrency, KeepsAnsweringSyncCallsWhileACommandWaitsForTheUser) {
@@ -187,7 +202,8 @@ TEST(CommandRunnerConcurrency, AnswersEachOfManyConcurrentAsyncCallsExactlyOnce)
     std::lock_guard lock(answers.mutex);
     return answers.received.size() >= calls;
   }));
-  host.pump_until([] { return false; }, std::chrono::milliseconds(50));  // late duplicates would land here
+  host.pump_until([] { return false; },
+                  std::chrono::milliseconds(50));  // late duplicates would land here
   std::vector<int> seen(calls, 0);
   for (auto& [id, result] : answers.received) {
     ++seen[id];

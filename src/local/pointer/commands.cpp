@@ -9,8 +9,8 @@ namespace olvy_os::local::pointer::commands {
 using command::guarded;
 
 command::Result<std::string> local_click_at(const command::CommandContext& ctx,
-                                            command::opt<std::string> monitor, double nx,
-                                            double ny, command::opt<bool> double_click,
+                                            command::opt<std::string> monitor, double nx, double ny,
+                                            command::opt<bool> double_click,
                                             command::opt<std::string> actor) {
   return guarded("Click failed", [&] {
     return click_at_blocking(ctx.app, monitor, nx, ny, double_click.value_or(false), actor);

@@ -11,8 +11,8 @@ namespace olvy_os::local::pointer::commands {
 
 // A click (double when `double_click` is true) at nx, ny of a monitor.
 command::Result<std::string> local_click_at(const command::CommandContext& ctx,
-                                            command::opt<std::string> monitor, double nx,
-                                            double ny, command::opt<bool> double_click,
+                                            command::opt<std::string> monitor, double nx, double ny,
+                                            command::opt<bool> double_click,
                                             command::opt<std::string> actor);
 
 // A scroll of dy (and dx) lines at nx, ny of a monitor, its middle by default.
