@@ -31,8 +31,7 @@ Answer answer_once(shell::Shell& shell, std::function<void(CommandResult)> deliv
 
 bool caller_may_call_commands(const Caller& caller) {
   if (caller.origin != context::app_origin) return false;
-  return caller.window_label == context::main_window_label ||
-         caller.window_label.starts_with("detached-");
+  return context::is_app_window(caller.window_label);
 }
 
 bool dispatch_command(App& app, shell::PageCall& call) {

@@ -66,8 +66,7 @@ shell::WindowConfig window_config_from(const context::WindowConfig& declared) {
   config.min_height = static_cast<int>(declared.min_height);
   config.center = declared.center;
   config.visible = declared.visible;
-  config.background = shell::Rgba{declared.background_color.red, declared.background_color.green,
-                                   declared.background_color.blue, declared.background_color.alpha};
+  config.background = declared.background_color;
   return config;
 }
 

@@ -54,7 +54,7 @@ bool usable_id(const json& id) {
 std::string_view user_script() { return script; }
 
 bool offers_bridge(std::string_view window_label) {
-  return window_label == context::main_window_label || window_label.starts_with("detached-");
+  return context::is_app_window(window_label);
 }
 
 std::string app_page_pattern() { return std::string(context::app_origin) + "/*"; }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "context/window.hpp"
 #include "shell/assets.hpp"
 #include "shell/menu.hpp"
 
@@ -35,14 +36,8 @@ enum class Facility {
 
 std::string_view facility_name(Facility facility);
 
-// An 8-bit-per-channel colour.
-struct Rgba {
-  std::uint8_t red = 255;
-  std::uint8_t green = 255;
-  std::uint8_t blue = 255;
-  std::uint8_t alpha = 255;
-  bool operator==(const Rgba&) const = default;
-};
+// The one colour type, 8 bits per channel.
+using Rgba = context::Rgba;
 
 // How a window is made.
 struct WindowConfig {
@@ -55,7 +50,7 @@ struct WindowConfig {
   int min_height = 0;
   bool center = false;
   bool visible = true;
-  Rgba background;  // the window's and the web view's background
+  Rgba background{255, 255, 255, 255};  // the window's and the web view's background
 };
 
 // One window, addressed by label. Methods run on the main thread only.
