@@ -55,21 +55,6 @@ std::expected<void, std::string> run_on_large_stack(std::function<void()> work) 
 
 namespace {
 
-shell::WindowConfig window_config_from(const context::WindowConfig& declared) {
-  shell::WindowConfig config;
-  config.label = declared.label;
-  config.title = declared.title;
-  config.url = declared.url;
-  config.width = static_cast<int>(declared.width);
-  config.height = static_cast<int>(declared.height);
-  config.min_width = static_cast<int>(declared.min_width);
-  config.min_height = static_cast<int>(declared.min_height);
-  config.center = declared.center;
-  config.visible = declared.visible;
-  config.background = declared.background_color;
-  return config;
-}
-
 // The interface's pages, from the table linked into the host.
 shell::AssetSource embedded_pages(const context::AppContext& ctx) {
   return [&ctx](std::string_view path) -> std::optional<shell::AssetResponse> {
@@ -135,7 +120,7 @@ int run_host(shell::Shell& shell, const Launch& self) {
   App& app = host.app();
   install_handlers(app);
 
-  if (auto created = shell.create_window(window_config_from(built_context->main_window)); !created) {
+  if (auto created = shell.create_window(built_context->main_window); !created) {
     std::fprintf(stderr, "error while building Olvy OS: %s\n", created.error().c_str());
     return 101;
   }

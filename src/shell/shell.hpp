@@ -39,19 +39,8 @@ std::string_view facility_name(Facility facility);
 // The one colour type, 8 bits per channel.
 using Rgba = context::Rgba;
 
-// How a window is made.
-struct WindowConfig {
-  std::string label;
-  std::string title;
-  std::string url;  // a page of the embedded interface, or an absolute address
-  int width = 800;
-  int height = 600;
-  int min_width = 0;
-  int min_height = 0;
-  bool center = false;
-  bool visible = true;
-  Rgba background{255, 255, 255, 255};  // the window's and the web view's background
-};
+// How a window is made: the one window description.
+using WindowConfig = context::WindowConfig;
 
 // One window, addressed by label. Methods run on the main thread only.
 class Window {

@@ -282,7 +282,7 @@ TEST(AppSetup, WindowCloseAndExitEndTheWatchSession) {
 TEST(AppSetup, ClosingAHeadlessWindowEndsTheSessionThroughTheShell) {
   olvy_os::testing::TestHost host;
   install_handlers(host.app);
-  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1", .title = "", .url = ""}).has_value());
+  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1"}).has_value());
   local::watch::begin_session();
   host.shell.headless_window("detached-1")->close();
   host.shell.run_pending();
