@@ -15,8 +15,8 @@
 #include "log/log.hpp"
 #include "paths/paths.hpp"
 #include "platform/process_runner.hpp"
-#include "workspace/path_text.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/path_text.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::claude_bridge {
 namespace {
@@ -71,7 +71,7 @@ bool looks_like_tool_process(platform::ProcessRunner& runner, std::uint32_t pid)
   if (pid == 0 || pid > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) return false;
   auto listed = run_tool(runner, "ps", {"-p", std::to_string(pid), "-o", "command="});
   if (!listed) return false;
-  const std::string command = workspace::lossy_utf8(listed->standard_output);
+  const std::string command = files::lossy_utf8(listed->standard_output);
   return command.find("claude") != std::string::npos &&
          command.find("stream-json") != std::string::npos;
 }
@@ -92,8 +92,8 @@ void track_spawned_pid(std::uint32_t pid) {
 
 void sweep_orphaned_sessions(platform::ProcessRunner& runner) {
   const std::filesystem::path list = pid_list_path();
-  auto text = workspace::SettingsFile(list).read_text();
-  if (!text || !workspace::is_valid_utf8(*text)) return;
+  auto text = files::SettingsFile(list).read_text();
+  if (!text || !files::is_valid_utf8(*text)) return;
 
   std::size_t ended = 0;
   for (std::uint32_t pid : listed_pids(*text)) {

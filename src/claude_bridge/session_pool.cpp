@@ -40,21 +40,15 @@ std::vector<std::string> SessionPool::keys() const {
   return keys;
 }
 
-std::shared_ptr<SessionPool> get_pool() {
-  static const auto pool = std::make_shared<SessionPool>();
-  return pool;
-}
-
 void end_session(Session session) {
   session.child.close_stdin();
   session.child.kill_and_wait();
 }
 
-asio::awaitable<void> cleanup_all_sessions() {
-  const auto pool = get_pool();
-  const std::vector<std::string> keys = pool->keys();
+asio::awaitable<void> cleanup_all_sessions(SessionPool& pool) {
+  const std::vector<std::string> keys = pool.keys();
   for (const auto& key : keys) {
-    if (auto session = pool->take(key)) {
+    if (auto session = pool.take(key)) {
       end_session(std::move(*session));
       log::info(log_target, fmt::format("[claude-bridge] Cleaned up session: {}", key));
     }

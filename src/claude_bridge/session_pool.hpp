@@ -20,7 +20,7 @@ struct Session {
   process::Child child;
 };
 
-// A concurrent map from pool key to session. Exclusive use of a session comes
+// A concurrent map from pool key to session; the host owns one. Exclusive use of a session comes
 // from taking it out, never from holding the map's lock across a wait.
 class SessionPool {
  public:
@@ -37,18 +37,14 @@ class SessionPool {
   std::unordered_map<std::string, Session> sessions_;
 };
 
-// SESSION_POOL: the process-wide pool, made on first use and kept until exit.
-// Callers hold the handle for the length of an operation.
-std::shared_ptr<SessionPool> get_pool();
-
 // Ends a session: closes its input, kills the process and waits until it has
 // been reaped; errors are ignored.
 void end_session(Session session);
 
-// Takes a snapshot of the pool's keys and ends each session still there,
+// Takes a snapshot of `pool`'s keys and ends each session still there,
 // logging "[claude-bridge] Cleaned up session: {key}", then "[claude-bridge]
 // All {n} sessions cleaned up" with the snapshot's size. Never fails. The exit
 // handler runs it to completion so no pooled process outlives the host.
-asio::awaitable<void> cleanup_all_sessions();
+asio::awaitable<void> cleanup_all_sessions(SessionPool& pool);
 
 }  // namespace olvy_os::claude_bridge

@@ -17,6 +17,12 @@ inline constexpr std::string_view version_text = "2.0.12";
 
 inline constexpr std::string_view main_window_label = "main";
 
+// The windows of the app's own pages: "main" and every "detached-*" panel.
+// Only they get the bridge, and only their pages may call the commands.
+constexpr bool is_app_window(std::string_view label) {
+  return label == main_window_label || label.starts_with("detached-");
+}
+
 // A semantic version: major.minor.patch with optional pre-release and build
 // texts (without their "-" and "+").
 struct SemVer {

@@ -18,18 +18,19 @@ struct Rgba {
   friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
-// Sizes are logical pixels. Settings the shell leaves at its defaults (user
-// agent, theme, developer tools, zoom keys, proxy, data folder, background
-// throttling) have no field here.
+// How a window is made: the one declared here, and every window the shell
+// opens. Sizes are logical pixels. Settings the shell leaves at its defaults
+// (user agent, theme, developer tools, zoom keys, proxy, data folder,
+// background throttling) have no field here.
 struct WindowConfig {
   std::string label;
   bool create = true;
-  std::string url;  // a page of the asset table
+  std::string url;  // a page of the asset table, or an absolute address
   std::string title;
-  double width = 0;
-  double height = 0;
-  double min_width = 0;
-  double min_height = 0;
+  int width = 800;
+  int height = 600;
+  int min_width = 0;
+  int min_height = 0;
   bool center = false;
   bool resizable = true;
   bool maximizable = true;
@@ -52,7 +53,7 @@ struct WindowConfig {
   TitleBarStyle title_bar_style = TitleBarStyle::visible;
   // Off, so files dropped on the window reach the page as ordinary drop events.
   bool drag_drop_enabled = false;
-  Rgba background_color;
+  Rgba background_color{255, 255, 255, 255};  // the window's and the web view's
   // Read only by a Windows web view; carried so every window the interface
   // opens can pass the same value.
   std::string additional_browser_args;

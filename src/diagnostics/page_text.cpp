@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 
 namespace olvy_os::diagnostics {
 namespace {
@@ -33,7 +33,7 @@ std::pair<std::size_t, bool> first_chars(std::string_view text, std::size_t limi
 // U+FFFD, each one character).
 std::pair<std::string, bool> take_chars(std::string_view text, std::size_t limit) {
   auto [bytes, more] = first_chars(text, limit);
-  std::string clean = workspace::lossy_utf8(text.substr(0, bytes));
+  std::string clean = files::lossy_utf8(text.substr(0, bytes));
   // Replacement characters can add characters to a prefix of invalid input.
   auto [clean_bytes, clean_more] = first_chars(clean, limit);
   clean.resize(clean_bytes);

@@ -12,8 +12,8 @@
 
 #include <fmt/format.h>
 
-#include "context/identity.hpp"
 #include "paths/paths.hpp"
+
 
 namespace olvy_os::log {
 namespace {
@@ -164,10 +164,6 @@ std::shared_ptr<Logger> process_logger() {
 }
 
 }  // namespace
-
-std::filesystem::path default_folder() {
-  return paths::data_dir() / std::string(context::app_identifier);
-}
 
 void init(const std::filesystem::path& folder) {
   std::optional<LogFile> file;

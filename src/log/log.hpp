@@ -83,10 +83,6 @@ private:
   Now now_;
 };
 
-// The log folder named by the application identifier, under the per-user data
-// folder ($XDG_DATA_HOME, else ~/.local/share).
-std::filesystem::path default_folder();
-
 // The file name inside the log folder.
 inline constexpr std::string_view file_name = "olvy-os.log";
 

@@ -1,31 +1,44 @@
 #include "main/command_table.hpp"
 
-#include <unordered_map>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "diagnostics/log_commands.hpp"
+#include "command/builder.hpp"
+#include "diagnostics/commands.hpp"
 #include "keychain/commands.hpp"
 #include "local/act/commands.hpp"
+#include "local/act/driving.hpp"
 #include "local/consent/commands.hpp"
 #include "local/input/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
-#include "main/command_builder.hpp"
 #include "workspace/commands.hpp"
 
 namespace olvy_os::main {
 namespace {
 
+using command::Command;
+using command::command;
+using command::JsonObject;
+using command::Mode;
+using command::not_built;
+using command::opt;
+
+// Where each row runs (see command::Mode).
 constexpr Mode sync = Mode::sync;
 constexpr Mode async = Mode::async;
-constexpr Mode waits = Mode::waits_for_user;
+constexpr Mode blocking = Mode::blocking;
+constexpr Mode waits = Mode::blocking;  // blocking, and it may wait for the user
+constexpr auto driving_gate_on_runtime_then_blocking =
+    command::gate_then_blocking<&local::act::act_rails_check>;
 
 // Every command of the program: name as the page sends it, where it runs, and
 // its argument keys in reading order. `not_built` rows are the commands whose
 // subsystems are not built yet: they read their arguments and answer
 // "`<name>` is not available yet."
+// clang-format off
 const Command commands[] = {
     not_built<std::string>("open_file", sync, "path"),
     not_built<std::string>("local_youtube_captions", async, "videoId"),
@@ -44,16 +57,16 @@ const Command commands[] = {
     not_built("local_microphone_request", sync),
     not_built("local_open_microphone_settings", sync),
     not_built("local_microphone_status", sync),
-    command<&local::pointer::local_scroll_at>("local_scroll_at", async, "monitor", "nx", "ny", "dy", "dx", "actor"),
-    command<&local::pointer::local_click_at>("local_click_at", async, "monitor", "nx", "ny", "double", "actor"),
+    command<&local::pointer::commands::local_scroll_at>("local_scroll_at", driving_gate_on_runtime_then_blocking, "monitor", "nx", "ny", "dy", "dx", "actor"),
+    command<&local::pointer::commands::local_click_at>("local_click_at", driving_gate_on_runtime_then_blocking, "monitor", "nx", "ny", "double", "actor"),
     not_built<std::string, std::string, opt<std::string>>("local_write_file", waits, "path", "content", "actor"),
-    command<&local::jit::local_ensure_folder>("local_ensure_folder", async, "path", "action"),
-    command<&local::jit::local_grant_request_respond>("local_grant_request_respond", async, "nonce", "allow"),
+    command<&local::jit::commands::local_ensure_folder>("local_ensure_folder", waits, "path", "action"),
+    command<&local::jit::commands::local_grant_request_respond>("local_grant_request_respond", blocking, "nonce", "allow"),
     command<&local::consent::commands::local_revoke_app>("local_revoke_app", sync, "bundleId"),
     command<&local::consent::commands::local_grant_app>("local_grant_app", waits, "app"),
     command<&local::consent::commands::local_list_app_grants>("local_list_app_grants", sync),
-    command<&local::input::local_press_keys>("local_press_keys", async, "app", "chord", "actor"),
-    command<&local::input::local_type_text>("local_type_text", async, "app", "text", "actor"),
+    command<&local::input::commands::local_press_keys>("local_press_keys", driving_gate_on_runtime_then_blocking, "app", "chord", "actor"),
+    command<&local::input::commands::local_type_text>("local_type_text", driving_gate_on_runtime_then_blocking, "app", "text", "actor"),
     not_built<std::string, std::string>("local_connect_app", async, "app", "action"),
     not_built("browser_default", sync),
     not_built("chromium_current_page", async),
@@ -99,8 +112,8 @@ const Command commands[] = {
     not_built<std::string>("browser_read_page", waits, "handle"),
     not_built<std::string, std::string>("browser_navigate", waits, "handle", "url"),
     not_built<std::string, bool, opt<std::string>>("browser_open_page", waits, "url", "background", "owner"),
-    command<&local::act::local_driving_resume>("local_driving_resume", sync),
-    command<&local::act::local_panic_stop>("local_panic_stop", sync),
+    command<&local::act::commands::local_driving_resume>("local_driving_resume", sync),
+    command<&local::act::commands::local_panic_stop>("local_panic_stop", sync),
     not_built<std::string, std::string, opt<std::string>>("local_click_element", async, "app", "locator", "actor"),
     not_built<std::string, opt<std::string>>("local_open_path", waits, "path", "actor"),
     not_built<std::string>("local_app_icon", async, "app"),
@@ -159,10 +172,13 @@ const Command commands[] = {
     command<&keychain::commands::keychain_set>("keychain_set", sync, "key", "value"),
     command<&keychain::commands::keychain_get>("keychain_get", sync, "key"),
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const Command> command_table() { return commands; }
+std::span<const Command> command_table() {
+  return commands;
+}
 
 const Command* find_command(std::string_view name) {
   // Every name is 9 to 36 bytes; anything else is unknown without a comparison.

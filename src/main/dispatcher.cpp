@@ -7,7 +7,8 @@
 
 #include "context/identity.hpp"
 #include "context/origin.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
+#include "main/command_table.hpp"
 
 namespace olvy_os::main {
 
@@ -30,12 +31,11 @@ Answer answer_once(shell::Shell& shell, std::function<void(CommandResult)> deliv
 
 bool caller_may_call_commands(const Caller& caller) {
   if (caller.origin != context::app_origin) return false;
-  return caller.window_label == context::main_window_label ||
-         caller.window_label.starts_with("detached-");
+  return context::is_app_window(caller.window_label);
 }
 
 bool dispatch_command(App& app, shell::PageCall& call) {
-  const Command* command = find_command(call.name);
+  const command::Command* command = find_command(call.name);
   if (command == nullptr) return false;
   Caller caller{call.window_label, call.origin};
   Answer answer = answer_once(app.shell(), std::move(call.answer));
@@ -46,7 +46,7 @@ bool dispatch_command(App& app, shell::PageCall& call) {
         "The command {} can only be called from Olvy OS's own pages.", command->name)));
     return true;
   }
-  command->run(*command, CommandContext{app, command->name, std::move(caller)}, call.args,
+  command->run(*command, command::CommandContext{app, command->name, std::move(caller)}, call.args,
                std::move(answer));
   return true;
 }

@@ -2,11 +2,16 @@
 
 #include <string_view>
 
-#include "main/command.hpp"
-#include "main/command_table.hpp"
+#include "command/context.hpp"
+#include "command/row.hpp"
 #include "shell/shell.hpp"
 
 namespace olvy_os::main {
+
+using command::Answer;
+using command::App;
+using command::Caller;
+using command::CommandResult;
 
 // Wraps `deliver` so that it runs at most once and always on the main thread,
 // whichever thread answers.

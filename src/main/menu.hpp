@@ -5,13 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "shell/menu.hpp"
 
 // The application menu: what it holds and what its own items do. The shell
 // draws it (a menu bar in every window here) and handles the standard items
 // itself; the items with an id come back to handle_menu_event.
 namespace olvy_os::main {
+
+using command::App;
 
 // One preset of View > Zoom: the item's id, its label and the factor sent to
 // the page as text.

@@ -19,14 +19,13 @@
 #include "claude_bridge/session_pool.hpp"
 #include "context/identity.hpp"
 #include "local/browser_chromium/pairing.hpp"
-#include "local/jit/app_handle.hpp"
 #include "local/watch/session.hpp"
 #include "log/log.hpp"
 #include "main/menu.hpp"
 #include "runtime/runtime.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace/root.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::main {
 namespace {
@@ -120,8 +119,8 @@ std::string start_line() {
 }
 
 void migrate_store_files(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (workspace::components(from) == workspace::components(to)) return;
-  (void)workspace::create_private_folders(to);
+  if (files::components(from) == files::components(to)) return;
+  (void)files::create_private_folders(to);
   for (const char* name : moved_settings_files) {
     move_one(from / name, to / name, to / fmt::format(".{}.moving", name));
   }
@@ -135,7 +134,7 @@ std::expected<void, std::string> app_setup(App& app) {
   log::info("app", start_line());
   migrate_store_files();
   (void)workspace::init_workspace();
-  local::jit::set_app(app);
+  app.host_state().mark_set_up();
   local::browser_chromium::resume_pairing(app);
 
   const std::filesystem::path root = workspace::get_root_path();
@@ -156,7 +155,7 @@ void handle_window_event(App& /*app*/, std::string_view /*label*/, shell::Window
 void handle_run_event(App& app, shell::RunEvent event) {
   if (event != shell::RunEvent::exit) return;
   local::watch::end_session("Olvy OS quit");
-  run_to_completion(app.runtime(), claude_bridge::cleanup_all_sessions());
+  run_to_completion(app.runtime(), claude_bridge::cleanup_all_sessions(app.state<claude_bridge::SessionPool>()));
   log::info("app", exit_line);
 }
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "shell/shell.hpp"
 
 namespace olvy_os::main {
+
+using command::App;
 
 // The start line, "Olvy OS v{version} starting ({os} {arch})".
 std::string start_line();
@@ -34,8 +36,8 @@ void migrate_store_files(const std::filesystem::path& from, const std::filesyste
 void migrate_store_files();
 
 // Runs once when the event loop starts, before any page call is answered:
-// the start line, the settings move, the workspace, the consent cards'
-// application handle, the browser pairing, the knowledge and skills folders,
+// the start line, the settings move, the workspace, the set-up flag the
+// consent cards wait for, the browser pairing, the knowledge and skills folders,
 // the sweep of stray Claude Code processes and the menu. Only the menu can
 // fail it.
 std::expected<void, std::string> app_setup(App& app);

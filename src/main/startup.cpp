@@ -13,12 +13,14 @@
 
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
+#include "context/log_folder.hpp"
 #include "log/log.hpp"
 #include "main/dispatcher.hpp"
+#include "main/host.hpp"
 #include "main/setup.hpp"
 #include "paths/paths.hpp"
 #include "platform/services.hpp"
-#include "platform/simulated_mac.hpp"
+#include "platform/sim/simulated_mac.hpp"
 #include "runtime/runtime.hpp"
 
 namespace olvy_os::main {
@@ -53,22 +55,6 @@ std::expected<void, std::string> run_on_large_stack(std::function<void()> work) 
 
 namespace {
 
-shell::WindowConfig window_config_from(const context::WindowConfig& declared) {
-  shell::WindowConfig config;
-  config.label = declared.label;
-  config.title = declared.title;
-  config.url = declared.url;
-  config.width = static_cast<int>(declared.width);
-  config.height = static_cast<int>(declared.height);
-  config.min_width = static_cast<int>(declared.min_width);
-  config.min_height = static_cast<int>(declared.min_height);
-  config.center = declared.center;
-  config.visible = declared.visible;
-  config.background = shell::Rgba{declared.background_color.red, declared.background_color.green,
-                                   declared.background_color.blue, declared.background_color.alpha};
-  return config;
-}
-
 // The interface's pages, from the table linked into the host.
 shell::AssetSource embedded_pages(const context::AppContext& ctx) {
   return [&ctx](std::string_view path) -> std::optional<shell::AssetResponse> {
@@ -90,7 +76,7 @@ int run_host(shell::Shell& shell, const Launch& self) {
   for (auto facility : facility_order) {
     shell.register_facility(facility);
     if (facility == shell::Facility::logging) {
-      log::init(log::default_folder());
+      log::init(context::log_folder());
     } else if (facility == shell::Facility::single_instance) {
       auto claimed = SingleInstance::claim(
           paths::runtime_dir(), context::app_identifier, self, [&shell, &running](Launch launch) {
@@ -130,10 +116,11 @@ int run_host(shell::Shell& shell, const Launch& self) {
   shell.serve_pages(embedded_pages(*built_context));
 
   runtime::Runtime runtime;
-  App app(shell, runtime, *built_context, machine);
+  Host host(shell, runtime, *built_context, machine);
+  App& app = host.app();
   install_handlers(app);
 
-  if (auto created = shell.create_window(window_config_from(built_context->main_window)); !created) {
+  if (auto created = shell.create_window(built_context->main_window); !created) {
     std::fprintf(stderr, "error while building Olvy OS: %s\n", created.error().c_str());
     return 101;
   }

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "main/single_instance.hpp"
 #include "shell/shell.hpp"
 
 namespace olvy_os::main {
+
+using command::App;
 
 // The shell facilities in the order they are registered.
 inline constexpr shell::Facility facility_order[] = {

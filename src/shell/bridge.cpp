@@ -7,7 +7,6 @@
 
 #include "context/identity.hpp"
 #include "context/origin.hpp"
-#include "main/args.hpp"
 
 namespace olvy_os::shell::bridge {
 namespace {
@@ -57,7 +56,7 @@ bool usable_id(const json& id) {
 std::string_view user_script() { return script; }
 
 bool offers_bridge(std::string_view window_label) {
-  return window_label == context::main_window_label || window_label.starts_with("detached-");
+  return context::is_app_window(window_label);
 }
 
 std::string app_page_pattern() { return std::string(context::app_origin) + "/*"; }
@@ -110,8 +109,11 @@ BoundedJson parse_bounded(std::string_view text) {
   return out;
 }
 
+// The dispatcher's argument-error form, written here because the shell sits
+// below the command layer; the bridge tests hold the two texts together.
 std::string too_deep_sentence(std::string_view cmd, std::string_view key) {
-  return main::args::invalid_args(key, cmd, fmt::format("the value nests deeper than {} levels", max_nesting));
+  return fmt::format("invalid args `{}` for command `{}`: the value nests deeper than {} levels", key, cmd,
+                     max_nesting);
 }
 
 std::expected<Request, BadRequest> parse_request(std::string_view text) {

@@ -55,7 +55,7 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
 
   // The background shows before the page paints and around it.
   style_ = adopt(gtk_css_provider_new());
-  const auto& bg = config_.background;
+  const auto& bg = config_.background_color;
   std::string css = fmt::format("window {{ background-color: rgba({},{},{},{:.3f}); }}", bg.red,
                                 bg.green, bg.blue, bg.alpha / 255.0);
   gtk_css_provider_load_from_data(style_.get(), css.c_str(), -1, nullptr);
@@ -73,7 +73,7 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
                                            "user-content-manager", content_.get(),
                                            "is-controlled-by-automation", automation ? TRUE : FALSE,
                                            nullptr));
-  GdkRGBA background = to_gdk(config_.background);
+  GdkRGBA background = to_gdk(config_.background_color);
   webkit_web_view_set_background_color(web_view_, &background);
   if (automation) {
     webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(web_view_),

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "context/window.hpp"
 #include "shell/assets.hpp"
 #include "shell/menu.hpp"
 
@@ -35,28 +36,11 @@ enum class Facility {
 
 std::string_view facility_name(Facility facility);
 
-// An 8-bit-per-channel colour.
-struct Rgba {
-  std::uint8_t red = 255;
-  std::uint8_t green = 255;
-  std::uint8_t blue = 255;
-  std::uint8_t alpha = 255;
-  bool operator==(const Rgba&) const = default;
-};
+// The one colour type, 8 bits per channel.
+using Rgba = context::Rgba;
 
-// How a window is made.
-struct WindowConfig {
-  std::string label;
-  std::string title;
-  std::string url;  // a page of the embedded interface, or an absolute address
-  int width = 800;
-  int height = 600;
-  int min_width = 0;
-  int min_height = 0;
-  bool center = false;
-  bool visible = true;
-  Rgba background;  // the window's and the web view's background
-};
+// How a window is made: the one window description.
+using WindowConfig = context::WindowConfig;
 
 // One window, addressed by label. Methods run on the main thread only.
 class Window {

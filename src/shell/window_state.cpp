@@ -8,7 +8,7 @@
 #include "context/identity.hpp"
 #include "log/log.hpp"
 #include "paths/paths.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::shell::window_state {
 namespace {
@@ -61,9 +61,9 @@ std::filesystem::path default_file() {
 
 std::map<std::string, Geometry, std::less<>> load(const std::filesystem::path& file) {
   std::map<std::string, Geometry, std::less<>> windows;
-  auto content = workspace::SettingsFile(file).read_json();
+  auto content = files::SettingsFile(file).read_json();
   if (!content) {
-    if (content.error().kind != workspace::LoadError::missing) {
+    if (content.error().kind != files::LoadError::missing) {
       log::warn(log_target, content.error().sentence + " Every window opens with its defaults.");
     }
     return windows;
@@ -89,8 +89,8 @@ std::map<std::string, Geometry, std::less<>> load(const std::filesystem::path& f
 
 std::expected<void, std::string> save(const std::filesystem::path& file,
                                       const std::map<std::string, Geometry, std::less<>>& windows) {
-  return workspace::SettingsFile(file).update_json(
-      [&windows](const workspace::Loaded<json>& current) -> workspace::SettingsFile::Outcome {
+  return files::SettingsFile(file).update_json(
+      [&windows](const files::Loaded<json>& current) -> files::SettingsFile::Outcome {
         json all = current && current->is_object() ? *current : json::object();
         for (const auto& [label, geometry] : windows) all[label] = write_geometry(geometry);
         return all.dump(2) + "\n";

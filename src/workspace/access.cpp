@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "workspace/grants.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace/root.hpp"
 
 namespace olvy_os::workspace {
@@ -46,17 +46,17 @@ bool is_path_accessible_canonical(const std::filesystem::path& path) {
   std::error_code ec;
   const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
   if (ec) return false;
-  if (is_denied_path_text(display_text(canonical))) return false;
+  if (is_denied_path_text(files::display_text(canonical))) return false;
 
   const std::filesystem::path root = std::filesystem::canonical(get_root_path(), ec);
-  if (!ec && is_at_or_under(canonical, root)) return true;
+  if (!ec && files::is_at_or_under(canonical, root)) return true;
 
   for (const GrantedFolder& grant : load_granted_folders()) {
     // A grant of the whole disk or the home folder, stored before such grants
     // were refused or reached through a link, opens nothing.
     if (is_ungrantable_folder(grant.path)) continue;
     const std::filesystem::path granted = std::filesystem::canonical(grant.path, ec);
-    if (!ec && is_at_or_under(canonical, granted)) return true;
+    if (!ec && files::is_at_or_under(canonical, granted)) return true;
   }
   return false;
 }
@@ -64,10 +64,10 @@ bool is_path_accessible_canonical(const std::filesystem::path& path) {
 bool is_path_accessible(std::string_view path_text) {
   if (holds_nul(path_text) || is_denied_path_text(path_text)) return false;
   const std::filesystem::path path(path_text);
-  if (is_at_or_under(path, get_root_path())) return true;
+  if (files::is_at_or_under(path, get_root_path())) return true;
   for (const GrantedFolder& grant : load_granted_folders()) {
     if (is_ungrantable_folder(grant.path)) continue;
-    if (is_at_or_under(path, grant.path)) return true;
+    if (files::is_at_or_under(path, grant.path)) return true;
   }
   return false;
 }
@@ -83,7 +83,7 @@ std::expected<std::filesystem::path, std::string> resolve_within(
   const std::filesystem::path canonical_base = std::filesystem::canonical(base, ec);
   if (ec) return std::unexpected("Workspace root not found: " + ec.message());
 
-  std::vector<std::string> parts = components(target);
+  std::vector<std::string> parts = files::components(target);
   std::vector<std::string> missing;  // nearest the existing ancestor last
   const auto path_of = [](const std::vector<std::string>& names) {
     std::filesystem::path built;
@@ -104,7 +104,7 @@ std::expected<std::filesystem::path, std::string> resolve_within(
       return std::unexpected("Path resolution failed: " +
                              std::make_error_code(std::errc::no_such_file_or_directory).message());
     }
-    auto name = last_component(current);
+    auto name = files::last_component(current);
     if (!name) return std::unexpected("Invalid path");
     missing.push_back(*name);
     parts.pop_back();
@@ -119,8 +119,8 @@ std::expected<std::filesystem::path, std::string> resolve_within(
     }
     resolved /= *it;
   }
-  if (!is_at_or_under(resolved, canonical_base)) {
-    return std::unexpected("Path escapes workspace: " + display_text(target));
+  if (!files::is_at_or_under(resolved, canonical_base)) {
+    return std::unexpected("Path escapes workspace: " + files::display_text(target));
   }
   return resolved;
 }

@@ -11,9 +11,9 @@
 #include "log/log.hpp"
 #include "paths/paths.hpp"
 #include "workspace/access.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace/root.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::workspace {
 namespace {
@@ -46,9 +46,9 @@ std::vector<GrantedFolder> to_grants(const nlohmann::json& list) {
 // rather than replaced, so one bad read never wipes the stored grants. Entries'
 // extra keys, and keys beside the list, are kept as they are.
 std::expected<nlohmann::json, std::string> writable_settings(
-    const Loaded<nlohmann::json>& loaded, std::chrono::system_clock::time_point now) {
+    const files::Loaded<nlohmann::json>& loaded, std::chrono::system_clock::time_point now) {
   if (!loaded) {
-    if (loaded.error().kind == LoadError::missing) return initial_settings(now);
+    if (loaded.error().kind == files::LoadError::missing) return initial_settings(now);
     return std::unexpected(loaded.error().sentence);
   }
   nlohmann::json settings = loaded->is_null() ? nlohmann::json::object() : *loaded;
@@ -80,9 +80,9 @@ std::expected<void, std::string> change_list(std::string_view what,
                                              std::chrono::system_clock::time_point now) {
   bool refused = false;
   auto saved =
-      SettingsFile(settings_path())
-          .update_json([&](const Loaded<nlohmann::json>& loaded) -> SettingsFile::Outcome {
-            if (!create_when_missing && !loaded && loaded.error().kind == LoadError::missing) {
+      files::SettingsFile(settings_path())
+          .update_json([&](const files::Loaded<nlohmann::json>& loaded) -> files::SettingsFile::Outcome {
+            if (!create_when_missing && !loaded && loaded.error().kind == files::LoadError::missing) {
               nlohmann::json empty = nlohmann::json::array();
               (void)change(empty);
               return std::nullopt;
@@ -127,13 +127,13 @@ std::optional<std::vector<GrantedFolder>> read_granted_folders(const nlohmann::j
 }
 
 std::vector<GrantedFolder> load_granted_folders() {
-  auto settings = SettingsFile(settings_path()).read_json();
+  auto settings = files::SettingsFile(settings_path()).read_json();
   if (!settings) return {};
   return read_granted_folders(*settings).value_or(std::vector<GrantedFolder>{});
 }
 
 std::string access_link_name(std::string_view path_text) {
-  return lossy_utf8(last_component(std::filesystem::path(path_text)).value_or("folder"));
+  return files::lossy_utf8(files::last_component(std::filesystem::path(path_text)).value_or("folder"));
 }
 
 bool is_ungrantable_folder(const std::filesystem::path& path) {
@@ -141,12 +141,12 @@ bool is_ungrantable_folder(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path resolved = std::filesystem::canonical(path, ec);
   if (ec) resolved = path.lexically_normal();
-  const auto parts = components(resolved);
+  const auto parts = files::components(resolved);
   if (parts.size() == 1 && parts.front() == "/") return true;
   std::filesystem::path home = paths::home_dir();
   if (home.empty()) return false;
   if (auto canonical_home = std::filesystem::canonical(home, ec); !ec) home = canonical_home;
-  return parts == components(home) || parts == components(paths::home_dir());
+  return parts == files::components(home) || parts == files::components(paths::home_dir());
 }
 
 std::expected<std::vector<GrantedFolder>, std::string> grant_folder_access(
@@ -155,9 +155,9 @@ std::expected<std::vector<GrantedFolder>, std::string> grant_folder_access(
     return std::unexpected(std::string(ungrantable_folder_text));
   }
   // Stored and linked as valid text, so the file, the answer and the link agree.
-  const std::string path = lossy_utf8(path_text);
+  const std::string path = files::lossy_utf8(path_text);
   if (is_denied_path_text(path)) return load_granted_folders();
-  if (is_at_or_under(std::filesystem::path(path), get_root_path())) return load_granted_folders();
+  if (files::is_at_or_under(std::filesystem::path(path), get_root_path())) return load_granted_folders();
 
   std::vector<GrantedFolder> answer;
   bool added = false;
@@ -171,7 +171,7 @@ std::expected<std::vector<GrantedFolder>, std::string> grant_folder_access(
           }
         }
         list.push_back(nlohmann::json{
-            {"granted_at", unix_seconds_text(now)}, {"label", lossy_utf8(label)}, {"path", path}});
+            {"granted_at", files::unix_seconds_text(now)}, {"label", files::lossy_utf8(label)}, {"path", path}});
         answer = to_grants(list);
         added = true;
         return true;
@@ -190,7 +190,7 @@ std::expected<std::vector<GrantedFolder>, std::string> grant_folder_access(
 
 std::expected<std::vector<GrantedFolder>, std::string> revoke_folder_access(
     std::string_view path_text) {
-  const std::string path = lossy_utf8(path_text);
+  const std::string path = files::lossy_utf8(path_text);
   std::vector<GrantedFolder> answer;
   auto saved = change_list(
       "revocation",

@@ -6,8 +6,8 @@
 
 #include "log/log.hpp"
 #include "paths/paths.hpp"
-#include "workspace/path_text.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/path_text.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::workspace {
 namespace {
@@ -31,7 +31,7 @@ Environment current_environment() {
   const std::filesystem::path config = paths::config_dir();
   if (env.home || config != std::filesystem::path("/") / ".config") env.config = config;
   if (const char* value = std::getenv(workspace_dir_variable.data());
-      value != nullptr && is_valid_utf8(value)) {
+      value != nullptr && files::is_valid_utf8(value)) {
     env.workspace_dir = value;
   }
   return env;
@@ -60,7 +60,7 @@ std::filesystem::path settings_path() {
 }
 
 nlohmann::json initial_settings(std::chrono::system_clock::time_point now) {
-  return nlohmann::json{{"created_at", unix_seconds_text(now)},
+  return nlohmann::json{{"created_at", files::unix_seconds_text(now)},
                         {"granted_folders", nlohmann::json::array()},
                         {"version", settings_version}};
 }
@@ -104,30 +104,30 @@ InitResult init_workspace() {
   for (const char* folder : {"workspace", "workspace/knowledge", "workspace/skills"}) {
     std::filesystem::create_directories(root / folder, ignored);
   }
-  (void)create_private_folders(root / ".config");
+  (void)files::create_private_folders(root / ".config");
   std::filesystem::create_directories(root / ".access", ignored);
 
   if (!existed) {
     // A fresh root next to a kept secure store keeps the stored grants.
     const auto now = std::chrono::system_clock::now();
     auto written =
-        SettingsFile(settings_path())
-            .update_json([&](const Loaded<nlohmann::json>& current) -> SettingsFile::Outcome {
-              if (current || current.error().kind != LoadError::missing) return std::nullopt;
+        files::SettingsFile(settings_path())
+            .update_json([&](const files::Loaded<nlohmann::json>& current) -> files::SettingsFile::Outcome {
+              if (current || current.error().kind != files::LoadError::missing) return std::nullopt;
               return settings_text(initial_settings(now));
             });
     if (!written) log::warn(log_target, "[olvy-os] " + written.error());
     log::info(log_target, "[olvy-os] Workspace created");
   }
-  return InitResult{.created = !existed, .root_path = display_text(root)};
+  return InitResult{.created = !existed, .root_path = files::display_text(root)};
 }
 
 WorkspaceInfo get_workspace_info() {
   const std::filesystem::path root = get_root_path();
   const std::filesystem::path workspace = root / "workspace";
   WorkspaceInfo info;
-  info.root_path = display_text(root);
-  info.workspace_path = display_text(workspace);
+  info.root_path = files::display_text(root);
+  info.workspace_path = files::display_text(workspace);
   info.granted_folders = load_granted_folders();
   info.storage_bytes = dir_size(workspace);
   info.exists = metadata_readable(root);

@@ -25,9 +25,9 @@ bool gone(pid_t pid) {
   return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-void run_cleanup() {
+void run_cleanup(SessionPool& pool) {
   asio::io_context io;
-  asio::co_spawn(io, cleanup_all_sessions(), asio::detached);
+  asio::co_spawn(io, cleanup_all_sessions(pool), asio::detached);
   io.run();
 }
 
@@ -62,16 +62,17 @@ TEST(SessionPool, PutHandsBackTheSessionItDisplaced) {
 
 TEST(SessionPool, CleanupKillsAndReapsEveryPooledProcessThenLogsTheCount) {
   UserFolders folders;
+  SessionPool pool;
   auto a = stand_in();
   auto b = stand_in();
   const pid_t pids[] = {a.child.pid(), b.child.pid()};
-  get_pool()->put("companion-a", std::move(a));
-  get_pool()->put("companion-b", std::move(b));
+  pool.put("companion-a", std::move(a));
+  pool.put("companion-b", std::move(b));
 
-  run_cleanup();
+  run_cleanup(pool);
 
   for (pid_t pid : pids) EXPECT_TRUE(gone(pid)) << "process " << pid;
-  EXPECT_TRUE(get_pool()->keys().empty());
+  EXPECT_TRUE(pool.keys().empty());
   auto messages = bridge_messages(folders);
   ASSERT_EQ(messages.size(), 3u);
   std::sort(messages.begin(), messages.begin() + 2);
@@ -82,7 +83,8 @@ TEST(SessionPool, CleanupKillsAndReapsEveryPooledProcessThenLogsTheCount) {
 
 TEST(SessionPool, CleanupOfAnEmptyPoolLogsOnlyTheClosingLine) {
   UserFolders folders;
-  run_cleanup();
+  SessionPool pool;
+  run_cleanup(pool);
   EXPECT_EQ(bridge_messages(folders),
             std::vector<std::string>{"[claude-bridge] All 0 sessions cleaned up"});
 }

@@ -11,11 +11,11 @@ constexpr std::string_view app_id = "com.vezira.app";
 
 // A step of a scenario and the answer it should give: a value, null, or an error.
 struct Step {
-  std::function<main::Result<std::optional<std::string>>(SecretStore&)> run;
-  main::Result<std::optional<std::string>> expected;
+  std::function<command::Result<std::optional<std::string>>(SecretStore&)> run;
+  command::Result<std::optional<std::string>> expected;
 };
 
-main::Result<std::optional<std::string>> as_null(main::Result<void> done) {
+command::Result<std::optional<std::string>> as_null(command::Result<void> done) {
   if (!done) return std::unexpected(done.error());
   return std::optional<std::string>{};
 }

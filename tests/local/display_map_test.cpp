@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/simulated_mac_helpers.hpp"
+#include "platform/sim/simulated_mac_helpers.hpp"
 #include "platform/unavailable.hpp"
 
 namespace olvy_os::local::display_map {

@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "context/identity.hpp"
+#include "context/origin.hpp"
 #include "local/consent/app_grants.hpp"
+#include "local/jit/registry.hpp"
 #include "platform/input_posting.hpp"
-#include "platform/scenario.hpp"
+#include "platform/sim/scenario.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
@@ -92,7 +95,7 @@ class DrivingHost {
                 host.machine.processes,
                 host.machine.opener,
                 host.machine.clock},
-        app(host.shell, host.runtime, TestHost::shared_context(), machine) {}
+        app(host.shell, host.runtime, TestHost::shared_context(), machine, host.assembly.state()) {}
 
   // Writes a grant for the running application `name`, as the grant command does.
   void grant(const std::string& name) {
@@ -168,7 +171,7 @@ class DrivingHost {
   TestHost host;
   FlakyInput input;
   platform::Services machine;
-  main::App app;
+  command::App app;  // the host's state over the flaky input
 };
 
 // One olvy-invoke run: the answers in call order, the events and the journal
@@ -223,6 +226,69 @@ inline InvokeRun invoke(const TempDir& home, const std::vector<nlohmann::json>& 
     }
   }
   std::ranges::sort(out.answers, {}, [](const nlohmann::json& a) { return a["seq"].get<int>(); });
+  return out;
+}
+
+// The same run as `invoke`, in this process: a fresh host (its own driving
+// gate and consent registry) on the two-monitor scenario with `changes`
+// applied, over the process's user folders (a UserFolders of the test).
+// Calls are dispatched as they come, as olvy-invoke does; {"sleep_ms": N}
+// runs the main loop for N ms, {"respond": {"kind": K, "allow": B}} answers
+// the first open card of kind K.
+inline InvokeRun run_in_host(const std::vector<nlohmann::json>& lines,
+                             const nlohmann::json& changes = nlohmann::json::object()) {
+  TestHost host(two_monitors(changes));
+  std::vector<std::pair<int, nlohmann::json>> answers;
+  int sent = 0;
+  const auto send = [&](const std::string& name, nlohmann::json args) {
+    const int seq = ++sent;
+    host.shell.call(shell::PageCall{
+        name, std::move(args), "main", std::string(context::app_origin),
+        [&answers, seq](command::CommandResult r) {
+          nlohmann::json line{{"seq", seq}};
+          if (r) {
+            line["ok"] = nlohmann::json::parse(r->dump());
+          } else {
+            line["err"] = r.error();
+          }
+          answers.emplace_back(seq, std::move(line));
+        }});
+  };
+  for (const auto& line : lines) {
+    if (line.contains("cmd")) {
+      send(line["cmd"], line.value("args", nlohmann::json::object()));
+    } else if (line.contains("sleep_ms")) {
+      host.pump_until([] { return false; }, std::chrono::milliseconds(line["sleep_ms"].get<int>()));
+    } else if (line.contains("respond")) {
+      const std::string kind = line["respond"]["kind"];
+      std::optional<std::string> nonce;
+      host.pump_until([&] {
+        for (const auto& [id, pending] : local::jit::registry(host.app).waiting()) {
+          if (local::jit::kind_word(pending.kind) == kind) nonce = id;
+        }
+        return nonce.has_value();
+      });
+      EXPECT_TRUE(nonce.has_value()) << "no open card of kind " << kind;
+      if (nonce) {
+        send("local_grant_request_respond",
+             {{"nonce", *nonce}, {"allow", line["respond"]["allow"].get<bool>()}});
+      }
+    }
+  }
+  EXPECT_TRUE(host.pump_until([&] { return answers.size() == static_cast<std::size_t>(sent); }));
+  host.shell.run_pending();
+
+  InvokeRun out;
+  std::ranges::sort(answers, {}, [](const auto& a) { return a.first; });
+  for (auto& [seq, line] : answers) out.answers.push_back(std::move(line));
+  for (const auto& e : host.shell.emitted()) {
+    out.events.push_back({{"event", e.event}, {"payload", nlohmann::json::parse(e.payload.dump())}});
+  }
+  for (auto entry : host.mac->journal().entries()) {
+    auto line = nlohmann::json::parse(nlohmann::ordered_json(entry).dump());
+    line.erase("seq");
+    out.journal.push_back(std::move(line));
+  }
   return out;
 }
 

@@ -20,7 +20,7 @@ std::string error_of(const CommandResult& result) {
 
 TEST(CommandTable, HoldsEveryCommandOnceWithItsMode) {
   std::set<std::string_view> names;
-  int sync = 0, async = 0, waits = 0;
+  int sync = 0, async = 0, blocking = 0, gated = 0;
   for (const auto& command : command_table()) {
     EXPECT_TRUE(names.insert(command.name).second) << "duplicate " << command.name;
     EXPECT_NE(command.run, nullptr) << command.name;
@@ -28,15 +28,17 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsMode) {
     EXPECT_LE(command.name.size(), 36u) << command.name;
     EXPECT_EQ(find_command(command.name), &command) << command.name;
     switch (command.mode) {
-      case Mode::sync: ++sync; break;
-      case Mode::async: ++async; break;
-      case Mode::waits_for_user: ++waits; break;
+      case command::Mode::sync: ++sync; break;
+      case command::Mode::async: ++async; break;
+      case command::Mode::blocking: ++blocking; break;
+      case command::Mode::gate_then_blocking: ++gated; break;
     }
   }
   EXPECT_EQ(names.size(), 131u);
   EXPECT_EQ(sync, 69);
-  EXPECT_EQ(async, 39);
-  EXPECT_EQ(waits, 23);
+  EXPECT_EQ(async, 33);
+  EXPECT_EQ(blocking, 25);
+  EXPECT_EQ(gated, 4);
 }
 
 TEST(CommandTable, KeepsTheRegisteredOrder) {

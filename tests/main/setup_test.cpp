@@ -12,8 +12,8 @@
 
 #include "claude_bridge/process_tracking.hpp"
 #include "claude_bridge/session_pool.hpp"
-#include "local/jit/app_handle.hpp"
 #include "local/watch/session.hpp"
+#include "main/host.hpp"
 #include "main/startup.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
@@ -182,19 +182,12 @@ std::size_t find_message(const std::vector<std::string>& messages, std::string_v
 
 TEST(AppSetup, RunsItsStepsInOrderAndExitCleansUpThePool) {
   UserFolders folders;
-  // Before start: a stored browser pairing, a stray tool process listed from
-  // an earlier run, and two companions with live pooled processes.
+  // Before start: a stored browser pairing and a stray tool process listed
+  // from an earlier run. The host's pool starts empty.
   fs::create_directories(folders.store());
   write_file(folders.store() / "browser_bridge.json", R"({"code":"123456"})");
   auto stray = start_tool_look_alike();
   write_file(claude_bridge::pid_list_path(), fmt::format("{}\n", stray.pid()));
-  std::vector<pid_t> pooled;
-  for (const char* companion : {"companion-a", "companion-b"}) {
-    auto child = process::Child::spawn({"sleep", "30"});
-    ASSERT_TRUE(child.has_value()) << child.error();
-    pooled.push_back(child->pid());
-    claude_bridge::get_pool()->put(companion, claude_bridge::Session{std::move(*child)});
-  }
 
   shell::HeadlessShell shell;
   shell.post([&shell] { shell.exit(0); });  // runs once the set-up posted by run_host is done
@@ -207,9 +200,7 @@ TEST(AppSetup, RunsItsStepsInOrderAndExitCleansUpThePool) {
       "[olvy-os] Workspace created",              // the workspace
       "[machine] A browser pairing is stored",    // the pairing
       "[olvy-os] reaped 1 orphaned Claude Code",  // the sweep
-      "[claude-bridge] Cleaned up session: companion-",
-      "[claude-bridge] Cleaned up session: companion-",
-      "[claude-bridge] All 2 sessions cleaned up",
+      "[claude-bridge] All 0 sessions cleaned up",
       "App exiting — all sessions cleaned up",
   };
   std::size_t at = 0;
@@ -225,16 +216,51 @@ TEST(AppSetup, RunsItsStepsInOrderAndExitCleansUpThePool) {
   EXPECT_TRUE(fs::is_directory(folders.root() / "workspace" / "knowledge"));
   EXPECT_TRUE(fs::is_directory(folders.root() / "workspace" / "skills"));
   EXPECT_TRUE(fs::exists(folders.store() / "workspace.json"));
-  EXPECT_NE(local::jit::app(), nullptr);
   EXPECT_FALSE(fs::exists(claude_bridge::pid_list_path()));
-  for (pid_t pid : pooled) EXPECT_TRUE(gone(pid)) << "pooled process " << pid;
-  EXPECT_TRUE(claude_bridge::get_pool()->keys().empty());
   std::optional<int> stray_status;
   for (int i = 0; i < 1000 && !stray_status; ++i) {
     stray_status = stray.try_wait();
     if (!stray_status) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(stray_status, 128 + SIGTERM);
+}
+
+TEST(AppSetup, ExitEndsEveryPooledProcessBeforeTheExitLine) {
+  UserFolders folders;
+  olvy_os::testing::TestHost host;
+  auto& pool = host.app.state<claude_bridge::SessionPool>();
+  std::vector<pid_t> pooled;
+  for (const char* companion : {"companion-a", "companion-b"}) {
+    auto child = process::Child::spawn({"sleep", "30"});
+    ASSERT_TRUE(child.has_value()) << child.error();
+    pooled.push_back(child->pid());
+    pool.put(companion, claude_bridge::Session{std::move(*child)});
+  }
+
+  handle_run_event(host.app, shell::RunEvent::exit);
+
+  for (pid_t pid : pooled) EXPECT_TRUE(gone(pid)) << "pooled process " << pid;
+  EXPECT_TRUE(pool.keys().empty());
+  std::vector<std::string> messages;
+  for (const auto& line : folders.log_lines()) messages.push_back(log_message(line));
+  ASSERT_GE(messages.size(), 4u);
+  const std::vector<std::string> last(messages.end() - 4, messages.end());
+  EXPECT_TRUE(last[0].starts_with("[claude-bridge] Cleaned up session: companion-")) << last[0];
+  EXPECT_TRUE(last[1].starts_with("[claude-bridge] Cleaned up session: companion-")) << last[1];
+  EXPECT_EQ(last[2], "[claude-bridge] All 2 sessions cleaned up");
+  EXPECT_EQ(last[3], exit_line);
+}
+
+TEST(AppSetup, SetUpIsWhatLetsConsentCardsOpen) {
+  UserFolders folders;
+  olvy_os::testing::TestHost host;
+  Host fresh(host.shell, host.runtime, olvy_os::testing::TestHost::shared_context(), host.machine);
+  EXPECT_FALSE(fresh.state().set_up());
+  ASSERT_TRUE(app_setup(fresh.app()).has_value());
+  EXPECT_TRUE(fresh.state().set_up());
+  // Another host's set-up is not this one's.
+  Host other(host.shell, host.runtime, olvy_os::testing::TestHost::shared_context(), host.machine);
+  EXPECT_FALSE(other.state().set_up());
 }
 
 TEST(AppSetup, MovesTheOldSettingsBeforeTheWorkspaceIsInitialised) {
@@ -274,7 +300,7 @@ TEST(AppSetup, WindowCloseAndExitEndTheWatchSession) {
 TEST(AppSetup, ClosingAHeadlessWindowEndsTheSessionThroughTheShell) {
   olvy_os::testing::TestHost host;
   install_handlers(host.app);
-  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1", .title = "", .url = ""}).has_value());
+  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1"}).has_value());
   local::watch::begin_session();
   host.shell.headless_window("detached-1")->close();
   host.shell.run_pending();

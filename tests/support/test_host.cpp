@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include "local/jit/app_handle.hpp"
 #include "main/dispatcher.hpp"
 
 namespace olvy_os::testing {
@@ -17,19 +16,19 @@ TestHost::TestHost() : TestHost(platform::default_scenario()) {}
 TestHost::TestHost(platform::Scenario scenario)
     : mac(std::make_unique<platform::SimulatedMac>(std::move(scenario))),
       machine(mac->services(platform::system_clock())),
-      app(shell, runtime, shared_context(), machine) {
-  // Cards need the set-up step to have kept a handle; the first host of the
-  // test program stands for it (cards themselves go through each host's app).
-  local::jit::set_app(app);
+      assembly(shell, runtime, shared_context(), machine),
+      app(assembly.app()) {
+  // Cards wait for the set-up step; a test host stands for a host that ran it.
+  assembly.state().mark_set_up();
   shell.on_call([this](shell::PageCall call) { main::handle_page_call(app, std::move(call)); });
 }
 
-main::CommandResult TestHost::call(const std::string& name, nlohmann::json args,
+command::CommandResult TestHost::call(const std::string& name, nlohmann::json args,
                                    const std::string& window, const std::string& origin,
                                    std::chrono::milliseconds limit) {
-  std::optional<main::CommandResult> answer;
+  std::optional<command::CommandResult> answer;
   shell.call(shell::PageCall{name, std::move(args), window, origin,
-                             [&answer](main::CommandResult r) { answer = std::move(r); }});
+                             [&answer](command::CommandResult r) { answer = std::move(r); }});
   if (!pump_until([&] { return answer.has_value(); }, limit)) {
     return std::unexpected(std::string("test host: no answer in time"));
   }

@@ -10,17 +10,20 @@
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "context/origin.hpp"
-#include "main/app.hpp"
-#include "main/command.hpp"
+#include "command/app.hpp"
+#include "command/context.hpp"
+#include "main/host.hpp"
 #include "platform/services.hpp"
-#include "platform/simulated_mac.hpp"
+#include "platform/sim/simulated_mac.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/shell.headless.hpp"
 
 namespace olvy_os::testing {
 
-// A host without a window: the headless shell, a small runtime and the App
-// over them. The test's thread is the main thread.
+// A host without a window: the headless shell, a small runtime and the
+// program assembled over them, with state of its own (driving gate, consent
+// registry, ...). Its set-up counts as done. The test's thread is the main
+// thread.
 class TestHost {
 public:
   // A host over the built-in scenario, or over `scenario`.
@@ -29,7 +32,7 @@ public:
 
   // Calls a command as a page of the app's own origin would and runs the main
   // loop until it is answered (at most `limit`).
-  main::CommandResult call(const std::string& name, nlohmann::json args = nlohmann::json::object(),
+  command::CommandResult call(const std::string& name, nlohmann::json args = nlohmann::json::object(),
                            const std::string& window = "main",
                            const std::string& origin = std::string(context::app_origin),
                            std::chrono::milliseconds limit = std::chrono::seconds(10));
@@ -42,7 +45,8 @@ public:
   runtime::Runtime runtime{2, 16};
   std::unique_ptr<platform::SimulatedMac> mac;
   platform::Services machine;
-  main::App app;
+  main::Host assembly;  // fresh per-process state for each test's host
+  command::App& app;
 
   // The compiled-in context, built once per test program.
   static const context::AppContext& shared_context();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "context/log_folder.hpp"
 #include "log/log.hpp"
 
 namespace olvy_os::testing {
@@ -18,7 +19,7 @@ UserFolders::UserFolders() {
   set("XDG_RUNTIME_DIR", (base() / "run").string());
   set("OLVY_WORKSPACE_DIR", "");
   ::unsetenv("OLVY_WORKSPACE_DIR");
-  log::init(log::default_folder());
+  log::init(context::log_folder());
 }
 
 UserFolders::~UserFolders() {

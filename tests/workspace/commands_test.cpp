@@ -13,15 +13,15 @@ using olvy_os::testing::write_file;
 using testing::WorkspaceEnv;
 namespace fs = std::filesystem;
 
-main::CommandContext context_for(std::string_view name) {
+command::CommandContext context_for(std::string_view name) {
   static olvy_os::testing::TestHost host;
-  return main::CommandContext{.app = host.app,
+  return command::CommandContext{.app = host.app,
                               .name = name,
                               .caller = {.window_label = "main", .origin = "olvy://localhost"}};
 }
 
 template <typename T>
-nlohmann::ordered_json answer_of(const main::Result<T>& result) {
+nlohmann::ordered_json answer_of(const command::Result<T>& result) {
   EXPECT_TRUE(result.has_value()) << result.error();
   return nlohmann::ordered_json(*result);
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace_env.hpp"
 
 namespace olvy_os::workspace {
@@ -88,9 +88,9 @@ TEST(WorkspaceFolders, IgnoreAVariableThatIsNotValidText) {
 
 TEST(WorkspaceInit, CreatesTheTreeAndTheExactSettingsFileOnAFreshRoot) {
   WorkspaceEnv env;
-  const auto before = unix_seconds_text(std::chrono::system_clock::now());
+  const auto before = files::unix_seconds_text(std::chrono::system_clock::now());
   const InitResult result = init_workspace();
-  const auto after = unix_seconds_text(std::chrono::system_clock::now());
+  const auto after = files::unix_seconds_text(std::chrono::system_clock::now());
 
   EXPECT_TRUE(result.created);
   EXPECT_EQ(result.root_path, env.root().native());

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "context/identity.hpp"
-#include "main/command.hpp"
+#include "command/context.hpp"
 #include "context/origin.hpp"
 #include "local/jit/registry.hpp"
 #include "shell/bridge.hpp"
@@ -18,7 +18,7 @@ namespace olvy_os::tools {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-InvokeSession::InvokeSession(main::App& app, shell::HeadlessShell& shell, std::ostream& out)
+InvokeSession::InvokeSession(command::App& app, shell::HeadlessShell& shell, std::ostream& out)
     : app_(app), shell_(shell), out_(out) {
   shell_.on_emit([this](const shell::EmittedEvent& event) {
     print(ordered_json{{"event", event.event}, {"payload", event.payload}});
@@ -88,7 +88,7 @@ void InvokeSession::call(const json& request) {
     ++outstanding_;
     shell_.call(shell::PageCall{
         name, std::move(args), std::move(window), std::move(origin),
-        [this, seq, name](main::CommandResult result) {
+        [this, seq, name](command::CommandResult result) {
           ordered_json line{{"seq", seq}, {"cmd", name}};
           if (result) {
             line["ok"] = std::move(*result);
@@ -114,7 +114,7 @@ void InvokeSession::answer_card(const std::string& kind, bool allow) {
   // Waits, as the interface would, for a card of this kind to be open; the
   // session's time-out ends the wait if none comes.
   for (;;) {
-    for (const auto& [nonce, pending] : local::jit::registry().waiting()) {
+    for (const auto& [nonce, pending] : local::jit::registry(app_).waiting()) {
       if (local::jit::kind_word(pending.kind) == kind) {
         call(json{{"cmd", "local_grant_request_respond"}, {"args", {{"nonce", nonce}, {"allow", allow}}}});
         return;

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "shell/shell.headless.hpp"
 
 namespace olvy_os::tools {
@@ -19,7 +19,7 @@ namespace olvy_os::tools {
 // main thread, one JSON line at a time.
 class InvokeSession {
 public:
-  InvokeSession(main::App& app, shell::HeadlessShell& shell, std::ostream& out);
+  InvokeSession(command::App& app, shell::HeadlessShell& shell, std::ostream& out);
 
   // Handles one input line; blocks the reader until a sync call is answered.
   void take_line(const std::string& line);
@@ -39,7 +39,7 @@ private:
   void answer_card(const std::string& kind, bool allow);
   void answered();
 
-  main::App& app_;
+  command::App& app_;
   shell::HeadlessShell& shell_;
   std::ostream& out_;
   std::uint64_t next_seq_ = 1;    // reader thread only

@@ -25,10 +25,10 @@
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "invoke/invoke_session.hpp"
-#include "local/jit/app_handle.hpp"
 #include "local/jit/registry.hpp"
-#include "main/app.hpp"
-#include "platform/simulated_mac.hpp"
+#include "command/app.hpp"
+#include "platform/sim/simulated_mac.hpp"
+#include "main/host.hpp"
 #include "main/setup.hpp"
 #include "main/startup.hpp"
 #include "runtime/runtime.hpp"
@@ -86,9 +86,10 @@ int main(int argc, char** argv) {
   for (auto facility : main::facility_order) shell.register_facility(facility);
   runtime::Runtime runtime;
   const context::AppContext built_context = context::build_context();
-  main::App app(shell, runtime, built_context, machine);
+  main::Host host(shell, runtime, built_context, machine);
+  command::App& app = host.app();
   main::install_handlers(app);
-  local::jit::set_app(app);  // consent cards are raised as the running host would
+  host.state().mark_set_up();  // consent cards are raised as the running host would
   shell::WindowConfig window;
   window.label = std::string(context::main_window_label);
   window.url = "index.html";

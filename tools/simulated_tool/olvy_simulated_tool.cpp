@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/process_runner.hpp"
-#include "platform/simulated_mac.hpp"
+#include "platform/sim/simulated_mac.hpp"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include "local/consent/app_grants.hpp"
 #include "local/consent/signature.hpp"
 #include "local/jit/cards.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "platform/services.hpp"
 #include "text/ascii.hpp"
 
 namespace olvy_os::local::act {
 
-std::optional<std::string> bundle_path_of_pid(const main::App& app, std::int64_t pid) {
+std::optional<std::string> bundle_path_of_pid(const command::App& app, std::int64_t pid) {
   return consent::running_bundle_path(app.machine().running_applications, pid);
 }
 
-std::optional<std::string> bundle_path_of_running(const main::App& app, std::string_view bundle_id) {
+std::optional<std::string> bundle_path_of_running(const command::App& app, std::string_view bundle_id) {
   for (const auto& running : apps::running_apps(app.machine().running_applications)) {
     if (running.bundle_id && text::equals_ignoring_ascii_case(*running.bundle_id, bundle_id)) {
       return bundle_path_of_pid(app, running.pid);
@@ -24,7 +24,7 @@ std::optional<std::string> bundle_path_of_running(const main::App& app, std::str
   return std::nullopt;
 }
 
-std::expected<void, std::string> ensure_app_drivable(const main::App& app,
+std::expected<void, std::string> ensure_app_drivable(const command::App& app,
                                                      const std::optional<std::string>& bundle_id,
                                                      std::string_view display_name,
                                                      std::string_view action,
@@ -47,7 +47,7 @@ std::expected<void, std::string> ensure_app_drivable(const main::App& app,
     return asked;
   }
   // STOP may have been pressed while the card waited.
-  if (auto running = refuse_if_stopped(); !running) return running;
+  if (auto running = refuse_if_stopped(app); !running) return running;
   // The card's apply step wrote the grant; the signature may still have moved.
   auto again = consent::check_app(verifier, *bundle_id, bundle_path);
   if (again) return {};

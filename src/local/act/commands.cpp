@@ -2,16 +2,16 @@
 
 #include "local/act/driving.hpp"
 
-namespace olvy_os::local::act {
+namespace olvy_os::local::act::commands {
 
-main::Result<void> local_panic_stop(const main::CommandContext& ctx) {
+command::Result<void> local_panic_stop(const command::CommandContext& ctx) {
   panic_stop(ctx.app);
   return {};
 }
 
-main::Result<void> local_driving_resume(const main::CommandContext& ctx) {
+command::Result<void> local_driving_resume(const command::CommandContext& ctx) {
   driving_resume(ctx.app);
   return {};
 }
 
-}  // namespace olvy_os::local::act
+}  // namespace olvy_os::local::act::commands

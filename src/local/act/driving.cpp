@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "log/log.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "platform/services.hpp"
 
 namespace olvy_os::local::act {
@@ -46,35 +46,34 @@ std::expected<void, std::string> DrivingGate::check(platform::Clock& clock,
   return {};
 }
 
-DrivingGate& driving_gate() {
-  static DrivingGate gate;
-  return gate;
+DrivingGate& driving_gate(const command::App& app) {
+  return app.state<DrivingGate>();
 }
 
-std::expected<void, std::string> act_rails_check(const main::App& app) {
-  return driving_gate().check(app.machine().clock, app.machine().secure_input);
+std::expected<void, std::string> act_rails_check(const command::App& app) {
+  return driving_gate(app).check(app.machine().clock, app.machine().secure_input);
 }
 
-std::expected<void, std::string> refuse_if_stopped() {
-  if (driving_gate().stopped()) return std::unexpected(std::string(stopped_text));
+std::expected<void, std::string> refuse_if_stopped(const command::App& app) {
+  if (driving_gate(app).stopped()) return std::unexpected(std::string(stopped_text));
   return {};
 }
 
-void emit_driving(const main::App& app, bool active, std::string action,
+void emit_driving(const command::App& app, bool active, std::string action,
                   std::optional<std::string> actor) {
   nlohmann::ordered_json payload =
-      DrivingEvent{active, std::move(action), driving_gate().stopped(), std::move(actor)};
+      DrivingEvent{active, std::move(action), driving_gate(app).stopped(), std::move(actor)};
   app.emit("olvy-driving", std::move(payload));
 }
 
-void panic_stop(const main::App& app) {
-  driving_gate().set_stopped(true);
+void panic_stop(const command::App& app) {
+  driving_gate(app).set_stopped(true);
   log::info("olvy_os::local::act", "[machine] panic stop — the user halted all driving");
   emit_driving(app, false, "stopped", std::nullopt);
 }
 
-void driving_resume(const main::App& app) {
-  driving_gate().set_stopped(false);
+void driving_resume(const command::App& app) {
+  driving_gate(app).set_stopped(false);
   emit_driving(app, false, "resumed", std::nullopt);
 }
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace olvy_os::main {
+namespace olvy_os::command {
 class App;
 }
 namespace olvy_os::platform {
@@ -51,25 +51,25 @@ private:
   std::deque<std::chrono::steady_clock::time_point> action_times_;
 };
 
-// The process-wide gate.
-DrivingGate& driving_gate();
+// The host's gate.
+DrivingGate& driving_gate(const command::App& app);
 
-// The process-wide gate over the application's clock and secure-input test.
-std::expected<void, std::string> act_rails_check(const main::App& app);
+// The host's gate over the application's clock and secure-input test.
+std::expected<void, std::string> act_rails_check(const command::App& app);
 
 // STOP alone, with the gate's sentence. An action that waited after the gate
 // (for a card, for a worker) asks again right before it posts, so a STOP
 // pressed meanwhile still holds it back. Records nothing.
-std::expected<void, std::string> refuse_if_stopped();
+std::expected<void, std::string> refuse_if_stopped(const command::App& app);
 
 // Emits "olvy-driving" to every window with the flag's current value.
-void emit_driving(const main::App& app, bool active, std::string action,
+void emit_driving(const command::App& app, bool active, std::string action,
                   std::optional<std::string> actor);
 
 // STOP: every later action is refused until resume.
-void panic_stop(const main::App& app);
+void panic_stop(const command::App& app);
 
 // Clears STOP and tells the interface.
-void driving_resume(const main::App& app);
+void driving_resume(const command::App& app);
 
 }  // namespace olvy_os::local::act

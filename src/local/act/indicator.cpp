@@ -4,7 +4,7 @@
 
 namespace olvy_os::local::act {
 
-DrivingIndicator::DrivingIndicator(const main::App& app, std::string action,
+DrivingIndicator::DrivingIndicator(const command::App& app, std::string action,
                                    std::optional<std::string> actor)
     : app_(app), actor_(std::move(actor)) {
   emit_driving(app_, true, std::move(action), actor_);

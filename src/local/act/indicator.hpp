@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace olvy_os::main {
+namespace olvy_os::command {
 class App;
 }
 
@@ -14,13 +14,13 @@ namespace olvy_os::local::act {
 // threw part-way.
 class DrivingIndicator {
  public:
-  DrivingIndicator(const main::App& app, std::string action, std::optional<std::string> actor);
+  DrivingIndicator(const command::App& app, std::string action, std::optional<std::string> actor);
   ~DrivingIndicator();
   DrivingIndicator(const DrivingIndicator&) = delete;
   DrivingIndicator& operator=(const DrivingIndicator&) = delete;
 
  private:
-  const main::App& app_;
+  const command::App& app_;
   std::optional<std::string> actor_;
 };
 

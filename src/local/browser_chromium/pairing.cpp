@@ -4,7 +4,7 @@
 
 #include "log/log.hpp"
 #include "workspace/root.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::local::browser_chromium {
 namespace {
@@ -23,7 +23,7 @@ std::filesystem::path pairing_file_path() {
 }
 
 std::optional<std::string> stored_pairing_code(const std::filesystem::path& file) {
-  auto stored = workspace::SettingsFile(file).read_json();
+  auto stored = files::SettingsFile(file).read_json();
   if (!stored || !stored->is_object()) return std::nullopt;
   auto code = stored->find("code");
   if (code == stored->end() || !code->is_string()) return std::nullopt;
@@ -32,7 +32,7 @@ std::optional<std::string> stored_pairing_code(const std::filesystem::path& file
   return text;
 }
 
-void resume_pairing(const main::App& /*app*/) {
+void resume_pairing(const command::App& /*app*/) {
   if (!stored_pairing_code(pairing_file_path())) return;
   // The code itself is never logged.
   log::info(

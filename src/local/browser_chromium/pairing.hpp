@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace olvy_os::main {
+namespace olvy_os::command {
 class App;
 }
 
@@ -22,6 +22,6 @@ std::optional<std::string> stored_pairing_code(const std::filesystem::path& file
 
 // Called once by the set-up step: when a valid code is stored, the relay is
 // brought back for it. Never fails and never blocks.
-void resume_pairing(const main::App& app);
+void resume_pairing(const command::App& app);
 
 }  // namespace olvy_os::local::browser_chromium

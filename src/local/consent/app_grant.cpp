@@ -11,9 +11,9 @@
 #include "log/log.hpp"
 #include "text/ascii.hpp"
 #include "text/unicode.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace/root.hpp"
-#include "workspace/settings_file.hpp"
+#include "files/settings_file.hpp"
 
 namespace olvy_os::local::consent {
 namespace {
@@ -69,7 +69,7 @@ std::filesystem::path grants_file_path() {
 
 std::expected<AppAllowlist, std::string> AppAllowlist::parse(std::string_view text) {
   const std::string name(grants_file_name);
-  if (!workspace::is_valid_utf8(text)) {
+  if (!files::is_valid_utf8(text)) {
     return std::unexpected(fmt::format("The settings file {} is not UTF-8 text.", name));
   }
   AppAllowlist list;
@@ -116,7 +116,7 @@ std::expected<AppAllowlist, std::string> AppAllowlist::parse(std::string_view te
 }
 
 std::vector<AppGrant> AppAllowlist::load(const std::filesystem::path& path) {
-  auto text = workspace::SettingsFile(path).read_text();
+  auto text = files::SettingsFile(path).read_text();
   if (!text) return {};
   auto list = parse(*text);
   if (!list) return {};
@@ -126,10 +126,10 @@ std::vector<AppGrant> AppAllowlist::load(const std::filesystem::path& path) {
 std::expected<void, EditFailure> AppAllowlist::edit(
     const std::filesystem::path& path, const std::function<void(AppAllowlist&)>& change) {
   std::optional<EditFailure> refused;
-  auto written = workspace::SettingsFile(path).update_text(
-      [&](const workspace::Loaded<std::string>& current) -> workspace::SettingsFile::Outcome {
+  auto written = files::SettingsFile(path).update_text(
+      [&](const files::Loaded<std::string>& current) -> files::SettingsFile::Outcome {
         AppAllowlist list;
-        if (!current && current.error().kind != workspace::LoadError::missing) {
+        if (!current && current.error().kind != files::LoadError::missing) {
           refused = EditFailure{EditFailure::Kind::damaged, current.error().sentence};
           return std::unexpected(current.error().sentence);
         }

@@ -10,7 +10,7 @@
 #include "local/consent/block_list.hpp"
 #include "text/ascii.hpp"
 #include "text/unicode.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 
 namespace olvy_os::local::consent {
 
@@ -40,7 +40,7 @@ std::expected<void, ConsentRefusal> grant_app(SignatureVerifier& verifier,
   auto team = verifier.team_id(bundle_id, bundle_path);
   if (!team) return std::unexpected(std::move(team.error()));
   AppGrant grant{std::string(bundle_id), std::move(*team), std::string(display_name),
-                 workspace::unix_seconds_text(now)};
+                 files::unix_seconds_text(now)};
   auto edited = AppAllowlist::edit(
       grants_file_path(), [&](AppAllowlist& list) { list.grant_record(std::move(grant)); });
   if (edited) return {};

@@ -1,19 +1,19 @@
 #include "local/consent/commands.hpp"
 
 #include "local/consent/app_grants.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 
 namespace olvy_os::local::consent::commands {
 
-main::Result<AppGrant> local_grant_app(const main::CommandContext& ctx, std::string app) {
+command::Result<AppGrant> local_grant_app(const command::CommandContext& ctx, std::string app) {
   return grant_running_app(ctx.app.machine(), app);
 }
 
-main::Result<void> local_revoke_app(const main::CommandContext& /*ctx*/, std::string bundle_id) {
+command::Result<void> local_revoke_app(const command::CommandContext& /*ctx*/, std::string bundle_id) {
   return revoke_app(bundle_id);
 }
 
-main::Result<std::vector<AppGrant>> local_list_app_grants(const main::CommandContext& /*ctx*/) {
+command::Result<std::vector<AppGrant>> local_list_app_grants(const command::CommandContext& /*ctx*/) {
   return list_app_grants();
 }
 

@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "local/consent/app_grant.hpp"
-#include "main/command.hpp"
+#include "command/context.hpp"
 
 // The application-grant commands of the machine pane.
 namespace olvy_os::local::consent::commands {
 
 // `app`: a running application's name or bundle identifier. Waits: the whole
 // body runs on the blocking pool, since it runs the signing tools twice.
-main::Result<AppGrant> local_grant_app(const main::CommandContext& ctx, std::string app);
+command::Result<AppGrant> local_grant_app(const command::CommandContext& ctx, std::string app);
 
 // `bundleId`. Sync. Fails only when the grant file is damaged or could not
 // be written, so a grant that is still there is never reported as removed.
-main::Result<void> local_revoke_app(const main::CommandContext& ctx, std::string bundle_id);
+command::Result<void> local_revoke_app(const command::CommandContext& ctx, std::string bundle_id);
 
 // No arguments. Sync; never fails (a missing or damaged file lists nothing).
-main::Result<std::vector<AppGrant>> local_list_app_grants(const main::CommandContext& ctx);
+command::Result<std::vector<AppGrant>> local_list_app_grants(const command::CommandContext& ctx);
 
 }  // namespace olvy_os::local::consent::commands

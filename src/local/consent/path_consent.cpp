@@ -6,7 +6,7 @@
 
 #include "workspace/access.hpp"
 #include "workspace/grants.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 #include "workspace/root.hpp"
 
 namespace olvy_os::local::consent {
@@ -34,7 +34,7 @@ const auto outside = [] { return std::unexpected(refusal(RefusalKind::outside));
 // The nearest existing ancestor, canonicalised, with the missing names
 // appended; nothing when the path cannot be resolved that way.
 std::optional<std::filesystem::path> resolve_missing(const std::filesystem::path& path) {
-  std::vector<std::string> parts = workspace::components(path);
+  std::vector<std::string> parts = files::components(path);
   std::vector<std::string> missing;  // the file's own name first
   for (;;) {
     if (parts.empty()) return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<std::filesystem::path> resolve_missing(const std::filesystem::path
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(current, ec))) {
       return std::nullopt;
     }
-    auto name = workspace::last_component(current);
+    auto name = files::last_component(current);
     if (!name) return std::nullopt;
     missing.push_back(std::move(*name));
     parts.pop_back();
@@ -56,7 +56,7 @@ std::optional<std::filesystem::path> resolve_missing(const std::filesystem::path
   auto resolved = canonical_of(path_of(parts));
   if (!resolved) return std::nullopt;
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    const std::string name = workspace::lossy_utf8(*it);
+    const std::string name = files::lossy_utf8(*it);
     if (name == "." || name == ".." || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos) {
       return std::nullopt;
@@ -95,11 +95,11 @@ ConsentEngine ConsentEngine::with_root_and_grants(const std::filesystem::path& r
 
 std::expected<std::filesystem::path, ConsentRefusal> ConsentEngine::check_canonical(
     const std::filesystem::path& canonical) const {
-  if (workspace::is_denied_path_text(workspace::display_text(canonical))) {
+  if (workspace::is_denied_path_text(files::display_text(canonical))) {
     return std::unexpected(refusal(RefusalKind::sensitive));
   }
   const auto holds = [&](const std::filesystem::path& folder) {
-    return workspace::is_at_or_under(canonical, folder);
+    return files::is_at_or_under(canonical, folder);
   };
   if (std::ranges::any_of(protected_paths, holds)) {
     return std::unexpected(refusal(RefusalKind::protected_config));

@@ -7,7 +7,7 @@
 
 #include "text/ascii.hpp"
 #include "text/unicode.hpp"
-#include "workspace/path_text.hpp"
+#include "files/path_text.hpp"
 
 namespace olvy_os::local::consent {
 namespace {
@@ -79,7 +79,7 @@ std::expected<std::string, ConsentRefusal> CodesignVerifier::find_bundle(
   request.arguments = {spotlight_query(bundle_id)};
   request.time_limit = tool_time_limit;
   auto ran = runner_.run_process(request);
-  if (!ran || !ran->succeeded() || !workspace::is_valid_utf8(ran->standard_output)) {
+  if (!ran || !ran->succeeded() || !files::is_valid_utf8(ran->standard_output)) {
     return not_found;
   }
   for (std::string_view line : lines_of(ran->standard_output)) {
@@ -114,7 +114,7 @@ std::expected<std::string, ConsentRefusal> CodesignVerifier::team_id(
   // nothing the description does not.
   const std::string& shown =
       described->standard_error.empty() ? described->standard_output : described->standard_error;
-  auto team = parse_team_id(workspace::lossy_utf8(shown));
+  auto team = parse_team_id(files::lossy_utf8(shown));
   if (!team) return team;
 
   // A description is only what the bundle claims; the team counts once the

@@ -2,22 +2,18 @@
 
 #include <string>
 
-#include "main/command.hpp"
-#include "runtime/asio.hpp"
+#include "command/context.hpp"
 
-namespace olvy_os::local::input {
-
-// Each runs the driving gate on the runtime's thread, then its blocking body
-// on the blocking pool, and answers the body's sentence.
+// The keyboard commands. Their rows run the driving gate on the runtime's
+// thread first; these bodies run on the blocking pool and answer a sentence.
+namespace olvy_os::local::input::commands {
 
 // Types `text` into the running application `app` names.
-asio::awaitable<main::Result<std::string>> local_type_text(const main::CommandContext& ctx,
-                                                           std::string app, std::string text,
-                                                           main::opt<std::string> actor);
+command::Result<std::string> local_type_text(const command::CommandContext& ctx, std::string app,
+                                             std::string text, command::opt<std::string> actor);
 
 // Presses one key chord ("cmd+shift+t") in the running application `app` names.
-asio::awaitable<main::Result<std::string>> local_press_keys(const main::CommandContext& ctx,
-                                                            std::string app, std::string chord,
-                                                            main::opt<std::string> actor);
+command::Result<std::string> local_press_keys(const command::CommandContext& ctx, std::string app,
+                                              std::string chord, command::opt<std::string> actor);
 
-}  // namespace olvy_os::local::input
+}  // namespace olvy_os::local::input::commands

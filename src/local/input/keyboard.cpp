@@ -10,7 +10,7 @@
 #include "local/input/chord.hpp"
 #include "local/jit/cards.hpp"
 #include "local/screen/gate.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "platform/services.hpp"
 #include "text/unicode.hpp"
 
@@ -23,7 +23,7 @@ constexpr std::string_view secure_input_text =
 }  // namespace
 
 std::expected<apps::RunningApp, std::string> resolve_target(
-    const main::App& app, std::string_view app_text, std::string_view verb,
+    const command::App& app, std::string_view app_text, std::string_view verb,
     const std::optional<std::string>& actor) {
   if (auto trusted = jit::ensure_accessibility(app, "type on this Mac"); !trusted) {
     return std::unexpected(std::move(trusted.error()));
@@ -79,14 +79,14 @@ bool post_chord(platform::InputPosting& input, std::int32_t pid, const Chord& ch
 }
 
 std::expected<std::string, std::string> type_text_blocking(
-    const main::App& app, std::string_view app_text, std::string_view text,
+    const command::App& app, std::string_view app_text, std::string_view text,
     const std::optional<std::string>& actor) {
   auto characters = check_text(text);
   if (!characters) return std::unexpected(std::move(characters.error()));
   auto target = resolve_target(app, app_text, "type into", actor);
   if (!target) return std::unexpected(std::move(target.error()));
   // The cards and look-ups since the gate took time: STOP may be on by now.
-  if (auto running = act::refuse_if_stopped(); !running) {
+  if (auto running = act::refuse_if_stopped(app); !running) {
     return std::unexpected(std::move(running.error()));
   }
   if (app.machine().secure_input.secure_input_enabled()) {
@@ -105,14 +105,14 @@ std::expected<std::string, std::string> type_text_blocking(
 }
 
 std::expected<std::string, std::string> press_keys_blocking(
-    const main::App& app, std::string_view app_text, std::string_view chord,
+    const command::App& app, std::string_view app_text, std::string_view chord,
     const std::optional<std::string>& actor) {
   auto parsed = parse_chord(chord);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   auto target = resolve_target(app, app_text, "press keys in", actor);
   if (!target) return std::unexpected(std::move(target.error()));
   // The cards and look-ups since the gate took time: STOP may be on by now.
-  if (auto running = act::refuse_if_stopped(); !running) {
+  if (auto running = act::refuse_if_stopped(app); !running) {
     return std::unexpected(std::move(running.error()));
   }
   if (app.machine().secure_input.secure_input_enabled()) {

@@ -9,7 +9,7 @@
 
 #include "local/apps.hpp"
 
-namespace olvy_os::main {
+namespace olvy_os::command {
 class App;
 }
 namespace olvy_os::platform {
@@ -32,12 +32,12 @@ inline constexpr std::size_t max_typed_characters = 5000;
 // Accessibility, the screen gate and its grant for "{verb} {app name}" (cards
 // if needed). Never this host. Blocking pool only.
 std::expected<apps::RunningApp, std::string> resolve_target(
-    const main::App& app, std::string_view app_text, std::string_view verb,
+    const command::App& app, std::string_view app_text, std::string_view verb,
     const std::optional<std::string>& actor);
 
 // "Typed {n} characters into {app}." or the refusal. The whole text goes in
 // one keyboard event.
-std::expected<std::string, std::string> type_text_blocking(const main::App& app,
+std::expected<std::string, std::string> type_text_blocking(const command::App& app,
                                                            std::string_view app_text,
                                                            std::string_view text,
                                                            const std::optional<std::string>& actor);
@@ -45,7 +45,7 @@ std::expected<std::string, std::string> type_text_blocking(const main::App& app,
 // "Pressed {chord} in {app}." or the refusal. The chord is checked before any
 // permission is asked.
 std::expected<std::string, std::string> press_keys_blocking(
-    const main::App& app, std::string_view app_text, std::string_view chord,
+    const command::App& app, std::string_view app_text, std::string_view chord,
     const std::optional<std::string>& actor);
 
 // The checks on a text to type, made before anything is asked; the number of

@@ -8,8 +8,8 @@
 #include "local/act/app_gate.hpp"
 #include "local/calendar.hpp"
 #include "local/consent/app_grants.hpp"
-#include "local/jit/app_handle.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
+#include "paths/paths.hpp"
 #include "platform/services.hpp"
 #include "workspace/access.hpp"
 #include "workspace/grants.hpp"
@@ -28,7 +28,8 @@ constexpr std::string_view screen_recording_off_text =
 constexpr std::string_view unresolvable_folder_text =
     "That path is outside the folders you granted and could not be resolved.";
 
-bool cards_ready() { return jit::app() != nullptr; }
+// Cards need the set-up step to have run.
+bool cards_ready(const command::App& app) { return app.host_state().set_up(); }
 
 // A file about to be written does not exist yet; its folder decides, or
 // granting the folder could never let the write through.
@@ -40,13 +41,13 @@ bool accessible_or_folder_accessible(const fs::path& path) {
   return workspace::is_path_accessible_canonical(path.parent_path());
 }
 
-std::expected<void, std::string> ensure_os_permission(const main::App& app, GrantKind kind,
+std::expected<void, std::string> ensure_os_permission(const command::App& app, GrantKind kind,
                                                       std::string_view display_name,
                                                       std::string_view purpose,
-                                                      bool (*granted)(const main::App&),
+                                                      bool (*granted)(const command::App&),
                                                       std::string_view still_off) {
   if (granted(app)) return {};
-  if (!cards_ready()) return std::unexpected(std::string(not_started_text));
+  if (!cards_ready(app)) return std::unexpected(std::string(not_started_text));
   if (auto asked = ask_with_timeout_as(app, kind, "", std::string(display_name), std::string(purpose),
                                        card_timeout(), std::nullopt);
       !asked) {
@@ -56,22 +57,22 @@ std::expected<void, std::string> ensure_os_permission(const main::App& app, Gran
   return std::unexpected(std::string(still_off));
 }
 
-bool accessibility_granted(const main::App& app) {
+bool accessibility_granted(const command::App& app) {
   return app.machine().permissions.accessibility_trusted();
 }
 
-bool screen_recording_granted(const main::App& app) {
+bool screen_recording_granted(const command::App& app) {
   return app.machine().permissions.screen_capture_allowed();
 }
 
 }  // namespace
 
-std::expected<void, std::string> ask_with_timeout_as(const main::App& app, GrantKind kind,
+std::expected<void, std::string> ask_with_timeout_as(const command::App& app, GrantKind kind,
                                                      std::string subject, std::string display_name,
                                                      std::string action,
                                                      std::chrono::milliseconds timeout,
                                                      std::optional<std::string> actor) {
-  return registry().ask(
+  return registry(app).ask(
       [&app](const GrantRequestEvent& event) {
         nlohmann::ordered_json payload = event;
         app.emit("olvy-grant-request", std::move(payload));
@@ -80,18 +81,18 @@ std::expected<void, std::string> ask_with_timeout_as(const main::App& app, Grant
       std::move(actor));
 }
 
-std::expected<void, std::string> ensure_accessibility(const main::App& app, std::string_view purpose) {
+std::expected<void, std::string> ensure_accessibility(const command::App& app, std::string_view purpose) {
   return ensure_os_permission(app, GrantKind::accessibility, "Accessibility", purpose,
                               &accessibility_granted, accessibility_off_text);
 }
 
-std::expected<void, std::string> ensure_screen_recording(const main::App& app,
+std::expected<void, std::string> ensure_screen_recording(const command::App& app,
                                                          std::string_view purpose) {
   return ensure_os_permission(app, GrantKind::screen_recording, "Screen Recording", purpose,
                               &screen_recording_granted, screen_recording_off_text);
 }
 
-std::expected<void, std::string> ensure_folder(const main::App& app, std::string_view path,
+std::expected<void, std::string> ensure_folder(const command::App& app, std::string_view path,
                                                std::string_view action) {
   // The file system would read the name only up to a NUL and find some other folder.
   if (workspace::holds_nul(path)) return std::unexpected(std::string(unresolvable_folder_text));
@@ -111,7 +112,7 @@ std::expected<void, std::string> ensure_folder(const main::App& app, std::string
   std::string display_name = folder.filename().string();
   if (display_name.empty()) display_name = folder.string();
 
-  if (!cards_ready()) return std::unexpected(std::string(not_started_text));
+  if (!cards_ready(app)) return std::unexpected(std::string(not_started_text));
   if (auto asked = ask_with_timeout_as(app, GrantKind::folder, folder.string(), display_name,
                                        std::string(action), card_timeout(), std::nullopt);
       !asked) {
@@ -122,7 +123,7 @@ std::expected<void, std::string> ensure_folder(const main::App& app, std::string
       std::string("That folder is still outside what you allowed, so nothing was read or written."));
 }
 
-std::expected<void, std::string> apply_grant(const main::App& app, GrantKind kind,
+std::expected<void, std::string> apply_grant(const command::App& app, GrantKind kind,
                                              const std::string& subject,
                                              const std::string& display_name) {
   switch (kind) {

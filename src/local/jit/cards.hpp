@@ -8,7 +8,7 @@
 
 #include "local/jit/registry.hpp"
 
-namespace olvy_os::main {
+namespace olvy_os::command {
 class App;
 }
 
@@ -17,9 +17,9 @@ class App;
 // call them on the blocking pool only.
 namespace olvy_os::local::jit {
 
-// Raises a card through the process-wide registry, emitting its event through
+// Raises a card through the host's registry, emitting its event through
 // `app`, and waits up to `timeout` for the user's answer.
-std::expected<void, std::string> ask_with_timeout_as(const main::App& app, GrantKind kind,
+std::expected<void, std::string> ask_with_timeout_as(const command::App& app, GrantKind kind,
                                                      std::string subject, std::string display_name,
                                                      std::string action,
                                                      std::chrono::milliseconds timeout,
@@ -29,18 +29,18 @@ std::expected<void, std::string> ask_with_timeout_as(const main::App& app, Grant
 // before that these fail with `not_started_text`. `app` emits the card.
 
 // macOS Accessibility for the host; `purpose` is the card's action.
-std::expected<void, std::string> ensure_accessibility(const main::App& app, std::string_view purpose);
+std::expected<void, std::string> ensure_accessibility(const command::App& app, std::string_view purpose);
 
 // macOS Screen Recording for the host.
-std::expected<void, std::string> ensure_screen_recording(const main::App& app,
+std::expected<void, std::string> ensure_screen_recording(const command::App& app,
                                                          std::string_view purpose);
 
 // Access to `path`: inside the workspace or a granted folder, else a folder card.
-std::expected<void, std::string> ensure_folder(const main::App& app, std::string_view path,
+std::expected<void, std::string> ensure_folder(const command::App& app, std::string_view path,
                                                std::string_view action);
 
 // What an allowed card grants, by kind, before the waiting requests are settled.
-std::expected<void, std::string> apply_grant(const main::App& app, GrantKind kind,
+std::expected<void, std::string> apply_grant(const command::App& app, GrantKind kind,
                                              const std::string& subject,
                                              const std::string& display_name);
 

@@ -1,44 +1,29 @@
 #include "local/jit/commands.hpp"
 
-#include <exception>
-
-#include <fmt/format.h>
-
+#include "command/app.hpp"
+#include "command/guarded.hpp"
 #include "local/jit/cards.hpp"
-#include "main/app.hpp"
-#include "main/guarded.hpp"
-#include "runtime/runtime.hpp"
+#include "local/jit/registry.hpp"
 
-namespace olvy_os::local::jit {
+namespace olvy_os::local::jit::commands {
 
-using main::guarded;
+using command::guarded;
 
-asio::awaitable<main::Result<void>> local_grant_request_respond(const main::CommandContext& ctx,
-                                                                std::string nonce, bool allow) {
-  const main::App& app = ctx.app;
-  auto work = [&app, nonce = std::move(nonce), allow] {
-    return guarded("Grant response failed", [&] {
-      return registry().respond(nonce, allow,
-                                [&app](GrantKind kind, const std::string& subject,
-                                       const std::string& display_name) {
-                                  return apply_grant(app, kind, subject, display_name);
-                                });
-    });
-  };
-  auto task = ctx.app.runtime().run_blocking(std::move(work));
-  main::Result<void> result = co_await std::move(task);
-  co_return result;
+command::Result<void> local_grant_request_respond(const command::CommandContext& ctx,
+                                                  std::string nonce, bool allow) {
+  const command::App& app = ctx.app;
+  return guarded("Grant response failed", [&] {
+    return registry(app).respond(
+        nonce, allow,
+        [&app](GrantKind kind, const std::string& subject, const std::string& display_name) {
+          return apply_grant(app, kind, subject, display_name);
+        });
+  });
 }
 
-asio::awaitable<main::Result<void>> local_ensure_folder(const main::CommandContext& ctx,
-                                                        std::string path, std::string action) {
-  const main::App& app = ctx.app;
-  auto work = [&app, path = std::move(path), action = std::move(action)] {
-    return guarded("Folder check failed", [&] { return ensure_folder(app, path, action); });
-  };
-  auto task = ctx.app.runtime().run_blocking(std::move(work));
-  main::Result<void> result = co_await std::move(task);
-  co_return result;
+command::Result<void> local_ensure_folder(const command::CommandContext& ctx, std::string path,
+                                          std::string action) {
+  return guarded("Folder check failed", [&] { return ensure_folder(ctx.app, path, action); });
 }
 
-}  // namespace olvy_os::local::jit
+}  // namespace olvy_os::local::jit::commands

@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "main/command.hpp"
-#include "runtime/asio.hpp"
+#include "command/context.hpp"
 
-namespace olvy_os::local::jit {
+// The consent-card commands; both run on the blocking pool.
+namespace olvy_os::local::jit::commands {
 
-// The user's answer to a consent card; applied on the blocking pool.
-asio::awaitable<main::Result<void>> local_grant_request_respond(const main::CommandContext& ctx,
-                                                                std::string nonce, bool allow);
+// The user's answer to a consent card.
+command::Result<void> local_grant_request_respond(const command::CommandContext& ctx,
+                                                  std::string nonce, bool allow);
 
 // The interface asks for access to a folder itself; may wait for a card.
-asio::awaitable<main::Result<void>> local_ensure_folder(const main::CommandContext& ctx,
-                                                        std::string path, std::string action);
+command::Result<void> local_ensure_folder(const command::CommandContext& ctx, std::string path,
+                                          std::string action);
 
-}  // namespace olvy_os::local::jit
+}  // namespace olvy_os::local::jit::commands

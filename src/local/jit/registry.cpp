@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "command/app.hpp"
 #include "ids/uuid.hpp"
 #include "text/ascii.hpp"
 
@@ -202,9 +203,8 @@ std::map<std::string, Pending> JitRegistry::waiting() const {
   return open;
 }
 
-JitRegistry& registry() {
-  static JitRegistry instance;
-  return instance;
+JitRegistry& registry(const command::App& app) {
+  return app.state<JitRegistry>();
 }
 
 std::chrono::milliseconds card_timeout() { return std::chrono::milliseconds(card_timeout_ms.load()); }

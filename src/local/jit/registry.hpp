@@ -12,6 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace olvy_os::command {
+class App;
+}
+
 // Consent cards, the native half: requests wait here, keyed by a nonce, until
 // the interface answers the card or the time-out passes.
 namespace olvy_os::local::jit {
@@ -90,8 +94,8 @@ private:
   std::map<std::string, Pending> pending_;
 };
 
-// The process-wide registry.
-JitRegistry& registry();
+// The host's registry.
+JitRegistry& registry(const command::App& app);
 
 // The waits of application, folder and OS-permission cards, and of pairing
 // cards: 120 s and 300 s unless changed (tests and tools shorten them).

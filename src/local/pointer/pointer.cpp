@@ -8,7 +8,7 @@
 #include "local/act/driving.hpp"
 #include "local/act/indicator.hpp"
 #include "local/pointer/target.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "platform/services.hpp"
 
 namespace olvy_os::local::pointer {
@@ -54,14 +54,14 @@ bool post_click(platform::InputPosting& input, std::int32_t pid, const platform:
   return false;
 }
 
-std::expected<std::string, std::string> click_at_blocking(const main::App& app,
+std::expected<std::string, std::string> click_at_blocking(const command::App& app,
                                                           const std::optional<std::string>& monitor,
                                                           double nx, double ny, bool double_click,
                                                           const std::optional<std::string>& actor) {
   auto target = resolve_pointer_target(app, monitor, "click in", nx, ny, actor);
   if (!target) return std::unexpected(std::move(target.error()));
   // The cards and look-ups since the gate took time: STOP may be on by now.
-  if (auto running = act::refuse_if_stopped(); !running) {
+  if (auto running = act::refuse_if_stopped(app); !running) {
     return std::unexpected(std::move(running.error()));
   }
   if (app.machine().secure_input.secure_input_enabled()) {
@@ -83,7 +83,7 @@ std::expected<std::string, std::string> click_at_blocking(const main::App& app,
 }
 
 std::expected<std::string, std::string> scroll_at_blocking(
-    const main::App& app, const std::optional<std::string>& monitor, double nx, double ny,
+    const command::App& app, const std::optional<std::string>& monitor, double nx, double ny,
     std::int64_t dy, std::int64_t dx, const std::optional<std::string>& actor) {
   if (auto checked = check_scroll_distances(dy, dx); !checked) {
     return std::unexpected(std::move(checked.error()));
@@ -91,7 +91,7 @@ std::expected<std::string, std::string> scroll_at_blocking(
   auto target = resolve_pointer_target(app, monitor, "scroll in", nx, ny, actor);
   if (!target) return std::unexpected(std::move(target.error()));
   // The cards and look-ups since the gate took time: STOP may be on by now.
-  if (auto running = act::refuse_if_stopped(); !running) {
+  if (auto running = act::refuse_if_stopped(app); !running) {
     return std::unexpected(std::move(running.error()));
   }
   if (app.machine().secure_input.secure_input_enabled()) {

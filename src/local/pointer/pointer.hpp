@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace olvy_os::main {
+namespace olvy_os::command {
 class App;
 }
 namespace olvy_os::platform {
@@ -22,7 +22,7 @@ namespace olvy_os::local::pointer {
 inline constexpr std::int64_t max_scroll_lines = 40;
 
 // A sentence saying what was clicked where, or the refusal.
-std::expected<std::string, std::string> click_at_blocking(const main::App& app,
+std::expected<std::string, std::string> click_at_blocking(const command::App& app,
                                                           const std::optional<std::string>& monitor,
                                                           double nx, double ny, bool double_click,
                                                           const std::optional<std::string>& actor);
@@ -30,7 +30,7 @@ std::expected<std::string, std::string> click_at_blocking(const main::App& app,
 // A sentence saying how far and which way it scrolled, or the refusal. dy
 // positive scrolls up, dx positive scrolls left.
 std::expected<std::string, std::string> scroll_at_blocking(
-    const main::App& app, const std::optional<std::string>& monitor, double nx, double ny,
+    const command::App& app, const std::optional<std::string>& monitor, double nx, double ny,
     std::int64_t dy, std::int64_t dx, const std::optional<std::string>& actor);
 
 // The distance checks of a scroll, made before anything is asked.

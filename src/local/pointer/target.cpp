@@ -7,7 +7,7 @@
 #include "local/act/app_gate.hpp"
 #include "local/jit/cards.hpp"
 #include "local/screen/gate.hpp"
-#include "main/app.hpp"
+#include "command/app.hpp"
 #include "platform/services.hpp"
 #include "text/unicode.hpp"
 
@@ -89,7 +89,7 @@ std::expected<PointerTarget, std::string> locate(const platform::Services& machi
 }
 
 std::expected<PointerTarget, std::string> resolve_pointer_target(
-    const main::App& app, const std::optional<std::string>& monitor, std::string_view verb,
+    const command::App& app, const std::optional<std::string>& monitor, std::string_view verb,
     double nx, double ny, const std::optional<std::string>& actor) {
   if (auto trusted = jit::ensure_accessibility(app, "click on this Mac"); !trusted) {
     return std::unexpected(std::move(trusted.error()));

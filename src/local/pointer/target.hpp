@@ -9,7 +9,7 @@
 #include "local/display_map.hpp"
 #include "platform/geometry.hpp"
 
-namespace olvy_os::main {
+namespace olvy_os::command {
 class App;
 }
 namespace olvy_os::platform {
@@ -41,7 +41,7 @@ std::expected<PointerTarget, std::string> locate(const platform::Services& machi
 // located again afterwards and must still be over the same process. Blocks
 // while a card waits: blocking pool only.
 std::expected<PointerTarget, std::string> resolve_pointer_target(
-    const main::App& app, const std::optional<std::string>& monitor, std::string_view verb,
+    const command::App& app, const std::optional<std::string>& monitor, std::string_view verb,
     double nx, double ny, const std::optional<std::string>& actor);
 
 inline constexpr std::string_view out_of_range_text =

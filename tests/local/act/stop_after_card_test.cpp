@@ -19,13 +19,8 @@ const std::string stop_text =
     "refused: The user hit STOP — no more actions run on this Mac until they resume from the "
     "driving indicator.";
 
-// The STOP switch is process-wide: every case leaves it off again.
-struct ResumeAfterwards {
-  ~ResumeAfterwards() { driving_gate().set_stopped(false); }
-};
-
 TEST(StopDuringACard, AnAllowedCardAfterStopPostsNothing) {
-  using Body = std::function<std::expected<std::string, std::string>(const main::App&)>;
+  using Body = std::function<std::expected<std::string, std::string>(const command::App&)>;
   struct Case {
     const char* label;
     Body body;
@@ -33,25 +28,24 @@ TEST(StopDuringACard, AnAllowedCardAfterStopPostsNothing) {
   // Sketchbook (pid 805) is not granted, so each action raises its card.
   const Case cases[] = {
       {"press keys",
-       [](const main::App& app) {
+       [](const command::App& app) {
          return input::press_keys_blocking(app, "Sketchbook", "cmd+s", std::string("Juno"));
        }},
       {"type",
-       [](const main::App& app) {
+       [](const command::App& app) {
          return input::type_text_blocking(app, "Sketchbook", "hello", std::string("Juno"));
        }},
       {"click",
-       [](const main::App& app) {
+       [](const command::App& app) {
          return pointer::click_at_blocking(app, "right", 0.25, 0.75, false, std::string("Juno"));
        }},
       {"scroll",
-       [](const main::App& app) {
+       [](const command::App& app) {
          return pointer::scroll_at_blocking(app, "right", 0.25, 0.75, -3, 0, std::string("Juno"));
        }},
   };
   for (const auto& c : cases) {
     DrivingHost driving;
-    ResumeAfterwards resume;
     auto result = driving.answering_card([&] { return c.body(driving.app); }, true,
                                          [&] { panic_stop(driving.app); });
     EXPECT_EQ(said(result), stop_text) << c.label;

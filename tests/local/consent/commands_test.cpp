@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "local/consent/app_grants.hpp"
-#include "platform/scenario.hpp"
+#include "platform/sim/scenario.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
 #include "workspace/workspace_env.hpp"
@@ -28,7 +28,7 @@ platform::Scenario grants_scenario() {
 
 class GrantCommands : public ::testing::Test {
  protected:
-  main::CommandResult grant(const std::string& app) {
+  command::CommandResult grant(const std::string& app) {
     return host.call("local_grant_app", {{"app", app}});
   }
   json listed() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "main/host.hpp"
 #include "support/run_tool.hpp"
 #include "support/test_host.hpp"
 #include "support/user_folders.hpp"
@@ -109,6 +110,18 @@ TEST(EnsureFolder, AsksForTheFilesFolderAndGrantsItWhenAllowed) {
   EXPECT_EQ(workspace::load_granted_folders()[0].path, (folders.home() / "Reports").string());
   // A second file there needs no card.
   EXPECT_EQ(outcome(ensure_folder(host.app, (folders.home() / "Reports" / "q4.txt").string(), "write")), "ok");
+}
+
+TEST(EnsureFolder, RaisesNoCardBeforeTheHostsSetUpHasRun) {
+  UserFolders folders;
+  TestHost host;
+  fs::create_directories(folders.home() / "Reports");
+  // The same machine, assembled again but not set up.
+  main::Host starting(host.shell, host.runtime, TestHost::shared_context(), host.machine);
+  EXPECT_EQ(outcome(ensure_folder(starting.app(), (folders.home() / "Reports").string(), "read it")),
+            not_started_text);
+  EXPECT_TRUE(host.shell.emitted().empty());
+  EXPECT_TRUE(registry(starting.app()).waiting().empty());
 }
 
 TEST(EnsureFolder, NotNowLeavesTheFolderUngranted) {

@@ -13,12 +13,22 @@ namespace {
 using nlohmann::json;
 using olvy_os::testing::call;
 using olvy_os::testing::invoke;
+using olvy_os::testing::run_in_host;
 using olvy_os::testing::TempDir;
+using olvy_os::testing::UserFolders;
 
 void grant(const TempDir& home, const std::vector<std::string>& apps) {
   std::vector<json> lines;
   for (const auto& app : apps) lines.push_back(call("local_grant_app", {{"app", app}}));
   auto run = invoke(home, lines);
+  for (const auto& answer : run.answers) ASSERT_TRUE(answer.contains("ok")) << answer;
+}
+
+// The same, in this process, into the test's user folders.
+void grant_here(const std::vector<std::string>& apps) {
+  std::vector<json> lines;
+  for (const auto& app : apps) lines.push_back(call("local_grant_app", {{"app", app}}));
+  auto run = run_in_host(lines);
   for (const auto& answer : run.answers) ASSERT_TRUE(answer.contains("ok")) << answer;
 }
 
@@ -92,9 +102,11 @@ TEST(PointerCommands, AnsweringTheAppCardLetsTheClickThrough) {
   EXPECT_EQ(run.journal[1]["event"], "left_up");
 }
 
+// The refusals run in this process, each in a fresh host with a driving gate
+// of its own.
 TEST(PointerCommands, RefusalsAnswerTheSentenceAndPostNothing) {
-  TempDir home;
-  grant(home, {"Notes", "Pixel Studio"});
+  UserFolders folders;
+  grant_here({"Notes", "Pixel Studio"});
   struct Case {
     const char* label;
     json args;
@@ -119,8 +131,8 @@ TEST(PointerCommands, RefusalsAnswerTheSentenceAndPostNothing) {
        "are never readable, whatever the request."},
   };
   for (const auto& c : cases) {
-    // One run per refusal: each counts against the gate's three per second.
-    auto run = invoke(home, {call("local_click_at", c.args)});
+    // A fresh host per refusal: each counts against its gate's three per second.
+    auto run = run_in_host({call("local_click_at", c.args)});
     ASSERT_EQ(run.answers.size(), 1u) << c.label;
     EXPECT_EQ(run.answers[0]["err"], c.expected) << c.label;
     EXPECT_TRUE(run.journal.empty()) << c.label;
@@ -129,10 +141,10 @@ TEST(PointerCommands, RefusalsAnswerTheSentenceAndPostNothing) {
 }
 
 TEST(PointerCommands, TheDrivingGateRefusesBeforeAnythingElse) {
-  TempDir home;
-  grant(home, {"Pixel Studio"});
+  UserFolders folders;
+  grant_here({"Pixel Studio"});
   const json click = call("local_click_at", {{"monitor", "right"}, {"nx", 0.5}, {"ny", 0.5}});
-  auto secure = invoke(home, {click}, {{"secure_input", true}});
+  auto secure = run_in_host({click}, {{"secure_input", true}});
   ASSERT_EQ(secure.answers.size(), 1u);
   EXPECT_EQ(
       secure.answers[0]["err"],
@@ -140,7 +152,7 @@ TEST(PointerCommands, TheDrivingGateRefusesBeforeAnythingElse) {
   EXPECT_TRUE(secure.journal.empty());
   EXPECT_TRUE(secure.events.empty());
 
-  auto stopped = invoke(home, {json{{"cmd", "local_panic_stop"}}, click,
+  auto stopped = run_in_host({json{{"cmd", "local_panic_stop"}}, click,
                                call("local_scroll_at", {{"monitor", "right"}, {"dy", 2}})});
   ASSERT_EQ(stopped.answers.size(), 3u);
   const std::string stop_text =
@@ -152,7 +164,8 @@ TEST(PointerCommands, TheDrivingGateRefusesBeforeAnythingElse) {
   // Only STOP's own indicator event.
   EXPECT_EQ(stopped.payloads("olvy-driving").size(), 1u);
 
-  auto rushed = invoke(home, {click, click, click, click});
+  // STOP was that host's: a fresh one drives again.
+  auto rushed = run_in_host({click, click, click, click});
   ASSERT_EQ(rushed.answers.size(), 4u);
   // The four race to the gate; whichever comes fourth is turned away.
   const auto slowed = std::ranges::count_if(rushed.answers, [](const json& a) {

@@ -1,0 +1,26 @@
+#include "main/host.hpp"
+
+#include <memory>
+
+#include "claude_bridge/session_pool.hpp"
+#include "keychain/secret_store.hpp"
+#include "local/act/driving.hpp"
+#include "local/jit/registry.hpp"
+
+namespace olvy_os::main {
+
+void provide_host_state(command::HostState& state) {
+  state.provide<local::act::DrivingGate>();
+  state.provide<local::jit::JitRegistry>();
+  state.provide<keychain::SecretStore>(
+      [] { return std::shared_ptr<keychain::SecretStore>(keychain::make_secret_service_store()); });
+  state.provide<claude_bridge::SessionPool>();
+}
+
+Host::Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,
+           const platform::Services& machine)
+    : app_(shell, runtime, context, machine, state_) {
+  provide_host_state(state_);
+}
+
+}  // namespace olvy_os::main

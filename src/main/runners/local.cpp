@@ -1,0 +1,28 @@
+// The runners of the command table's local/ rows, compiled apart from the
+// table so that no one file compiles every handler's runner. One line per
+// row of main/command_table.cpp that names a handler here; a missing line
+// fails to link.
+
+#include "command/runner.hpp"
+#include "local/act/commands.hpp"
+#include "local/act/driving.hpp"
+#include "local/consent/commands.hpp"
+#include "local/input/commands.hpp"
+#include "local/jit/commands.hpp"
+#include "local/pointer/commands.hpp"
+
+namespace olvy_os {
+
+OLVY_GATED_COMMAND_RUNNER(&local::pointer::commands::local_scroll_at, &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::pointer::commands::local_click_at, &local::act::act_rails_check)
+OLVY_COMMAND_RUNNER(&local::jit::commands::local_ensure_folder)
+OLVY_COMMAND_RUNNER(&local::jit::commands::local_grant_request_respond)
+OLVY_COMMAND_RUNNER(&local::consent::commands::local_revoke_app)
+OLVY_COMMAND_RUNNER(&local::consent::commands::local_grant_app)
+OLVY_COMMAND_RUNNER(&local::consent::commands::local_list_app_grants)
+OLVY_GATED_COMMAND_RUNNER(&local::input::commands::local_press_keys, &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::input::commands::local_type_text, &local::act::act_rails_check)
+OLVY_COMMAND_RUNNER(&local::act::commands::local_driving_resume)
+OLVY_COMMAND_RUNNER(&local::act::commands::local_panic_stop)
+
+}  // namespace olvy_os
