@@ -34,11 +34,13 @@ void dispatch_sync_call(benchmark::State& state, const char* name, nlohmann::jso
                                  ++answers;
                                }});
   }
-  if (answers != static_cast<std::size_t>(state.iterations())) state.SkipWithError("unanswered call");
+  if (answers != static_cast<std::size_t>(state.iterations()))
+    state.SkipWithError("unanswered call");
   state.SetItemsProcessed(state.iterations());
 }
 
 BENCHMARK_CAPTURE(dispatch_sync_call, no_arguments, "host_platform", nlohmann::json::object());
-BENCHMARK_CAPTURE(dispatch_sync_call, one_argument, "set_watcher_paused", nlohmann::json{{"paused", true}});
+BENCHMARK_CAPTURE(dispatch_sync_call, one_argument, "set_watcher_paused",
+                  nlohmann::json{{"paused", true}});
 
 }  // namespace

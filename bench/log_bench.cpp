@@ -24,7 +24,8 @@ void log_writer_records(benchmark::State& state) {
   olvy_os::log::Logger logger(std::move(*file), -1,
                               [] { return std::chrono::system_clock::now(); });
   for (auto _ : state) {
-    logger.write(olvy_os::log::Level::info, "olvy_os::bench", "[machine] a record of ordinary size");
+    logger.write(olvy_os::log::Level::info, "olvy_os::bench",
+                 "[machine] a record of ordinary size");
   }
   state.SetItemsProcessed(state.iterations());
   std::filesystem::remove_all(folder);

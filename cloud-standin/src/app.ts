@@ -103,7 +103,13 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
     '/api/*',
     cors({
       origin: (origin) => (originAllowed(origin, options.allowedOrigins) ? origin : null),
-      allowHeaders: ['Content-Type', 'Authorization', 'X-Olvy-App-Version', 'X-Olvy-App-Platform', 'X-Olvy-Update-Check'],
+      allowHeaders: [
+        'Content-Type',
+        'Authorization',
+        'X-Olvy-App-Version',
+        'X-Olvy-App-Platform',
+        'X-Olvy-Update-Check',
+      ],
       allowMethods: ['GET', 'POST', 'PUT', 'PATCH', 'DELETE', 'OPTIONS'],
       maxAge: 600,
     }),
@@ -123,7 +129,8 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
       if (match.kind === 'wrong-method') throw new HttpError(405, `That path takes ${match.allowed.join(', ')}.`);
       const found = match.route;
       const handler = handlers[found.name];
-      const token = bearerToken(c) ?? (found.kind === 'stream' ? url.searchParams.get('token') ?? undefined : undefined);
+      const token =
+        bearerToken(c) ?? (found.kind === 'stream' ? (url.searchParams.get('token') ?? undefined) : undefined);
       const caller = callerFor(standin, token, handler?.acceptsMfaToken ?? false);
       if (found.signIn && !caller) throw new HttpError(401, 'Sign in first.');
       const read = await readBody(c, found);

@@ -53,7 +53,8 @@ export function controlRoutes(standin: Standin): Hono {
     // Without a token the control interface does not exist at all.
     if (!standin.controlToken) return c.json({ detail: 'No such path.' }, 404);
     const address = remoteAddress(c);
-    if (!address || !LOOPBACK.has(address)) return c.json({ detail: 'The control interface answers loopback only.' }, 403);
+    if (!address || !LOOPBACK.has(address))
+      return c.json({ detail: 'The control interface answers loopback only.' }, 403);
     if (!sameSecret(c.req.header(CONTROL_HEADER) ?? '', standin.controlToken)) {
       return c.json({ detail: 'The control token is missing or wrong.' }, 403);
     }

@@ -38,7 +38,9 @@ export class Journal {
     private readonly limit = 2000,
   ) {}
 
-  record(entry: Omit<JournalEntry, 'seq' | 'at' | 'query' | 'body'> & { query: URLSearchParams; body: unknown }): JournalEntry {
+  record(
+    entry: Omit<JournalEntry, 'seq' | 'at' | 'query' | 'body'> & { query: URLSearchParams; body: unknown },
+  ): JournalEntry {
     const query: Record<string, string> = {};
     for (const [key, value] of entry.query) query[key] = isSecretName(key) ? REDACTED : value;
     const kept: JournalEntry = {

@@ -17,7 +17,10 @@ async function main(): Promise<void> {
     port: portFrom(env.OLVY_STANDIN_PORT),
     seed: loadSeed(env.OLVY_STANDIN_SEED || undefined),
     controlToken: env.OLVY_STANDIN_CONTROL_TOKEN || undefined,
-    allowedOrigins: (env.OLVY_STANDIN_ALLOWED_ORIGINS ?? '').split(',').map((o) => o.trim()).filter(Boolean),
+    allowedOrigins: (env.OLVY_STANDIN_ALLOWED_ORIGINS ?? '')
+      .split(',')
+      .map((o) => o.trim())
+      .filter(Boolean),
     log: (line) => console.log(line),
   });
   const control = running.standin.controlToken ? 'on' : 'off';

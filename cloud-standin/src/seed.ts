@@ -61,7 +61,8 @@ export function loadSeed(path = DEFAULT_SEED_PATH): Seed {
     if (typeof user.email !== 'string' || typeof user.password !== 'string') {
       problem(path, `user ${user.id} lacks an email or a password`);
     }
-    if (!['off', 'required', 'setup_required'].includes(user.mfa)) problem(path, `user ${user.id} has an unknown mfa mode`);
+    if (!['off', 'required', 'setup_required'].includes(user.mfa))
+      problem(path, `user ${user.id} has an unknown mfa mode`);
   }
   for (const tenant of seed.tenants) {
     for (const [collection, records] of Object.entries(tenant.collections ?? {}) as [string, { id?: unknown }[]][]) {

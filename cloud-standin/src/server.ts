@@ -35,21 +35,24 @@ export function startStandin(options: StartOptions = {}): Promise<RunningStandin
   const app = createApp(standin, options);
   return new Promise((resolve, reject) => {
     const onError = (error: Error) => reject(error);
-    const server: ServerType = serve({ fetch: app.fetch, hostname: HOST, port: options.port ?? DEFAULT_PORT }, (info: AddressInfo) => {
-      server.off('error', onError);
-      resolve({
-        standin,
-        port: info.port,
-        url: `http://${HOST}:${info.port}`,
-        close: () =>
-          new Promise<void>((done) => {
-            // Open event streams would hold the server open; end them first.
-            standin.hub.drop();
-            if ('closeAllConnections' in server) server.closeAllConnections();
-            server.close(() => done());
-          }),
-      });
-    });
+    const server: ServerType = serve(
+      { fetch: app.fetch, hostname: HOST, port: options.port ?? DEFAULT_PORT },
+      (info: AddressInfo) => {
+        server.off('error', onError);
+        resolve({
+          standin,
+          port: info.port,
+          url: `http://${HOST}:${info.port}`,
+          close: () =>
+            new Promise<void>((done) => {
+              // Open event streams would hold the server open; end them first.
+              standin.hub.drop();
+              if ('closeAllConnections' in server) server.closeAllConnections();
+              server.close(() => done());
+            }),
+        });
+      },
+    );
     server.on('error', onError);
   });
 }

@@ -237,7 +237,13 @@ export class Standin {
 
   mfaToken(user: User): string {
     const tenant = this.tenantOf(user);
-    return this.tokens.sign({ sub: user.id, typ: 'mfa', tenant_id: tenant.id, tenant_type: tenant.type, org_slug: tenant.org_slug });
+    return this.tokens.sign({
+      sub: user.id,
+      typ: 'mfa',
+      tenant_id: tenant.id,
+      tenant_type: tenant.type,
+      org_slug: tenant.org_slug,
+    });
   }
 
   mail(to: string, kind: Mail['kind'], secret: string): void {

@@ -115,14 +115,20 @@ describe('sign-in', () => {
     // and often after the session token has expired or been refused.
     it.each([
       ['no bearer', async () => undefined],
-      ['a session token the cloud no longer accepts', async () => {
-        await t.control('/session-tokens/refuse', { body: {} });
-        return t.session.jwt ?? '';
-      }],
-      ['an expired session token', async () => {
-        clock.now += 61_000;
-        return t.session.jwt ?? '';
-      }],
+      [
+        'a session token the cloud no longer accepts',
+        async () => {
+          await t.control('/session-tokens/refuse', { body: {} });
+          return t.session.jwt ?? '';
+        },
+      ],
+      [
+        'an expired session token',
+        async () => {
+          clock.now += 61_000;
+          return t.session.jwt ?? '';
+        },
+      ],
     ])('revokes the refresh token it is given, with %s', async (_label, bearer) => {
       await t.signIn();
       const other = t.session.refresh ?? '';
@@ -161,13 +167,19 @@ describe('sign-in', () => {
       expect(first.jwt).toBeUndefined();
 
       const code = t.seed.users[0]?.mfa_code ?? '';
-      await expect(t.api.auth.mfaVerify({ mfa_token: first.mfa_token, code: ` ${code} ` })).resolves.toHaveProperty('jwt');
+      await expect(t.api.auth.mfaVerify({ mfa_token: first.mfa_token, code: ` ${code} ` })).resolves.toHaveProperty(
+        'jwt',
+      );
 
       await t.api.auth.mfaEmailCode({ mfa_token: first.mfa_token });
       const mailed = (await t.control('/outbox')).body.mail.at(-1);
       expect(mailed).toMatchObject({ to: email, kind: 'mfa_code' });
-      await expect(t.api.auth.mfaVerify({ mfa_token: first.mfa_token, code: mailed.secret })).resolves.toHaveProperty('jwt');
-      expect((await failure(t.api.auth.mfaVerify({ mfa_token: first.mfa_token, code: mailed.secret }))).status).toBe(401);
+      await expect(t.api.auth.mfaVerify({ mfa_token: first.mfa_token, code: mailed.secret })).resolves.toHaveProperty(
+        'jwt',
+      );
+      expect((await failure(t.api.auth.mfaVerify({ mfa_token: first.mfa_token, code: mailed.secret }))).status).toBe(
+        401,
+      );
     });
 
     it('refuses a sign-in token as a bearer, except for the set-up calls', async () => {
@@ -177,9 +189,13 @@ describe('sign-in', () => {
       t.session.jwt = first.mfa_token ?? null;
       expect((await failure(t.api.user.getProfile())).status).toBe(401);
 
-      await expect(t.api.auth.mfaSetup()).resolves.toMatchObject({ qr_data_uri: expect.stringMatching(/^data:image\//) });
+      await expect(t.api.auth.mfaSetup()).resolves.toMatchObject({
+        qr_data_uri: expect.stringMatching(/^data:image\//),
+      });
       expect((await failure(t.api.auth.mfaConfirm({ code: '000000' }))).status).toBe(400);
-      const { backup_codes } = await t.api.auth.mfaConfirm<{ backup_codes: string[] }>({ code: t.seed.users[0]?.mfa_code });
+      const { backup_codes } = await t.api.auth.mfaConfirm<{ backup_codes: string[] }>({
+        code: t.seed.users[0]?.mfa_code,
+      });
       expect(backup_codes).toHaveLength(8);
 
       const again = await t.api.auth.login({ email, password });
@@ -193,7 +209,9 @@ describe('sign-in', () => {
       await t.control('/user', { method: 'PATCH', body: { mfa: 'required' } });
       const first = await t.api.auth.login({ email, password });
       clock.now += 5 * 60_000;
-      const error = await failure(t.api.auth.mfaVerify({ mfa_token: first.mfa_token, code: t.seed.users[0]?.mfa_code }));
+      const error = await failure(
+        t.api.auth.mfaVerify({ mfa_token: first.mfa_token, code: t.seed.users[0]?.mfa_code }),
+      );
       expect(error.detail).toBe('This sign-in step has expired. Sign in again.');
     });
   });
@@ -204,9 +222,13 @@ describe('sign-in', () => {
       const token = (await t.control('/outbox')).body.mail.at(-1).secret as string;
       await expect(t.api.auth.verify(token)).resolves.toEqual({ valid: true });
 
-      const mismatch = await failure(t.api.auth.resetPassword({ token, password: 'abcdefgh', password_confirmation: 'abcdefgX' }));
+      const mismatch = await failure(
+        t.api.auth.resetPassword({ token, password: 'abcdefgh', password_confirmation: 'abcdefgX' }),
+      );
       expect(mismatch.detail).toBe("Passwords don't match.");
-      const short = await failure(t.api.auth.resetPassword({ token, password: 'abcdefg', password_confirmation: 'abcdefg' }));
+      const short = await failure(
+        t.api.auth.resetPassword({ token, password: 'abcdefg', password_confirmation: 'abcdefg' }),
+      );
       expect(short.detail).toBe('Password must be at least 8 characters.');
 
       await t.api.auth.resetPassword({ token, password: 'new-password-1', password_confirmation: 'new-password-1' });
@@ -252,12 +274,19 @@ describe('sign-in', () => {
   it('opens a new account unconfirmed, with a code in the mail', async () => {
     const answer = await t.api.auth.signup({ email: 'bea@elsewhere.test', password: 'a-long-password' });
     expect(answer).toMatchObject({ user: { email_verified: false, onboarding_complete: false } });
-    expect((await t.control('/outbox')).body.mail.at(-1)).toMatchObject({ to: 'bea@elsewhere.test', kind: 'email_verification' });
-    expect((await failure(t.api.auth.signup({ email: 'bea@elsewhere.test', password: 'a-long-password' }))).status).toBe(409);
+    expect((await t.control('/outbox')).body.mail.at(-1)).toMatchObject({
+      to: 'bea@elsewhere.test',
+      kind: 'email_verification',
+    });
+    expect(
+      (await failure(t.api.auth.signup({ email: 'bea@elsewhere.test', password: 'a-long-password' }))).status,
+    ).toBe(409);
   });
 
   it('shows the branding of a known workspace address only', async () => {
-    await expect(t.api.auth.getBranding(t.seed.tenants[0]?.org_slug ?? '')).resolves.toMatchObject({ org_name: 'Harbour Test' });
+    await expect(t.api.auth.getBranding(t.seed.tenants[0]?.org_slug ?? '')).resolves.toMatchObject({
+      org_name: 'Harbour Test',
+    });
     expect((await failure(t.api.auth.getBranding('unknown-place'))).status).toBe(404);
   });
 });

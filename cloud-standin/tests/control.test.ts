@@ -61,18 +61,28 @@ describe('control interface', () => {
     const conversation = await listen(t.api.conversations.streamUrl(conversationId));
 
     const pushed = await t.control('/streams/push', {
-      body: { stream: `conversation:${conversationId}`, event: 'message_delta', data: { helper_name: 'Olvy', delta: 'Hi' } },
+      body: {
+        stream: `conversation:${conversationId}`,
+        event: 'message_delta',
+        data: { helper_name: 'Olvy', delta: 'Hi' },
+      },
     });
     expect(pushed.body).toEqual({ delivered: 1 });
     const event = await conversation.next();
-    expect([event?.event, JSON.parse(event?.data ?? '{}')]).toEqual(['message_delta', { helper_name: 'Olvy', delta: 'Hi' }]);
+    expect([event?.event, JSON.parse(event?.data ?? '{}')]).toEqual([
+      'message_delta',
+      { helper_name: 'Olvy', delta: 'Hi' },
+    ]);
 
     await t.control('/streams/push', { body: { event: 'goals_changed' } });
     expect((await tenant.next())?.event).toBe('goals_changed');
   });
 
   it("keeps one tenant's events from another tenant's stream", async () => {
-    const other = await t.api.auth.signup<{ jwt?: string }>({ email: 'bea@elsewhere.test', password: 'a-long-password' });
+    const other = await t.api.auth.signup<{ jwt?: string }>({
+      email: 'bea@elsewhere.test',
+      password: 'a-long-password',
+    });
     t.session.jwt = other.jwt ?? null;
     const theirs = await listen(t.api.conversations.tenantStreamUrl());
     expect((await t.control('/streams/push', { body: { event: 'goals_changed' } })).body).toEqual({ delivered: 0 });

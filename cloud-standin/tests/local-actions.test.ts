@@ -39,7 +39,11 @@ describe('local actions', () => {
     const announcement = await events.next();
     expect(announcement?.event).toBe('local_action_request');
     const request = JSON.parse(announcement?.data ?? '{}');
-    expect(request).toEqual({ request_id: issued.body.request_id, device_id: DEVICE.device_id, handle: issued.body.handle });
+    expect(request).toEqual({
+      request_id: issued.body.request_id,
+      device_id: DEVICE.device_id,
+      handle: issued.body.handle,
+    });
 
     const claimed = await t.direct.localActions.claim(request.handle);
     expect(claimed).toEqual({ verb: 'list_apps', args: { include_hidden: false }, helper_name: 'Juno' });
@@ -92,10 +96,14 @@ describe('local actions', () => {
     }
 
     it.each([
-      ['a second claim of the same handle', 409, async (s: TestStandin, h: string) => {
-        await s.direct.localActions.claim(h);
-        return s.direct.localActions.claim(h);
-      }],
+      [
+        'a second claim of the same handle',
+        409,
+        async (s: TestStandin, h: string) => {
+          await s.direct.localActions.claim(h);
+          return s.direct.localActions.claim(h);
+        },
+      ],
       ['a claim of an unknown handle', 404, (s: TestStandin) => s.direct.localActions.claim('no-such-handle')],
       ['a claim without a handle', 400, (s: TestStandin) => s.direct.localActions.claim('')],
     ])('%s answers %i', async (_label, status, call) => {
@@ -115,11 +123,16 @@ describe('local actions', () => {
     it('takes one result only', async () => {
       await t.direct.localActions.claim(handle);
       await t.direct.localActions.result({ request_id: requestId, result: null, error: 'Screen recording is off.' });
-      expect(await statusOf(() => t.direct.localActions.result({ request_id: requestId, result: 1, error: null }))).toBe(409);
+      expect(
+        await statusOf(() => t.direct.localActions.result({ request_id: requestId, result: 1, error: null })),
+      ).toBe(409);
     });
 
     it("keeps one tenant's actions from another's claims", async () => {
-      const other = await t.api.auth.signup<{ jwt?: string }>({ email: 'bea@elsewhere.test', password: 'a-long-password' });
+      const other = await t.api.auth.signup<{ jwt?: string }>({
+        email: 'bea@elsewhere.test',
+        password: 'a-long-password',
+      });
       t.session.jwt = other.jwt ?? null;
       expect(await statusOf(() => t.direct.localActions.claim(handle))).toBe(404);
     });
@@ -141,7 +154,9 @@ describe('machine access', () => {
 
     const helperId = t.seed.tenants[0]?.collections?.['/helpers']?.[1]?.id ?? '';
     await t.api.localMachine.setCompanionAccess(helperId, false);
-    const { companions } = await t.api.localMachine.listCompanions<{ companions: Array<{ id: string; name: string }> }>();
+    const { companions } = await t.api.localMachine.listCompanions<{
+      companions: Array<{ id: string; name: string }>;
+    }>();
     expect(companions.find((c) => c.id === helperId)).toMatchObject({ allowed: false, explicit: true });
     expect(companions.find((c) => c.id === 'olvy')).toMatchObject({ allowed: true, explicit: false });
     expect(companions.some((c) => c.name === 'Scout')).toBe(false);

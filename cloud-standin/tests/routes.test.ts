@@ -46,7 +46,9 @@ describe('the route table', () => {
   });
 
   it('refuses to start with a handler that names no catalogue operation', () => {
-    expect(() => checkHandlers(table, { ...handlers, 'helpers.gone': { handle: () => ({}) } })).toThrow(/helpers\.gone/);
+    expect(() => checkHandlers(table, { ...handlers, 'helpers.gone': { handle: () => ({}) } })).toThrow(
+      /helpers\.gone/,
+    );
     expect(() => checkHandlers(table)).not.toThrow();
   });
 });

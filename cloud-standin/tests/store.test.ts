@@ -79,7 +79,12 @@ describe('the generic store', () => {
     await t.api.memory.add('olvy', 'Olvy', 'Likes tea');
     await t.api.telegramBots.add({ helper_id: 'olvy', bot_token: '123:secret' });
     await expect(t.api.memory.list()).resolves.toEqual([
-      expect.objectContaining({ helper_id: 'olvy', memory_type: 'fact', content: 'Likes tea', source: 'explicit_told' }),
+      expect.objectContaining({
+        helper_id: 'olvy',
+        memory_type: 'fact',
+        content: 'Likes tea',
+        source: 'explicit_told',
+      }),
     ]);
     const bots = await t.api.telegramBots.list<Array<Record<string, unknown>>>();
     expect(bots[0]).toMatchObject({ helper_id: 'olvy' });
@@ -104,7 +109,11 @@ describe('the generic store', () => {
   });
 
   it.each([
-    ['a list as the update of a record', (s: TestStandin) => s.api.helpers.update('olvy', [] as unknown as object), 400],
+    [
+      'a list as the update of a record',
+      (s: TestStandin) => s.api.helpers.update('olvy', [] as unknown as object),
+      400,
+    ],
     ['an update of a record that is not there', (s: TestStandin) => s.api.goals.update('no-such-goal', {}), 404],
     ['a list as a new record of a collection', (s: TestStandin) => s.api.helpers.add([] as unknown as object), 400],
     ['an upload without a file', (s: TestStandin) => s.api.uploads.image('not a file' as unknown as Blob), 400],
@@ -147,7 +156,10 @@ describe('paths outside the catalogue', () => {
     ['a local file', 'file://', false],
     ['another loopback page', 'http://127.0.0.1:4173', false],
   ])('lets %s read answers across origins: %s', async (_label, origin, allowed) => {
-    const answer = await t.raw('/api/health', { method: 'OPTIONS', headers: { Origin: origin, 'Access-Control-Request-Method': 'GET' } });
+    const answer = await t.raw('/api/health', {
+      method: 'OPTIONS',
+      headers: { Origin: origin, 'Access-Control-Request-Method': 'GET' },
+    });
     expect(answer.headers.get('access-control-allow-origin')).toBe(allowed ? origin : null);
     const read = await t.raw('/api/health', { headers: { Origin: origin } });
     expect(read.headers.get('access-control-allow-origin')).toBe(allowed ? origin : null);

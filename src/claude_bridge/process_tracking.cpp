@@ -12,11 +12,11 @@
 
 #include <fmt/format.h>
 
+#include "files/path_text.hpp"
+#include "files/settings_file.hpp"
 #include "log/log.hpp"
 #include "paths/paths.hpp"
 #include "platform/process_runner.hpp"
-#include "files/path_text.hpp"
-#include "files/settings_file.hpp"
 
 namespace olvy_os::claude_bridge {
 namespace {

@@ -22,9 +22,9 @@ std::string describe(const nlohmann::json& value);
 template <typename T>
 struct Reader;
 
-#define OLVY_ARG_READER(Type)                                                \
-  template <>                                                                \
-  struct Reader<Type> {                                                      \
+#define OLVY_ARG_READER(Type)                                                  \
+  template <>                                                                  \
+  struct Reader<Type> {                                                        \
     static std::expected<Type, std::string> read(const nlohmann::json& value); \
   }
 

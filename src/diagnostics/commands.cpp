@@ -11,12 +11,12 @@
 
 #include "posix/unique_fd.hpp"
 
-#include "diagnostics/page_text.hpp"
-#include "context/log_folder.hpp"
-#include "log/log.hpp"
 #include "command/app.hpp"
-#include "shell/shell.hpp"
+#include "context/log_folder.hpp"
+#include "diagnostics/page_text.hpp"
 #include "files/path_text.hpp"
+#include "log/log.hpp"
+#include "shell/shell.hpp"
 
 namespace olvy_os::diagnostics {
 namespace {
@@ -52,7 +52,7 @@ std::filesystem::path log_file_path() {
 }
 
 command::Result<std::string> read_log_tail(const std::filesystem::path& file,
-                                        std::optional<std::uint64_t> max_bytes) {
+                                           std::optional<std::uint64_t> max_bytes) {
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return std::string();
   struct stat info {};
@@ -128,7 +128,7 @@ command::Result<std::string> diagnostics_log_path(const command::CommandContext&
 }
 
 command::Result<std::string> read_log_tail(const command::CommandContext& /*ctx*/,
-                                        command::opt<std::uint64_t> max_bytes) {
+                                           command::opt<std::uint64_t> max_bytes) {
   return diagnostics::read_log_tail(log_file_path(), max_bytes);
 }
 
@@ -137,7 +137,7 @@ command::Result<void> reveal_log_file(const command::CommandContext& ctx) {
 }
 
 command::Result<void> log_from_webview(const command::CommandContext& /*ctx*/, std::string level,
-                                    std::string scope, std::string message) {
+                                       std::string scope, std::string message) {
   diagnostics::log_from_webview(level, scope, message);
   return {};
 }

@@ -26,7 +26,7 @@ std::filesystem::path log_file_path();
 // text starts after the first line feed, unless it holds none. A file that
 // cannot be opened answers the empty text.
 command::Result<std::string> read_log_tail(const std::filesystem::path& file,
-                                        std::optional<std::uint64_t> max_bytes);
+                                           std::optional<std::uint64_t> max_bytes);
 
 // Shows the file's folder with the shell's opener, creating the folder when
 // the file does not exist yet.
@@ -41,10 +41,10 @@ namespace commands {
 
 command::Result<std::string> diagnostics_log_path(const command::CommandContext& ctx);
 command::Result<std::string> read_log_tail(const command::CommandContext& ctx,
-                                        command::opt<std::uint64_t> max_bytes);
+                                           command::opt<std::uint64_t> max_bytes);
 command::Result<void> reveal_log_file(const command::CommandContext& ctx);
 command::Result<void> log_from_webview(const command::CommandContext& ctx, std::string level,
-                                    std::string scope, std::string message);
+                                       std::string scope, std::string message);
 
 }  // namespace commands
 }  // namespace olvy_os::diagnostics

@@ -15,7 +15,7 @@ command::Result<T> fail(std::string_view prefix, const std::string& reason) {
 }  // namespace
 
 command::Result<std::optional<std::string>> get(SecretStore& store, std::string_view service,
-                                             std::string_view key) {
+                                                std::string_view key) {
   auto entry = open_entry(service, key);
   if (!entry) return fail<std::optional<std::string>>("keyring entry: ", entry.error());
   auto stored = store.read(*entry);
@@ -28,7 +28,7 @@ command::Result<std::optional<std::string>> get(SecretStore& store, std::string_
 }
 
 command::Result<void> set(SecretStore& store, std::string_view service, std::string_view key,
-                       std::string_view value) {
+                          std::string_view value) {
   auto entry = open_entry(service, key);
   if (!entry) return fail<void>("keyring entry: ", entry.error());
   if (auto written = store.write(*entry, value); !written) {
@@ -53,12 +53,12 @@ SecretStore& system_store(const command::App& app) {
 namespace commands {
 
 command::Result<std::optional<std::string>> keychain_get(const command::CommandContext& ctx,
-                                                      std::string key) {
+                                                         std::string key) {
   return get(system_store(ctx.app), context::app_identifier, key);
 }
 
 command::Result<void> keychain_set(const command::CommandContext& ctx, std::string key,
-                                std::string value) {
+                                   std::string value) {
   return set(system_store(ctx.app), context::app_identifier, key, value);
 }
 

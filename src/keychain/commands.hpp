@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "keychain/secret_store.hpp"
 #include "command/context.hpp"
+#include "keychain/secret_store.hpp"
 
 // The page's secrets in the keychain, filed under the application identifier
 // with the page's key as the account. Errors carry one of the prefixes
@@ -19,9 +19,9 @@ namespace olvy_os::keychain {
 
 // The stored text, or nothing when there is no item.
 command::Result<std::optional<std::string>> get(SecretStore& store, std::string_view service,
-                                             std::string_view key);
+                                                std::string_view key);
 command::Result<void> set(SecretStore& store, std::string_view service, std::string_view key,
-                       std::string_view value);
+                          std::string_view value);
 // A missing item is not an error.
 command::Result<void> remove(SecretStore& store, std::string_view service, std::string_view key);
 
@@ -32,9 +32,9 @@ SecretStore& system_store(const command::App& app);
 namespace commands {
 
 command::Result<std::optional<std::string>> keychain_get(const command::CommandContext& ctx,
-                                                      std::string key);
+                                                         std::string key);
 command::Result<void> keychain_set(const command::CommandContext& ctx, std::string key,
-                                std::string value);
+                                   std::string value);
 command::Result<void> keychain_delete(const command::CommandContext& ctx, std::string key);
 
 }  // namespace commands

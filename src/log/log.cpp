@@ -14,11 +14,12 @@
 
 #include "paths/paths.hpp"
 
-
 namespace olvy_os::log {
 namespace {
 
-std::string errno_text(int err) { return std::strerror(err); }
+std::string errno_text(int err) {
+  return std::strerror(err);
+}
 
 // Writes all of `data`, retrying short writes and interruptions.
 bool write_all(int fd, std::string_view data) {
@@ -37,16 +38,23 @@ bool write_all(int fd, std::string_view data) {
 
 std::string_view level_name(Level level) {
   switch (level) {
-    case Level::error: return "ERROR";
-    case Level::warn: return "WARN";
-    case Level::info: return "INFO";
-    case Level::debug: return "DEBUG";
-    case Level::trace: return "TRACE";
+    case Level::error:
+      return "ERROR";
+    case Level::warn:
+      return "WARN";
+    case Level::info:
+      return "INFO";
+    case Level::debug:
+      return "DEBUG";
+    case Level::trace:
+      return "TRACE";
   }
   return "INFO";
 }
 
-bool is_enabled(Level level) { return level <= Level::info; }
+bool is_enabled(Level level) {
+  return level <= Level::info;
+}
 
 std::string format_record(std::chrono::system_clock::time_point when, std::string_view target,
                           Level level, std::string_view message) {
@@ -184,7 +192,9 @@ void init(const std::filesystem::path& folder) {
   if (!problem.empty()) logger->write(Level::warn, "app", problem);
 }
 
-std::optional<std::filesystem::path> file_path() { return process_logger()->file_path(); }
+std::optional<std::filesystem::path> file_path() {
+  return process_logger()->file_path();
+}
 
 void write(Level level, std::string_view target, std::string_view message) {
   if (!is_enabled(level)) return;

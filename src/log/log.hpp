@@ -33,7 +33,7 @@ std::string format_record(std::chrono::system_clock::time_point when, std::strin
 // non-empty file past the limit, the file is deleted and a new one started
 // with that record. No old content is kept.
 class LogFile {
-public:
+ public:
   static constexpr std::uint64_t size_limit = 5'000'000;
 
   // Opens the file for appending, creating it when missing. A file already at
@@ -53,7 +53,7 @@ public:
   std::uint64_t size() const { return size_; }
   const std::filesystem::path& path() const { return path_; }
 
-private:
+ private:
   LogFile(std::filesystem::path path, int fd, std::uint64_t size);
   std::expected<void, std::string> start_over();
 
@@ -66,7 +66,7 @@ private:
 // call from any thread: a record is formatted and written under one lock, so
 // lines never interleave.
 class Logger {
-public:
+ public:
   using Now = std::function<std::chrono::system_clock::time_point()>;
 
   Logger(std::optional<LogFile> file, int console_fd, Now now);
@@ -76,7 +76,7 @@ public:
   // The file being written, if any.
   std::optional<std::filesystem::path> file_path() const;
 
-private:
+ private:
   mutable std::mutex mutex_;
   std::optional<LogFile> file_;
   int console_fd_;
@@ -95,9 +95,17 @@ void init(const std::filesystem::path& folder);
 std::optional<std::filesystem::path> file_path();
 
 void write(Level level, std::string_view target, std::string_view message);
-inline void error(std::string_view target, std::string_view message) { write(Level::error, target, message); }
-inline void warn(std::string_view target, std::string_view message) { write(Level::warn, target, message); }
-inline void info(std::string_view target, std::string_view message) { write(Level::info, target, message); }
-inline void debug(std::string_view target, std::string_view message) { write(Level::debug, target, message); }
+inline void error(std::string_view target, std::string_view message) {
+  write(Level::error, target, message);
+}
+inline void warn(std::string_view target, std::string_view message) {
+  write(Level::warn, target, message);
+}
+inline void info(std::string_view target, std::string_view message) {
+  write(Level::info, target, message);
+}
+inline void debug(std::string_view target, std::string_view message) {
+  write(Level::debug, target, message);
+}
 
 }  // namespace olvy_os::log

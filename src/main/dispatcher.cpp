@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "command/app.hpp"
 #include "context/identity.hpp"
 #include "context/origin.hpp"
-#include "command/app.hpp"
 #include "main/command_table.hpp"
 
 namespace olvy_os::main {
@@ -24,7 +24,8 @@ Answer answer_once(shell::Shell& shell, std::function<void(CommandResult)> deliv
     if (shell.on_main_thread()) {
       state->deliver(std::move(result));
     } else {
-      shell.post([state, result = std::move(result)]() mutable { state->deliver(std::move(result)); });
+      shell.post(
+          [state, result = std::move(result)]() mutable { state->deliver(std::move(result)); });
     }
   };
 }
@@ -42,8 +43,8 @@ bool dispatch_command(App& app, shell::PageCall& call) {
   if (!caller_may_call_commands(caller)) {
     // Sign-in windows show third-party pages; no page but the app's own may
     // reach the machine.
-    answer(std::unexpected(fmt::format(
-        "The command {} can only be called from Olvy OS's own pages.", command->name)));
+    answer(std::unexpected(
+        fmt::format("The command {} can only be called from Olvy OS's own pages.", command->name)));
     return true;
   }
   command->run(*command, command::CommandContext{app, command->name, std::move(caller)}, call.args,

@@ -12,7 +12,8 @@ namespace {
 using shell::MenuItem;
 
 MenuItem own(std::string id, std::string label, std::string accelerator = {}) {
-  return MenuItem{MenuItem::Kind::item, std::move(id), std::move(label), std::move(accelerator), {}, {}};
+  return MenuItem{
+      MenuItem::Kind::item, std::move(id), std::move(label), std::move(accelerator), {}, {}};
 }
 
 // The platform's own item; an empty label means the platform's label.
@@ -20,7 +21,9 @@ MenuItem standard(std::string role, std::string label = {}) {
   return MenuItem{MenuItem::Kind::standard, {}, std::move(label), {}, std::move(role), {}};
 }
 
-MenuItem separator() { return MenuItem{MenuItem::Kind::separator, {}, {}, {}, {}, {}}; }
+MenuItem separator() {
+  return MenuItem{MenuItem::Kind::separator, {}, {}, {}, {}, {}};
+}
 
 MenuItem submenu(std::string label, std::vector<MenuItem> children) {
   return MenuItem{MenuItem::Kind::submenu, {}, std::move(label), {}, {}, std::move(children)};
@@ -34,7 +37,8 @@ void emit_string(App& app, std::string event, std::string_view text) {
 
 shell::Menu build_app_menu() {
   std::vector<MenuItem> zoom;
-  for (const auto& preset : zoom_presets) zoom.push_back(own(std::string(preset.id), std::string(preset.label)));
+  for (const auto& preset : zoom_presets)
+    zoom.push_back(own(std::string(preset.id), std::string(preset.label)));
   zoom.push_back(separator());
   zoom.push_back(own("zoom_reset", "Reset Zoom", "CmdOrCtrl+0"));
 
@@ -72,8 +76,10 @@ void handle_menu_event(App& app, std::string_view id) {
   }
   if (id == "zoom_window") {
     if (auto* main = app.shell().window(context::main_window_label)) {
-      if (main->is_maximized()) main->unmaximize();
-      else main->maximize();
+      if (main->is_maximized())
+        main->unmaximize();
+      else
+        main->maximize();
     }
     return;
   }
@@ -90,7 +96,8 @@ void handle_menu_event(App& app, std::string_view id) {
 }
 
 std::expected<void, std::string> install_app_menu(App& app) {
-  return app.shell().set_menu(build_app_menu(), [&app](std::string_view id) { handle_menu_event(app, id); });
+  return app.shell().set_menu(build_app_menu(),
+                              [&app](std::string_view id) { handle_menu_event(app, id); });
 }
 
 }  // namespace olvy_os::main

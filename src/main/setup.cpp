@@ -18,14 +18,14 @@
 #include "claude_bridge/process_tracking.hpp"
 #include "claude_bridge/session_pool.hpp"
 #include "context/identity.hpp"
+#include "files/path_text.hpp"
+#include "files/settings_file.hpp"
 #include "local/browser_chromium/pairing.hpp"
 #include "local/watch/session.hpp"
 #include "log/log.hpp"
 #include "main/menu.hpp"
 #include "runtime/runtime.hpp"
-#include "files/path_text.hpp"
 #include "workspace/root.hpp"
-#include "files/settings_file.hpp"
 
 namespace olvy_os::main {
 namespace {
@@ -115,7 +115,8 @@ void run_to_completion(runtime::Runtime& runtime, asio::awaitable<void> work) {
 }  // namespace
 
 std::string start_line() {
-  return fmt::format("{} v{} starting (linux {})", context::product_name, context::version_text, OLVY_ARCH);
+  return fmt::format("{} v{} starting (linux {})", context::product_name, context::version_text,
+                     OLVY_ARCH);
 }
 
 void migrate_store_files(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -155,7 +156,8 @@ void handle_window_event(App& /*app*/, std::string_view /*label*/, shell::Window
 void handle_run_event(App& app, shell::RunEvent event) {
   if (event != shell::RunEvent::exit) return;
   local::watch::end_session("Olvy OS quit");
-  run_to_completion(app.runtime(), claude_bridge::cleanup_all_sessions(app.state<claude_bridge::SessionPool>()));
+  run_to_completion(app.runtime(),
+                    claude_bridge::cleanup_all_sessions(app.state<claude_bridge::SessionPool>()));
   log::info("app", exit_line);
 }
 

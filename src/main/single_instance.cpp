@@ -32,7 +32,8 @@ std::expected<sockaddr_un, std::string> socket_address(const std::filesystem::pa
   address.sun_family = AF_UNIX;
   const std::string text = path.string();
   if (text.size() >= sizeof(address.sun_path)) {
-    return std::unexpected(fmt::format("The instance socket path is too long ({} bytes).", text.size()));
+    return std::unexpected(
+        fmt::format("The instance socket path is too long ({} bytes).", text.size()));
   }
   std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
   return address;
@@ -53,8 +54,8 @@ std::expected<void, std::string> make_private_folder(const std::filesystem::path
   std::error_code ec;
   if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return std::unexpected(fmt::format("Could not create the instance folder {}: {}.", folder.string(),
-                                       std::strerror(errno)));
+    return std::unexpected(fmt::format("Could not create the instance folder {}: {}.",
+                                       folder.string(), std::strerror(errno)));
   }
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -62,7 +63,8 @@ std::expected<void, std::string> make_private_folder(const std::filesystem::path
   }
   if (info.st_uid != ::getuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     return std::unexpected(fmt::format(
-        "The instance folder {} is not private to this user; remove it and start again.", folder.string()));
+        "The instance folder {} is not private to this user; remove it and start again.",
+        folder.string()));
   }
   return {};
 }
@@ -101,7 +103,8 @@ std::optional<std::string> read_all(int fd, std::chrono::milliseconds limit) {
   }
 }
 
-std::expected<void, std::string> hand_off(const std::filesystem::path& socket_path, const Launch& self) {
+std::expected<void, std::string> hand_off(const std::filesystem::path& socket_path,
+                                          const Launch& self) {
   auto address = socket_address(socket_path);
   if (!address) return std::unexpected(address.error());
   const nlohmann::json message{{"args", self.args}, {"cwd", self.cwd}};
@@ -109,7 +112,8 @@ std::expected<void, std::string> hand_off(const std::filesystem::path& socket_pa
   // The running instance may hold the lock a moment before it listens.
   for (;;) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::unexpected(std::string("Could not open a socket to the running instance."));
+    if (fd < 0)
+      return std::unexpected(std::string("Could not open a socket to the running instance."));
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) {
       if (!peer_is_same_user(fd)) {
         ::close(fd);
@@ -117,8 +121,10 @@ std::expected<void, std::string> hand_off(const std::filesystem::path& socket_pa
       }
       bool sent = write_all(fd, message.dump());
       ::shutdown(fd, SHUT_WR);
-      auto reply = sent ? read_all(fd, std::chrono::duration_cast<std::chrono::milliseconds>(hand_off_patience))
-                        : std::nullopt;
+      auto reply =
+          sent ? read_all(fd,
+                          std::chrono::duration_cast<std::chrono::milliseconds>(hand_off_patience))
+               : std::nullopt;
       ::close(fd);
       if (reply && *reply == "ok") return {};
       return std::unexpected(std::string("The running instance did not take the launch."));
@@ -142,7 +148,8 @@ std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::clai
 
   int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock_fd < 0) {
-    return std::unexpected(fmt::format("Could not open the instance lock: {}.", std::strerror(errno)));
+    return std::unexpected(
+        fmt::format("Could not open the instance lock: {}.", std::strerror(errno)));
   }
   if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(lock_fd);
@@ -163,15 +170,17 @@ std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::clai
   ::unlink(socket_path.c_str());
   int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   mode_t old_mask = ::umask(0077);
-  bool bound = listen_fd >= 0 &&
-               ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0 &&
-               ::listen(listen_fd, 8) == 0;
+  bool bound =
+      listen_fd >= 0 &&
+      ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0 &&
+      ::listen(listen_fd, 8) == 0;
   ::umask(old_mask);
   if (!bound) {
     int err = errno;
     if (listen_fd >= 0) ::close(listen_fd);
     ::close(lock_fd);
-    return std::unexpected(fmt::format("Could not listen for later launches: {}.", std::strerror(err)));
+    return std::unexpected(
+        fmt::format("Could not listen for later launches: {}.", std::strerror(err)));
   }
   return std::unique_ptr<SingleInstance>(
       new SingleInstance(lock_fd, listen_fd, socket_path, std::move(on_launch)));
@@ -179,7 +188,9 @@ std::expected<std::unique_ptr<SingleInstance>, std::string> SingleInstance::clai
 
 SingleInstance::SingleInstance(int lock_fd, int listen_fd, std::filesystem::path socket_path,
                                std::function<void(Launch)> on_launch)
-    : lock_fd_(lock_fd), listen_fd_(listen_fd), socket_path_(std::move(socket_path)),
+    : lock_fd_(lock_fd),
+      listen_fd_(listen_fd),
+      socket_path_(std::move(socket_path)),
       on_launch_(std::move(on_launch)) {
   if (::pipe2(wake_fds_, O_CLOEXEC) != 0) wake_fds_[0] = wake_fds_[1] = -1;
   listener_ = std::thread([this] { serve(); });
@@ -216,7 +227,8 @@ void SingleInstance::serve() {
       for (const auto& arg : parsed["args"]) {
         if (arg.is_string()) launch.args.push_back(arg.get<std::string>());
       }
-      if (parsed.value("cwd", nlohmann::json()).is_string()) launch.cwd = parsed["cwd"].get<std::string>();
+      if (parsed.value("cwd", nlohmann::json()).is_string())
+        launch.cwd = parsed["cwd"].get<std::string>();
       ok = true;
     }
     write_all(connection.fd, ok ? "ok" : "bad");

@@ -20,7 +20,7 @@ struct Launch {
 // a lock file and listens on a Unix socket beside it; a later launch finds the
 // lock taken, hands its arguments over the socket and is told to exit.
 class SingleInstance {
-public:
+ public:
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
@@ -34,7 +34,7 @@ public:
       const std::filesystem::path& folder, std::string_view name, const Launch& self,
       std::function<void(Launch)> on_launch);
 
-private:
+ private:
   SingleInstance(int lock_fd, int listen_fd, std::filesystem::path socket_path,
                  std::function<void(Launch)> on_launch);
   void serve();

@@ -28,14 +28,16 @@ namespace olvy_os::main {
 std::expected<void, std::string> run_on_large_stack(std::function<void()> work) {
   pthread_attr_t attributes;
   if (int err = pthread_attr_init(&attributes); err != 0) {
-    return std::unexpected(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(err)));
+    return std::unexpected(
+        fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(err)));
   }
   struct AttrGuard {
     pthread_attr_t* a;
     ~AttrGuard() { pthread_attr_destroy(a); }
   } guard{&attributes};
   if (int err = pthread_attr_setstacksize(&attributes, context_stack_bytes); err != 0) {
-    return std::unexpected(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(err)));
+    return std::unexpected(
+        fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(err)));
   }
   auto owned = std::make_unique<std::function<void()>>(std::move(work));
   pthread_t thread;
@@ -47,7 +49,8 @@ std::expected<void, std::string> run_on_large_stack(std::function<void()> work) 
       },
       owned.get());
   if (err != 0) {
-    return std::unexpected(fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(err)));
+    return std::unexpected(
+        fmt::format("unable to create thread with 8MiB stack: {}", std::strerror(err)));
   }
   pthread_join(thread, nullptr);
   return {};

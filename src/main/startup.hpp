@@ -15,9 +15,9 @@ using command::App;
 
 // The shell facilities in the order they are registered.
 inline constexpr shell::Facility facility_order[] = {
-    shell::Facility::logging,  shell::Facility::single_instance, shell::Facility::opener,
-    shell::Facility::dialogs,  shell::Facility::file_system,     shell::Facility::updater,
-    shell::Facility::process,  shell::Facility::window_state,
+    shell::Facility::logging, shell::Facility::single_instance, shell::Facility::opener,
+    shell::Facility::dialogs, shell::Facility::file_system,     shell::Facility::updater,
+    shell::Facility::process, shell::Facility::window_state,
 };
 
 // The stack size of the thread that builds the application context.

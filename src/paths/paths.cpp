@@ -53,8 +53,8 @@ std::expected<void, std::string> make_private_dir(const std::filesystem::path& f
   if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
   // Explicit modes: the process umask decides nothing here.
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return std::unexpected(fmt::format("Could not create the folder {}: {}.", folder.string(),
-                                       std::strerror(errno)));
+    return std::unexpected(
+        fmt::format("Could not create the folder {}: {}.", folder.string(), std::strerror(errno)));
   }
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -70,14 +70,17 @@ std::expected<void, std::string> make_private_dir(const std::filesystem::path& f
 std::expected<void, std::string> make_private_tree(const std::filesystem::path& folder) {
   if (auto made = make_private_dir(folder); !made) return made;
   std::error_code ec;
-  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
     struct stat info {};
     // Links are left alone: chmod would follow them out of the folder.
     if (::lstat(it->path().c_str(), &info) != 0 || S_ISLNK(info.st_mode)) continue;
     const mode_t wanted = S_ISDIR(info.st_mode) ? 0700 : (info.st_mode & 0700);
     if ((info.st_mode & 07777) != wanted) ::chmod(it->path().c_str(), wanted);
   }
-  if (ec) return std::unexpected(fmt::format("Could not read the folder {}: {}.", folder.string(), ec.message()));
+  if (ec)
+    return std::unexpected(
+        fmt::format("Could not read the folder {}: {}.", folder.string(), ec.message()));
   return {};
 }
 

@@ -10,7 +10,7 @@ namespace olvy_os::posix {
 // Owns a file descriptor from the moment it is made and closes it when the
 // holder goes away.
 class UniqueFd {
-public:
+ public:
   UniqueFd() = default;
   explicit UniqueFd(int fd) : fd_(fd) {}
   UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -39,7 +39,7 @@ public:
     return ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
   }
 
-private:
+ private:
   int fd_ = -1;
 };
 

@@ -14,7 +14,7 @@ namespace olvy_os::runtime {
 // commands (coroutines), and a separate blocking pool for long or waiting
 // work, large enough that many waits for the user never starve the rest.
 class Runtime {
-public:
+ public:
   static constexpr std::size_t default_workers = 4;
   static constexpr std::size_t default_blocking_threads = 64;
 
@@ -47,7 +47,7 @@ public:
   // Stops taking work and joins every thread. Idempotent.
   void shutdown();
 
-private:
+ private:
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> guard_;
   asio::thread_pool blocking_;

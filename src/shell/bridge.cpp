@@ -53,13 +53,17 @@ bool usable_id(const json& id) {
 
 }  // namespace
 
-std::string_view user_script() { return script; }
+std::string_view user_script() {
+  return script;
+}
 
 bool offers_bridge(std::string_view window_label) {
   return context::is_app_window(window_label);
 }
 
-std::string app_page_pattern() { return std::string(context::app_origin) + "/*"; }
+std::string app_page_pattern() {
+  return std::string(context::app_origin) + "/*";
+}
 
 std::string origin_of(std::string_view uri) {
   auto colon = uri.find(':');
@@ -98,7 +102,8 @@ BoundedJson parse_bounded(std::string_view text) {
       if (depth == 2) inner_key = parsed.get<std::string>();
       return true;
     }
-    bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    bool opens =
+        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
     if (!opens || depth < max_nesting) return true;
     if (!out.too_deep_key) {
       out.too_deep_key = outer_key == "args" && !inner_key.empty() ? inner_key : outer_key;
@@ -112,8 +117,8 @@ BoundedJson parse_bounded(std::string_view text) {
 // The dispatcher's argument-error form, written here because the shell sits
 // below the command layer; the bridge tests hold the two texts together.
 std::string too_deep_sentence(std::string_view cmd, std::string_view key) {
-  return fmt::format("invalid args `{}` for command `{}`: the value nests deeper than {} levels", key, cmd,
-                     max_nesting);
+  return fmt::format("invalid args `{}` for command `{}`: the value nests deeper than {} levels",
+                     key, cmd, max_nesting);
 }
 
 std::expected<Request, BadRequest> parse_request(std::string_view text) {
@@ -132,8 +137,8 @@ std::expected<Request, BadRequest> parse_request(std::string_view text) {
     return std::unexpected(BadRequest{id, "The call names no command."});
   }
   if (bounded.too_deep_key) {
-    return std::unexpected(BadRequest{id, too_deep_sentence(cmd->get_ref<const std::string&>(),
-                                                            *bounded.too_deep_key)});
+    return std::unexpected(BadRequest{
+        id, too_deep_sentence(cmd->get_ref<const std::string&>(), *bounded.too_deep_key)});
   }
   json args = json::object();
   if (auto given = message.find("args"); given != message.end() && !given->is_null()) {

@@ -61,7 +61,9 @@ struct VariantUnref {
 };
 // Owns a GVariant; a floating one is sunk on adoption.
 using Variant = std::unique_ptr<GVariant, VariantUnref>;
-inline Variant adopt_variant(GVariant* variant) { return Variant(g_variant_ref_sink(variant)); }
+inline Variant adopt_variant(GVariant* variant) {
+  return Variant(g_variant_ref_sink(variant));
+}
 
 struct UserScriptUnref {
   void operator()(WebKitUserScript* script) const {

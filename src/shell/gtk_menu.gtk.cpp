@@ -46,7 +46,9 @@ void on_activate(GtkMenuItem* /*item*/, gpointer data) {
   }
 }
 
-void free_link(gpointer data, GClosure* /*closure*/) { delete static_cast<ItemLink*>(data); }
+void free_link(gpointer data, GClosure* /*closure*/) {
+  delete static_cast<ItemLink*>(data);
+}
 
 void add_shortcut(GtkWidget* item, GtkAccelGroup* accelerators, std::string_view shortcut) {
   if (shortcut.empty()) return;
@@ -76,20 +78,22 @@ GtkWidget* build_item(const MenuItem& entry, GtkAccelGroup* accelerators,
       return gtk_separator_menu_item_new();
     case MenuItem::Kind::submenu: {
       GtkWidget* item = gtk_menu_item_new_with_label(entry.label.c_str());
-      gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), build_menu(entry.children, accelerators, actions));
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(item),
+                                build_menu(entry.children, accelerators, actions));
       return item;
     }
     case MenuItem::Kind::standard:
     case MenuItem::Kind::item: {
       bool standard = entry.kind == MenuItem::Kind::standard;
-      std::string label = entry.label.empty() && standard ? std::string(standard_label(entry.role))
-                                                          : entry.label;
+      std::string label =
+          entry.label.empty() && standard ? std::string(standard_label(entry.role)) : entry.label;
       GtkWidget* item = gtk_menu_item_new_with_label(label.c_str());
       add_shortcut(item, accelerators,
                    standard && entry.accelerator.empty() ? standard_shortcut(entry.role)
                                                          : std::string_view(entry.accelerator));
       auto* link = new ItemLink{actions, standard ? entry.role : entry.id, standard};
-      g_signal_connect_data(item, "activate", G_CALLBACK(on_activate), link, free_link, GConnectFlags{});
+      g_signal_connect_data(item, "activate", G_CALLBACK(on_activate), link, free_link,
+                            GConnectFlags{});
       return item;
     }
   }

@@ -30,23 +30,25 @@ std::string app_scheme() {
 }
 
 void finish_not_found(WebKitURISchemeRequest* request) {
-  gtk::Error error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "There is no page at this address."));
+  gtk::Error error(
+      g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "There is no page at this address."));
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  if (uri == nullptr || bridge::origin_of(uri) != context::app_origin) return finish_not_found(request);
+  if (uri == nullptr || bridge::origin_of(uri) != context::app_origin)
+    return finish_not_found(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::optional<AssetResponse> answer;
   if (impl->options.assets) answer = impl->options.assets(path != nullptr ? path : "/");
   if (!answer) return finish_not_found(request);
 
   auto* body = new std::string(std::move(answer->body));
-  gtk::Bytes bytes(g_bytes_new_with_free_func(body->data(), body->size(),
-                                              [](gpointer owned) { delete static_cast<std::string*>(owned); },
-                                              body));
+  gtk::Bytes bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); },
+      body));
   auto size = static_cast<gint64>(g_bytes_get_size(bytes.get()));
   auto stream = gtk::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = gtk::adopt(webkit_uri_scheme_response_new(stream.get(), size));
@@ -82,7 +84,8 @@ gboolean on_control_input(gint fd, GIOCondition, gpointer data) {
   auto* impl = static_cast<GtkShell::Impl*>(data);
   char chunk[4096];
   ssize_t got = 0;
-  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) impl->control_buffer.append(chunk, static_cast<std::size_t>(got));
+  while ((got = ::read(fd, chunk, sizeof chunk)) > 0)
+    impl->control_buffer.append(chunk, static_cast<std::size_t>(got));
   for (auto end = impl->control_buffer.find('\n'); end != std::string::npos;
        end = impl->control_buffer.find('\n')) {
     std::string line = impl->control_buffer.substr(0, end);
@@ -112,12 +115,13 @@ void GtkShell::Impl::make_web_context() {
   auto cache = (folder / "cache").string();
   // Page storage holds the session token: the folders are the user's alone
   // before the web view writes into them.
-  for (const auto& made : {paths::make_private_dir(folder.parent_path()), paths::make_private_dir(folder),
-                           paths::make_private_tree(data), paths::make_private_dir(cache)}) {
+  for (const auto& made :
+       {paths::make_private_dir(folder.parent_path()), paths::make_private_dir(folder),
+        paths::make_private_tree(data), paths::make_private_dir(cache)}) {
     if (!made) log::warn(log_target, made.error());
   }
-  auto manager = gtk::adopt(webkit_website_data_manager_new("base-data-directory", data.c_str(),
-                                                            "base-cache-directory", cache.c_str(), nullptr));
+  auto manager = gtk::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
   context = gtk::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   const std::string scheme = app_scheme();
   webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve, this, nullptr);
@@ -131,10 +135,13 @@ void GtkShell::Impl::make_web_context() {
   }
 }
 
-std::expected<void, std::string> GtkShell::Impl::open_test_control(const std::filesystem::path& fifo) {
+std::expected<void, std::string> GtkShell::Impl::open_test_control(
+    const std::filesystem::path& fifo) {
   // Opened for reading and writing, so the FIFO never reports an end when a writer leaves.
   int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(fmt::format("Could not open the test control: {}.", std::strerror(errno)));
+  if (fd < 0)
+    return std::unexpected(
+        fmt::format("Could not open the test control: {}.", std::strerror(errno)));
   control_fd = fd;
   control_source = g_unix_fd_add(fd, G_IO_IN, on_control_input, this);
   return {};

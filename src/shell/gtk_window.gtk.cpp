@@ -20,7 +20,8 @@ std::string page_address(const std::string& url) {
 }
 
 GdkRGBA to_gdk(const Rgba& colour) {
-  return GdkRGBA{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0, colour.alpha / 255.0};
+  return GdkRGBA{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
+                 colour.alpha / 255.0};
 }
 
 }  // namespace
@@ -69,15 +70,14 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
   content_ = adopt(webkit_user_content_manager_new());
   if (bridge::offers_bridge(config_.label)) install_bridge(content_.get());
 
-  web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                           "user-content-manager", content_.get(),
-                                           "is-controlled-by-automation", automation ? TRUE : FALSE,
-                                           nullptr));
+  web_view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(),
+      "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
   GdkRGBA background = to_gdk(config_.background_color);
   webkit_web_view_set_background_color(web_view_, &background);
   if (automation) {
-    webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(web_view_),
-                                                                TRUE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(
+        webkit_web_view_get_settings(web_view_), TRUE);
   }
   gtk_box_pack_start(GTK_BOX(box_), GTK_WIDGET(web_view_), TRUE, TRUE, 0);
 
@@ -114,8 +114,8 @@ void GtkWebWindow::install_bridge(WebKitUserContentManager* manager) {
   const char* allow[] = {pattern.c_str(), nullptr};
   const std::string source(bridge::user_script());
   UserScript script(webkit_user_script_new_for_world(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      world.c_str(), allow, nullptr));
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), allow, nullptr));
   webkit_user_content_manager_add_script(manager, script.get());
 }
 
@@ -131,7 +131,9 @@ void GtkWebWindow::unminimize() {
   minimized_ = false;
 }
 
-void GtkWebWindow::set_focus() { present(); }
+void GtkWebWindow::set_focus() {
+  present();
+}
 
 void GtkWebWindow::present() {
   if (!destroyed_) gtk_window_present(window_.get());
@@ -153,8 +155,10 @@ void GtkWebWindow::unmaximize() {
 
 void GtkWebWindow::set_fullscreen(bool on) {
   if (destroyed_) return;
-  if (on) gtk_window_fullscreen(window_.get());
-  else gtk_window_unfullscreen(window_.get());
+  if (on)
+    gtk_window_fullscreen(window_.get());
+  else
+    gtk_window_unfullscreen(window_.get());
   fullscreen_ = on;
 }
 
@@ -181,8 +185,9 @@ void GtkWebWindow::deliver(const std::string& message) {
   Variant arguments = adopt_variant(g_variant_builder_end(&builder));
   const std::string world(bridge::world_name);
   webkit_web_view_call_async_javascript_function(
-      web_view_, bridge::deliver_function.data(), static_cast<gssize>(bridge::deliver_function.size()),
-      arguments.get(), world.c_str(), nullptr, nullptr, nullptr, nullptr);
+      web_view_, bridge::deliver_function.data(),
+      static_cast<gssize>(bridge::deliver_function.size()), arguments.get(), world.c_str(), nullptr,
+      nullptr, nullptr, nullptr);
 }
 
 void GtkWebWindow::set_menu_bar(GtkWidget* menu_bar) {
@@ -230,7 +235,8 @@ gboolean GtkWebWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer
   auto changed = event->changed_mask;
   auto state = event->new_window_state;
   if (changed & GDK_WINDOW_STATE_MAXIMIZED) window->maximized_ = state & GDK_WINDOW_STATE_MAXIMIZED;
-  if (changed & GDK_WINDOW_STATE_FULLSCREEN) window->fullscreen_ = state & GDK_WINDOW_STATE_FULLSCREEN;
+  if (changed & GDK_WINDOW_STATE_FULLSCREEN)
+    window->fullscreen_ = state & GDK_WINDOW_STATE_FULLSCREEN;
   if (changed & GDK_WINDOW_STATE_ICONIFIED) window->minimized_ = state & GDK_WINDOW_STATE_ICONIFIED;
   return FALSE;
 }
@@ -250,8 +256,9 @@ void GtkWebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
   if (event == WEBKIT_LOAD_COMMITTED) ++window->page_generation_;
   // Names the window and the page's origin only: the address may hold private text.
   if (event == WEBKIT_LOAD_FINISHED) {
-    log::info(log_target, fmt::format("Window '{}' finished loading a page of {}.", window->config_.label,
-                                      window->origin().empty() ? "no origin" : window->origin()));
+    log::info(log_target,
+              fmt::format("Window '{}' finished loading a page of {}.", window->config_.label,
+                          window->origin().empty() ? "no origin" : window->origin()));
   }
 }
 
@@ -259,8 +266,8 @@ gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
                                         WebKitPolicyDecisionType type, gpointer self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
   auto* window = static_cast<GtkWebWindow*>(self);
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   // No page opens a window of its own; web and mail links go to the system's handler.
   if (uri != nullptr && bridge::opens_externally(uri) && window->hooks_.open_externally) {

@@ -27,7 +27,7 @@ struct WindowHooks {
 };
 
 class GtkWebWindow final : public Window {
-public:
+ public:
   // Makes the window and starts loading `url` (resolved against the app's
   // origin when it is not absolute). Pages get the bridge when the label
   // allows it. With `automation` the web view may be driven by WebDriver.
@@ -72,7 +72,7 @@ public:
   // The last size and position in the normal state, with the current state flags.
   window_state::Geometry geometry() const;
 
-private:
+ private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
@@ -91,8 +91,8 @@ private:
   Ref<GtkAccelGroup> accelerators_;
   Ref<WebKitUserContentManager> content_;
   Ref<GtkCssProvider> style_;
-  GtkWidget* box_ = nullptr;        // owned by window_
-  GtkWidget* menu_bar_ = nullptr;   // owned by box_
+  GtkWidget* box_ = nullptr;           // owned by window_
+  GtkWidget* menu_bar_ = nullptr;      // owned by box_
   WebKitWebView* web_view_ = nullptr;  // owned by box_
   bool bridge_ = false;
   bool destroyed_ = false;

@@ -12,8 +12,8 @@ struct MenuItem {
   Kind kind = Kind::item;
   std::string id;
   std::string label;
-  std::string accelerator;  // "CmdOrCtrl+Shift+R"; empty for none
-  std::string role;         // for standard items
+  std::string accelerator;         // "CmdOrCtrl+Shift+R"; empty for none
+  std::string role;                // for standard items
   std::vector<MenuItem> children;  // for submenus
 };
 

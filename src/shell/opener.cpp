@@ -64,8 +64,8 @@ std::expected<void, std::string> check_target(std::string_view target) {
     if (starts_with_nocase(target, scheme) && target.size() > scheme.size()) return {};
   }
   if (target.front() == '/') return {};
-  return std::unexpected(std::string(
-      "Only web, mail and telephone addresses and absolute paths can be opened."));
+  return std::unexpected(
+      std::string("Only web, mail and telephone addresses and absolute paths can be opened."));
 }
 
 std::vector<std::string> command_for(std::string_view target, bool have_xdg_open) {
@@ -135,7 +135,8 @@ std::expected<void, std::string> open(std::string_view target) {
   auto argv = command_for(target, have_program("xdg-open"));
   return spawn_detached(std::move(argv), time_limit, [](std::expected<void, std::string> outcome) {
     // The target may be a private path: log the failure without it.
-    if (!outcome) log::warn(log_target, "Opening with the system handler failed: " + outcome.error());
+    if (!outcome)
+      log::warn(log_target, "Opening with the system handler failed: " + outcome.error());
   });
 }
 

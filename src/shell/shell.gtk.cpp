@@ -55,8 +55,9 @@ void show_picker(GtkShell::Impl& impl, GtkFileChooserAction action, const char* 
                  std::function<void(PickResult)> done) {
   auto* main = impl.find(context::main_window_label);
   GtkWindow* parent = main != nullptr ? main->gtk_window() : nullptr;
-  auto* pick = new Pick{&impl, gtk::adopt(gtk_file_chooser_native_new(title, parent, action, accept, "_Cancel")),
-                        std::move(done)};
+  auto* pick = new Pick{
+      &impl, gtk::adopt(gtk_file_chooser_native_new(title, parent, action, accept, "_Cancel")),
+      std::move(done)};
   auto* chooser = GTK_FILE_CHOOSER(pick->dialog.get());
   if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -79,7 +80,8 @@ void GtkShell::Impl::defer(std::function<void()> task) {
   std::lock_guard lock(mutex);
   tasks.push_back(std::move(task));
   // Default priority, so answers and events are not held back behind redraws.
-  if (drain_source == 0) drain_source = g_idle_add_full(G_PRIORITY_DEFAULT, drain_tasks, this, nullptr);
+  if (drain_source == 0)
+    drain_source = g_idle_add_full(G_PRIORITY_DEFAULT, drain_tasks, this, nullptr);
 }
 
 void GtkShell::Impl::run_tasks() {
@@ -104,7 +106,8 @@ void GtkShell::Impl::page_message(const std::string& label, std::string text) {
   if (!request) {
     log::warn(log_target, "A page call was refused: " + request.error().sentence);
     if (!request.error().id.is_null()) {
-      window->deliver(bridge::answer_message(request.error().id, std::unexpected(request.error().sentence)));
+      window->deliver(
+          bridge::answer_message(request.error().id, std::unexpected(request.error().sentence)));
     }
     return;
   }
@@ -124,16 +127,17 @@ void GtkShell::Impl::page_message(const std::string& label, std::string text) {
   call_handler(std::move(call));
 }
 
-void GtkShell::Impl::deliver_answer(const std::string& label, std::uint64_t generation,
-                                    const nlohmann::json& id,
-                                    const std::expected<nlohmann::ordered_json, std::string>& result) {
+void GtkShell::Impl::deliver_answer(
+    const std::string& label, std::uint64_t generation, const nlohmann::json& id,
+    const std::expected<nlohmann::ordered_json, std::string>& result) {
   auto* window = find(label);
   // A page that has been replaced since the call gets nothing.
   if (window == nullptr || window->page_generation() != generation) return;
   window->deliver(bridge::answer_message(id, result));
 }
 
-void GtkShell::Impl::deliver_event(const std::optional<std::string>& target, const std::string& message) {
+void GtkShell::Impl::deliver_event(const std::optional<std::string>& target,
+                                   const std::string& message) {
   for (auto& [label, window] : windows) {
     if (!target || label == *target) window->deliver(message);
   }
@@ -144,14 +148,16 @@ void GtkShell::Impl::attach_menu(gtk::GtkWebWindow& window) {
   actions->on_item = [this](std::string_view id) {
     if (menu_handler) menu_handler(id);
   };
-  actions->on_standard = [this, label = window.label()](std::string_view role) { standard_action(label, role); };
+  actions->on_standard = [this, label = window.label()](std::string_view role) {
+    standard_action(label, role);
+  };
   window.set_menu_bar(gtk::build_menu_bar(*menu, window.accelerators(), std::move(actions)));
 }
 
 void GtkShell::Impl::standard_action(const std::string& label, std::string_view role) {
   static constexpr std::pair<std::string_view, const char*> editing[] = {
-      {"undo", WEBKIT_EDITING_COMMAND_UNDO}, {"redo", WEBKIT_EDITING_COMMAND_REDO},
-      {"cut", WEBKIT_EDITING_COMMAND_CUT},   {"copy", WEBKIT_EDITING_COMMAND_COPY},
+      {"undo", WEBKIT_EDITING_COMMAND_UNDO},   {"redo", WEBKIT_EDITING_COMMAND_REDO},
+      {"cut", WEBKIT_EDITING_COMMAND_CUT},     {"copy", WEBKIT_EDITING_COMMAND_COPY},
       {"paste", WEBKIT_EDITING_COMMAND_PASTE}, {"select_all", WEBKIT_EDITING_COMMAND_SELECT_ALL},
   };
   auto* window = find(label);
@@ -174,7 +180,8 @@ void GtkShell::Impl::standard_action(const std::string& label, std::string_view 
 void GtkShell::Impl::window_closing(const std::string& label) {
   if (keep_window_state) {
     if (auto* window = find(label); window != nullptr && window->geometry().width > 0) {
-      if (auto saved = window_state::save(options.window_state_file, {{label, window->geometry()}}); !saved) {
+      if (auto saved = window_state::save(options.window_state_file, {{label, window->geometry()}});
+          !saved) {
         log::warn(log_target, saved.error());
       }
     }
@@ -203,7 +210,8 @@ void GtkShell::Impl::save_window_state() {
     if (window->geometry().width > 0) all.emplace(label, window->geometry());
   }
   if (all.empty()) return;
-  if (auto saved = window_state::save(options.window_state_file, all); !saved) log::warn(log_target, saved.error());
+  if (auto saved = window_state::save(options.window_state_file, all); !saved)
+    log::warn(log_target, saved.error());
 }
 
 void GtkShell::Impl::quit(int code) {
@@ -214,7 +222,9 @@ void GtkShell::Impl::quit(int code) {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-void GtkShell::serve_pages(AssetSource source) { impl_->options.assets = std::move(source); }
+void GtkShell::serve_pages(AssetSource source) {
+  impl_->options.assets = std::move(source);
+}
 
 std::expected<std::unique_ptr<GtkShell>, std::string> GtkShell::create(GtkShellOptions options) {
   if (options.test_control && !options.automation) {
@@ -229,7 +239,8 @@ std::expected<std::unique_ptr<GtkShell>, std::string> GtkShell::create(GtkShellO
   auto impl = std::make_unique<Impl>();
   impl->options = std::move(options);
   impl->main_thread = std::this_thread::get_id();
-  if (impl->options.window_state_file.empty()) impl->options.window_state_file = window_state::default_file();
+  if (impl->options.window_state_file.empty())
+    impl->options.window_state_file = window_state::default_file();
   impl->make_web_context();
   if (impl->options.test_control) {
     if (auto opened = impl->open_test_control(*impl->options.test_control); !opened) {
@@ -241,27 +252,35 @@ std::expected<std::unique_ptr<GtkShell>, std::string> GtkShell::create(GtkShellO
 
 GtkShell::GtkShell(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-GtkShell::~GtkShell() { impl_->windows.clear(); }
+GtkShell::~GtkShell() {
+  impl_->windows.clear();
+}
 
 bool GtkShell::restart_requested() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->restart;
 }
 
-void GtkShell::post(std::function<void()> task) { impl_->defer(std::move(task)); }
+void GtkShell::post(std::function<void()> task) {
+  impl_->defer(std::move(task));
+}
 
 bool GtkShell::on_main_thread() const {
   std::lock_guard lock(impl_->mutex);
   return std::this_thread::get_id() == impl_->main_thread;
 }
 
-void GtkShell::on_call(std::function<void(PageCall)> handler) { impl_->call_handler = std::move(handler); }
+void GtkShell::on_call(std::function<void(PageCall)> handler) {
+  impl_->call_handler = std::move(handler);
+}
 
 void GtkShell::on_window_event(std::function<void(std::string_view, WindowEvent)> handler) {
   impl_->window_handler = std::move(handler);
 }
 
-void GtkShell::on_run_event(std::function<void(RunEvent)> handler) { impl_->run_handler = std::move(handler); }
+void GtkShell::on_run_event(std::function<void(RunEvent)> handler) {
+  impl_->run_handler = std::move(handler);
+}
 
 void GtkShell::register_facility(Facility facility) {
   impl_->facilities.push_back(facility);
@@ -271,9 +290,13 @@ void GtkShell::register_facility(Facility facility) {
   }
 }
 
-std::vector<Facility> GtkShell::facilities() const { return impl_->facilities; }
+std::vector<Facility> GtkShell::facilities() const {
+  return impl_->facilities;
+}
 
-Window* GtkShell::window(std::string_view label) { return impl_->find(label); }
+Window* GtkShell::window(std::string_view label) {
+  return impl_->find(label);
+}
 
 std::vector<std::string> GtkShell::window_labels() const {
   std::vector<std::string> labels;
@@ -292,15 +315,17 @@ std::expected<Window*, std::string> GtkShell::create_window(const WindowConfig& 
   }
   Impl* impl = impl_.get();
   gtk::WindowHooks hooks{
-      [impl](const std::string& label, std::string text) { impl->page_message(label, std::move(text)); },
+      [impl](const std::string& label, std::string text) {
+        impl->page_message(label, std::move(text));
+      },
       [](std::string uri) {
         if (auto opened = opener::open(uri); !opened) log::warn(log_target, opened.error());
       },
       [impl](const std::string& label) { impl->window_closing(label); },
       [impl](const std::string& label) { impl->window_destroyed(label); },
   };
-  auto window = std::make_unique<gtk::GtkWebWindow>(config, impl_->context.get(), impl_->options.automation,
-                                                    placement, std::move(hooks));
+  auto window = std::make_unique<gtk::GtkWebWindow>(
+      config, impl_->context.get(), impl_->options.automation, placement, std::move(hooks));
   if (impl_->menu) impl_->attach_menu(*window);
   auto* raw = window.get();
   impl_->windows.emplace(config.label, std::move(window));
@@ -314,12 +339,12 @@ void GtkShell::emit(std::string event, nlohmann::ordered_json payload) {
 }
 
 void GtkShell::emit_to(std::string label, std::string event, nlohmann::ordered_json payload) {
-  post([impl = impl_.get(), label = std::move(label), message = bridge::event_message(event, payload)] {
-    impl->deliver_event(label, message);
-  });
+  post([impl = impl_.get(), label = std::move(label),
+        message = bridge::event_message(event, payload)] { impl->deliver_event(label, message); });
 }
 
-std::expected<void, std::string> GtkShell::set_menu(Menu menu, std::function<void(std::string_view)> on_item) {
+std::expected<void, std::string> GtkShell::set_menu(Menu menu,
+                                                    std::function<void(std::string_view)> on_item) {
   impl_->menu = std::move(menu);
   impl_->menu_handler = std::move(on_item);
   for (auto& [_, window] : impl_->windows) impl_->attach_menu(*window);
@@ -327,14 +352,18 @@ std::expected<void, std::string> GtkShell::set_menu(Menu menu, std::function<voi
 }
 
 void GtkShell::pick_folder(std::function<void(PickResult)> done) {
-  show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {}, std::move(done));
+  show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {},
+              std::move(done));
 }
 
 void GtkShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
-  show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", default_name, std::move(done));
+  show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", default_name,
+              std::move(done));
 }
 
-std::expected<void, std::string> GtkShell::open(std::string_view target) { return opener::open(target); }
+std::expected<void, std::string> GtkShell::open(std::string_view target) {
+  return opener::open(target);
+}
 
 void GtkShell::restart() {
   {

@@ -27,7 +27,7 @@ struct GtkShellOptions {
 };
 
 class GtkShell final : public Shell {
-public:
+ public:
   // Opens the display; fails when there is none.
   static std::expected<std::unique_ptr<GtkShell>, std::string> create(GtkShellOptions options);
   ~GtkShell() override;
@@ -59,7 +59,7 @@ public:
 
   struct Impl;
 
-private:
+ private:
   explicit GtkShell(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

@@ -55,9 +55,15 @@ void HeadlessShell::on_emit(std::function<void(const EmittedEvent&)> listener) {
   emit_listener_ = std::move(listener);
 }
 
-std::vector<EmittedEvent> HeadlessShell::emitted() const { return emitted_; }
-std::vector<std::string> HeadlessShell::opened() const { return opened_; }
-std::size_t HeadlessShell::pending_picks() const { return picks_.size(); }
+std::vector<EmittedEvent> HeadlessShell::emitted() const {
+  return emitted_;
+}
+std::vector<std::string> HeadlessShell::opened() const {
+  return opened_;
+}
+std::size_t HeadlessShell::pending_picks() const {
+  return picks_.size();
+}
 
 bool HeadlessShell::answer_pick(PickResult result) {
   if (picks_.empty()) return false;
@@ -89,7 +95,9 @@ bool HeadlessShell::on_main_thread() const {
   return std::this_thread::get_id() == main_thread_;
 }
 
-void HeadlessShell::on_call(std::function<void(PageCall)> handler) { call_handler_ = std::move(handler); }
+void HeadlessShell::on_call(std::function<void(PageCall)> handler) {
+  call_handler_ = std::move(handler);
+}
 
 void HeadlessShell::on_window_event(std::function<void(std::string_view, WindowEvent)> handler) {
   window_handler_ = std::move(handler);
@@ -99,10 +107,16 @@ void HeadlessShell::on_run_event(std::function<void(RunEvent)> handler) {
   run_handler_ = std::move(handler);
 }
 
-void HeadlessShell::register_facility(Facility facility) { facilities_.push_back(facility); }
-std::vector<Facility> HeadlessShell::facilities() const { return facilities_; }
+void HeadlessShell::register_facility(Facility facility) {
+  facilities_.push_back(facility);
+}
+std::vector<Facility> HeadlessShell::facilities() const {
+  return facilities_;
+}
 
-Window* HeadlessShell::window(std::string_view label) { return headless_window(label); }
+Window* HeadlessShell::window(std::string_view label) {
+  return headless_window(label);
+}
 
 std::vector<std::string> HeadlessShell::window_labels() const {
   std::vector<std::string> labels;
@@ -159,7 +173,8 @@ void HeadlessShell::pick_folder(std::function<void(PickResult)> done) {
   picks_.push_back(std::move(done));
 }
 
-void HeadlessShell::pick_save_path(std::string /*default_name*/, std::function<void(PickResult)> done) {
+void HeadlessShell::pick_save_path(std::string /*default_name*/,
+                                   std::function<void(PickResult)> done) {
   picks_.push_back(std::move(done));
 }
 
@@ -168,7 +183,9 @@ std::expected<void, std::string> HeadlessShell::open(std::string_view target) {
   return {};
 }
 
-void HeadlessShell::restart() { ++restarts_; }
+void HeadlessShell::restart() {
+  ++restarts_;
+}
 
 void HeadlessShell::exit(int code) {
   {

@@ -12,7 +12,7 @@ namespace olvy_os::shell {
 
 // A window that exists only as state.
 class HeadlessWindow final : public Window {
-public:
+ public:
   HeadlessWindow(WindowConfig config, std::function<void(const std::string&)> on_close)
       : config_(std::move(config)), on_close_(std::move(on_close)) {}
 
@@ -41,7 +41,7 @@ public:
   bool close_requested = false;
   double zoom = 1.0;
 
-private:
+ private:
   WindowConfig config_;
   std::function<void(const std::string&)> on_close_;
 };
@@ -56,7 +56,7 @@ struct EmittedEvent {
 // The shell without a display. The thread that calls run() (or, before that,
 // the one that made the shell) is the main thread.
 class HeadlessShell final : public Shell {
-public:
+ public:
   HeadlessShell();
 
   // Runs the tasks posted so far without waiting for more; for tests that
@@ -107,7 +107,7 @@ public:
   int run() override;
   void exit(int code) override;
 
-private:
+ private:
   void deliver(EmittedEvent event);
   void finish_close(const std::string& label);
 

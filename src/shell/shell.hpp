@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,7 +44,7 @@ using WindowConfig = context::WindowConfig;
 
 // One window, addressed by label. Methods run on the main thread only.
 class Window {
-public:
+ public:
   virtual ~Window() = default;
 
   virtual const std::string& label() const = 0;
@@ -81,7 +81,7 @@ struct PageCall {
 using PickResult = std::optional<std::filesystem::path>;
 
 class Shell {
-public:
+ public:
   virtual ~Shell() = default;
 
   // Runs `task` on the main thread. Safe from any thread; tasks run in order.
@@ -92,7 +92,8 @@ public:
 
   // Handlers installed once at start-up, all called on the main thread.
   virtual void on_call(std::function<void(PageCall)> handler) = 0;
-  virtual void on_window_event(std::function<void(std::string_view label, WindowEvent)> handler) = 0;
+  virtual void on_window_event(
+      std::function<void(std::string_view label, WindowEvent)> handler) = 0;
   virtual void on_run_event(std::function<void(RunEvent)> handler) = 0;
 
   // Where the app's own pages come from; set once the application context is
@@ -118,8 +119,8 @@ public:
 
   // Installs the application menu; `on_item` runs on the main thread with the
   // item's id when the user picks it.
-  virtual std::expected<void, std::string> set_menu(Menu menu,
-                                                    std::function<void(std::string_view)> on_item) = 0;
+  virtual std::expected<void, std::string> set_menu(
+      Menu menu, std::function<void(std::string_view)> on_item) = 0;
 
   // Native file pickers. The callback runs once on the main thread.
   virtual void pick_folder(std::function<void(PickResult)> done) = 0;

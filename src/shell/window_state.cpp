@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "context/identity.hpp"
+#include "files/settings_file.hpp"
 #include "log/log.hpp"
 #include "paths/paths.hpp"
-#include "files/settings_file.hpp"
 
 namespace olvy_os::shell::window_state {
 namespace {
@@ -25,8 +25,9 @@ constexpr int grab_width = 100;
 std::optional<Geometry> read_geometry(const json& entry) {
   if (!entry.is_object()) return std::nullopt;
   Geometry geometry;
-  for (auto [key, field] : {std::pair{"x", &geometry.x}, std::pair{"y", &geometry.y},
-                            std::pair{"width", &geometry.width}, std::pair{"height", &geometry.height}}) {
+  for (auto [key, field] :
+       {std::pair{"x", &geometry.x}, std::pair{"y", &geometry.y},
+        std::pair{"width", &geometry.width}, std::pair{"height", &geometry.height}}) {
     auto it = entry.find(key);
     if (it == entry.end() || !it->is_number_integer()) return std::nullopt;
     auto value = it->get<std::int64_t>();
@@ -44,9 +45,12 @@ std::optional<Geometry> read_geometry(const json& entry) {
 }
 
 json write_geometry(const Geometry& geometry) {
-  return json{{"x", geometry.x},          {"y", geometry.y},
-              {"width", geometry.width},  {"height", geometry.height},
-              {"maximized", geometry.maximized}, {"fullscreen", geometry.fullscreen}};
+  return json{{"x", geometry.x},
+              {"y", geometry.y},
+              {"width", geometry.width},
+              {"height", geometry.height},
+              {"maximized", geometry.maximized},
+              {"fullscreen", geometry.fullscreen}};
 }
 
 bool overlaps(const Area& a, int x, int y, int width, int height) {
@@ -69,9 +73,10 @@ std::map<std::string, Geometry, std::less<>> load(const std::filesystem::path& f
     return windows;
   }
   if (!content->is_object()) {
-    log::warn(log_target, fmt::format("The saved window state in {} is not a JSON object; every window "
-                                      "opens with its defaults.",
-                                      file.filename().string()));
+    log::warn(log_target,
+              fmt::format("The saved window state in {} is not a JSON object; every window "
+                          "opens with its defaults.",
+                          file.filename().string()));
     return windows;
   }
   for (const auto& [label, entry] : content->items()) {
@@ -79,9 +84,10 @@ std::map<std::string, Geometry, std::less<>> load(const std::filesystem::path& f
       windows.emplace(label, *geometry);
     } else {
       // The label comes from the file: quoted, so it stays on one line.
-      log::warn(log_target, fmt::format("The saved state of the window {} cannot be read; it opens "
-                                        "with its defaults.",
-                                        json(label).dump(-1, ' ', false, json::error_handler_t::replace)));
+      log::warn(log_target,
+                fmt::format("The saved state of the window {} cannot be read; it opens "
+                            "with its defaults.",
+                            json(label).dump(-1, ' ', false, json::error_handler_t::replace)));
     }
   }
   return windows;
@@ -110,7 +116,8 @@ std::optional<Placement> place(const Geometry& saved, const WindowConfig& config
     tallest = std::max(tallest, monitor.height);
   }
   if (widest > 0) placement.width = std::min(placement.width, std::max(widest, config.min_width));
-  if (tallest > 0) placement.height = std::min(placement.height, std::max(tallest, config.min_height));
+  if (tallest > 0)
+    placement.height = std::min(placement.height, std::max(tallest, config.min_height));
   int strip = std::min(grab_width, placement.width);
   bool reachable = std::ranges::any_of(monitors, [&](const Area& monitor) {
     return overlaps(monitor, saved.x, saved.y, strip, grab_height);

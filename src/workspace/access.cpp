@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "workspace/grants.hpp"
 #include "files/path_text.hpp"
+#include "workspace/grants.hpp"
 #include "workspace/root.hpp"
 
 namespace olvy_os::workspace {

@@ -16,13 +16,13 @@ command::Result<bool> is_path_accessible(const command::CommandContext& /*ctx*/,
   return workspace::is_path_accessible(path);
 }
 
-command::Result<std::vector<GrantedFolder>> grant_folder_access(const command::CommandContext& /*ctx*/,
-                                                             std::string path, std::string label) {
+command::Result<std::vector<GrantedFolder>> grant_folder_access(
+    const command::CommandContext& /*ctx*/, std::string path, std::string label) {
   return workspace::grant_folder_access(path, label);
 }
 
-command::Result<std::vector<GrantedFolder>> revoke_folder_access(const command::CommandContext& /*ctx*/,
-                                                              std::string path) {
+command::Result<std::vector<GrantedFolder>> revoke_folder_access(
+    const command::CommandContext& /*ctx*/, std::string path) {
   return workspace::revoke_folder_access(path);
 }
 

@@ -22,10 +22,11 @@ command::Result<bool> is_path_accessible(const command::CommandContext& ctx, std
 
 // `path`, `label`: fails only when the grant list could not be read or saved.
 command::Result<std::vector<GrantedFolder>> grant_folder_access(const command::CommandContext& ctx,
-                                                             std::string path, std::string label);
+                                                                std::string path,
+                                                                std::string label);
 
 // `path`: fails only when the grant list could not be read or saved.
 command::Result<std::vector<GrantedFolder>> revoke_folder_access(const command::CommandContext& ctx,
-                                                              std::string path);
+                                                                 std::string path);
 
 }  // namespace olvy_os::workspace::commands

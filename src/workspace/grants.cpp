@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
+#include "files/path_text.hpp"
+#include "files/settings_file.hpp"
 #include "log/log.hpp"
 #include "paths/paths.hpp"
 #include "workspace/access.hpp"
-#include "files/path_text.hpp"
 #include "workspace/root.hpp"
-#include "files/settings_file.hpp"
 
 namespace olvy_os::workspace {
 namespace {
@@ -81,21 +81,23 @@ std::expected<void, std::string> change_list(std::string_view what,
   bool refused = false;
   auto saved =
       files::SettingsFile(settings_path())
-          .update_json([&](const files::Loaded<nlohmann::json>& loaded) -> files::SettingsFile::Outcome {
-            if (!create_when_missing && !loaded && loaded.error().kind == files::LoadError::missing) {
-              nlohmann::json empty = nlohmann::json::array();
-              (void)change(empty);
-              return std::nullopt;
-            }
-            auto settings = writable_settings(loaded, now);
-            if (!settings) {
-              refused = true;
-              return std::unexpected(std::move(settings.error()));
-            }
-            const auto changed = change((*settings)[list_key]);
-            if (!changed) return std::nullopt;
-            return settings_text(*settings);
-          });
+          .update_json(
+              [&](const files::Loaded<nlohmann::json>& loaded) -> files::SettingsFile::Outcome {
+                if (!create_when_missing && !loaded &&
+                    loaded.error().kind == files::LoadError::missing) {
+                  nlohmann::json empty = nlohmann::json::array();
+                  (void)change(empty);
+                  return std::nullopt;
+                }
+                auto settings = writable_settings(loaded, now);
+                if (!settings) {
+                  refused = true;
+                  return std::unexpected(std::move(settings.error()));
+                }
+                const auto changed = change((*settings)[list_key]);
+                if (!changed) return std::nullopt;
+                return settings_text(*settings);
+              });
   if (saved) return {};
   const std::string sentence =
       refused
@@ -133,7 +135,8 @@ std::vector<GrantedFolder> load_granted_folders() {
 }
 
 std::string access_link_name(std::string_view path_text) {
-  return files::lossy_utf8(files::last_component(std::filesystem::path(path_text)).value_or("folder"));
+  return files::lossy_utf8(
+      files::last_component(std::filesystem::path(path_text)).value_or("folder"));
 }
 
 bool is_ungrantable_folder(const std::filesystem::path& path) {
@@ -157,7 +160,8 @@ std::expected<std::vector<GrantedFolder>, std::string> grant_folder_access(
   // Stored and linked as valid text, so the file, the answer and the link agree.
   const std::string path = files::lossy_utf8(path_text);
   if (is_denied_path_text(path)) return load_granted_folders();
-  if (files::is_at_or_under(std::filesystem::path(path), get_root_path())) return load_granted_folders();
+  if (files::is_at_or_under(std::filesystem::path(path), get_root_path()))
+    return load_granted_folders();
 
   std::vector<GrantedFolder> answer;
   bool added = false;
@@ -170,8 +174,9 @@ std::expected<std::vector<GrantedFolder>, std::string> grant_folder_access(
             return false;
           }
         }
-        list.push_back(nlohmann::json{
-            {"granted_at", files::unix_seconds_text(now)}, {"label", files::lossy_utf8(label)}, {"path", path}});
+        list.push_back(nlohmann::json{{"granted_at", files::unix_seconds_text(now)},
+                                      {"label", files::lossy_utf8(label)},
+                                      {"path", path}});
         answer = to_grants(list);
         added = true;
         return true;

@@ -4,10 +4,10 @@
 
 #include <sys/stat.h>
 
-#include "log/log.hpp"
-#include "paths/paths.hpp"
 #include "files/path_text.hpp"
 #include "files/settings_file.hpp"
+#include "log/log.hpp"
+#include "paths/paths.hpp"
 
 namespace olvy_os::workspace {
 namespace {
@@ -112,10 +112,12 @@ InitResult init_workspace() {
     const auto now = std::chrono::system_clock::now();
     auto written =
         files::SettingsFile(settings_path())
-            .update_json([&](const files::Loaded<nlohmann::json>& current) -> files::SettingsFile::Outcome {
-              if (current || current.error().kind != files::LoadError::missing) return std::nullopt;
-              return settings_text(initial_settings(now));
-            });
+            .update_json(
+                [&](const files::Loaded<nlohmann::json>& current) -> files::SettingsFile::Outcome {
+                  if (current || current.error().kind != files::LoadError::missing)
+                    return std::nullopt;
+                  return settings_text(initial_settings(now));
+                });
     if (!written) log::warn(log_target, "[olvy-os] " + written.error());
     log::info(log_target, "[olvy-os] Workspace created");
   }

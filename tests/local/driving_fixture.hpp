@@ -242,17 +242,16 @@ inline InvokeRun run_in_host(const std::vector<nlohmann::json>& lines,
   int sent = 0;
   const auto send = [&](const std::string& name, nlohmann::json args) {
     const int seq = ++sent;
-    host.shell.call(shell::PageCall{
-        name, std::move(args), "main", std::string(context::app_origin),
-        [&answers, seq](command::CommandResult r) {
-          nlohmann::json line{{"seq", seq}};
-          if (r) {
-            line["ok"] = nlohmann::json::parse(r->dump());
-          } else {
-            line["err"] = r.error();
-          }
-          answers.emplace_back(seq, std::move(line));
-        }});
+    host.shell.call(shell::PageCall{name, std::move(args), "main", std::string(context::app_origin),
+                                    [&answers, seq](command::CommandResult r) {
+                                      nlohmann::json line{{"seq", seq}};
+                                      if (r) {
+                                        line["ok"] = nlohmann::json::parse(r->dump());
+                                      } else {
+                                        line["err"] = r.error();
+                                      }
+                                      answers.emplace_back(seq, std::move(line));
+                                    }});
   };
   for (const auto& line : lines) {
     if (line.contains("cmd")) {
@@ -282,7 +281,8 @@ inline InvokeRun run_in_host(const std::vector<nlohmann::json>& lines,
   std::ranges::sort(answers, {}, [](const auto& a) { return a.first; });
   for (auto& [seq, line] : answers) out.answers.push_back(std::move(line));
   for (const auto& e : host.shell.emitted()) {
-    out.events.push_back({{"event", e.event}, {"payload", nlohmann::json::parse(e.payload.dump())}});
+    out.events.push_back(
+        {{"event", e.event}, {"payload", nlohmann::json::parse(e.payload.dump())}});
   }
   for (auto entry : host.mac->journal().entries()) {
     auto line = nlohmann::json::parse(nlohmann::ordered_json(entry).dump());

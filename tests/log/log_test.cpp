@@ -128,7 +128,7 @@ TEST(LogFile, ReportsAFolderThatDoesNotExist) {
 }
 
 class LoggerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     console_path_ = dir_ / "console";
     console_fd_ = ::open(console_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -179,7 +179,8 @@ TEST_F(LoggerTest, ConcurrentWritersNeverInterleaveWithinALine) {
   for (auto& writer : writers) writer.join();
 
   std::istringstream lines(read_file(dir_ / "olvy-os.log"));
-  const std::regex whole_line(R"(\[2025-01-31\]\[08:05:09\]\[olvy_os::test\]\[INFO\] ([a-h])\1{299})");
+  const std::regex whole_line(
+      R"(\[2025-01-31\]\[08:05:09\]\[olvy_os::test\]\[INFO\] ([a-h])\1{299})");
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) {
     ASSERT_TRUE(std::regex_match(line, whole_line)) << "line " << count;

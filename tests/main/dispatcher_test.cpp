@@ -28,10 +28,18 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsMode) {
     EXPECT_LE(command.name.size(), 36u) << command.name;
     EXPECT_EQ(find_command(command.name), &command) << command.name;
     switch (command.mode) {
-      case command::Mode::sync: ++sync; break;
-      case command::Mode::async: ++async; break;
-      case command::Mode::blocking: ++blocking; break;
-      case command::Mode::gate_then_blocking: ++gated; break;
+      case command::Mode::sync:
+        ++sync;
+        break;
+      case command::Mode::async:
+        ++async;
+        break;
+      case command::Mode::blocking:
+        ++blocking;
+        break;
+      case command::Mode::gate_then_blocking:
+        ++gated;
+        break;
     }
   }
   EXPECT_EQ(names.size(), 131u);
@@ -66,9 +74,9 @@ TEST(Dispatcher, AnswersEveryUnbuiltCommandWithItsArgumentErrorOrItsFixedSentenc
 
 TEST(Dispatcher, RejectsNamesThatAreNotExactlyACommand) {
   TestHost host;
-  for (std::string name : {"Keychain_get", "keychain_GET", "keychain_get ", " keychain_get",
-                           "open_fil", "local_open_screen_recording_settings_", "",
-                           "plugin_window"}) {
+  for (std::string name :
+       {"Keychain_get", "keychain_GET", "keychain_get ", " keychain_get", "open_fil",
+        "local_open_screen_recording_settings_", "", "plugin_window"}) {
     EXPECT_EQ(error_of(host.call(name)), "Command " + name + " not found") << name;
   }
 }
@@ -123,30 +131,58 @@ TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
   const std::string i64 = "invalid args `dy` for command `chromium_scroll`: ";
   const std::string bytes = "invalid args `bytes` for command `export_bytes_to_path`: ";
   const Case cases[] = {
-      {"u32 max", "chromium_set_viewport", {{"handle", "c-1"}, {"width", 4294967295u}, {"height", 1}}, ""},
-      {"u32 too big", "chromium_set_viewport", {{"handle", "c-1"}, {"width", 4294967296u}, {"height", 1}},
+      {"u32 max",
+       "chromium_set_viewport",
+       {{"handle", "c-1"}, {"width", 4294967295u}, {"height", 1}},
+       ""},
+      {"u32 too big",
+       "chromium_set_viewport",
+       {{"handle", "c-1"}, {"width", 4294967296u}, {"height", 1}},
        u32 + "invalid value: integer `4294967296`, expected u32"},
-      {"u32 negative", "chromium_set_viewport", {{"handle", "c-1"}, {"width", -1}, {"height", 1}},
+      {"u32 negative",
+       "chromium_set_viewport",
+       {{"handle", "c-1"}, {"width", -1}, {"height", 1}},
        u32 + "invalid value: integer `-1`, expected u32"},
-      {"u32 fraction", "chromium_set_viewport", {{"handle", "c-1"}, {"width", 1.5}, {"height", 1}},
+      {"u32 fraction",
+       "chromium_set_viewport",
+       {{"handle", "c-1"}, {"width", 1.5}, {"height", 1}},
        u32 + "invalid type: floating point `1.5`, expected u32"},
       {"u64 max", "local_watch_start", {{"intervalMs", 18446744073709551615u}}, ""},
-      {"u64 negative", "local_watch_start", {{"intervalMs", -5}}, u64 + "invalid value: integer `-5`, expected u64"},
-      {"u64 string", "local_watch_start", {{"intervalMs", "5"}}, u64 + "invalid type: string \"5\", expected u64"},
+      {"u64 negative",
+       "local_watch_start",
+       {{"intervalMs", -5}},
+       u64 + "invalid value: integer `-5`, expected u64"},
+      {"u64 string",
+       "local_watch_start",
+       {{"intervalMs", "5"}},
+       u64 + "invalid type: string \"5\", expected u64"},
       {"i64 min", "chromium_scroll", {{"handle", "c-1"}, {"dy", INT64_MIN}}, ""},
-      {"i64 above max", "chromium_scroll", {{"handle", "c-1"}, {"dy", 9223372036854775808u}},
+      {"i64 above max",
+       "chromium_scroll",
+       {{"handle", "c-1"}, {"dy", 9223372036854775808u}},
        i64 + "invalid value: integer `9223372036854775808`, expected i64"},
-      {"bytes in range", "export_bytes_to_path", {{"bytes", {0, 255}}, {"targetPath", "/x"}, {"token", "t"}}, ""},
-      {"byte above 255", "export_bytes_to_path", {{"bytes", {0, 256}}, {"targetPath", "/x"}, {"token", "t"}},
+      {"bytes in range",
+       "export_bytes_to_path",
+       {{"bytes", {0, 255}}, {"targetPath", "/x"}, {"token", "t"}},
+       ""},
+      {"byte above 255",
+       "export_bytes_to_path",
+       {{"bytes", {0, 256}}, {"targetPath", "/x"}, {"token", "t"}},
        bytes + "invalid value: integer `256`, expected u8"},
-      {"bytes not a list", "export_bytes_to_path", {{"bytes", "AAE="}, {"targetPath", "/x"}, {"token", "t"}},
+      {"bytes not a list",
+       "export_bytes_to_path",
+       {{"bytes", "AAE="}, {"targetPath", "/x"}, {"token", "t"}},
        bytes + "invalid type: string \"AAE=\", expected a sequence"},
-      {"keys not texts", "chromium_press_keys", {{"handle", "c-1"}, {"keys", {"a", 1}}},
-       "invalid args `keys` for command `chromium_press_keys`: invalid type: integer `1`, expected a string"},
+      {"keys not texts",
+       "chromium_press_keys",
+       {{"handle", "c-1"}, {"keys", {"a", 1}}},
+       "invalid args `keys` for command `chromium_press_keys`: invalid type: integer `1`, expected "
+       "a string"},
   };
   TestHost host;
   for (const auto& c : cases) {
-    std::string expected = c.error.empty() ? "`" + std::string(c.command) + "` is not available yet." : c.error;
+    std::string expected =
+        c.error.empty() ? "`" + std::string(c.command) + "` is not available yet." : c.error;
     EXPECT_EQ(error_of(host.call(c.command, c.args)), expected) << c.label;
   }
 }
@@ -171,7 +207,8 @@ TEST(Dispatcher, AcceptsOnlyTheAppsOwnPagesInMainAndDetachedWindows) {
   for (const auto& c : cases) {
     auto result = host.call("local_watch_status", json::object(), c.window, c.origin);
     if (c.allowed) {
-      EXPECT_EQ(error_of(result), "`local_watch_status` is not available yet.") << c.window << " " << c.origin;
+      EXPECT_EQ(error_of(result), "`local_watch_status` is not available yet.")
+          << c.window << " " << c.origin;
     } else {
       EXPECT_EQ(error_of(result),
                 "The command local_watch_status can only be called from Olvy OS's own pages.")
@@ -183,7 +220,8 @@ TEST(Dispatcher, AcceptsOnlyTheAppsOwnPagesInMainAndDetachedWindows) {
 TEST(AnswerOnce, DeliversTheFirstAnswerOnly) {
   TestHost host;
   std::vector<CommandResult> delivered;
-  Answer answer = answer_once(host.shell, [&](CommandResult r) { delivered.push_back(std::move(r)); });
+  Answer answer =
+      answer_once(host.shell, [&](CommandResult r) { delivered.push_back(std::move(r)); });
   answer(json(1));
   answer(json(2));
   answer(std::unexpected(std::string("late")));

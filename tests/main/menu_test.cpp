@@ -44,7 +44,8 @@ TEST(AppMenu, HasSixSubmenusInOrderWithTheirLabelsAndShortcuts) {
     EXPECT_EQ(submenu.kind, Kind::submenu) << submenu.label;
     labels.push_back(submenu.label);
   }
-  ASSERT_EQ(labels, (std::vector<std::string>{"Olvy OS", "File", "Edit", "View", "Window", "Help"}));
+  ASSERT_EQ(labels,
+            (std::vector<std::string>{"Olvy OS", "File", "Edit", "View", "Window", "Help"}));
 
   const Expected separator{Kind::separator, "", "", "", ""};
   expect_items(menu.submenus[0].children,
@@ -52,7 +53,8 @@ TEST(AppMenu, HasSixSubmenusInOrderWithTheirLabelsAndShortcuts) {
                 separator,
                 {Kind::standard, "", "Quit Olvy OS", "", "quit"}},
                "Olvy OS");
-  expect_items(menu.submenus[1].children, {{Kind::standard, "", "Close Window", "", "close_window"}}, "File");
+  expect_items(menu.submenus[1].children,
+               {{Kind::standard, "", "Close Window", "", "close_window"}}, "File");
   expect_items(menu.submenus[2].children,
                {{Kind::standard, "", "", "", "undo"},
                 {Kind::standard, "", "", "", "redo"},
@@ -79,23 +81,23 @@ TEST(AppMenu, HasSixSubmenusInOrderWithTheirLabelsAndShortcuts) {
                 separator,
                 {Kind::item, "zoom_reset", "Reset Zoom", "CmdOrCtrl+0", ""}},
                "View > Zoom");
-  expect_items({view[1], view[2]},
-               {separator, {Kind::item, "toggle_fullscreen", "Toggle Fullscreen", "CmdOrCtrl+Shift+F", ""}},
-               "View");
+  expect_items(
+      {view[1], view[2]},
+      {separator, {Kind::item, "toggle_fullscreen", "Toggle Fullscreen", "CmdOrCtrl+Shift+F", ""}},
+      "View");
   expect_items(menu.submenus[4].children,
                {{Kind::standard, "", "", "", "minimize"},
                 {Kind::item, "zoom_window", "Zoom", "", ""},
                 separator,
                 {Kind::standard, "", "", "", "bring_all_to_front"}},
                "Window");
-  expect_items(menu.submenus[5].children, {{Kind::item, "help_support", "Olvy OS Support", "", ""}}, "Help");
+  expect_items(menu.submenus[5].children, {{Kind::item, "help_support", "Olvy OS Support", "", ""}},
+               "Help");
 }
 
 class MenuEvents : public ::testing::Test {
-protected:
-  MenuEvents() {
-    EXPECT_TRUE(install_app_menu(host.app).has_value());
-  }
+ protected:
+  MenuEvents() { EXPECT_TRUE(install_app_menu(host.app).has_value()); }
 
   shell::HeadlessWindow& open(const std::string& label) {
     shell::WindowConfig config;

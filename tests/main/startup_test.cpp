@@ -47,7 +47,8 @@ TEST(Startup, ServesTheEmbeddedInterfaceToTheWindows) {
   EXPECT_NE(entry->body.find("<div id=\"root\">"), std::string::npos);
   bool has_policy = false;
   for (const auto& [name, value] : entry->headers) {
-    if (name == "Content-Security-Policy") has_policy = value.find("script-src 'self'") != std::string::npos;
+    if (name == "Content-Security-Policy")
+      has_policy = value.find("script-src 'self'") != std::string::npos;
   }
   EXPECT_TRUE(has_policy);
   EXPECT_FALSE(missing_chunk.has_value());
@@ -125,7 +126,8 @@ TEST(SingleInstance, HandsALaterLaunchToTheRunningInstance) {
   ASSERT_TRUE(second.has_value()) << second.error();
   EXPECT_EQ(second->get(), nullptr);
   std::unique_lock lock(mutex);
-  ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(5), [&] { return received.has_value(); }));
+  ASSERT_TRUE(
+      arrived.wait_for(lock, std::chrono::seconds(5), [&] { return received.has_value(); }));
   EXPECT_EQ(received->args, (std::vector<std::string>{"--open", "x y"}));
   EXPECT_EQ(received->cwd, "/work");
 }
@@ -181,7 +183,8 @@ TEST(SingleInstance, RefusesAFolderThatIsNotPrivateToTheUser) {
 TEST(SingleInstance, WithoutARuntimeFolderUsesAPrivateFolderOfItsOwn) {
   TempDir dir;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::optional<std::string> saved_runtime = runtime ? std::optional<std::string>(runtime) : std::nullopt;
+  const std::optional<std::string> saved_runtime =
+      runtime ? std::optional<std::string>(runtime) : std::nullopt;
   const char* tmp = std::getenv("TMPDIR");
   const std::optional<std::string> saved_tmp = tmp ? std::optional<std::string>(tmp) : std::nullopt;
   ::unsetenv("XDG_RUNTIME_DIR");
@@ -191,7 +194,10 @@ TEST(SingleInstance, WithoutARuntimeFolderUsesAPrivateFolderOfItsOwn) {
   auto claimed = SingleInstance::claim(folder, "app.test", Launch{}, [](Launch) {});
   ::umask(old_mask);
   if (saved_runtime) ::setenv("XDG_RUNTIME_DIR", saved_runtime->c_str(), 1);
-  if (saved_tmp) ::setenv("TMPDIR", saved_tmp->c_str(), 1); else ::unsetenv("TMPDIR");
+  if (saved_tmp)
+    ::setenv("TMPDIR", saved_tmp->c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 
   EXPECT_EQ(folder.parent_path(), dir.path());
   ASSERT_TRUE(claimed.has_value()) << claimed.error();
@@ -242,7 +248,8 @@ TEST(SingleInstance, SendsNothingToAListenerOfAnotherUser) {
   char ready = 0;
   ASSERT_EQ(::read(report[0], &ready, 1), 1);
 
-  auto claimed = SingleInstance::claim(dir.path(), "app.test", Launch{{"--secret"}, "/home/me"}, [](Launch) {});
+  auto claimed = SingleInstance::claim(dir.path(), "app.test", Launch{{"--secret"}, "/home/me"},
+                                       [](Launch) {});
   std::int64_t received = -1;
   EXPECT_EQ(::read(report[0], &received, sizeof received), static_cast<ssize_t>(sizeof received));
   int status = 0;
@@ -275,22 +282,24 @@ TEST(SingleInstance, ConnectionsThatSendNothingDoNotHoldUpALaterLaunch) {
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     silent.push_back(fd);
   }
-  auto second = SingleInstance::claim(dir.path(), "app.test", Launch{{"--again"}, "/work"}, [](Launch) {});
+  auto second =
+      SingleInstance::claim(dir.path(), "app.test", Launch{{"--again"}, "/work"}, [](Launch) {});
   for (int fd : silent) ::close(fd);
   ASSERT_TRUE(second.has_value()) << second.error();
   EXPECT_EQ(second->get(), nullptr);
   std::unique_lock lock(mutex);
-  ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(5), [&] { return received.has_value(); }));
+  ASSERT_TRUE(
+      arrived.wait_for(lock, std::chrono::seconds(5), [&] { return received.has_value(); }));
   EXPECT_EQ(received->args, (std::vector<std::string>{"--again"}));
 }
 
 TEST(HostProcess, ASecondLaunchExitsZeroAndLeavesTheFirstRunning) {
   TempDir dir;
   std::filesystem::create_directories(dir / "run");
-  std::vector<std::string> env{"XDG_RUNTIME_DIR=" + (dir / "run").string(),
-                               "XDG_DATA_HOME=" + (dir / "data").string(),
-                               "HOME=" + (dir / "home").string(),
-                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "-OLVY_WORKSPACE_DIR"};
+  std::vector<std::string> env{
+      "XDG_RUNTIME_DIR=" + (dir / "run").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
+      "HOME=" + (dir / "home").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+      "-OLVY_WORKSPACE_DIR"};
   const std::string host = olvy_os::testing::built_program("src/olvy-os");
   // The first host runs until its standard input closes... it has none, so
   // it runs until we stop it; start it through a child that we can signal.
@@ -306,7 +315,8 @@ TEST(HostProcess, ASecondLaunchExitsZeroAndLeavesTheFirstRunning) {
   EXPECT_EQ(olvy_os::testing::stop_tool(first), 0);
   auto log = olvy_os::testing::read_file(dir / "data" / "com.vezira.app" / "olvy-os.log");
   std::size_t app_lines = 0;
-  for (std::size_t at = log.find("][app]["); at != std::string::npos; at = log.find("][app][", at + 1)) {
+  for (std::size_t at = log.find("][app]["); at != std::string::npos;
+       at = log.find("][app][", at + 1)) {
     ++app_lines;
   }
   EXPECT_EQ(app_lines, 2u) << log;  // one start and one exit line

@@ -10,9 +10,9 @@ using nlohmann::ordered_json;
 
 TEST(Bridge, IsOfferedToMainAndDetachedWindowsOnly) {
   const std::pair<std::string_view, bool> rows[] = {
-      {"main", true},           {"detached-notes", true}, {"detached-", true},
-      {"Main", false},          {"main2", false},         {"oauth-google", false},
-      {"settings", false},      {"", false},              {"xdetached-1", false},
+      {"main", true},         {"detached-notes", true}, {"detached-", true}, {"Main", false},
+      {"main2", false},       {"oauth-google", false},  {"settings", false}, {"", false},
+      {"xdetached-1", false},
   };
   for (auto [label, offered] : rows) EXPECT_EQ(offers_bridge(label), offered) << label;
 }
@@ -36,9 +36,15 @@ TEST(Bridge, ReadsTheOriginOfAnAddress) {
 
 TEST(Bridge, HandsOnlyWebAndMailLinksToTheSystemOpener) {
   const std::pair<std::string_view, bool> rows[] = {
-      {"https://example.com", true}, {"HTTP://example.com", true}, {"mailto:a@b.c", true},
-      {"tel:+123", false},           {"file:///etc/passwd", false}, {"olvy://localhost/x", false},
-      {"javascript:alert(1)", false}, {"", false},                  {"http:", false},
+      {"https://example.com", true},
+      {"HTTP://example.com", true},
+      {"mailto:a@b.c", true},
+      {"tel:+123", false},
+      {"file:///etc/passwd", false},
+      {"olvy://localhost/x", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+      {"http:", false},
   };
   for (auto [uri, opened] : rows) EXPECT_EQ(opens_externally(uri), opened) << uri;
 }
@@ -67,10 +73,14 @@ TEST(Bridge, RefusesBrokenCallsAndKeepsTheIdWhenItCan) {
   const Row rows[] = {
       {"not json", nullptr, "The page sent a call that is not a JSON object."},
       {"[1,2]", nullptr, "The page sent a call that is not a JSON object."},
-      {R"({"cmd":"c"})", nullptr, "The page sent a call without a usable id (a short text or a whole number)."},
-      {R"({"id":-1,"cmd":"c"})", nullptr, "The page sent a call without a usable id (a short text or a whole number)."},
-      {R"({"id":1.5,"cmd":"c"})", nullptr, "The page sent a call without a usable id (a short text or a whole number)."},
-      {R"({"id":{"a":1},"cmd":"c"})", nullptr, "The page sent a call without a usable id (a short text or a whole number)."},
+      {R"({"cmd":"c"})", nullptr,
+       "The page sent a call without a usable id (a short text or a whole number)."},
+      {R"({"id":-1,"cmd":"c"})", nullptr,
+       "The page sent a call without a usable id (a short text or a whole number)."},
+      {R"({"id":1.5,"cmd":"c"})", nullptr,
+       "The page sent a call without a usable id (a short text or a whole number)."},
+      {R"({"id":{"a":1},"cmd":"c"})", nullptr,
+       "The page sent a call without a usable id (a short text or a whole number)."},
       {R"({"id":"x","cmd":""})", "x", "The call names no command."},
       {R"({"id":"x","cmd":5})", "x", "The call names no command."},
       {R"({"id":"x","cmd":"c","args":[1]})", "x", "The arguments of a call must be a JSON object."},
@@ -90,8 +100,8 @@ TEST(Bridge, RefusesBrokenCallsAndKeepsTheIdWhenItCan) {
 // {"id":"d","cmd":"c","args":{"k": <depth arrays around 1>}}: the message is
 // level one, args level two, so the innermost array is level depth + 2.
 std::string nested_call(std::size_t depth, std::string_view key = "k") {
-  return R"({"id":"d","cmd":"c","args":{"a":1,")" + std::string(key) + "\":" + std::string(depth, '[') +
-         "1" + std::string(depth, ']') + "}}";
+  return R"({"id":"d","cmd":"c","args":{"a":1,")" + std::string(key) +
+         "\":" + std::string(depth, '[') + "1" + std::string(depth, ']') + "}}";
 }
 
 TEST(Bridge, RefusesACallNestedDeeperThanTheBoundBeforeCopyingIt) {
@@ -99,35 +109,44 @@ TEST(Bridge, RefusesACallNestedDeeperThanTheBoundBeforeCopyingIt) {
   ASSERT_TRUE(at_bound.has_value()) << at_bound.error().sentence;
   EXPECT_EQ(at_bound->args["a"], 1);
 
-  const std::string refused = "invalid args `k` for command `c`: the value nests deeper than 64 levels";
-  for (std::size_t depth : {std::size_t(max_nesting - 1), std::size_t(30'000), std::size_t(200'000)}) {
+  const std::string refused =
+      "invalid args `k` for command `c`: the value nests deeper than 64 levels";
+  for (std::size_t depth :
+       {std::size_t(max_nesting - 1), std::size_t(30'000), std::size_t(200'000)}) {
     auto request = parse_request(nested_call(depth));
     ASSERT_FALSE(request.has_value()) << depth;
     EXPECT_EQ(request.error().id, json("d")) << depth;
     EXPECT_EQ(request.error().sentence, refused) << depth;
   }
   // Deep text outside the arguments is refused as well, named by its key.
-  auto beside = parse_request(R"({"id":2,"cmd":"c","extra":)" + std::string(100, '[') + std::string(100, ']') + "}");
+  auto beside = parse_request(R"({"id":2,"cmd":"c","extra":)" + std::string(100, '[') +
+                              std::string(100, ']') + "}");
   ASSERT_FALSE(beside.has_value());
-  EXPECT_EQ(beside.error().sentence, "invalid args `extra` for command `c`: the value nests deeper than 64 levels");
+  EXPECT_EQ(beside.error().sentence,
+            "invalid args `extra` for command `c`: the value nests deeper than 64 levels");
 }
 
 TEST(Bridge, WritesAnswersAndEventsAsJsonText) {
   ordered_json value;
   value["zeta"] = 1;
   value["alpha"] = "two";
-  EXPECT_EQ(answer_message("a-1", value), R"({"kind":"answer","id":"a-1","ok":true,"value":{"zeta":1,"alpha":"two"}})");
+  EXPECT_EQ(answer_message("a-1", value),
+            R"({"kind":"answer","id":"a-1","ok":true,"value":{"zeta":1,"alpha":"two"}})");
   EXPECT_EQ(answer_message(7, std::unexpected(std::string("Command x not found"))),
             R"({"kind":"answer","id":7,"ok":false,"error":"Command x not found"})");
-  EXPECT_EQ(event_message("menu-zoom", "0.75"), R"({"kind":"event","event":"menu-zoom","payload":"0.75"})");
+  EXPECT_EQ(event_message("menu-zoom", "0.75"),
+            R"({"kind":"event","event":"menu-zoom","payload":"0.75"})");
   // Text that could close a script stays inert data.
-  EXPECT_EQ(event_message("e", "</script>'\"\\"), R"({"kind":"event","event":"e","payload":"</script>'\"\\"})");
+  EXPECT_EQ(event_message("e", "</script>'\"\\"),
+            R"({"kind":"event","event":"e","payload":"</script>'\"\\"})");
 }
 
 TEST(Bridge, ReplacesTextThatIsNotUtf8InsteadOfFailing) {
   std::string broken = "file-\xff\xfe.txt";
   std::string message = answer_message("a", ordered_json(broken));
-  EXPECT_EQ(message, "{\"kind\":\"answer\",\"id\":\"a\",\"ok\":true,\"value\":\"file-\xEF\xBF\xBD\xEF\xBF\xBD.txt\"}");
+  EXPECT_EQ(message,
+            "{\"kind\":\"answer\",\"id\":\"a\",\"ok\":true,\"value\":\"file-"
+            "\xEF\xBF\xBD\xEF\xBF\xBD.txt\"}");
   EXPECT_NO_THROW((void)json::parse(message));
 }
 

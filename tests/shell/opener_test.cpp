@@ -11,13 +11,24 @@ namespace {
 
 TEST(Opener, AcceptsAddressesAndAbsolutePathsOnly) {
   const std::pair<std::string_view, bool> rows[] = {
-      {"https://vezira.app/support", true}, {"http://example.com", true}, {"HTTPS://x.y", true},
-      {"mailto:help@example.com", true},    {"tel:+15550100", true},      {"/home/a/report.pdf", true},
-      {"", false},                          {"--help", false},            {"-x", false},
-      {"relative/file.txt", false},         {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-      {"https://", false},                  {"https://a\nb", false},     {"/tmp/a\x7f", false},
+      {"https://vezira.app/support", true},
+      {"http://example.com", true},
+      {"HTTPS://x.y", true},
+      {"mailto:help@example.com", true},
+      {"tel:+15550100", true},
+      {"/home/a/report.pdf", true},
+      {"", false},
+      {"--help", false},
+      {"-x", false},
+      {"relative/file.txt", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"https://a\nb", false},
+      {"/tmp/a\x7f", false},
   };
-  for (auto [target, accepted] : rows) EXPECT_EQ(check_target(target).has_value(), accepted) << target;
+  for (auto [target, accepted] : rows)
+    EXPECT_EQ(check_target(target).has_value(), accepted) << target;
 }
 
 TEST(Opener, UsesAnArgumentVector) {
@@ -27,15 +38,17 @@ TEST(Opener, UsesAnArgumentVector) {
 }
 
 // Runs a program and waits for the waiter thread's verdict.
-std::expected<void, std::string> run_and_wait(std::vector<std::string> argv, std::chrono::milliseconds limit) {
+std::expected<void, std::string> run_and_wait(std::vector<std::string> argv,
+                                              std::chrono::milliseconds limit) {
   std::mutex mutex;
   std::condition_variable changed;
   std::optional<std::expected<void, std::string>> outcome;
-  auto started = spawn_detached(std::move(argv), limit, [&](std::expected<void, std::string> result) {
-    std::lock_guard lock(mutex);
-    outcome = std::move(result);
-    changed.notify_all();
-  });
+  auto started =
+      spawn_detached(std::move(argv), limit, [&](std::expected<void, std::string> result) {
+        std::lock_guard lock(mutex);
+        outcome = std::move(result);
+        changed.notify_all();
+      });
   if (!started) return started;
   std::unique_lock lock(mutex);
   changed.wait(lock, [&] { return outcome.has_value(); });
@@ -51,7 +64,8 @@ TEST(Opener, ReportsHowTheChildEnded) {
 
   auto missing = spawn_detached({"/nonexistent/olvy-opener"}, std::chrono::seconds(1));
   ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error(), "Could not start /nonexistent/olvy-opener: No such file or directory.");
+  EXPECT_EQ(missing.error(),
+            "Could not start /nonexistent/olvy-opener: No such file or directory.");
 }
 
 TEST(Opener, StopsAChildThatRunsPastItsTimeLimit) {

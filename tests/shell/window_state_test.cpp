@@ -8,8 +8,8 @@
 namespace olvy_os::shell::window_state {
 namespace {
 
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 using testing::write_file;
 
 TEST(WindowState, KeepsEachWindowAcrossSavesAndLoads) {
@@ -63,8 +63,9 @@ TEST(WindowState, IgnoresAWindowWhoseEntryHasAWrongTypeAndSaysSoOnce) {
       R"("main")",
   };
   for (auto entry : damaged) {
-    write_file(file, R"({"detached-1":{"x":1,"y":2,"width":1200,"height":800,"maximized":true},"main":)" +
-                         std::string(entry) + "}");
+    write_file(file,
+               R"({"detached-1":{"x":1,"y":2,"width":1200,"height":800,"maximized":true},"main":)" +
+                   std::string(entry) + "}");
     std::map<std::string, Geometry, std::less<>> loaded;
     ASSERT_NO_THROW(loaded = load(file)) << entry;
     EXPECT_FALSE(loaded.contains("main")) << entry;

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
@@ -43,8 +43,9 @@ struct Spawn {
     };
     for (char** e = environ; *e != nullptr; ++e) {
       std::string entry(*e);
-      bool replaced = std::any_of(changes.begin(), changes.end(),
-                                  [&](const std::string& c) { return name_of(c) == name_of(entry); });
+      bool replaced = std::any_of(changes.begin(), changes.end(), [&](const std::string& c) {
+        return name_of(c) == name_of(entry);
+      });
       if (!replaced) env_storage.push_back(std::move(entry));
     }
     for (const auto& change : changes) {
@@ -65,7 +66,8 @@ int start_tool(const std::string& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, spawn.argv.data(), spawn.envp.data());
+  int err =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, spawn.argv.data(), spawn.envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) throw std::runtime_error("could not start " + program + ": " + std::strerror(err));
   return pid;
@@ -98,7 +100,8 @@ ToolRun run_tool(const std::string& program, const std::vector<std::string>& arg
 
   Spawn spawn(program, args, env);
   pid_t pid = 0;
-  int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, spawn.argv.data(), spawn.envp.data());
+  int err =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, spawn.argv.data(), spawn.envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);

@@ -24,8 +24,8 @@ TestHost::TestHost(platform::Scenario scenario)
 }
 
 command::CommandResult TestHost::call(const std::string& name, nlohmann::json args,
-                                   const std::string& window, const std::string& origin,
-                                   std::chrono::milliseconds limit) {
+                                      const std::string& window, const std::string& origin,
+                                      std::chrono::milliseconds limit) {
   std::optional<command::CommandResult> answer;
   shell.call(shell::PageCall{name, std::move(args), window, origin,
                              [&answer](command::CommandResult r) { answer = std::move(r); }});

@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command/app.hpp"
+#include "command/context.hpp"
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "context/origin.hpp"
-#include "command/app.hpp"
-#include "command/context.hpp"
 #include "main/host.hpp"
 #include "platform/services.hpp"
 #include "platform/sim/simulated_mac.hpp"
@@ -25,17 +25,18 @@ namespace olvy_os::testing {
 // registry, ...). Its set-up counts as done. The test's thread is the main
 // thread.
 class TestHost {
-public:
+ public:
   // A host over the built-in scenario, or over `scenario`.
   TestHost();
   explicit TestHost(platform::Scenario scenario);
 
   // Calls a command as a page of the app's own origin would and runs the main
   // loop until it is answered (at most `limit`).
-  command::CommandResult call(const std::string& name, nlohmann::json args = nlohmann::json::object(),
-                           const std::string& window = "main",
-                           const std::string& origin = std::string(context::app_origin),
-                           std::chrono::milliseconds limit = std::chrono::seconds(10));
+  command::CommandResult call(const std::string& name,
+                              nlohmann::json args = nlohmann::json::object(),
+                              const std::string& window = "main",
+                              const std::string& origin = std::string(context::app_origin),
+                              std::chrono::milliseconds limit = std::chrono::seconds(10));
 
   // Runs the main loop until `done` holds or `limit` passes; true when it held.
   bool pump_until(const std::function<bool()>& done,

@@ -1,6 +1,6 @@
-#include <set>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
@@ -12,7 +12,9 @@ using nlohmann::json;
 using testing::built_program;
 using testing::run_tool;
 
-std::string invoke_path() { return built_program("tools/olvy-invoke"); }
+std::string invoke_path() {
+  return built_program("tools/olvy-invoke");
+}
 
 TEST(OlvyInvoke, PrintsOneLinePerCallNumberedFromOne) {
   auto run = run_tool(invoke_path(), {},
@@ -21,18 +23,24 @@ TEST(OlvyInvoke, PrintsOneLinePerCallNumberedFromOne) {
                       "{\"cmd\":\"keychain_GET\",\"args\":{\"key\":\"a\"}}\n");
   EXPECT_EQ(run.exit_code, 0);
   ASSERT_EQ(run.lines.size(), 2u) << run.out;
-  EXPECT_EQ(run.lines[0],
-            R"({"seq":1,"cmd":"keychain_set","err":"invalid args `value` for command `keychain_set`: command keychain_set missing required key value"})");
-  EXPECT_EQ(run.lines[1], R"({"seq":2,"cmd":"keychain_GET","err":"Command keychain_GET not found"})");
+  EXPECT_EQ(
+      run.lines[0],
+      R"({"seq":1,"cmd":"keychain_set","err":"invalid args `value` for command `keychain_set`: command keychain_set missing required key value"})");
+  EXPECT_EQ(run.lines[1],
+            R"({"seq":2,"cmd":"keychain_GET","err":"Command keychain_GET not found"})");
 }
 
 TEST(OlvyInvoke, AppliesTheCallersWindowAndOrigin) {
   auto run = run_tool(invoke_path(), {},
-                      R"({"cmd":"local_watch_status","window":"oauth-x"})" "\n"
-                      R"({"cmd":"local_watch_status","origin":"https://example.com"})" "\n"
-                      R"({"cmd":"local_watch_status","window":"detached-2"})" "\n");
+                      R"({"cmd":"local_watch_status","window":"oauth-x"})"
+                      "\n"
+                      R"({"cmd":"local_watch_status","origin":"https://example.com"})"
+                      "\n"
+                      R"({"cmd":"local_watch_status","window":"detached-2"})"
+                      "\n");
   ASSERT_EQ(run.lines.size(), 3u) << run.out;
-  const std::string refused = "The command local_watch_status can only be called from Olvy OS's own pages.";
+  const std::string refused =
+      "The command local_watch_status can only be called from Olvy OS's own pages.";
   EXPECT_EQ(json::parse(run.lines[0])["err"], refused);
   EXPECT_EQ(json::parse(run.lines[1])["err"], refused);
   EXPECT_EQ(json::parse(run.lines[2])["err"], "`local_watch_status` is not available yet.");
@@ -40,10 +48,13 @@ TEST(OlvyInvoke, AppliesTheCallersWindowAndOrigin) {
 
 TEST(OlvyInvoke, AnswersAsyncCallsBeforeExitingAndSkipsBadLines) {
   auto run = run_tool(invoke_path(), {},
-                      R"({"cmd":"local_capture_screen","args":{"monitor":"left"}})" "\n"
+                      R"({"cmd":"local_capture_screen","args":{"monitor":"left"}})"
+                      "\n"
                       "not json\n"
-                      R"({"sleep_ms":5})" "\n"
-                      R"({"cmd":"local_list_apps"})" "\n");
+                      R"({"sleep_ms":5})"
+                      "\n"
+                      R"({"cmd":"local_list_apps"})"
+                      "\n");
   EXPECT_EQ(run.exit_code, 2);  // a bad line is reported in the status
   ASSERT_EQ(run.lines.size(), 2u) << run.out;
   std::set<std::string> answered;
@@ -52,8 +63,11 @@ TEST(OlvyInvoke, AnswersAsyncCallsBeforeExitingAndSkipsBadLines) {
 }
 
 TEST(OlvyInvoke, LoadsTheScenarioFileItIsGiven) {
-  const std::string scenario = std::string(OLVY_SOURCE_DIR) + "/tests/scenarios/three_monitors.json";
-  auto run = run_tool(invoke_path(), {"--scenario", scenario}, R"({"cmd":"host_platform"})" "\n");
+  const std::string scenario =
+      std::string(OLVY_SOURCE_DIR) + "/tests/scenarios/three_monitors.json";
+  auto run = run_tool(invoke_path(), {"--scenario", scenario},
+                      R"({"cmd":"host_platform"})"
+                      "\n");
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(run.lines.size(), 1u) << run.out;
 }
@@ -69,19 +83,25 @@ TEST(OlvyInvoke, RefusesAScenarioThatDoesNotLoad) {
 TEST(OlvyInvoke, AnswersAMalformedCallLineWithAnErrorLine) {
   const std::string deep = std::string(5'000, '[') + std::string(5'000, ']');
   auto run = run_tool(invoke_path(), {},
-                      R"({"cmd":"local_watch_status","window":5})" "\n"
-                      R"({"cmd":"local_watch_status","origin":["olvy://localhost"]})" "\n"
-                      R"({"cmd":"keychain_get","args":{"key":)" + deep + "}}\n" +
-                      R"({"cmd":"keychain_get","args":{"key":"k"},"window":)" + deep + "}\n" +
-                      R"({"cmd":"diagnostics_log_path"})" "\n");
+                      R"({"cmd":"local_watch_status","window":5})"
+                      "\n"
+                      R"({"cmd":"local_watch_status","origin":["olvy://localhost"]})"
+                      "\n"
+                      R"({"cmd":"keychain_get","args":{"key":)" +
+                          deep + "}}\n" + R"({"cmd":"keychain_get","args":{"key":"k"},"window":)" +
+                          deep + "}\n" +
+                          R"({"cmd":"diagnostics_log_path"})"
+                          "\n");
   EXPECT_EQ(run.exit_code, 0) << run.out;
   ASSERT_EQ(run.lines.size(), 5u) << run.out;
   const std::string too_deep = "the value nests deeper than 64 levels";
   const std::string expected[] = {
       R"({"seq":1,"cmd":"local_watch_status","err":"The line's \"window\" must be a text."})",
       R"({"seq":2,"cmd":"local_watch_status","err":"The line's \"origin\" must be a text."})",
-      R"({"seq":3,"cmd":"keychain_get","err":"invalid args `key` for command `keychain_get`: )" + too_deep + "\"}",
-      R"({"seq":4,"cmd":"keychain_get","err":"invalid args `window` for command `keychain_get`: )" + too_deep + "\"}",
+      R"({"seq":3,"cmd":"keychain_get","err":"invalid args `key` for command `keychain_get`: )" +
+          too_deep + "\"}",
+      R"({"seq":4,"cmd":"keychain_get","err":"invalid args `window` for command `keychain_get`: )" +
+          too_deep + "\"}",
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(run.lines[i], expected[i]);
   EXPECT_TRUE(json::parse(run.lines[4]).contains("ok")) << run.lines[4];

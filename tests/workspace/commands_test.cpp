@@ -1,6 +1,5 @@
 #include "workspace/commands.hpp"
 
-
 #include <gtest/gtest.h>
 
 #include "support/test_host.hpp"
@@ -16,8 +15,8 @@ namespace fs = std::filesystem;
 command::CommandContext context_for(std::string_view name) {
   static olvy_os::testing::TestHost host;
   return command::CommandContext{.app = host.app,
-                              .name = name,
-                              .caller = {.window_label = "main", .origin = "olvy://localhost"}};
+                                 .name = name,
+                                 .caller = {.window_label = "main", .origin = "olvy://localhost"}};
 }
 
 template <typename T>

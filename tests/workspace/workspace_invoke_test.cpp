@@ -27,7 +27,8 @@ TEST(WorkspaceThroughInvoke, InitialisesGrantsTestsAndRevokes) {
   std::string script;
   for (const json& line : {
            json{{"cmd", "init_workspace"}},
-           json{{"cmd", "grant_folder_access"}, {"args", {{"path", granted}, {"label", "Projects"}}}},
+           json{{"cmd", "grant_folder_access"},
+                {"args", {{"path", granted}, {"label", "Projects"}}}},
            json{{"cmd", "is_path_accessible"}, {"args", {{"path", inside}}}},
            json{{"cmd", "is_path_accessible"}, {"args", {{"path", sibling}}}},
            json{{"cmd", "revoke_folder_access"}, {"args", {{"path", granted}}}},

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "context/identity.hpp"
 #include "command/context.hpp"
+#include "context/identity.hpp"
 #include "context/origin.hpp"
 #include "local/jit/registry.hpp"
 #include "shell/bridge.hpp"
@@ -49,7 +49,8 @@ void InvokeSession::take_line(const std::string& line) {
   if (auto name = request.find("cmd"); name != request.end() && name->is_string()) {
     if (bounded.too_deep_key) {
       refuse(name->get<std::string>(),
-             shell::bridge::too_deep_sentence(name->get_ref<const std::string&>(), *bounded.too_deep_key));
+             shell::bridge::too_deep_sentence(name->get_ref<const std::string&>(),
+                                              *bounded.too_deep_key));
       return;
     }
     for (const char* key : {"window", "origin"}) {
@@ -86,18 +87,17 @@ void InvokeSession::call(const json& request) {
   shell_.post([this, seq, name, args = std::move(args), window = std::move(window),
                origin = std::move(origin), &dispatched]() mutable {
     ++outstanding_;
-    shell_.call(shell::PageCall{
-        name, std::move(args), std::move(window), std::move(origin),
-        [this, seq, name](command::CommandResult result) {
-          ordered_json line{{"seq", seq}, {"cmd", name}};
-          if (result) {
-            line["ok"] = std::move(*result);
-          } else {
-            line["err"] = std::move(result.error());
-          }
-          print(line);
-          answered();
-        }});
+    shell_.call(shell::PageCall{name, std::move(args), std::move(window), std::move(origin),
+                                [this, seq, name](command::CommandResult result) {
+                                  ordered_json line{{"seq", seq}, {"cmd", name}};
+                                  if (result) {
+                                    line["ok"] = std::move(*result);
+                                  } else {
+                                    line["err"] = std::move(result.error());
+                                  }
+                                  print(line);
+                                  answered();
+                                }});
     dispatched.set_value();
   });
   // A sync call is answered inside the dispatch, so this also waits for it.
@@ -116,7 +116,8 @@ void InvokeSession::answer_card(const std::string& kind, bool allow) {
   for (;;) {
     for (const auto& [nonce, pending] : local::jit::registry(app_).waiting()) {
       if (local::jit::kind_word(pending.kind) == kind) {
-        call(json{{"cmd", "local_grant_request_respond"}, {"args", {{"nonce", nonce}, {"allow", allow}}}});
+        call(json{{"cmd", "local_grant_request_respond"},
+                  {"args", {{"nonce", nonce}, {"allow", allow}}}});
         return;
       }
     }

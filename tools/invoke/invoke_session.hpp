@@ -18,7 +18,7 @@ namespace olvy_os::tools {
 // lines are taken on a reader thread; everything printed is printed on the
 // main thread, one JSON line at a time.
 class InvokeSession {
-public:
+ public:
   InvokeSession(command::App& app, shell::HeadlessShell& shell, std::ostream& out);
 
   // Handles one input line; blocks the reader until a sync call is answered.
@@ -32,7 +32,7 @@ public:
 
   int invalid_lines() const { return invalid_lines_; }
 
-private:
+ private:
   void call(const nlohmann::json& request);
   // Answers a call line with an error without dispatching it.
   void refuse(std::string name, std::string sentence);
@@ -42,9 +42,9 @@ private:
   command::App& app_;
   shell::HeadlessShell& shell_;
   std::ostream& out_;
-  std::uint64_t next_seq_ = 1;    // reader thread only
+  std::uint64_t next_seq_ = 1;     // reader thread only
   std::uint64_t line_number_ = 0;  // reader thread only
-  int invalid_lines_ = 0;         // reader thread only
+  int invalid_lines_ = 0;          // reader thread only
   std::uint64_t outstanding_ = 0;  // main thread only
   bool input_done_ = false;        // main thread only
 };

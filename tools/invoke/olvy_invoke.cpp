@@ -22,15 +22,15 @@
 
 #include <fmt/format.h>
 
+#include "command/app.hpp"
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "invoke/invoke_session.hpp"
 #include "local/jit/registry.hpp"
-#include "command/app.hpp"
-#include "platform/sim/simulated_mac.hpp"
 #include "main/host.hpp"
 #include "main/setup.hpp"
 #include "main/startup.hpp"
+#include "platform/sim/simulated_mac.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/shell.headless.hpp"
 
@@ -71,7 +71,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
 int main(int argc, char** argv) {
   auto options = parse_options(argc, argv);
   if (!options) {
-    std::cerr << "usage: olvy-invoke [--scenario FILE] [--timeout SECONDS] [--card-timeout SECONDS] < lines\n";
+    std::cerr << "usage: olvy-invoke [--scenario FILE] [--timeout SECONDS] [--card-timeout "
+                 "SECONDS] < lines\n";
     return 2;
   }
   auto mac = options->scenario ? platform::SimulatedMac::from_file(*options->scenario)

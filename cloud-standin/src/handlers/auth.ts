@@ -46,7 +46,12 @@ function optionalText(value: unknown): string | null {
 
 function login({ standin, body }: CallContext) {
   const fields = objectBody(body);
-  if (typeof fields.email !== 'string' || typeof fields.password !== 'string' || !fields.email.trim() || !fields.password) {
+  if (
+    typeof fields.email !== 'string' ||
+    typeof fields.password !== 'string' ||
+    !fields.email.trim() ||
+    !fields.password
+  ) {
     refuse(400, 'Email and password are required.');
   }
   checkThrottle(standin, fields.email);
@@ -160,7 +165,8 @@ function changePassword(call: CallContext) {
 function mfaSetup(call: CallContext) {
   callerOf(call);
   const secret = randomBytes(20).toString('hex').toUpperCase();
-  const svg = '<svg xmlns="http://www.w3.org/2000/svg" width="192" height="192"><rect width="192" height="192" fill="#fff"/><rect x="24" y="24" width="144" height="144" fill="#000"/></svg>';
+  const svg =
+    '<svg xmlns="http://www.w3.org/2000/svg" width="192" height="192"><rect width="192" height="192" fill="#fff"/><rect x="24" y="24" width="144" height="144" fill="#000"/></svg>';
   return ok({ qr_data_uri: `data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}`, secret });
 }
 
@@ -177,8 +183,7 @@ function mfaVerify({ standin, body }: CallContext) {
   const fields = objectBody(body);
   const user = mfaUser(standin, fields.mfa_token);
   const code = textField(fields, 'code').trim();
-  const accepted =
-    code === user.mfaCode || user.backupCodes.delete(code) || user.emailCodes.delete(code);
+  const accepted = code === user.mfaCode || user.backupCodes.delete(code) || user.emailCodes.delete(code);
   if (!accepted) refuse(401, 'Invalid code. Try again.');
   return ok(standin.session(user, null));
 }
@@ -233,7 +238,9 @@ function branding({ standin, params }: CallContext) {
 export const authHandlers: HandlerTable = {
   'auth.signup': { handle: signup },
   'auth.login': { handle: login },
-  'auth.verify': { handle: ({ standin, params }) => ok({ valid: Boolean(validResetToken(standin, params.token ?? '')) }) },
+  'auth.verify': {
+    handle: ({ standin, params }) => ok({ valid: Boolean(validResetToken(standin, params.token ?? '')) }),
+  },
   'auth.refresh': { handle: refresh },
   'auth.forgotPassword': { handle: forgotPassword },
   'auth.resetPassword': { handle: resetPassword },

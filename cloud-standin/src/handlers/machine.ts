@@ -32,7 +32,11 @@ function claim(call: CallContext) {
   if (action.status !== 'pending') refuse(409, 'This local action was already claimed.');
   action.status = 'claimed';
   action.claimed_at = call.standin.stamp();
-  return ok({ verb: action.verb, args: action.args, ...(action.helper_name ? { helper_name: action.helper_name } : {}) });
+  return ok({
+    verb: action.verb,
+    args: action.args,
+    ...(action.helper_name ? { helper_name: action.helper_name } : {}),
+  });
 }
 
 function result(call: CallContext) {

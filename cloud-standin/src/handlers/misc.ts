@@ -104,4 +104,3 @@ export const miscHandlers: HandlerTable = {
   'system.health': { handle: () => ok({ status: 'ok' }) },
   'updates.latestManifest': { handle: ({ standin }) => ok(standin.seed.update_manifest) },
 };
-

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "log/log.hpp"
 #include "command/app.hpp"
+#include "log/log.hpp"
 #include "platform/services.hpp"
 
 namespace olvy_os::local::act {
@@ -35,13 +35,15 @@ std::expected<void, std::string> DrivingGate::check(platform::Clock& clock,
       action_times_.pop_front();
     }
     if (action_times_.size() >= max_actions_per_second) {
-      return std::unexpected(std::string("Slow down — at most 3 actions per second run on this Mac."));
+      return std::unexpected(
+          std::string("Slow down — at most 3 actions per second run on this Mac."));
     }
     action_times_.push_back(now);
   }
   if (secure_input.secure_input_enabled()) {
-    return std::unexpected(std::string(
-        "A password prompt has secure keyboard input right now — nothing is driven until it closes."));
+    return std::unexpected(
+        std::string("A password prompt has secure keyboard input right now — nothing is driven "
+                    "until it closes."));
   }
   return {};
 }

@@ -16,7 +16,7 @@ class App;
 namespace olvy_os::platform {
 class Clock;
 class SecureInput;
-}
+}  // namespace olvy_os::platform
 
 // The driving gate every action on another application passes first (the
 // user's STOP switch, at most 3 accepted actions per rolling second, no action
@@ -34,18 +34,19 @@ struct DrivingEvent {
 void to_json(nlohmann::ordered_json& out, const DrivingEvent& event);
 
 class DrivingGate {
-public:
+ public:
   static constexpr std::size_t max_actions_per_second = 3;
 
   // The gate, in order: STOP, the rate limit (an accepted attempt is
   // recorded), then secure input (a refusal there still counts). Any thread.
-  std::expected<void, std::string> check(platform::Clock& clock, platform::SecureInput& secure_input);
+  std::expected<void, std::string> check(platform::Clock& clock,
+                                         platform::SecureInput& secure_input);
 
   bool stopped() const { return stopped_.load(); }
   // Sets the STOP flag; returns its previous value.
   bool set_stopped(bool stopped) { return stopped_.exchange(stopped); }
 
-private:
+ private:
   std::atomic<bool> stopped_{false};
   std::mutex mutex_;
   std::deque<std::chrono::steady_clock::time_point> action_times_;

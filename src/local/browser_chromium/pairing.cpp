@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "files/settings_file.hpp"
 #include "log/log.hpp"
 #include "workspace/root.hpp"
-#include "files/settings_file.hpp"
 
 namespace olvy_os::local::browser_chromium {
 namespace {

@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
+#include "files/path_text.hpp"
+#include "files/settings_file.hpp"
 #include "log/log.hpp"
 #include "text/ascii.hpp"
 #include "text/unicode.hpp"
-#include "files/path_text.hpp"
 #include "workspace/root.hpp"
-#include "files/settings_file.hpp"
 
 namespace olvy_os::local::consent {
 namespace {

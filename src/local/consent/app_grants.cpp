@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "files/path_text.hpp"
 #include "local/apps.hpp"
 #include "local/calendar.hpp"
 #include "local/consent/block_list.hpp"
 #include "text/ascii.hpp"
 #include "text/unicode.hpp"
-#include "files/path_text.hpp"
 
 namespace olvy_os::local::consent {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "local/consent/app_grant.hpp"
 #include "command/context.hpp"
+#include "local/consent/app_grant.hpp"
 
 // The application-grant commands of the machine pane.
 namespace olvy_os::local::consent::commands {

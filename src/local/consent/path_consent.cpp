@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "files/path_text.hpp"
 #include "workspace/access.hpp"
 #include "workspace/grants.hpp"
-#include "files/path_text.hpp"
 #include "workspace/root.hpp"
 
 namespace olvy_os::local::consent {

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "files/path_text.hpp"
 #include "text/ascii.hpp"
 #include "text/unicode.hpp"
-#include "files/path_text.hpp"
 
 namespace olvy_os::local::consent {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <fmt/format.h>
 
+#include "command/app.hpp"
 #include "local/act/app_gate.hpp"
 #include "local/act/driving.hpp"
 #include "local/act/indicator.hpp"
 #include "local/input/chord.hpp"
 #include "local/jit/cards.hpp"
 #include "local/screen/gate.hpp"
-#include "command/app.hpp"
 #include "platform/services.hpp"
 #include "text/unicode.hpp"
 

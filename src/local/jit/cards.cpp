@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "command/app.hpp"
 #include "local/act/app_gate.hpp"
 #include "local/calendar.hpp"
 #include "local/consent/app_grants.hpp"
-#include "command/app.hpp"
 #include "paths/paths.hpp"
 #include "platform/services.hpp"
 #include "workspace/access.hpp"
@@ -29,13 +29,16 @@ constexpr std::string_view unresolvable_folder_text =
     "That path is outside the folders you granted and could not be resolved.";
 
 // Cards need the set-up step to have run.
-bool cards_ready(const command::App& app) { return app.host_state().set_up(); }
+bool cards_ready(const command::App& app) {
+  return app.host_state().set_up();
+}
 
 // A file about to be written does not exist yet; its folder decides, or
 // granting the folder could never let the write through.
 bool accessible_or_folder_accessible(const fs::path& path) {
   std::error_code ec;
-  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found || path.parent_path().empty()) {
+  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found ||
+      path.parent_path().empty()) {
     return workspace::is_path_accessible_canonical(path);
   }
   return workspace::is_path_accessible_canonical(path.parent_path());
@@ -48,8 +51,8 @@ std::expected<void, std::string> ensure_os_permission(const command::App& app, G
                                                       std::string_view still_off) {
   if (granted(app)) return {};
   if (!cards_ready(app)) return std::unexpected(std::string(not_started_text));
-  if (auto asked = ask_with_timeout_as(app, kind, "", std::string(display_name), std::string(purpose),
-                                       card_timeout(), std::nullopt);
+  if (auto asked = ask_with_timeout_as(app, kind, "", std::string(display_name),
+                                       std::string(purpose), card_timeout(), std::nullopt);
       !asked) {
     return asked;
   }
@@ -81,7 +84,8 @@ std::expected<void, std::string> ask_with_timeout_as(const command::App& app, Gr
       std::move(actor));
 }
 
-std::expected<void, std::string> ensure_accessibility(const command::App& app, std::string_view purpose) {
+std::expected<void, std::string> ensure_accessibility(const command::App& app,
+                                                      std::string_view purpose) {
   return ensure_os_permission(app, GrantKind::accessibility, "Accessibility", purpose,
                               &accessibility_granted, accessibility_off_text);
 }
@@ -119,8 +123,8 @@ std::expected<void, std::string> ensure_folder(const command::App& app, std::str
     return asked;
   }
   if (accessible_or_folder_accessible(given)) return {};
-  return std::unexpected(
-      std::string("That folder is still outside what you allowed, so nothing was read or written."));
+  return std::unexpected(std::string(
+      "That folder is still outside what you allowed, so nothing was read or written."));
 }
 
 std::expected<void, std::string> apply_grant(const command::App& app, GrantKind kind,
@@ -129,8 +133,9 @@ std::expected<void, std::string> apply_grant(const command::App& app, GrantKind 
   switch (kind) {
     case GrantKind::app: {
       consent::CodesignVerifier verifier(app.machine().processes);
-      if (auto granted = consent::grant_app(verifier, subject, display_name, app.machine().clock.system_now(),
-                                            act::bundle_path_of_running(app, subject));
+      if (auto granted =
+              consent::grant_app(verifier, subject, display_name, app.machine().clock.system_now(),
+                                 act::bundle_path_of_running(app, subject));
           !granted) {
         return std::unexpected(granted.error().message);
       }
@@ -143,7 +148,8 @@ std::expected<void, std::string> apply_grant(const command::App& app, GrantKind 
         return std::unexpected(granted.error());
       }
       if (workspace::is_path_accessible_canonical(fs::path(subject))) return {};
-      return std::unexpected(std::string("That folder cannot be granted — it is a protected location."));
+      return std::unexpected(
+          std::string("That folder cannot be granted — it is a protected location."));
     }
     case GrantKind::accessibility:
       if (accessibility_granted(app)) return {};

@@ -29,7 +29,8 @@ std::expected<void, std::string> ask_with_timeout_as(const command::App& app, Gr
 // before that these fail with `not_started_text`. `app` emits the card.
 
 // macOS Accessibility for the host; `purpose` is the card's action.
-std::expected<void, std::string> ensure_accessibility(const command::App& app, std::string_view purpose);
+std::expected<void, std::string> ensure_accessibility(const command::App& app,
+                                                      std::string_view purpose);
 
 // macOS Screen Recording for the host.
 std::expected<void, std::string> ensure_screen_recording(const command::App& app,

@@ -17,7 +17,8 @@ std::atomic<std::int64_t> pairing_timeout_ms{300'000};
 std::string denied_text(GrantKind kind, std::string_view display_name) {
   if (kind == GrantKind::pairing) {
     return fmt::format(
-        "The user chose \"Not now\" on the {} pairing card, so it is still not paired. Respect that "
+        "The user chose \"Not now\" on the {} pairing card, so it is still not paired. Respect "
+        "that "
         "— don't retry unless they change their mind.",
         display_name);
   }
@@ -51,11 +52,16 @@ bool same_subject(GrantKind kind, std::string_view a, std::string_view b) {
 
 std::string_view kind_word(GrantKind kind) {
   switch (kind) {
-    case GrantKind::app: return "app";
-    case GrantKind::folder: return "folder";
-    case GrantKind::accessibility: return "accessibility";
-    case GrantKind::screen_recording: return "screen_recording";
-    case GrantKind::pairing: return "pairing";
+    case GrantKind::app:
+      return "app";
+    case GrantKind::folder:
+      return "folder";
+    case GrantKind::accessibility:
+      return "accessibility";
+    case GrantKind::screen_recording:
+      return "screen_recording";
+    case GrantKind::pairing:
+      return "pairing";
   }
   return "app";
 }
@@ -72,11 +78,16 @@ void to_json(nlohmann::ordered_json& out, const GrantRequestEvent& event) {
 
 std::string request_phrase(GrantKind kind, std::string_view display_name) {
   switch (kind) {
-    case GrantKind::app: return fmt::format("allow Olvy to control {}", display_name);
-    case GrantKind::folder: return fmt::format("allow access to the folder {}", display_name);
-    case GrantKind::accessibility: return "turn on macOS Accessibility for Olvy OS";
-    case GrantKind::screen_recording: return "turn on macOS Screen Recording for Olvy OS";
-    case GrantKind::pairing: return fmt::format("pair the Olvy OS extension with {}", display_name);
+    case GrantKind::app:
+      return fmt::format("allow Olvy to control {}", display_name);
+    case GrantKind::folder:
+      return fmt::format("allow access to the folder {}", display_name);
+    case GrantKind::accessibility:
+      return "turn on macOS Accessibility for Olvy OS";
+    case GrantKind::screen_recording:
+      return "turn on macOS Screen Recording for Olvy OS";
+    case GrantKind::pairing:
+      return fmt::format("pair the Olvy OS extension with {}", display_name);
   }
   return {};
 }
@@ -91,12 +102,9 @@ std::expected<void, std::string> JitRegistry::ask(const EmitRequest& emit, Grant
     std::lock_guard lock(mutex_);
     pending_.emplace(nonce, Pending{subject, display_name, std::nullopt, kind});
   }
-  GrantRequestEvent event{nonce,
-                          kind,
-                          subject,
-                          kind == GrantKind::app ? subject : std::string(),
-                          display_name,
-                          std::move(action),
+  GrantRequestEvent event{nonce,           kind,
+                          subject,         kind == GrantKind::app ? subject : std::string(),
+                          display_name,    std::move(action),
                           std::move(actor)};
   // A lost event only means the request times out.
   try {
@@ -116,7 +124,8 @@ std::expected<void, std::string> JitRegistry::ask(const EmitRequest& emit, Grant
         break;
       }
       if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) {
-        if (auto again = pending_.find(nonce); again != pending_.end()) answer = again->second.answer;
+        if (auto again = pending_.find(nonce); again != pending_.end())
+          answer = again->second.answer;
         break;
       }
     }
@@ -136,7 +145,8 @@ std::expected<void, std::string> JitRegistry::respond(const std::string& nonce, 
     std::lock_guard lock(mutex_);
     auto it = pending_.find(nonce);
     if (it == pending_.end() || it->second.answer || !it->second.claimed_by.empty()) {
-      return std::unexpected(std::string("That permission request has expired or was already answered."));
+      return std::unexpected(
+          std::string("That permission request has expired or was already answered."));
     }
     kind = it->second.kind;
     subject = it->second.subject;
@@ -207,7 +217,9 @@ JitRegistry& registry(const command::App& app) {
   return app.state<JitRegistry>();
 }
 
-std::chrono::milliseconds card_timeout() { return std::chrono::milliseconds(card_timeout_ms.load()); }
+std::chrono::milliseconds card_timeout() {
+  return std::chrono::milliseconds(card_timeout_ms.load());
+}
 std::chrono::milliseconds pairing_timeout() {
   return std::chrono::milliseconds(pairing_timeout_ms.load());
 }

@@ -51,14 +51,14 @@ struct Pending {
 };
 
 // Applies an allowed card's grant: (kind, subject, display name) → success or a sentence.
-using ApplyStep =
-    std::function<std::expected<void, std::string>(GrantKind, const std::string&, const std::string&)>;
+using ApplyStep = std::function<std::expected<void, std::string>(GrantKind, const std::string&,
+                                                                 const std::string&)>;
 
 // Sends the card's event to the interface.
 using EmitRequest = std::function<void(const GrantRequestEvent&)>;
 
 class JitRegistry {
-public:
+ public:
   // Registers a request, emits its event and blocks the calling thread until
   // the card is answered or `timeout` passes. Never call it on the main thread:
   // the answer arrives there as a command.
@@ -73,7 +73,8 @@ public:
   // so the grant applied and what the waiters are told always agree. When
   // allowed, `apply` runs (with the lock released) before the requests are
   // settled.
-  std::expected<void, std::string> respond(const std::string& nonce, bool allow, const ApplyStep& apply);
+  std::expected<void, std::string> respond(const std::string& nonce, bool allow,
+                                           const ApplyStep& apply);
 
   // Settles every waiting request of `kind` whose subject equals `subject`
   // (ignoring ASCII case, except folder paths, which compare exactly) and that
@@ -83,7 +84,7 @@ public:
   // Requests waiting for an answer now, taken ones left out (for tests and tools).
   std::map<std::string, Pending> waiting() const;
 
-private:
+ private:
   // Under the lock: gives `answer` to the unanswered requests of this kind and
   // subject that are untaken or taken by `claimer`.
   void settle_locked(GrantKind kind, std::string_view subject, Answer answer,

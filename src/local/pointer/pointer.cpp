@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "command/app.hpp"
 #include "local/act/driving.hpp"
 #include "local/act/indicator.hpp"
 #include "local/pointer/target.hpp"
-#include "command/app.hpp"
 #include "platform/services.hpp"
 
 namespace olvy_os::local::pointer {

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "command/app.hpp"
 #include "local/act/app_gate.hpp"
 #include "local/jit/cards.hpp"
 #include "local/screen/gate.hpp"
-#include "command/app.hpp"
 #include "platform/services.hpp"
 #include "text/unicode.hpp"
 

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/services.hpp"
 #include "platform/sim/journal.hpp"
 #include "platform/sim/scenario.hpp"
-#include "platform/services.hpp"
 
 namespace olvy_os::platform {
 

@@ -19,12 +19,15 @@ using olvy_os::testing::TestHost;
 using olvy_os::testing::UserFolders;
 
 platform::Scenario grants_scenario() {
-  auto loaded = platform::load_scenario_file(std::string(OLVY_SOURCE_DIR) + "/tests/scenarios/app_grants.json");
+  auto loaded = platform::load_scenario_file(std::string(OLVY_SOURCE_DIR) +
+                                             "/tests/scenarios/app_grants.json");
   EXPECT_TRUE(loaded.has_value()) << loaded.error();
   return *loaded;
 }
 
-std::string outcome(const std::expected<void, std::string>& r) { return r ? "ok" : r.error(); }
+std::string outcome(const std::expected<void, std::string>& r) {
+  return r ? "ok" : r.error();
+}
 
 std::vector<json> cards(TestHost& host) {
   host.shell.run_pending();
@@ -45,7 +48,8 @@ std::string drive_and_answer(TestHost& host, const std::string& bundle_id, const
     EXPECT_TRUE(host.pump_until([&] { return !cards(host).empty(); }, 5s));
     auto open = cards(host);
     if (!open.empty()) {
-      (void)host.call("local_grant_request_respond", {{"nonce", open.front()["nonce"]}, {"allow", *allow}});
+      (void)host.call("local_grant_request_respond",
+                      {{"nonce", open.front()["nonce"]}, {"allow", *allow}});
     }
   }
   return outcome(gate.get());
@@ -54,7 +58,8 @@ std::string drive_and_answer(TestHost& host, const std::string& bundle_id, const
 TEST(AppGate, RefusesAnAppWithoutABundleIdWithoutACard) {
   UserFolders folders;
   TestHost host(grants_scenario());
-  EXPECT_EQ(outcome(ensure_app_drivable(host.app, std::nullopt, "helper", "click in helper", std::nullopt)),
+  EXPECT_EQ(outcome(ensure_app_drivable(host.app, std::nullopt, "helper", "click in helper",
+                                        std::nullopt)),
             "That app could not be identified, so it cannot be driven.");
   EXPECT_TRUE(cards(host).empty());
 }
@@ -84,7 +89,8 @@ TEST(AppGate, AsksForAnUngrantedAppAndDrivesOnceAllowed) {
   ASSERT_EQ(grants.size(), 1u);
   EXPECT_EQ(grants[0].team_id, "PXS7K2M9QA");
   // Granted now: the next drive raises no card.
-  EXPECT_EQ(outcome(ensure_app_drivable(host.app, "com.example.PixelStudio", "Pixel Studio", "type", std::nullopt)),
+  EXPECT_EQ(outcome(ensure_app_drivable(host.app, "com.example.PixelStudio", "Pixel Studio", "type",
+                                        std::nullopt)),
             "ok");
   EXPECT_EQ(cards(host).size(), 1u);
 }
@@ -93,8 +99,10 @@ TEST(AppGate, NotNowRefusesWithTheCardsSentence) {
   UserFolders folders;
   TestHost host(grants_scenario());
   EXPECT_EQ(drive_and_answer(host, "com.example.PixelStudio", "Pixel Studio", false),
-            "The user was asked on screen to allow Olvy to control Pixel Studio and chose \"Not now\", so this "
-            "action did not run. Respect that — don't retry unless they change their mind, and never send them to "
+            "The user was asked on screen to allow Olvy to control Pixel Studio and chose \"Not "
+            "now\", so this "
+            "action did not run. Respect that — don't retry unless they change their mind, and "
+            "never send them to "
             "Settings: the card is the way to allow it.");
   EXPECT_TRUE(consent::list_app_grants().empty());
 }
@@ -104,7 +112,9 @@ TEST(AppGate, AnAllowedCardWhoseSignatureFailsEndsInTheRecheckRefusal) {
   TestHost host(grants_scenario());
   // The broken signature fails verification, so the apply step cannot grant it.
   auto result = drive_and_answer(host, "com.example.patched_notes", "Patched Notes", true);
-  EXPECT_TRUE(result.starts_with("The user was asked on screen to allow Olvy to control Patched Notes")) << result;
+  EXPECT_TRUE(
+      result.starts_with("The user was asked on screen to allow Olvy to control Patched Notes"))
+      << result;
   EXPECT_TRUE(consent::list_app_grants().empty());
 }
 

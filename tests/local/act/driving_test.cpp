@@ -13,12 +13,13 @@ using namespace std::chrono_literals;
 
 const std::string slow_down = "Slow down — at most 3 actions per second run on this Mac.";
 const std::string stopped_text =
-    "The user hit STOP — no more actions run on this Mac until they resume from the driving indicator.";
+    "The user hit STOP — no more actions run on this Mac until they resume from the driving "
+    "indicator.";
 const std::string secure_text =
     "A password prompt has secure keyboard input right now — nothing is driven until it closes.";
 
 class FakeSecureInput final : public platform::SecureInput {
-public:
+ public:
   bool secure_input_enabled() override { return on; }
   bool on = false;
 };
@@ -34,9 +35,8 @@ TEST(DrivingGate, AllowsThreeActionsPerRollingSecond) {
   };
   // The first action is at t=0. At exactly 1 s it still counts; 1 ns later it does not.
   const Step steps[] = {
-      {0ns, "ok"},          {100ms, "ok"},          {100ms, "ok"},
-      {100ms, slow_down},   {700ms, slow_down},     {1ns, "ok"},
-      {0ns, slow_down},
+      {0ns, "ok"},        {100ms, "ok"}, {100ms, "ok"},    {100ms, slow_down},
+      {700ms, slow_down}, {1ns, "ok"},   {0ns, slow_down},
   };
   platform::ManualClock clock;
   FakeSecureInput secure;
@@ -74,7 +74,8 @@ TEST(DrivingGate, RefusesEverythingWhileStoppedWithoutRecordingIt) {
 
 TEST(DrivingEvent, LeavesOutAnAbsentActorAndKeepsKeyOrder) {
   nlohmann::ordered_json with_actor = DrivingEvent{true, "Typing in TextEdit", false, "Juno"};
-  EXPECT_EQ(with_actor.dump(), R"({"active":true,"action":"Typing in TextEdit","stopped":false,"actor":"Juno"})");
+  EXPECT_EQ(with_actor.dump(),
+            R"({"active":true,"action":"Typing in TextEdit","stopped":false,"actor":"Juno"})");
   nlohmann::ordered_json without = DrivingEvent{false, "", true, std::nullopt};
   EXPECT_EQ(without.dump(), R"({"active":false,"action":"","stopped":true})");
 }

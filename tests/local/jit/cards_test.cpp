@@ -22,7 +22,9 @@ using nlohmann::json;
 using olvy_os::testing::TestHost;
 using olvy_os::testing::UserFolders;
 
-std::string outcome(const std::expected<void, std::string>& r) { return r ? "ok" : r.error(); }
+std::string outcome(const std::expected<void, std::string>& r) {
+  return r ? "ok" : r.error();
+}
 
 // Runs `ask` on a worker, waits for its card, answers it through the command
 // as the interface would, and returns both outcomes.
@@ -32,7 +34,8 @@ struct Answered {
   std::vector<json> cards;
 };
 
-Answered answer_card(TestHost& host, std::function<std::expected<void, std::string>()> ask, bool allow) {
+Answered answer_card(TestHost& host, std::function<std::expected<void, std::string>()> ask,
+                     bool allow) {
   auto waiter = std::async(std::launch::async, std::move(ask));
   Answered out;
   auto card_open = [&] {
@@ -59,7 +62,9 @@ TEST(EnsureFolder, PassesInsideTheWorkspaceWithoutACard) {
   UserFolders folders;
   TestHost host;
   ASSERT_TRUE(host.call("init_workspace").has_value());
-  EXPECT_EQ(outcome(ensure_folder(host.app, (folders.root() / "workspace" / "new.md").string(), "write")), "ok");
+  EXPECT_EQ(
+      outcome(ensure_folder(host.app, (folders.root() / "workspace" / "new.md").string(), "write")),
+      "ok");
   host.shell.run_pending();
   EXPECT_TRUE(host.shell.emitted().empty());
 }
@@ -67,9 +72,11 @@ TEST(EnsureFolder, PassesInsideTheWorkspaceWithoutACard) {
 TEST(EnsureFolder, RefusesTheHomeFolderAndTheRootWithoutACard) {
   UserFolders folders;
   TestHost host;
-  const std::string refused = "That path is outside the folders you granted and could not be resolved.";
+  const std::string refused =
+      "That path is outside the folders you granted and could not be resolved.";
   EXPECT_EQ(outcome(ensure_folder(host.app, folders.home().string(), "write")), refused);
-  EXPECT_EQ(outcome(ensure_folder(host.app, (folders.home() / "notes.txt").string(), "write")), refused);
+  EXPECT_EQ(outcome(ensure_folder(host.app, (folders.home() / "notes.txt").string(), "write")),
+            refused);
   EXPECT_EQ(outcome(ensure_folder(host.app, "/", "write")), refused);
   host.shell.run_pending();
   EXPECT_TRUE(host.shell.emitted().empty());
@@ -98,7 +105,8 @@ TEST(EnsureFolder, AsksForTheFilesFolderAndGrantsItWhenAllowed) {
   TestHost host;
   fs::create_directories(folders.home() / "Reports");
   const std::string file = (folders.home() / "Reports" / "q3.txt").string();
-  auto answered = answer_card(host, [&] { return ensure_folder(host.app, file, "write a file there"); }, true);
+  auto answered = answer_card(
+      host, [&] { return ensure_folder(host.app, file, "write a file there"); }, true);
   EXPECT_EQ(answered.respond, "ok");
   EXPECT_EQ(answered.waiter, "ok");
   ASSERT_EQ(answered.cards.size(), 1u);
@@ -109,7 +117,9 @@ TEST(EnsureFolder, AsksForTheFilesFolderAndGrantsItWhenAllowed) {
   ASSERT_EQ(workspace::load_granted_folders().size(), 1u);
   EXPECT_EQ(workspace::load_granted_folders()[0].path, (folders.home() / "Reports").string());
   // A second file there needs no card.
-  EXPECT_EQ(outcome(ensure_folder(host.app, (folders.home() / "Reports" / "q4.txt").string(), "write")), "ok");
+  EXPECT_EQ(
+      outcome(ensure_folder(host.app, (folders.home() / "Reports" / "q4.txt").string(), "write")),
+      "ok");
 }
 
 TEST(EnsureFolder, RaisesNoCardBeforeTheHostsSetUpHasRun) {
@@ -118,8 +128,9 @@ TEST(EnsureFolder, RaisesNoCardBeforeTheHostsSetUpHasRun) {
   fs::create_directories(folders.home() / "Reports");
   // The same machine, assembled again but not set up.
   main::Host starting(host.shell, host.runtime, TestHost::shared_context(), host.machine);
-  EXPECT_EQ(outcome(ensure_folder(starting.app(), (folders.home() / "Reports").string(), "read it")),
-            not_started_text);
+  EXPECT_EQ(
+      outcome(ensure_folder(starting.app(), (folders.home() / "Reports").string(), "read it")),
+      not_started_text);
   EXPECT_TRUE(host.shell.emitted().empty());
   EXPECT_TRUE(registry(starting.app()).waiting().empty());
 }
@@ -129,11 +140,15 @@ TEST(EnsureFolder, NotNowLeavesTheFolderUngranted) {
   TestHost host;
   fs::create_directories(folders.home() / "Private");
   auto answered = answer_card(
-      host, [&] { return ensure_folder(host.app, (folders.home() / "Private").string(), "read it"); }, false);
+      host,
+      [&] { return ensure_folder(host.app, (folders.home() / "Private").string(), "read it"); },
+      false);
   EXPECT_EQ(answered.respond, "ok");
   EXPECT_EQ(answered.waiter,
-            "The user was asked on screen to allow access to the folder Private and chose \"Not now\", so this "
-            "action did not run. Respect that — don't retry unless they change their mind, and never send them to "
+            "The user was asked on screen to allow access to the folder Private and chose \"Not "
+            "now\", so this "
+            "action did not run. Respect that — don't retry unless they change their mind, and "
+            "never send them to "
             "Settings: the card is the way to allow it.");
   EXPECT_TRUE(workspace::load_granted_folders().empty());
 }
@@ -143,17 +158,22 @@ TEST(EnsureAccessibility, AnAllowWhileStillOffFailsBothSides) {
   auto scenario = platform::default_scenario();
   TestHost host(scenario);
   host.mac->set_accessibility_trusted(false);
-  auto answered = answer_card(host, [&] { return ensure_accessibility(host.app, "click on this Mac"); }, true);
+  auto answered = answer_card(
+      host, [&] { return ensure_accessibility(host.app, "click on this Mac"); }, true);
   EXPECT_EQ(answered.respond,
-            "macOS Accessibility is still off for Olvy OS, so nothing on screen can be read or pressed. The user has "
+            "macOS Accessibility is still off for Olvy OS, so nothing on screen can be read or "
+            "pressed. The user has "
             "a card on screen to turn it on; nothing runs until they do.");
-  EXPECT_TRUE(answered.waiter.starts_with("The user was asked on screen to turn on macOS Accessibility for Olvy OS"))
+  EXPECT_TRUE(answered.waiter.starts_with(
+      "The user was asked on screen to turn on macOS Accessibility for Olvy OS"))
       << answered.waiter;
   ASSERT_EQ(answered.cards.size(), 1u);
-  EXPECT_EQ(answered.cards[0].dump(),
-            json::parse(R"({"nonce":)" + answered.cards[0]["nonce"].dump() +
-                        R"(,"kind":"accessibility","subject":"","bundle_id":"","display_name":"Accessibility","action":"click on this Mac"})")
-                .dump());
+  EXPECT_EQ(
+      answered.cards[0].dump(),
+      json::parse(
+          R"({"nonce":)" + answered.cards[0]["nonce"].dump() +
+          R"(,"kind":"accessibility","subject":"","bundle_id":"","display_name":"Accessibility","action":"click on this Mac"})")
+          .dump());
 }
 
 TEST(EnsureAccessibility, PassesWithoutACardWhenTrusted) {
@@ -175,7 +195,8 @@ TEST(CardsThroughInvoke, SyncCallsAreAnsweredWhileACardWaits) {
   std::string script;
   for (const json& line : {
            json{{"cmd", "local_ensure_folder"},
-                {"args", {{"path", (folders.home() / "Exports").string()}, {"action", "save there"}}}},
+                {"args",
+                 {{"path", (folders.home() / "Exports").string()}, {"action", "save there"}}}},
            json{{"sleep_ms", 100}},
            json{{"cmd", "local_driving_resume"}},
            json{{"cmd", "is_path_accessible"}, {"args", {{"path", "/etc"}}}},
@@ -183,14 +204,15 @@ TEST(CardsThroughInvoke, SyncCallsAreAnsweredWhileACardWaits) {
        }) {
     script += line.dump() + "\n";
   }
-  auto run = olvy_os::testing::run_tool(olvy_os::testing::built_program("tools/olvy-invoke"), {}, script,
-                                        {"HOME=" + folders.home().string(),
-                                         "XDG_CONFIG_HOME=" + folders.config().string()});
+  auto run = olvy_os::testing::run_tool(
+      olvy_os::testing::built_program("tools/olvy-invoke"), {}, script,
+      {"HOME=" + folders.home().string(), "XDG_CONFIG_HOME=" + folders.config().string()});
   ASSERT_EQ(run.exit_code, 0) << run.out;
   std::vector<std::string> order;
   for (const auto& line : run.lines) {
     auto j = json::parse(line);
-    order.push_back(j.contains("event") ? j["event"].get<std::string>() : j["cmd"].get<std::string>());
+    order.push_back(j.contains("event") ? j["event"].get<std::string>()
+                                        : j["cmd"].get<std::string>());
   }
   auto at = [&](const std::string& name) {
     return std::find(order.begin(), order.end(), name) - order.begin();

@@ -48,14 +48,17 @@ ApplyStep succeed() {
   };
 }
 
-std::string outcome(const std::expected<void, std::string>& r) { return r ? "ok" : r.error(); }
+std::string outcome(const std::expected<void, std::string>& r) {
+  return r ? "ok" : r.error();
+}
 
 TEST(JitRegistryConcurrency, OneAnswerSettlesEveryRequestOfTheSameKindAndSubject) {
   JitRegistry registry;
   Cards cards;
   auto ask = [&](std::string subject) {
     return std::async(std::launch::async, [&, subject] {
-      return registry.ask(cards.emitter(), GrantKind::app, subject, "Safari", "click in Safari", 5s, std::nullopt);
+      return registry.ask(cards.emitter(), GrantKind::app, subject, "Safari", "click in Safari", 5s,
+                          std::nullopt);
     });
   };
   auto first = ask("com.apple.Safari");
@@ -63,8 +66,8 @@ TEST(JitRegistryConcurrency, OneAnswerSettlesEveryRequestOfTheSameKindAndSubject
   ASSERT_TRUE(cards.wait_for(2));
   std::atomic<int> applied{0};
   auto answered = registry.respond(cards.nonce_of("com.apple.Safari"), true,
-                                   [&](GrantKind kind, const std::string& subject, const std::string&)
-                                       -> std::expected<void, std::string> {
+                                   [&](GrantKind kind, const std::string& subject,
+                                       const std::string&) -> std::expected<void, std::string> {
                                      ++applied;
                                      EXPECT_EQ(kind, GrantKind::app);
                                      EXPECT_EQ(subject, "com.apple.Safari");
@@ -82,16 +85,19 @@ TEST(JitRegistryConcurrency, FolderSubjectsCompareExactly) {
   JitRegistry registry;
   Cards cards;
   auto lower = std::async(std::launch::async, [&] {
-    return registry.ask(cards.emitter(), GrantKind::folder, "/data/docs", "docs", "read", 300ms, std::nullopt);
+    return registry.ask(cards.emitter(), GrantKind::folder, "/data/docs", "docs", "read", 300ms,
+                        std::nullopt);
   });
   ASSERT_TRUE(cards.wait_for(1));
   auto upper = std::async(std::launch::async, [&] {
-    return registry.ask(cards.emitter(), GrantKind::folder, "/data/Docs", "Docs", "read", 300ms, std::nullopt);
+    return registry.ask(cards.emitter(), GrantKind::folder, "/data/Docs", "Docs", "read", 300ms,
+                        std::nullopt);
   });
   ASSERT_TRUE(cards.wait_for(2));
   EXPECT_EQ(outcome(registry.respond(cards.nonce(0), true, succeed())), "ok");
   EXPECT_EQ(outcome(lower.get()), "ok");
-  EXPECT_TRUE(upper.get().error().starts_with("Asked the user on screen to allow access to the folder Docs"));
+  EXPECT_TRUE(upper.get().error().starts_with(
+      "Asked the user on screen to allow access to the folder Docs"));
 }
 
 TEST(JitRegistryConcurrency, TheFirstAnswerWinsAndTheStoredGrantAgreesWithTheWaiters) {
@@ -178,21 +184,28 @@ TEST(JitRegistry, DeniesWithTheSentenceForTheKind) {
   };
   const Case cases[] = {
       {GrantKind::app, "Safari",
-       "The user was asked on screen to allow Olvy to control Safari and chose \"Not now\", so this action did not run. "
-       "Respect that — don't retry unless they change their mind, and never send them to Settings: the card is the way to allow it."},
+       "The user was asked on screen to allow Olvy to control Safari and chose \"Not now\", so "
+       "this action did not run. "
+       "Respect that — don't retry unless they change their mind, and never send them to Settings: "
+       "the card is the way to allow it."},
       {GrantKind::accessibility, "Accessibility",
-       "The user was asked on screen to turn on macOS Accessibility for Olvy OS and chose \"Not now\", so this action did "
-       "not run. Respect that — don't retry unless they change their mind, and never send them to Settings: the card is "
+       "The user was asked on screen to turn on macOS Accessibility for Olvy OS and chose \"Not "
+       "now\", so this action did "
+       "not run. Respect that — don't retry unless they change their mind, and never send them to "
+       "Settings: the card is "
        "the way to allow it."},
       {GrantKind::pairing, "Chrome",
-       "The user chose \"Not now\" on the Chrome pairing card, so it is still not paired. Respect that — don't retry "
+       "The user chose \"Not now\" on the Chrome pairing card, so it is still not paired. Respect "
+       "that — don't retry "
        "unless they change their mind."},
   };
   for (const auto& c : cases) {
     JitRegistry registry;
     // Answering inside the emit is an answer that arrives before the waiter waits.
     auto result = registry.ask(
-        [&](const GrantRequestEvent& e) { EXPECT_TRUE(registry.respond(e.nonce, false, succeed())); },
+        [&](const GrantRequestEvent& e) {
+          EXPECT_TRUE(registry.respond(e.nonce, false, succeed()));
+        },
         c.kind, "", c.display, "act", 5s, std::nullopt);
     EXPECT_EQ(outcome(result), c.expected) << kind_word(c.kind);
   }
@@ -201,20 +214,24 @@ TEST(JitRegistry, DeniesWithTheSentenceForTheKind) {
 TEST(JitRegistry, TimesOutWithTheSentenceForTheKindAndForgetsTheRequest) {
   JitRegistry registry;
   std::string nonce;
-  auto result = registry.ask([&](const GrantRequestEvent& e) { nonce = e.nonce; }, GrantKind::screen_recording,
-                             "", "Screen Recording", "watch the screen", 30ms, std::nullopt);
+  auto result = registry.ask([&](const GrantRequestEvent& e) { nonce = e.nonce; },
+                             GrantKind::screen_recording, "", "Screen Recording",
+                             "watch the screen", 30ms, std::nullopt);
   EXPECT_EQ(outcome(result),
-            "Asked the user on screen to turn on macOS Screen Recording for Olvy OS — still waiting on their click. "
-            "Nothing was granted and this action did not run; once they allow it, try again. Don't send them to "
+            "Asked the user on screen to turn on macOS Screen Recording for Olvy OS — still "
+            "waiting on their click. "
+            "Nothing was granted and this action did not run; once they allow it, try again. Don't "
+            "send them to "
             "Settings: the card on their screen is the way to allow it.");
   EXPECT_TRUE(registry.waiting().empty());
   EXPECT_EQ(outcome(registry.respond(nonce, true, succeed())),
             "That permission request has expired or was already answered.");
 
-  auto pairing = registry.ask([](const GrantRequestEvent&) {}, GrantKind::pairing, "chrome", "Chrome", "pair",
-                              10ms, std::nullopt);
+  auto pairing = registry.ask([](const GrantRequestEvent&) {}, GrantKind::pairing, "chrome",
+                              "Chrome", "pair", 10ms, std::nullopt);
   EXPECT_EQ(outcome(pairing),
-            "Chrome is still not paired — the card on screen has the steps (install the extension, paste the code, "
+            "Chrome is still not paired — the card on screen has the steps (install the extension, "
+            "paste the code, "
             "press Pair). Nothing runs until it pairs.");
 }
 
@@ -222,16 +239,18 @@ TEST(JitRegistry, AFailedApplyStepDeniesTheWaitersAndTellsTheAnswerer) {
   JitRegistry registry;
   Cards cards;
   auto waiter = std::async(std::launch::async, [&] {
-    return registry.ask(cards.emitter(), GrantKind::app, "com.example.x", "X", "type in X", 5s, "Juno");
+    return registry.ask(cards.emitter(), GrantKind::app, "com.example.x", "X", "type in X", 5s,
+                        "Juno");
   });
   ASSERT_TRUE(cards.wait_for(1));
-  auto answered = registry.respond(cards.nonce(0), true,
-                                   [](GrantKind, const std::string&, const std::string&)
-                                       -> std::expected<void, std::string> {
-                                     return std::unexpected(std::string("The signing team could not be read."));
-                                   });
+  auto answered = registry.respond(
+      cards.nonce(0), true,
+      [](GrantKind, const std::string&, const std::string&) -> std::expected<void, std::string> {
+        return std::unexpected(std::string("The signing team could not be read."));
+      });
   EXPECT_EQ(outcome(answered), "The signing team could not be read.");
-  EXPECT_TRUE(waiter.get().error().starts_with("The user was asked on screen to allow Olvy to control X and chose"));
+  EXPECT_TRUE(waiter.get().error().starts_with(
+      "The user was asked on screen to allow Olvy to control X and chose"));
 }
 
 TEST(JitRegistry, AnApplyStepThatThrowsStillDeniesTheWaiters) {
@@ -259,23 +278,26 @@ TEST(JitRegistry, UnknownNoncesAreExpired) {
 }
 
 TEST(GrantRequestEvent, WritesKeysInOrderAndLeavesOutAnAbsentActor) {
-  nlohmann::ordered_json app = GrantRequestEvent{"n1", GrantKind::app, "com.apple.Safari", "com.apple.Safari",
-                                                 "Safari", "click in Safari", "Juno"};
-  EXPECT_EQ(app.dump(),
-            R"({"nonce":"n1","kind":"app","subject":"com.apple.Safari","bundle_id":"com.apple.Safari",)"
-            R"("display_name":"Safari","action":"click in Safari","actor":"Juno"})");
-  nlohmann::ordered_json folder =
-      GrantRequestEvent{"n2", GrantKind::screen_recording, "", "", "Screen Recording", "watch", std::nullopt};
-  EXPECT_EQ(folder.dump(),
-            R"({"nonce":"n2","kind":"screen_recording","subject":"","bundle_id":"","display_name":"Screen Recording","action":"watch"})");
+  nlohmann::ordered_json app = GrantRequestEvent{
+      "n1",  GrantKind::app, "com.apple.Safari", "com.apple.Safari", "Safari", "click in Safari",
+      "Juno"};
+  EXPECT_EQ(
+      app.dump(),
+      R"({"nonce":"n1","kind":"app","subject":"com.apple.Safari","bundle_id":"com.apple.Safari",)"
+      R"("display_name":"Safari","action":"click in Safari","actor":"Juno"})");
+  nlohmann::ordered_json folder = GrantRequestEvent{
+      "n2", GrantKind::screen_recording, "", "", "Screen Recording", "watch", std::nullopt};
+  EXPECT_EQ(
+      folder.dump(),
+      R"({"nonce":"n2","kind":"screen_recording","subject":"","bundle_id":"","display_name":"Screen Recording","action":"watch"})");
 }
 
 TEST(JitRegistry, EmitsANewVersionFourNonceForEachRequest) {
   JitRegistry registry;
   std::vector<std::string> nonces;
   for (int i = 0; i < 2; ++i) {
-    (void)registry.ask([&](const GrantRequestEvent& e) { nonces.push_back(e.nonce); }, GrantKind::accessibility,
-                       "", "Accessibility", "read", 1ms, std::nullopt);
+    (void)registry.ask([&](const GrantRequestEvent& e) { nonces.push_back(e.nonce); },
+                       GrantKind::accessibility, "", "Accessibility", "read", 1ms, std::nullopt);
   }
   ASSERT_EQ(nonces.size(), 2u);
   EXPECT_NE(nonces[0], nonces[1]);

@@ -153,7 +153,7 @@ TEST(PointerCommands, TheDrivingGateRefusesBeforeAnythingElse) {
   EXPECT_TRUE(secure.events.empty());
 
   auto stopped = run_in_host({json{{"cmd", "local_panic_stop"}}, click,
-                               call("local_scroll_at", {{"monitor", "right"}, {"dy", 2}})});
+                              call("local_scroll_at", {{"monitor", "right"}, {"dy", 2}})});
   ASSERT_EQ(stopped.answers.size(), 3u);
   const std::string stop_text =
       "The user hit STOP — no more actions run on this Mac until they resume from the driving "

@@ -158,7 +158,8 @@ TEST(ParseScenarioText, RefusesTextThatIsNotJson) {
 }
 
 TEST(ParseScenarioText, RefusesANumberBeyondADouble) {
-  for (std::string_view text : {R"({"displays": [{"id": 1e400}]})", R"({"frontmost_pid": -1e400})"}) {
+  for (std::string_view text :
+       {R"({"displays": [{"id": 1e400}]})", R"({"frontmost_pid": -1e400})"}) {
     std::expected<Scenario, std::string> parsed;
     ASSERT_NO_THROW(parsed = parse_scenario_text(text)) << text;
     ASSERT_FALSE(parsed.has_value()) << text;
