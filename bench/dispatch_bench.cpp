@@ -3,10 +3,12 @@
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "context/origin.hpp"
-#include "context/origin.hpp"
 #include "main/app.hpp"
 #include "main/dispatcher.hpp"
 #include "main/startup.hpp"
+#include "platform/clock.hpp"
+#include "platform/services.hpp"
+#include "platform/simulated_mac.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/shell.headless.hpp"
 
@@ -20,12 +22,14 @@ void dispatch_sync_call(benchmark::State& state, const char* name, nlohmann::jso
   shell::HeadlessShell shell;
   runtime::Runtime runtime(1, 1);
   const context::AppContext built_context = context::build_context();
-  main::App app(shell, runtime, built_context);
+  platform::SimulatedMac mac(platform::default_scenario());
+  const platform::Services machine = mac.services(platform::system_clock());
+  main::App app(shell, runtime, built_context, machine);
   main::install_handlers(app);
   std::size_t answers = 0;
   for (auto _ : state) {
     shell.call(shell::PageCall{name, args, "main", std::string(context::app_origin),
-                               [&answers](std::expected<nlohmann::json, std::string> r) {
+                               [&answers](std::expected<nlohmann::ordered_json, std::string> r) {
                                  benchmark::DoNotOptimize(r);
                                  ++answers;
                                }});
