@@ -33,8 +33,8 @@ std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> st
   std::size_t available_in = stored.size();
   std::uint8_t* next_out = out.data();
   std::size_t available_out = out.size();
-  BrotliDecoderResult result = BrotliDecoderDecompressStream(
-      state.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+  BrotliDecoderResult result = BrotliDecoderDecompressStream(state.get(), &available_in, &next_in,
+                                                             &available_out, &next_out, nullptr);
   // One whole stream of exactly the recorded size and nothing after it;
   // anything else is a damaged value.
   if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0 || available_out != 0) {

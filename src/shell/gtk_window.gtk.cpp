@@ -325,14 +325,17 @@ void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascript
 
 #if WEBKIT_CHECK_VERSION(2, 40, 0)
 gboolean GtkWebWindow::on_script_message_with_reply(WebKitUserContentManager*, JSCValue* value,
-                                                    WebKitScriptMessageReply* reply, gpointer self) {
+                                                    WebKitScriptMessageReply* reply,
+                                                    gpointer self) {
   auto* window = static_cast<GtkWebWindow*>(self);
   if (window->destroyed_ || !window->hooks_.on_message || value == nullptr) return TRUE;
   PageReply answer(reply, jsc_value_get_context(value));
   // The bridge sends only text; anything else leaves the promise to settle empty.
   if (!jsc_value_is_string(value)) return TRUE;
   Chars text(jsc_value_to_string(value));
-  if (text) window->hooks_.on_message(window->config_.label, std::string(text.get()), std::move(answer));
+  if (text) {
+    window->hooks_.on_message(window->config_.label, std::string(text.get()), std::move(answer));
+  }
   return TRUE;
 }
 #endif

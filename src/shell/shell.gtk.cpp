@@ -97,13 +97,15 @@ gtk::GtkWebWindow* GtkShell::Impl::find(std::string_view label) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
-void GtkShell::Impl::page_message(const std::string& label, std::string text, gtk::PageReply reply) {
+void GtkShell::Impl::page_message(const std::string& label, std::string text,
+                                  gtk::PageReply reply) {
   auto* window = find(label);
   if (window == nullptr) return;
   auto request = bridge::parse_request(text);
   if (!request) {
     log::warn(log_target, "A page call was refused: " + request.error().sentence);
-    auto answer = bridge::answer_message(request.error().id, std::unexpected(request.error().sentence));
+    auto answer =
+        bridge::answer_message(request.error().id, std::unexpected(request.error().sentence));
     // A reply always settles its call; a delivered answer needs an id to find it.
     if (reply) {
       window->reply(reply, answer);
@@ -118,7 +120,8 @@ void GtkShell::Impl::page_message(const std::string& label, std::string text, gt
   call.window_label = label;
   call.origin = window->origin();
   call.answer = [this, label, generation = window->page_generation(), id = std::move(request->id),
-                 reply = std::move(reply)](std::expected<nlohmann::ordered_json, std::string> result) {
+                 reply =
+                     std::move(reply)](std::expected<nlohmann::ordered_json, std::string> result) {
     deliver_answer(label, generation, id, result, reply);
   };
   if (!call_handler) {
@@ -128,10 +131,9 @@ void GtkShell::Impl::page_message(const std::string& label, std::string text, gt
   call_handler(std::move(call));
 }
 
-void GtkShell::Impl::deliver_answer(const std::string& label, std::uint64_t generation,
-                                    const nlohmann::json& id,
-                                    const std::expected<nlohmann::ordered_json, std::string>& result,
-                                    const gtk::PageReply& reply) {
+void GtkShell::Impl::deliver_answer(
+    const std::string& label, std::uint64_t generation, const nlohmann::json& id,
+    const std::expected<nlohmann::ordered_json, std::string>& result, const gtk::PageReply& reply) {
   auto* window = find(label);
   // A page that has been replaced since the call gets nothing.
   if (window == nullptr || window->page_generation() != generation) return;
