@@ -1,7 +1,7 @@
 # Build speed: a compiler cache when one is installed, and precompiled headers
-# for the heavy third-party headers nearly every file pulls in.
+# for the heavy third-party headers most files pull in.
 
-option(OLVY_PRECOMPILED_HEADERS "Precompile the JSON, Asio and fmt headers" ON)
+option(OLVY_PRECOMPILED_HEADERS "Precompile the JSON and fmt headers" ON)
 
 # ccache, unless the caller already chose a launcher. With precompiled headers
 # ccache needs these sloppiness settings, or it refuses to cache (the header
@@ -18,15 +18,11 @@ if(OLVY_CCACHE)
   endforeach()
 endif()
 
-# The headers in every precompiled header of the project. Asio goes through
-# the project's own wrapper, which adds the include Boost 1.74 forgets.
+# The headers in every precompiled header of the project. Asio is left out:
+# it doubles the header's size, and loading it costs every file more than
+# parsing Asio saves the few that include it; a library that is mostly Asio
+# can add "runtime/asio.hpp" through HEADERS.
 set(OLVY_PRECOMPILED_HEADERS_LIST
-  <utility>
-  <boost/asio.hpp>
-  <boost/asio/awaitable.hpp>
-  <boost/asio/co_spawn.hpp>
-  <boost/asio/detached.hpp>
-  <boost/asio/use_awaitable.hpp>
   <nlohmann/json.hpp>
   <fmt/format.h>)
 
