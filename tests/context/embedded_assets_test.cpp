@@ -10,6 +10,7 @@
 
 #include "context/app_context.hpp"
 #include "context/asset_table.hpp"
+#include "support/build_paths.hpp"
 #include "support/temp_dir.hpp"
 
 namespace olvy_os::context {
@@ -140,7 +141,7 @@ TEST(EmbeddedTable, SendsNoPolicyWithAScriptChunk) {
 // file of it must come back byte for byte from memory.
 TEST(EmbeddedTable, ServesTheWholeInterfaceWithNoInterfaceFolderOnDisk) {
   const fs::path dist = OLVY_WEB_DIST_DIR;
-  const fs::path hidden = fs::path(OLVY_WEB_DIST_DIR ".hidden-by-test");
+  const fs::path hidden = std::string(OLVY_WEB_DIST_DIR) + ".hidden-by-test";
   ASSERT_TRUE(fs::is_directory(dist)) << dist;
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& item : fs::recursive_directory_iterator(dist)) {

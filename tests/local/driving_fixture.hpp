@@ -15,6 +15,7 @@
 #include "local/consent/app_grants.hpp"
 #include "platform/input_posting.hpp"
 #include "platform/scenario.hpp"
+#include "support/build_paths.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
