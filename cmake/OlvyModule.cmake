@@ -38,6 +38,7 @@ function(olvy_add_module name)
     target_include_directories(${target} PUBLIC ${include_root})
     target_link_libraries(${target} PUBLIC ${deps} ${arg_LIBRARIES} ${OLVY_COMMON_LIBRARIES})
     olvy_target_settings(${target})
+    olvy_use_precompiled_headers(${target})
   else()
     # Headers only.
     add_library(${target} INTERFACE)

@@ -87,6 +87,35 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
     assert.deepEqual(unknown, { ok: false, error: 'Command no_such_command_here not found' });
   });
 
+  it('answers malformed calls that carry an id, each with its own sentence', async () => {
+    // Raw calls, as a page could send them without the bridge module.
+    const answers = await driver.executeAsyncScript(
+      `const [calls, done] = arguments;
+       const got = {};
+       const onMessage = (event) => {
+         const message = JSON.parse(event.detail);
+         if (message.kind !== 'answer' || !(message.id in calls)) return;
+         got[message.id] = message;
+         if (Object.keys(got).length === Object.keys(calls).length) {
+           document.removeEventListener('olvy:message', onMessage);
+           done(got);
+         }
+       };
+       document.addEventListener('olvy:message', onMessage);
+       for (const detail of Object.values(calls)) {
+         document.dispatchEvent(new CustomEvent('olvy:call', { detail }));
+       }`,
+      {
+        'raw-1': '{"id":"raw-1","args":{}}',
+        'raw-2': '{"id":"raw-2","cmd":"get_workspace_info","args":[1]}',
+      },
+    );
+    assert.deepEqual(answers, {
+      'raw-1': { kind: 'answer', id: 'raw-1', ok: false, error: 'The call names no command.' },
+      'raw-2': { kind: 'answer', id: 'raw-2', ok: false, error: 'The arguments of a call must be a JSON object.' },
+    });
+  });
+
   it('sends menu-zoom with "0.75" when View > Zoom > 75% is chosen', async () => {
     await installBridge(driver);
     await record(driver, 'menu-zoom');

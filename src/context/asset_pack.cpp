@@ -129,8 +129,12 @@ std::expected<PackedAssets, std::string> pack(std::vector<SourceFile> files, int
     if (packed.blob.size() + value.size() > std::numeric_limits<std::uint32_t>::max()) {
       return std::unexpected("The compressed interface does not fit in 4 GiB.");
     }
+    if (files[i].bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+      return std::unexpected(fmt::format("{} is larger than 4 GiB.", files[i].key));
+    }
     packed.entries.push_back({files[i].key, static_cast<std::uint32_t>(packed.blob.size()),
-                              static_cast<std::uint32_t>(value.size()), files[i].bytes.size()});
+                              static_cast<std::uint32_t>(value.size()),
+                              static_cast<std::uint32_t>(files[i].bytes.size())});
     packed.blob.insert(packed.blob.end(), value.begin(), value.end());
     if (ends_with(files[i].key, ".js")) packed.script_hashes.push_back(script_hash(files[i].bytes));
     if (ends_with(files[i].key, ".html")) packed.page_hashes.push_back({files[i].key, {}});
@@ -140,7 +144,7 @@ std::expected<PackedAssets, std::string> pack(std::vector<SourceFile> files, int
 
 InMemoryTable::InMemoryTable(PackedAssets packed) : packed_(std::move(packed)) {
   for (const auto& entry : packed_.entries) {
-    entries_.push_back({entry.key, entry.offset, entry.size});
+    entries_.push_back({entry.key, entry.offset, entry.size, entry.decoded_size});
   }
   script_hashes_.assign(packed_.script_hashes.begin(), packed_.script_hashes.end());
   for (const auto& page : packed_.page_hashes) {
@@ -175,8 +179,8 @@ std::string render_table_source(const PackedAssets& packed, std::string_view blo
       blob_symbol);
   out += "constexpr AssetEntry entries[] = {\n";
   for (const auto& entry : packed.entries) {
-    out += fmt::format("    {{\"{}\", {}u, {}u}},\n", cpp_string_body(entry.key), entry.offset,
-                       entry.size);
+    out += fmt::format("    {{\"{}\", {}u, {}u, {}u}},\n", cpp_string_body(entry.key), entry.offset,
+                       entry.size, entry.decoded_size);
   }
   out += "};\n\n";
   emit_string_list(out, "script_hashes", packed.script_hashes);

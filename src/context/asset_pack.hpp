@@ -28,7 +28,7 @@ struct PackedEntry {
   std::string key;
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
-  std::uint64_t decoded_size = 0;
+  std::uint32_t decoded_size = 0;
 };
 
 struct PackedPage {

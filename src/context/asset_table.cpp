@@ -14,38 +14,37 @@ struct DecoderDeleter {
 
 }  // namespace
 
-std::optional<std::span<const std::uint8_t>> find(const AssetTable& table, std::string_view key) {
+std::optional<StoredAsset> find(const AssetTable& table, std::string_view key) {
   auto it = std::ranges::lower_bound(table.entries, key, std::less<>{}, &AssetEntry::key);
   if (it == table.entries.end() || it->key != key) return std::nullopt;
   if (std::size_t{it->offset} + it->size > table.blob.size()) return std::nullopt;
-  return table.blob.subspan(it->offset, it->size);
+  return StoredAsset{table.blob.subspan(it->offset, it->size), it->decoded_size};
 }
 
-std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> stored) {
+std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> stored,
+                                                std::size_t decoded_size) {
   std::unique_ptr<BrotliDecoderState, DecoderDeleter> state(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!state) return std::nullopt;
-  std::vector<std::uint8_t> out;
-  out.reserve(stored.size());
+  // The size is known, so the whole file decodes in one call straight into
+  // its buffer: no growing, no copy through the decoder's window in pieces.
+  std::vector<std::uint8_t> out(decoded_size);
   const std::uint8_t* next_in = stored.data();
   std::size_t available_in = stored.size();
-  BrotliDecoderResult result;
-  do {
-    // Output is taken straight from the decoder's window: no copy through an
-    // intermediate buffer.
-    std::size_t available_out = 0;
-    result = BrotliDecoderDecompressStream(state.get(), &available_in, &next_in, &available_out,
-                                           nullptr, nullptr);
-    std::size_t taken = 0;
-    while (const std::uint8_t* piece = BrotliDecoderTakeOutput(state.get(), &taken)) {
-      if (taken == 0) break;
-      out.insert(out.end(), piece, piece + taken);
-      taken = 0;
-    }
-  } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
-  // One whole stream and nothing after it; anything else is a damaged value.
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0) return std::nullopt;
+  std::uint8_t* next_out = out.data();
+  std::size_t available_out = out.size();
+  BrotliDecoderResult result = BrotliDecoderDecompressStream(state.get(), &available_in, &next_in,
+                                                             &available_out, &next_out, nullptr);
+  // One whole stream of exactly the recorded size and nothing after it;
+  // anything else is a damaged value.
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0 || available_out != 0) {
+    return std::nullopt;
+  }
   return out;
+}
+
+std::optional<std::vector<std::uint8_t>> decode(const StoredAsset& stored) {
+  return decode(stored.bytes, stored.decoded_size);
 }
 
 std::optional<std::vector<std::uint8_t>> get(const AssetTable& table, std::string_view key) {

@@ -11,11 +11,19 @@
 // read it at any time.
 namespace olvy_os::context::asset_table {
 
-// One file: its URL path and where its brotli stream sits in the blob.
+// One file: its URL path, where its brotli stream sits in the blob, and the
+// size of the file the stream holds.
 struct AssetEntry {
   std::string_view key;  // "/index.html", "/assets/index-AbCd1234.js"
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
+  std::uint32_t decoded_size = 0;
+};
+
+// The stored value of one entry and the size it decodes to.
+struct StoredAsset {
+  std::span<const std::uint8_t> bytes;
+  std::uint32_t decoded_size = 0;
 };
 
 // The script hashes that apply to one HTML page beyond the global list.
@@ -36,11 +44,14 @@ const AssetTable& embedded_assets();
 
 // The stored (compressed) value of `key`, exact match only; nothing when the
 // key is absent. No allocation.
-std::optional<std::span<const std::uint8_t>> find(const AssetTable& table, std::string_view key);
+std::optional<StoredAsset> find(const AssetTable& table, std::string_view key);
 
-// The bytes of one complete brotli stream, or nothing when the stream is
-// damaged, truncated or followed by stray bytes.
-std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> stored);
+// The `decoded_size` bytes of one complete brotli stream, or nothing when the
+// stream is damaged, truncated, followed by stray bytes or decodes to any
+// other size.
+std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> stored,
+                                                std::size_t decoded_size);
+std::optional<std::vector<std::uint8_t>> decode(const StoredAsset& stored);
 
 // Look-up and decode together: nothing for a missing key or a damaged value.
 std::optional<std::vector<std::uint8_t>> get(const AssetTable& table, std::string_view key);

@@ -20,16 +20,21 @@ using nlohmann::ordered_json;
 constexpr std::string_view script = R"js((() => {
   'use strict';
   const handler = window.webkit.messageHandlers.olvy;
+  const deliver = (message) => {
+    document.dispatchEvent(new CustomEvent('olvy:message', { detail: message }));
+  };
   document.addEventListener('olvy:probe', (event) => event.preventDefault());
   document.addEventListener('olvy:call', (event) => {
-    if (typeof event.detail === 'string') handler.postMessage(event.detail);
+    if (typeof event.detail !== 'string') return;
+    // A handler with replies answers through the promise postMessage returns;
+    // without, postMessage returns nothing and the answer is delivered.
+    const reply = handler.postMessage(event.detail);
+    if (reply && typeof reply.then === 'function') {
+      reply.then((message) => { if (typeof message === 'string') deliver(message); }, () => {});
+    }
   });
   Object.defineProperty(window, '__olvyBridge', {
-    value: Object.freeze({
-      deliver(message) {
-        document.dispatchEvent(new CustomEvent('olvy:message', { detail: message }));
-      },
-    }),
+    value: Object.freeze({ deliver }),
   });
 })();
 )js";

@@ -19,7 +19,9 @@
 //                                  {"kind": "event", "event": "<name>", "payload": ...}
 //   presence       "olvy:probe"    a cancelable event the bridge cancels
 // The host hands a message to the page as a function argument, never as
-// script text.
+// script text. Where WebKit's handler can reply, an answer instead settles the
+// promise of the call's own postMessage with the same JSON text; events are
+// always handed over as arguments.
 namespace olvy_os::shell::bridge {
 
 // The script-message handler's name and the script world it lives in.

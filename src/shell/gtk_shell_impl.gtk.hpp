@@ -53,9 +53,11 @@ struct GtkShell::Impl {
   void defer(std::function<void()> task);
   void run_tasks();
   gtk::GtkWebWindow* find(std::string_view label);
-  void page_message(const std::string& label, std::string text);
+  // A call from a page; `reply` answers it when the call came with one.
+  void page_message(const std::string& label, std::string text, gtk::PageReply reply);
   void deliver_answer(const std::string& label, std::uint64_t generation, const nlohmann::json& id,
-                      const std::expected<nlohmann::ordered_json, std::string>& result);
+                      const std::expected<nlohmann::ordered_json, std::string>& result,
+                      const gtk::PageReply& reply);
   void deliver_event(const std::optional<std::string>& target, const std::string& message);
   void attach_menu(gtk::GtkWebWindow& window);
   void standard_action(const std::string& label, std::string_view role);

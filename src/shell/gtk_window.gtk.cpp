@@ -8,6 +8,34 @@
 #include "shell/bridge.hpp"
 
 namespace olvy_os::shell::gtk {
+
+struct PageReply::State {
+#if WEBKIT_CHECK_VERSION(2, 40, 0)
+  WebKitScriptMessageReply* reply = nullptr;
+  Ref<JSCContext> context;
+  bool sent = false;
+  ~State() { webkit_script_message_reply_unref(reply); }
+#endif
+};
+
+#if WEBKIT_CHECK_VERSION(2, 40, 0)
+PageReply::PageReply(WebKitScriptMessageReply* reply, JSCContext* context)
+    : state_(std::make_shared<State>()) {
+  state_->reply = webkit_script_message_reply_ref(reply);
+  state_->context.reset(JSC_CONTEXT(g_object_ref(context)));
+}
+
+void PageReply::send(const std::string& message) const {
+  if (!state_ || state_->sent) return;
+  state_->sent = true;
+  // A string value: the page's bridge parses it as it parses delivered messages.
+  Ref<JSCValue> value(jsc_value_new_string(state_->context.get(), message.c_str()));
+  webkit_script_message_reply_return_value(state_->reply, value.get());
+}
+#else
+void PageReply::send(const std::string&) const {}
+#endif
+
 namespace {
 
 constexpr std::string_view log_target = "olvy_os::shell::gtk";
@@ -105,10 +133,17 @@ void GtkWebWindow::install_bridge(WebKitUserContentManager* manager) {
   bridge_ = true;
   const std::string world(bridge::world_name);
   const std::string handler(bridge::handler_name);
+#if WEBKIT_CHECK_VERSION(2, 40, 0)
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
+                                                                         world.c_str());
+  g_signal_connect(manager, ("script-message-with-reply-received::" + handler).c_str(),
+                   G_CALLBACK(on_script_message_with_reply), this);
+#else
   webkit_user_content_manager_register_script_message_handler_in_world(manager, handler.c_str(),
                                                                        world.c_str());
   g_signal_connect(manager, ("script-message-received::" + handler).c_str(),
                    G_CALLBACK(on_script_message), this);
+#endif
   // Only the top frame of the app's own pages: other origins and frames never see the bridge.
   const std::string pattern = bridge::app_page_pattern();
   const char* allow[] = {pattern.c_str(), nullptr};
@@ -176,8 +211,16 @@ std::string GtkWebWindow::origin() const {
   return uri == nullptr ? std::string() : bridge::origin_of(uri);
 }
 
+bool GtkWebWindow::may_deliver() const {
+  return bridge_ && !destroyed_ && origin() == context::app_origin;
+}
+
+void GtkWebWindow::reply(const PageReply& reply, const std::string& message) {
+  if (may_deliver()) reply.send(message);
+}
+
 void GtkWebWindow::deliver(const std::string& message) {
-  if (!bridge_ || destroyed_ || origin() != context::app_origin) return;
+  if (!may_deliver()) return;
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
   // The message travels as a string argument: the page never runs text the host built.
@@ -284,7 +327,24 @@ void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascript
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (value == nullptr || !jsc_value_is_string(value)) return;
   Chars text(jsc_value_to_string(value));
-  if (text) window->hooks_.on_message(window->config_.label, std::string(text.get()));
+  if (text) window->hooks_.on_message(window->config_.label, std::string(text.get()), PageReply());
 }
+
+#if WEBKIT_CHECK_VERSION(2, 40, 0)
+gboolean GtkWebWindow::on_script_message_with_reply(WebKitUserContentManager*, JSCValue* value,
+                                                    WebKitScriptMessageReply* reply,
+                                                    gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (window->destroyed_ || !window->hooks_.on_message || value == nullptr) return TRUE;
+  PageReply answer(reply, jsc_value_get_context(value));
+  // The bridge sends only text; anything else leaves the promise to settle empty.
+  if (!jsc_value_is_string(value)) return TRUE;
+  Chars text(jsc_value_to_string(value));
+  if (text) {
+    window->hooks_.on_message(window->config_.label, std::string(text.get()), std::move(answer));
+  }
+  return TRUE;
+}
+#endif
 
 }  // namespace olvy_os::shell::gtk

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +17,34 @@
 // One top-level window with its web view. Included by *.gtk.cpp only.
 namespace olvy_os::shell::gtk {
 
+// WebKitGTK 2.40 added message handlers whose postMessage returns a promise
+// the host settles: an answer then rides on its call's own reply instead of a
+// separate script call into the page. Older versions keep that script call.
+//
+// The way back to the one page call that came with a reply; empty when the
+// call had none. Copies share it; the first send wins and later ones do
+// nothing. A reply never sent settles the page's promise with undefined,
+// which the bridge ignores.
+class PageReply {
+public:
+  PageReply() = default;
+#if WEBKIT_CHECK_VERSION(2, 40, 0)
+  PageReply(WebKitScriptMessageReply* reply, JSCContext* context);
+#endif
+  explicit operator bool() const { return state_ != nullptr; }
+  // Settles the call's promise with `message`, the JSON text of an answer.
+  void send(const std::string& message) const;
+
+private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
 // What a window reports to its shell, on the main thread.
 struct WindowHooks {
-  // A bridge message (JSON text) from the page of window `label`.
-  std::function<void(const std::string& label, std::string text)> on_message;
+  // A bridge message (JSON text) from the page of window `label`, with the
+  // reply that answers it when the call came with one.
+  std::function<void(const std::string& label, std::string text, PageReply reply)> on_message;
   // A link asked for a new window with an address for the system opener.
   std::function<void(std::string uri)> open_externally;
   std::function<void(const std::string& label)> on_close_requested;
@@ -59,6 +84,8 @@ class GtkWebWindow final : public Window {
   // Hands a host-to-page message to the bridge of the page now shown, when
   // it is one of the app's own pages in a window that offers the bridge.
   void deliver(const std::string& message);
+  // Answers a call through its reply, under the same conditions as deliver.
+  void reply(const PageReply& reply, const std::string& message);
 
   // Replaces the window's menu bar.
   void set_menu_bar(GtkWidget* menu_bar);
@@ -82,6 +109,12 @@ class GtkWebWindow final : public Window {
                                    WebKitPolicyDecisionType type, gpointer self);
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                 gpointer self);
+#if WEBKIT_CHECK_VERSION(2, 40, 0)
+  static gboolean on_script_message_with_reply(WebKitUserContentManager*, JSCValue* value,
+                                               WebKitScriptMessageReply* reply, gpointer self);
+#endif
+  // True when this window may hand a message to the page now shown.
+  bool may_deliver() const;
 
   void install_bridge(WebKitUserContentManager* manager);
 

@@ -99,15 +99,20 @@ gtk::GtkWebWindow* GtkShell::Impl::find(std::string_view label) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
-void GtkShell::Impl::page_message(const std::string& label, std::string text) {
+void GtkShell::Impl::page_message(const std::string& label, std::string text,
+                                  gtk::PageReply reply) {
   auto* window = find(label);
   if (window == nullptr) return;
   auto request = bridge::parse_request(text);
   if (!request) {
     log::warn(log_target, "A page call was refused: " + request.error().sentence);
-    if (!request.error().id.is_null()) {
-      window->deliver(
-          bridge::answer_message(request.error().id, std::unexpected(request.error().sentence)));
+    auto answer =
+        bridge::answer_message(request.error().id, std::unexpected(request.error().sentence));
+    // A reply always settles its call; a delivered answer needs an id to find it.
+    if (reply) {
+      window->reply(reply, answer);
+    } else if (!request.error().id.is_null()) {
+      window->deliver(answer);
     }
     return;
   }
@@ -116,9 +121,10 @@ void GtkShell::Impl::page_message(const std::string& label, std::string text) {
   call.args = std::move(request->args);
   call.window_label = label;
   call.origin = window->origin();
-  call.answer = [this, label, generation = window->page_generation(), id = std::move(request->id)](
-                    std::expected<nlohmann::ordered_json, std::string> result) {
-    deliver_answer(label, generation, id, result);
+  call.answer = [this, label, generation = window->page_generation(), id = std::move(request->id),
+                 reply =
+                     std::move(reply)](std::expected<nlohmann::ordered_json, std::string> result) {
+    deliver_answer(label, generation, id, result, reply);
   };
   if (!call_handler) {
     call.answer(std::unexpected(std::string("No command handler is installed.")));
@@ -129,11 +135,15 @@ void GtkShell::Impl::page_message(const std::string& label, std::string text) {
 
 void GtkShell::Impl::deliver_answer(
     const std::string& label, std::uint64_t generation, const nlohmann::json& id,
-    const std::expected<nlohmann::ordered_json, std::string>& result) {
+    const std::expected<nlohmann::ordered_json, std::string>& result, const gtk::PageReply& reply) {
   auto* window = find(label);
   // A page that has been replaced since the call gets nothing.
   if (window == nullptr || window->page_generation() != generation) return;
-  window->deliver(bridge::answer_message(id, result));
+  if (reply) {
+    window->reply(reply, bridge::answer_message(id, result));
+  } else {
+    window->deliver(bridge::answer_message(id, result));
+  }
 }
 
 void GtkShell::Impl::deliver_event(const std::optional<std::string>& target,
@@ -315,8 +325,8 @@ std::expected<Window*, std::string> GtkShell::create_window(const WindowConfig& 
   }
   Impl* impl = impl_.get();
   gtk::WindowHooks hooks{
-      [impl](const std::string& label, std::string text) {
-        impl->page_message(label, std::move(text));
+      [impl](const std::string& label, std::string text, gtk::PageReply reply) {
+        impl->page_message(label, std::move(text), std::move(reply));
       },
       [](std::string uri) {
         if (auto opened = opener::open(uri); !opened) log::warn(log_target, opened.error());

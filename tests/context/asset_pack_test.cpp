@@ -1,5 +1,7 @@
 #include "context/asset_pack.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.hpp"
@@ -59,11 +61,14 @@ TEST(Pack, OrdersEntriesByKeyAndHashesEveryScript) {
   EXPECT_EQ(packed->page_hashes[0].page, "/help/index.html");
   EXPECT_EQ(packed->page_hashes[1].page, "/index.html");
   EXPECT_TRUE(packed->page_hashes[1].hashes.empty());
-  // Values sit back to back in key order.
+  // Values sit back to back in key order, each with its file's size.
   std::uint32_t offset = 0;
   for (const auto& e : packed->entries) {
     EXPECT_EQ(e.offset, offset) << e.key;
     offset += e.size;
+    auto file = std::ranges::find(files, e.key, &SourceFile::key);
+    ASSERT_NE(file, files.end()) << e.key;
+    EXPECT_EQ(e.decoded_size, file->bytes.size()) << e.key;
   }
   EXPECT_EQ(offset, packed->blob.size());
 }

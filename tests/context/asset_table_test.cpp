@@ -41,14 +41,15 @@ TEST(Decode, RestoresTheBytesOfOneWholeStream) {
       {"incompressible, many input steps", noise(50'000)},
   };
   for (const auto& c : cases) {
-    auto decoded = decode(compressed(c.data));
+    auto decoded = decode(compressed(c.data), c.data.size());
     ASSERT_TRUE(decoded.has_value()) << c.label;
     EXPECT_EQ(*decoded, c.data) << c.label;
   }
 }
 
-TEST(Decode, RefusesDamagedStreams) {
-  auto good = compressed(noise(20'000));
+TEST(Decode, RefusesDamagedStreamsAndWrongSizes) {
+  const auto original = noise(20'000);
+  auto good = compressed(original);
   auto truncated = good;
   truncated.resize(good.size() / 2);
   auto trailing = good;
@@ -58,17 +59,24 @@ TEST(Decode, RefusesDamagedStreams) {
   struct Case {
     const char* label;
     std::vector<std::uint8_t> stored;
+    std::size_t decoded_size;
   };
   const Case cases[] = {
-      {"no bytes", {}},
-      {"truncated", truncated},
-      {"stray byte after the stream", trailing},
-      {"garbage", bytes("\xFF\xFF\xFF\xFF not brotli")},
+      {"no bytes", {}, 0},
+      {"truncated", truncated, original.size()},
+      {"stray byte after the stream", trailing, original.size()},
+      {"garbage", bytes("\xFF\xFF\xFF\xFF not brotli"), 16},
+      {"recorded size one short", good, original.size() - 1},
+      {"recorded size one long", good, original.size() + 1},
+      {"empty file recorded as one byte", compressed({}), 1},
   };
-  for (const auto& c : cases) EXPECT_FALSE(decode(c.stored).has_value()) << c.label;
+  for (const auto& c : cases) {
+    EXPECT_FALSE(decode(c.stored, c.decoded_size).has_value()) << c.label;
+  }
+  EXPECT_EQ(decode(good, original.size()), original);
   // A flipped byte either breaks the stream or changes the text; it never
   // passes silently as the original.
-  auto out = decode(flipped);
+  auto out = decode(flipped, 23);
   EXPECT_TRUE(!out || *out != bytes("hello hello hello hello"));
 }
 
@@ -107,6 +115,7 @@ TEST_F(FixtureTable, FindsOnlyExactKeys) {
       {"/assets/a-1.js ", false},
   };
   for (const auto& c : cases) EXPECT_EQ(find(table, c.key).has_value(), c.found) << c.key;
+  EXPECT_EQ(find(table, "/index.html")->decoded_size, bytes("<html>entry</html>").size());
   EXPECT_EQ(get(table, "/assets/b-2.js"), bytes("console.log(2)"));
 }
 

@@ -10,6 +10,7 @@
 
 #include "context/app_context.hpp"
 #include "context/asset_table.hpp"
+#include "support/build_paths.hpp"
 #include "support/temp_dir.hpp"
 
 namespace olvy_os::context {
@@ -65,8 +66,8 @@ TEST(EmbeddedTable, FindsEveryKeyAtItsOwnEntryAndDecodesIt) {
   for (const auto& entry : table.entries) {
     auto stored = asset_table::find(table, entry.key);
     ASSERT_TRUE(stored.has_value()) << entry.key;
-    EXPECT_EQ(stored->data(), table.blob.data() + entry.offset) << entry.key;
-    EXPECT_EQ(stored->size(), entry.size) << entry.key;
+    EXPECT_EQ(stored->bytes.data(), table.blob.data() + entry.offset) << entry.key;
+    EXPECT_EQ(stored->bytes.size(), entry.size) << entry.key;
     EXPECT_TRUE(asset_table::decode(*stored).has_value()) << entry.key;
   }
 }
@@ -139,8 +140,8 @@ TEST(EmbeddedTable, SendsNoPolicyWithAScriptChunk) {
 // The build's interface folder is moved away while the table serves, and every
 // file of it must come back byte for byte from memory.
 TEST(EmbeddedTable, ServesTheWholeInterfaceWithNoInterfaceFolderOnDisk) {
-  const fs::path dist = fs::path(OLVY_BINARY_DIR) / "dist";
-  const fs::path hidden = fs::path(OLVY_BINARY_DIR) / "dist.hidden-by-test";
+  const fs::path dist = OLVY_WEB_DIST_DIR;
+  const fs::path hidden = std::string(OLVY_WEB_DIST_DIR) + ".hidden-by-test";
   ASSERT_TRUE(fs::is_directory(dist)) << dist;
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& item : fs::recursive_directory_iterator(dist)) {

@@ -18,6 +18,7 @@
 #include "local/jit/registry.hpp"
 #include "platform/input_posting.hpp"
 #include "platform/sim/scenario.hpp"
+#include "support/build_paths.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"

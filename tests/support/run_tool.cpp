@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/build_paths.hpp"
+
 extern char** environ;
 
 namespace olvy_os::testing {

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "support/build_paths.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
 

@@ -7,6 +7,7 @@
 #include "local/consent/app_grants.hpp"
 #include "local/consent/refusal.hpp"
 #include "platform/sim/scenario.hpp"
+#include "support/build_paths.hpp"
 #include "support/test_host.hpp"
 #include "support/user_folders.hpp"
 

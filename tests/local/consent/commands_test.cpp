@@ -5,6 +5,7 @@
 
 #include "local/consent/app_grants.hpp"
 #include "platform/sim/scenario.hpp"
+#include "support/build_paths.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
 #include "workspace/workspace_env.hpp"

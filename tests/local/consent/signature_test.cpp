@@ -6,6 +6,7 @@
 
 #include "local/consent/signature.hpp"
 #include "platform/process_runner.hpp"
+#include "support/build_paths.hpp"
 #include "support/run_tool.hpp"
 #include "workspace/workspace_env.hpp"
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/sim/simulated_mac.hpp"
+#include "support/build_paths.hpp"
 
 namespace olvy_os::testing {
 
