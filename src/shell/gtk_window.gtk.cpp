@@ -14,7 +14,9 @@ struct PageReply::State {
   WebKitScriptMessageReply* reply = nullptr;
   Ref<JSCContext> context;
   bool sent = false;
-  ~State() { webkit_script_message_reply_unref(reply); }
+  ~State() {
+    webkit_script_message_reply_unref(reply);
+  }
 #endif
 };
 

@@ -26,16 +26,18 @@ namespace olvy_os::shell::gtk {
 // nothing. A reply never sent settles the page's promise with undefined,
 // which the bridge ignores.
 class PageReply {
-public:
+ public:
   PageReply() = default;
 #if WEBKIT_CHECK_VERSION(2, 40, 0)
   PageReply(WebKitScriptMessageReply* reply, JSCContext* context);
 #endif
-  explicit operator bool() const { return state_ != nullptr; }
+  explicit operator bool() const {
+    return state_ != nullptr;
+  }
   // Settles the call's promise with `message`, the JSON text of an answer.
   void send(const std::string& message) const;
 
-private:
+ private:
   struct State;
   std::shared_ptr<State> state_;
 };

@@ -68,10 +68,14 @@ void InvokeSession::take_line(const std::string& line) {
     answer_card((*respond)["kind"].get<std::string>(), (*respond)["allow"].get<bool>());
     return;
   }
+  if (auto kind = request.find("await_card"); kind != request.end() && kind->is_string()) {
+    await_card(kind->get<std::string>());
+    return;
+  }
   ++invalid_lines_;
   std::cerr << fmt::format(
-      "olvy-invoke: line {} is not a call {{\"cmd\": ...}}, {{\"sleep_ms\": N}} or "
-      "{{\"respond\": {{\"kind\": K, \"allow\": B}}}}; skipped.\n",
+      "olvy-invoke: line {} is not a call {{\"cmd\": ...}}, {{\"sleep_ms\": N}}, "
+      "{{\"await_card\": K}} or {{\"respond\": {{\"kind\": K, \"allow\": B}}}}; skipped.\n",
       line_number_);
 }
 
@@ -110,19 +114,21 @@ void InvokeSession::refuse(std::string name, std::string sentence) {
   shell_.post([this, line = std::move(line)] { print(line); });
 }
 
-void InvokeSession::answer_card(const std::string& kind, bool allow) {
+std::string InvokeSession::await_card(const std::string& kind) {
   // Waits, as the interface would, for a card of this kind to be open; the
   // session's time-out ends the wait if none comes.
   for (;;) {
     for (const auto& [nonce, pending] : local::jit::registry(app_).waiting()) {
-      if (local::jit::kind_word(pending.kind) == kind) {
-        call(json{{"cmd", "local_grant_request_respond"},
-                  {"args", {{"nonce", nonce}, {"allow", allow}}}});
-        return;
-      }
+      if (local::jit::kind_word(pending.kind) == kind) return nonce;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+void InvokeSession::answer_card(const std::string& kind, bool allow) {
+  const std::string nonce = await_card(kind);
+  call(
+      json{{"cmd", "local_grant_request_respond"}, {"args", {{"nonce", nonce}, {"allow", allow}}}});
 }
 
 void InvokeSession::answered() {

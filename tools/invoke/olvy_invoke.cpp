@@ -8,6 +8,7 @@
 //   {"sleep_ms": N}
 //   {"respond": {"kind": K, "allow": B}}: waits for an open consent card of
 //     kind K and answers it through local_grant_request_respond
+//   {"await_card": K}: waits for an open consent card of kind K, unanswered
 // Output: {"seq": N, "cmd": NAME, "ok": VALUE} or {..., "err": TEXT} per call,
 // {"event": NAME, "payload": VALUE} per event, {"journal": ENTRY} per input
 // event posted to or address opened on the simulated machine. Exits 0 when input has ended and

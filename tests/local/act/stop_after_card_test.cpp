@@ -62,7 +62,8 @@ TEST(StopDuringACard, ThroughTheCommandsTheKeysOfAStoppedPressAreNeverPosted) {
   using olvy_os::testing::call;
   auto run = olvy_os::testing::invoke(
       home, {call("local_press_keys", {{"app", "Sketchbook"}, {"chord", "cmd+s"}}),
-             nlohmann::json{{"cmd", "local_panic_stop"}},
+             // STOP only once the card is open: before it, the gate alone refuses.
+             nlohmann::json{{"await_card", "app"}}, nlohmann::json{{"cmd", "local_panic_stop"}},
              nlohmann::json{{"respond", {{"kind", "app"}, {"allow", true}}}}});
   ASSERT_EQ(run.answers.size(), 3u);
   EXPECT_EQ("refused: " + run.answers[0].value("err", std::string()), stop_text) << run.answers[0];
