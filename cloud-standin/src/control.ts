@@ -66,14 +66,31 @@ export function controlRoutes(standin: Standin): Hono {
       : c.json({ detail: `The stand-in failed: ${error.message}` }, 500),
   );
 
-  // Body: {event, data, stream? ("tenant", "conversation:<id>", "terminal:<id>"), email?}.
+  // Body: {event, data?, raw?, stream? ("tenant", "conversation:<id>", "terminal:<id>"), email?};
+  // `raw` is sent as the data text unchanged, so a test can send data that is not JSON.
   control.post('/streams/push', async (c) => {
     const fields = await jsonBody(c);
     if (typeof fields.event !== 'string' || !/^[\w.:-]+$/.test(fields.event)) refuse(400, 'Name the event.');
+    if (fields.raw !== undefined && typeof fields.raw !== 'string') refuse(400, 'The raw data must be text.');
     const stream = typeof fields.stream === 'string' ? fields.stream : 'tenant';
     const tenant = tenantFor(standin, fields);
-    const delivered = standin.hub.publish(streamKey(tenant.id, stream), fields.event, fields.data ?? {});
+    const delivered = standin.hub.publish(
+      streamKey(tenant.id, stream),
+      fields.event,
+      fields.data ?? {},
+      fields.raw as string | undefined,
+    );
     return c.json({ delivered });
+  });
+
+  // Body: {count}: the next `count` tenant-stream requests, of any user, are refused with 503.
+  control.post('/streams/refuse', async (c) => {
+    const count = (await jsonBody(c)).count;
+    if (typeof count !== 'number' || !Number.isInteger(count) || count < 0 || count > 1000) {
+      refuse(400, 'The count is a whole number from 0 to 1000.');
+    }
+    standin.refuseTenantStreams = count as number;
+    return c.json({ count });
   });
 
   // Body: {stream?, email?}; without a stream every open stream of every tenant is closed.

@@ -104,6 +104,8 @@ export class Standin {
   failedLogins = new Map<string, number[]>();
   /** Set by the control interface: how the next refresh is refused. */
   refuseNextRefresh: 'detail' | 'bare' | null = null;
+  /** Set by the control interface: how many tenant-stream requests are still refused with 503. */
+  refuseTenantStreams = 0;
 
   constructor(options: StandinOptions) {
     this.now = options.now ?? Date.now;
@@ -129,6 +131,7 @@ export class Standin {
     this.failedLogins.clear();
     this.outbox = [];
     this.refuseNextRefresh = null;
+    this.refuseTenantStreams = 0;
     for (const tenant of this.seed.tenants) this.addTenant(tenant);
     for (const user of this.seed.users) this.addUser(user);
   }
