@@ -3,6 +3,7 @@ import { Navigate } from 'react-router';
 import { businessOrgSlug } from '../lib/cloud/session-token';
 import { useCurrentUser } from '../lib/cloud/current-user';
 import { useAuthStore } from '../stores/auth-store';
+import { useTenantStream } from '../features/chat/hooks/use-tenant-stream';
 
 const HomePage = lazy(() => import('../features/home/components/home-page').then((m) => ({ default: m.HomePage })));
 
@@ -19,6 +20,12 @@ function useWindowWidth(): number {
   return width;
 }
 
+// Until the chat engine holds it, the signed-in page holds the window's stream connection.
+function WindowTenantStream() {
+  useTenantStream();
+  return null;
+}
+
 /** The page of "/": the main shell, or the compact shell for a business workspace in a narrow window. */
 export function DashboardEntry() {
   const width = useWindowWidth();
@@ -27,5 +34,10 @@ export function DashboardEntry() {
   if (width < MOBILE_MAX_WIDTH && hasUser && slug) {
     return <Navigate to={`/m/${encodeURIComponent(slug)}`} replace />;
   }
-  return <HomePage />;
+  return (
+    <>
+      <WindowTenantStream />
+      <HomePage />
+    </>
+  );
 }
