@@ -44,10 +44,10 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
   });
 
   it('reconnects the tenant stream after the cloud drops it', async () => {
-    await until('the open stream', async () => ((await driver.executeScript(`return ${streamStatus}`)) === 'open' ? true : null), 20_000);
+    await until('the open stream', async () => ((await driver.executeScript(`return ${streamStatus}`)) === 'connected' ? true : null), 20_000);
     await system.cloud('POST', '/streams/drop', {});
-    await until('the reconnecting stream', async () => ((await driver.executeScript(`return ${streamStatus}`)) !== 'open' ? true : null), 10_000);
-    await until('the stream open again', async () => ((await driver.executeScript(`return ${streamStatus}`)) === 'open' ? true : null), 30_000);
+    await until('the reconnecting stream', async () => ((await driver.executeScript(`return ${streamStatus}`)) !== 'connected' ? true : null), 10_000);
+    await until('the stream open again', async () => ((await driver.executeScript(`return ${streamStatus}`)) === 'connected' ? true : null), 30_000);
   });
 
   it('never writes the session token into the host log', async () => {
