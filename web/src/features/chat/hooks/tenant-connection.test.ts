@@ -58,6 +58,28 @@ function rig(overrides: Partial<TenantConnectionDeps> = {}, inferenceMode: strin
   return { ...r, connection };
 }
 
+/** A real cloud client whose refreshes answer from `fetch`. */
+function cloudClientFor(
+  storage: ReturnType<typeof memoryStorage>,
+  clock: ManualClock,
+  fetch: () => Promise<Response>,
+  events = new EventTarget(),
+  secure: { token: string | null } = { token: 'r1' },
+): CloudClient {
+  return createCloudClient({
+    apiBase: 'https://cloud.test/api',
+    storage,
+    clock,
+    events,
+    secure: {
+      getRefreshToken: async () => secure.token,
+      setRefreshToken: async (t) => void (secure.token = t),
+      deleteRefreshToken: async () => void (secure.token = null),
+    },
+    fetch: fetch as typeof globalThis.fetch,
+  });
+}
+
 beforeEach(() => FakeEventSource.reset());
 afterEach(() => vi.restoreAllMocks());
 
@@ -83,22 +105,34 @@ describe('reconnecting', () => {
     expect(clock.pending()).toEqual([3000]);
   });
 
-  it('refreshes a token about to expire before opening, and tries again 3 s after a network failure', async () => {
-    const { connection, clock, refresh, stale } = rig();
-    stale.value = true;
-    refresh.mockResolvedValueOnce('network').mockImplementationOnce(async () => {
-      stale.value = false;
-      return 'ok';
+  it('refreshes a token that expires in 10 s before opening, and tries again 3 s after a network failure', async () => {
+    const clock = new ManualClock();
+    const storage = memoryStorage({ olvy_jwt: makeJwt({ exp: 10 }) });
+    const fresh = makeJwt({ exp: 4_000_000_000 });
+    const answers: Array<() => Response> = [
+      () => {
+        throw new TypeError('Failed to fetch');
+      },
+      () => Response.json({ jwt: fresh, refresh_token: 'r2' }),
+    ];
+    const fetch = vi.fn(async () => answers.shift()!());
+    const client = cloudClientFor(storage, clock, fetch);
+    const { connection } = rig({
+      clock,
+      address: () => `https://cloud.test/api/stream?token=${storage.get('olvy_jwt')}`,
+      jwtIsStale: client.jwtIsStale,
+      tryRefreshToken: client.tryRefreshToken,
+      endSession: client.endSession,
     });
     connection.connect();
+    connection.connect();
     expect(chat().wsStatus).toBe('connecting');
-    await settle();
+    await vi.waitFor(() => expect(clock.pending()).toEqual([3000]));
     expect(FakeEventSource.opened).toHaveLength(0);
-    expect(clock.pending()).toEqual([3000]);
     clock.advance(3000);
-    await settle();
-    expect(refresh).toHaveBeenCalledTimes(2);
-    expect(FakeEventSource.opened).toHaveLength(1);
+    await vi.waitFor(() => expect(FakeEventSource.opened).toHaveLength(1));
+    expect(fetch).toHaveBeenCalledTimes(2);
+    expect(FakeEventSource.last!.url).toBe(`https://cloud.test/api/stream?token=${fresh}`);
   });
 
   it('ends the session when the refresh after an error is refused, and connects no more', async () => {
@@ -108,18 +142,13 @@ describe('reconnecting', () => {
     const expired = vi.fn();
     events.addEventListener('olvy:auth_expired', expired);
     const clock = new ManualClock();
-    const client: CloudClient = createCloudClient({
-      apiBase: 'https://cloud.test/api',
+    const client = cloudClientFor(
       storage,
       clock,
+      async () => new Response(JSON.stringify({ detail: 'Session revoked.' }), { status: 401 }),
       events,
-      secure: {
-        getRefreshToken: async () => secure.token,
-        setRefreshToken: async (t) => void (secure.token = t),
-        deleteRefreshToken: async () => void (secure.token = null),
-      },
-      fetch: async () => new Response(JSON.stringify({ detail: 'Session revoked.' }), { status: 401 }),
-    });
+      secure,
+    );
     const { connection } = rig({
       clock,
       jwtIsStale: client.jwtIsStale,

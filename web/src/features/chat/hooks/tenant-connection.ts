@@ -74,6 +74,7 @@ export function createTenantConnection(deps: TenantConnectionDeps): TenantConnec
   let retries = 0;
   let retryTimer: TimerHandle | null = null;
   let libraryTimer: TimerHandle | null = null;
+  let refreshing = false;
   // Bumped by close, so a refresh that settles afterwards connects nothing.
   let generation = 0;
 
@@ -183,7 +184,10 @@ export function createTenantConnection(deps: TenantConnectionDeps): TenantConnec
   }
 
   function connect() {
-    if (connected && source) return;
+    // A connect asked for while a refresh is on its way is the one that refresh leads to.
+    if ((connected && source) || refreshing) return;
+    if (retryTimer !== null) clock.clearTimeout(retryTimer);
+    retryTimer = null;
     source?.close();
     source = null;
     if (!deps.jwtIsStale()) {
@@ -192,8 +196,10 @@ export function createTenantConnection(deps: TenantConnectionDeps): TenantConnec
     }
     chat().setWsStatus('connecting');
     const asked = generation;
+    refreshing = true;
     void refresh().then((outcome) => {
       if (asked !== generation) return;
+      refreshing = false;
       if (outcome === 'ok') connect();
       else if (outcome === 'network') arm(STALE_REFRESH_RETRY_MS, connect);
       else deps.endSession();
@@ -202,6 +208,7 @@ export function createTenantConnection(deps: TenantConnectionDeps): TenantConnec
 
   function close() {
     generation += 1;
+    refreshing = false;
     if (retryTimer !== null) clock.clearTimeout(retryTimer);
     if (libraryTimer !== null) clock.clearTimeout(libraryTimer);
     retryTimer = null;
