@@ -3,9 +3,19 @@ import { Navigate } from 'react-router';
 import { businessOrgSlug } from '../lib/cloud/session-token';
 import { useCurrentUser } from '../lib/cloud/current-user';
 import { useAuthStore } from '../stores/auth-store';
-import { useTenantStream } from '../features/chat/hooks/use-tenant-stream';
+import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider';
 
-const HomePage = lazy(() => import('../features/home/components/home-page').then((m) => ({ default: m.HomePage })));
+// Until the conversation drawer comes, the chat is one more section of the signed-in page.
+const HomePage = lazy(async () => {
+  const [home, chat] = await Promise.all([
+    import('../features/home/components/home-page'),
+    import('../features/chat/components/chat-section'),
+  ]);
+  const sections = home.homeSections.flatMap((section) =>
+    section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: chat.ChatSection }] : [section],
+  );
+  return { default: () => <home.HomePage sections={sections} /> };
+});
 
 /** Below this width a business workspace gets the compact shell. */
 export const MOBILE_MAX_WIDTH = 768;
@@ -20,12 +30,6 @@ function useWindowWidth(): number {
   return width;
 }
 
-// Until the chat engine holds it, the signed-in page holds the window's stream connection.
-function WindowTenantStream() {
-  useTenantStream();
-  return null;
-}
-
 /** The page of "/": the main shell, or the compact shell for a business workspace in a narrow window. */
 export function DashboardEntry() {
   const width = useWindowWidth();
@@ -34,10 +38,10 @@ export function DashboardEntry() {
   if (width < MOBILE_MAX_WIDTH && hasUser && slug) {
     return <Navigate to={`/m/${encodeURIComponent(slug)}`} replace />;
   }
+  // The engine owns the window's stream connection.
   return (
-    <>
-      <WindowTenantStream />
+    <ChatEngineProvider>
       <HomePage />
-    </>
+    </ChatEngineProvider>
   );
 }

@@ -57,6 +57,8 @@ export interface ChatActions {
   freezeLingeringAcks(slug: string): void;
   resolveApprovalAck(approvalId: string, result: 'approved' | 'denied'): void;
   renameAgent(oldSlug: string, newSlug: string): void;
+  /** Adds artifacts announced after their message was filed, wherever it is. */
+  appendArtifacts(messageId: string, artifacts: readonly ChatArtifact[]): void;
   setByoAuthError(slug: string, messageId: string, error: string): void;
   clearByoAuthError(): void;
   reset(): void;
@@ -315,6 +317,20 @@ export const useChatStore = create<ChatState>()((setState) => {
             ? state.statusAcks.map((a) => (a.agentSlug === oldSlug ? { ...a, agentSlug: newSlug } : a))
             : state.statusAcks,
         };
+      }),
+
+    appendArtifacts: (messageId, artifacts) =>
+      update((state) => {
+        for (const [slug, list] of Object.entries(state.messages)) {
+          const at = list.findIndex((m) => m.id === messageId);
+          if (at < 0) continue;
+          const old = list[at]!;
+          const merged = dedupeArtifacts([...(old.artifacts ?? []), ...artifacts]);
+          if (sameItems(merged, old.artifacts)) return {};
+          const updated = { ...old, artifacts: merged };
+          return { messages: { ...state.messages, [slug]: list.map((m, i) => (i === at ? updated : m)) } };
+        }
+        return {};
       }),
 
     setByoAuthError: (slug, messageId, error) =>
