@@ -5,6 +5,7 @@ import { getConnInfo } from '@hono/node-server/conninfo';
 import { timingSafeEqual } from 'node:crypto';
 import { Hono, type Context } from 'hono';
 import { sendVerificationCode } from './handlers/auth';
+import { DEFAULT_REPLY } from './handlers/conversations';
 import { issueLocalAction } from './handlers/machine';
 import { HttpError, isRecord, refuse } from './http';
 import { streamKey, type Standin, type Tenant } from './state';
@@ -45,6 +46,10 @@ function tenantFor(standin: Standin, fields: Record<string, unknown>): Tenant {
 }
 
 const USER_SWITCHES = ['mfa', 'email_verified', 'password_set', 'onboarding_complete'] as const;
+const USER_MODES = {
+  billing_mode: ['standard', 'subscription', 'byo', 'credits'],
+  inference_mode: ['all_api', 'claude_code'],
+} as const;
 
 export function controlRoutes(standin: Standin): Hono {
   const control = new Hono();
@@ -67,14 +72,51 @@ export function controlRoutes(standin: Standin): Hono {
       : c.json({ detail: `The stand-in failed: ${error.message}` }, 500),
   );
 
-  // Body: {event, data, stream? ("tenant", "conversation:<id>", "terminal:<id>"), email?}.
+  // Body: {event, data?, raw?, stream? ("tenant", "conversation:<id>", "terminal:<id>"), email?};
+  // `raw` is sent as the data text unchanged, so a test can send data that is not JSON.
   control.post('/streams/push', async (c) => {
     const fields = await jsonBody(c);
     if (typeof fields.event !== 'string' || !/^[\w.:-]+$/.test(fields.event)) refuse(400, 'Name the event.');
+    if (fields.raw !== undefined && typeof fields.raw !== 'string') refuse(400, 'The raw data must be text.');
     const stream = typeof fields.stream === 'string' ? fields.stream : 'tenant';
     const tenant = tenantFor(standin, fields);
-    const delivered = standin.hub.publish(streamKey(tenant.id, stream), fields.event, fields.data ?? {});
+    const delivered = standin.hub.publish(
+      streamKey(tenant.id, stream),
+      fields.event,
+      fields.data ?? {},
+      fields.raw as string | undefined,
+    );
     return c.json({ delivered });
+  });
+
+  // Body: {text, chunk_size?, pause_ms?}: how the reply to the next sent message is streamed.
+  control.post('/replies/next', async (c) => {
+    const fields = await jsonBody(c);
+    const text =
+      typeof fields.text === 'string' && fields.text !== '' ? fields.text : refuse(400, 'Give the reply text.');
+    const whole = (value: unknown, fallback: number, min: number, max: number) => {
+      if (value === undefined) return fallback;
+      if (typeof value !== 'number' || !Number.isInteger(value) || value < min || value > max) {
+        return refuse(400, `Chunk sizes and pauses are whole numbers from ${min} to ${max}.`);
+      }
+      return value;
+    };
+    standin.nextReply = {
+      text,
+      chunkSize: whole(fields.chunk_size, DEFAULT_REPLY.chunkSize, 1, 100_000),
+      pauseMs: whole(fields.pause_ms, DEFAULT_REPLY.pauseMs, 0, 60_000),
+    };
+    return c.json({ ok: true });
+  });
+
+  // Body: {count}: the next `count` tenant-stream requests, of any user, are refused with 503.
+  control.post('/streams/refuse', async (c) => {
+    const count = (await jsonBody(c)).count;
+    if (typeof count !== 'number' || !Number.isInteger(count) || count < 0 || count > 1000) {
+      refuse(400, 'The count is a whole number from 0 to 1000.');
+    }
+    standin.refuseTenantStreams = count as number;
+    return c.json({ count });
   });
 
   // Body: {stream?, email?}; without a stream every open stream of every tenant is closed.
@@ -146,6 +188,14 @@ export function controlRoutes(standin: Standin): Hono {
       } else {
         user.profile.onboarding_complete = value;
       }
+    }
+    for (const [key, allowed] of Object.entries(USER_MODES)) {
+      const value = fields[key];
+      if (value === undefined) continue;
+      if (typeof value !== 'string' || !(allowed as readonly string[]).includes(value)) {
+        refuse(400, `The field ${key} is one of ${allowed.join(', ')}.`);
+      }
+      user.profile[key] = value;
     }
     return c.json({ user: standin.publicUser(user) });
   });

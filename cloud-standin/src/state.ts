@@ -104,6 +104,12 @@ export class Standin {
   failedLogins = new Map<string, number[]>();
   /** Set by the control interface: how the next refresh is refused. */
   refuseNextRefresh: 'detail' | 'bare' | null = null;
+  /** Set by the control interface: how many tenant-stream requests are still refused with 503. */
+  refuseTenantStreams = 0;
+  /** Set by the control interface: how the next reply is written. */
+  nextReply: ReplyScript | null = null;
+  /** Replies being streamed, by conversation id; a cancel marks one. */
+  repliesInProgress = new Map<string, { cancelled: boolean }>();
 
   constructor(options: StandinOptions) {
     this.now = options.now ?? Date.now;
@@ -129,6 +135,10 @@ export class Standin {
     this.failedLogins.clear();
     this.outbox = [];
     this.refuseNextRefresh = null;
+    this.refuseTenantStreams = 0;
+    this.nextReply = null;
+    for (const reply of this.repliesInProgress.values()) reply.cancelled = true;
+    this.repliesInProgress.clear();
     for (const tenant of this.seed.tenants) this.addTenant(tenant);
     for (const user of this.seed.users) this.addUser(user);
   }
@@ -253,6 +263,13 @@ export class Standin {
   stamp(): string {
     return new Date(this.now()).toISOString();
   }
+}
+
+/** How the next streamed reply is written. */
+export interface ReplyScript {
+  readonly text: string;
+  readonly chunkSize: number;
+  readonly pauseMs: number;
 }
 
 /** Stream keys are per tenant, so one user's events never reach another's stream. */

@@ -5,6 +5,8 @@ export interface StreamEvent {
   readonly event: string;
   readonly data: unknown;
   readonly id: string;
+  /** Sent as the data text unchanged instead of as JSON (malformed-data tests). */
+  readonly raw?: string;
 }
 
 export interface StreamSink {
@@ -28,9 +30,9 @@ export class StreamHub {
   }
 
   /** Answers how many open streams received the event. */
-  publish(key: string, event: string, data: unknown): number {
+  publish(key: string, event: string, data: unknown, raw?: string): number {
     const targets = [...(this.sinks.get(key) ?? [])];
-    const message = { event, data, id: String(++this.nextId) };
+    const message: StreamEvent = { event, data, id: String(++this.nextId), ...(raw === undefined ? {} : { raw }) };
     for (const sink of targets) sink.push(message);
     return targets.length;
   }

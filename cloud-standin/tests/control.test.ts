@@ -101,6 +101,26 @@ describe('control interface', () => {
     expect((await second.next())?.event).toBe('goals_changed');
   });
 
+  it('sends raw data text unchanged, and JSON otherwise', async () => {
+    const stream = await listen(t.api.conversations.tenantStreamUrl());
+    await t.control('/streams/push', { body: { event: 'subscription_changed', raw: '{not json' } });
+    await t.control('/streams/push', { body: { event: 'subscription_changed', data: { billing_mode: 'byo' } } });
+    expect((await stream.next())?.data).toBe('{not json');
+    expect(JSON.parse((await stream.next())?.data ?? '')).toEqual({ billing_mode: 'byo' });
+  });
+
+  it('refuses the next tenant-stream requests it was told to, journalling each', async () => {
+    expect((await t.control('/streams/refuse', { body: { count: 2 } })).body).toEqual({ count: 2 });
+    const statuses: number[] = [];
+    for (let i = 0; i < 3; i++) {
+      const stream = await listen(t.api.conversations.tenantStreamUrl());
+      statuses.push(stream.status);
+    }
+    expect(statuses).toEqual([503, 503, 200]);
+    const entries = (await t.control('/journal?operation=conversations.tenantStreamUrl')).body.entries;
+    expect(entries.map((e: { status: number }) => e.status)).toEqual([503, 503, 200]);
+  });
+
   it('forgets a stream once the client closes it', async () => {
     const stream = await listen(t.api.conversations.tenantStreamUrl());
     expect((await t.control('/streams')).body).toEqual({ open: 1 });
@@ -165,6 +185,8 @@ describe('control interface', () => {
   it.each([
     ['an unknown refusal mode', '/refresh/refuse', { mode: 'loud' }],
     ['an event name with a line break', '/streams/push', { event: 'a\nb' }],
+    ['raw data that is not text', '/streams/push', { event: 'goals_changed', raw: 5 }],
+    ['a refusal count that is not a whole number', '/streams/refuse', { count: 1.5 }],
     ['an action without a verb', '/local-actions', {}],
   ])('refuses %s', async (_label, path, body) => {
     expect((await t.control(path, { body })).status).toBe(400);

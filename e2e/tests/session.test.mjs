@@ -5,7 +5,7 @@ import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { clickButton, installBridge, invoke, onSignInPage, typeSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, until } from '../lib/system.mjs';
+import { cloudOrigin, sleep, until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -18,6 +18,16 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
 
   const journal = async (operation) =>
     (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+
+  // True once the journal has not grown for a second.
+  let lastLength = -1;
+  const quiet = async () => {
+    const { length } = (await system.cloud('GET', '/journal')).entries;
+    const still = length === lastLength;
+    lastLength = length;
+    if (!still) await sleep(1_000);
+    return still;
+  };
 
   it('signs in with the seeded user', async () => {
     await until('the sign-in page', () => onSignInPage(driver), 20_000);
@@ -44,10 +54,10 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
   });
 
   it('reconnects the tenant stream after the cloud drops it', async () => {
-    await until('the open stream', async () => ((await driver.executeScript(`return ${streamStatus}`)) === 'open' ? true : null), 20_000);
+    await until('the open stream', async () => ((await driver.executeScript(`return ${streamStatus}`)) === 'connected' ? true : null), 20_000);
     await system.cloud('POST', '/streams/drop', {});
-    await until('the reconnecting stream', async () => ((await driver.executeScript(`return ${streamStatus}`)) !== 'open' ? true : null), 10_000);
-    await until('the stream open again', async () => ((await driver.executeScript(`return ${streamStatus}`)) === 'open' ? true : null), 30_000);
+    await until('the reconnecting stream', async () => ((await driver.executeScript(`return ${streamStatus}`)) !== 'connected' ? true : null), 10_000);
+    await until('the stream open again', async () => ((await driver.executeScript(`return ${streamStatus}`)) === 'connected' ? true : null), 30_000);
   });
 
   it('never writes the session token into the host log', async () => {
@@ -97,6 +107,9 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
       async () => (await invoke(driver, 'keychain_get', { key: 'olvy_refresh' })).value,
       20_000,
     );
+    // The page's start-up requests are done first: one still under way when the
+    // tokens are refused would refresh the session on its own.
+    await until('the page settled', quiet, 20_000);
     const refreshesBefore = (await journal('auth.refresh')).length;
     const logoutsBefore = (await journal('auth.logout')).length;
     await system.cloud('POST', '/session-tokens/refuse', {});

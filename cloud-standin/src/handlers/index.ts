@@ -2,6 +2,7 @@
 // the generic store.
 import type { RouteTable } from '../routes';
 import { authHandlers } from './auth';
+import { conversationHandlers } from './conversations';
 import { machineHandlers } from './machine';
 import { miscHandlers } from './misc';
 import { streamHandlers } from './streams';
@@ -9,6 +10,7 @@ import type { HandlerTable } from './types';
 
 export const handlers: HandlerTable = {
   ...authHandlers,
+  ...conversationHandlers,
   ...streamHandlers,
   ...machineHandlers,
   ...miscHandlers,

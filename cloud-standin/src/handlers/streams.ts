@@ -2,6 +2,7 @@
 // terminal session. Events arrive through the hub (the control interface pushes
 // them); a drop closes the stream so that the client reconnects.
 import { streamSSE } from 'hono/streaming';
+import { HttpError } from '../http';
 import { streamKey } from '../state';
 import type { StreamEvent } from '../stream-hub';
 import { callerOf, type CallContext, type HandlerTable } from './types';
@@ -41,7 +42,7 @@ function serve(call: CallContext, stream: string): Response {
       while (!ended) {
         const next = queue.shift();
         if (next) {
-          await sse.writeSSE({ event: next.event, data: JSON.stringify(next.data), id: next.id });
+          await sse.writeSSE({ event: next.event, data: next.raw ?? JSON.stringify(next.data), id: next.id });
         } else {
           await new Promise<void>((resolve) => (wake = resolve));
         }
@@ -54,7 +55,16 @@ function serve(call: CallContext, stream: string): Response {
 }
 
 export const streamHandlers: HandlerTable = {
-  'conversations.tenantStreamUrl': { handle: (call) => serve(call, 'tenant') },
+  'conversations.tenantStreamUrl': {
+    handle: (call) => {
+      // Set by the control interface, to show how a client rides out a refusing cloud.
+      if (call.standin.refuseTenantStreams > 0) {
+        call.standin.refuseTenantStreams -= 1;
+        throw new HttpError(503, 'The event stream is not available right now; try again shortly.');
+      }
+      return serve(call, 'tenant');
+    },
+  },
   'conversations.streamUrl': {
     handle: (call) => serve(call, `conversation:${call.params.conversationId ?? ''}`),
   },

@@ -3,8 +3,19 @@ import { Navigate } from 'react-router';
 import { businessOrgSlug } from '../lib/cloud/session-token';
 import { useCurrentUser } from '../lib/cloud/current-user';
 import { useAuthStore } from '../stores/auth-store';
+import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider';
 
-const HomePage = lazy(() => import('../features/home/components/home-page').then((m) => ({ default: m.HomePage })));
+// Until the conversation drawer comes, the chat is one more section of the signed-in page.
+const HomePage = lazy(async () => {
+  const [home, chat] = await Promise.all([
+    import('../features/home/components/home-page'),
+    import('../features/chat/components/chat-section'),
+  ]);
+  const sections = home.homeSections.flatMap((section) =>
+    section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: chat.ChatSection }] : [section],
+  );
+  return { default: () => <home.HomePage sections={sections} /> };
+});
 
 /** Below this width a business workspace gets the compact shell. */
 export const MOBILE_MAX_WIDTH = 768;
@@ -27,5 +38,10 @@ export function DashboardEntry() {
   if (width < MOBILE_MAX_WIDTH && hasUser && slug) {
     return <Navigate to={`/m/${encodeURIComponent(slug)}`} replace />;
   }
-  return <HomePage />;
+  // The engine owns the window's stream connection.
+  return (
+    <ChatEngineProvider>
+      <HomePage />
+    </ChatEngineProvider>
+  );
 }

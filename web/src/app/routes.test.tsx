@@ -222,9 +222,10 @@ describe('tenant stream on the signed-in page', () => {
 
     act(() => stream.open());
     expect(status).toHaveTextContent('Connected');
+    expect(status).toHaveAttribute('data-stream-status', 'connected');
     act(() => stream.fail());
-    expect(status).toHaveAttribute('data-stream-status', 'reconnecting');
-    expect(status).toHaveTextContent('Reconnecting…');
+    expect(status).toHaveAttribute('data-stream-status', 'error');
+    expect(status).toHaveTextContent('Connection lost. Retrying…');
     expect(lines.filter((line) => line.includes(jwt))).toEqual([]);
   });
 });

@@ -48,8 +48,13 @@ export class FakeEventSource implements EventSourceLike {
   }
 
   emit(type: string, data: unknown) {
+    this.emitRaw(type, JSON.stringify(data));
+  }
+
+  /** Sends the data text as it is, JSON or not. */
+  emitRaw(type: string, text: string) {
     for (const listener of this.listeners.get(type) ?? []) {
-      listener(new MessageEvent(type, { data: JSON.stringify(data) }));
+      listener(new MessageEvent(type, { data: text }));
     }
   }
 }

@@ -1,5 +1,6 @@
 // Every store back to its first state, so no test sees another's leftovers.
 import { initialAuthState, useAuthStore } from '../stores/auth-store';
+import { useChatStore } from '../stores/chat-store';
 import { useNotificationStore } from '../stores/notification-store';
 import { useVoiceStore } from '../stores/voice-store';
 import { useWorldLookStore } from '../stores/world-look-store';
@@ -8,6 +9,7 @@ import { resetWebglProbe } from '../lib/page/webgl';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
+  useChatStore.getState().reset();
   useNotificationStore.setState({ notifications: [] });
   useVoiceStore.setState({ pushToTalk: false });
   useWorldLookStore.setState({ look: null });

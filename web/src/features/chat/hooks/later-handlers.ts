@@ -1,0 +1,49 @@
+// Stream events whose effects belong to views not built yet: replies, work
+// progress and delegation, approvals, voice, local inference and the activity
+// log. They are received and dropped until their owner passes its handlers to
+// the connection; this list is the whole of what is still missing.
+import type { StreamHandler } from './stream-handlers';
+
+const notYet: StreamHandler = () => {};
+
+export const laterHandlers = {
+  // Replies of the conversation engine.
+  message_start: notYet,
+  message_delta: notYet,
+  message_end: notYet,
+  message_artifacts: notYet,
+  mirror_inbound: notYet,
+  mirror_outbound: notYet,
+  companion_updated: notYet,
+  integration_connect_prompt: notYet,
+  // Delegation and work progress.
+  task_dispatched: notYet,
+  task_started: notYet,
+  task_progress: notYet,
+  task_status_ack: notYet,
+  tool_executed: notYet,
+  task_completed: notYet,
+  task_failed: notYet,
+  bot_spawned: notYet,
+  bot_dissolved: notYet,
+  helper_state_change: notYet,
+  recurring_task_started: notYet,
+  recurring_task_completed: notYet,
+  recurring_task_failed: notYet,
+  ke_artifact: notYet,
+  // The mirror's part is the knowledge mirror's; the chat's part comes with work progress.
+  knowledge_changed: (payload, context) => {
+    if (context.isDesktop) context.hooks.knowledgeMirrorEvent('knowledge_changed', payload);
+  },
+  // Approvals.
+  tool_approval_request: notYet,
+  tool_approval_resolved: notYet,
+  // Voice.
+  dispatch_voice_inject: notYet,
+  // Local inference.
+  byo_sub_prompt: notYet,
+  byo_sub_background: notYet,
+} satisfies Record<string, StreamHandler>;
+
+/** The activity log's line for an event; none until the activity log exists. */
+export const laterActivityLine: (type: string, payload: Readonly<Record<string, unknown>>) => void = () => {};
