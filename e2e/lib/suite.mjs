@@ -2,6 +2,8 @@
 // started before its tests and stopped after them, with the processes' output
 // shown when a test or the start failed.
 import { after, afterEach, before } from 'node:test';
+import { startChromium } from './chromium.mjs';
+import { startFixtureServer } from './fixture-server.mjs';
 import { createSystem } from './system.mjs';
 
 /**
@@ -33,4 +35,26 @@ export function systemForSuite(options = {}, { startTimeoutMs = 180_000, ready }
   });
 
   return system;
+}
+
+/**
+ * The same for a suite of page-script tests: the fixture page server and one
+ * headless Chromium for the whole `describe`. `ready({ browser, pages })` runs
+ * once both are up.
+ */
+export function chromiumForSuite({ ready } = {}) {
+  const harness = { browser: undefined, pages: undefined };
+
+  before(async () => {
+    harness.pages = await startFixtureServer();
+    harness.browser = await startChromium();
+    await ready?.(harness);
+  }, { timeout: 60_000 });
+
+  after(async () => {
+    await harness.browser?.quit();
+    await harness.pages?.close();
+  });
+
+  return harness;
 }

@@ -2,10 +2,10 @@
 // reading and finding controls, acting on them, dialogs, key presses and the
 // rect probe, against fixture pages served over loopback HTTP.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, it } from 'node:test';
-import { ScriptThrew, startChromium } from '../lib/chromium.mjs';
-import { startFixtureServer } from '../lib/fixture-server.mjs';
+import { beforeEach, describe, it } from 'node:test';
+import { ScriptThrew } from '../lib/chromium.mjs';
 import { built, withBlocks } from '../lib/page-scripts.mjs';
+import { chromiumForSuite } from '../lib/suite.mjs';
 
 const sensitiveEnding = " — credentials and payment details are the user's to enter";
 
@@ -13,14 +13,10 @@ describe('element scripts in Chromium', { timeout: 120_000 }, () => {
   let browser;
   let pages;
 
-  before(async () => {
-    pages = await startFixtureServer();
-    browser = await startChromium();
-  }, { timeout: 60_000 });
-
-  after(async () => {
-    await browser?.quit();
-    await pages?.close();
+  chromiumForSuite({
+    ready: (started) => {
+      ({ browser, pages } = started);
+    },
   });
 
   const answer = async (script) => JSON.parse(await browser.run(script));

@@ -2,23 +2,18 @@
 // evaluate, the library blocks and the fixed snippets, against fixture pages
 // served over loopback HTTP.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startChromium } from '../lib/chromium.mjs';
-import { startFixtureServer } from '../lib/fixture-server.mjs';
+import { before, describe, it } from 'node:test';
 import { built, withBlocks } from '../lib/page-scripts.mjs';
+import { chromiumForSuite } from '../lib/suite.mjs';
 
 describe('page scripts in Chromium', { timeout: 120_000 }, () => {
   let browser;
   let pages;
 
-  before(async () => {
-    pages = await startFixtureServer();
-    browser = await startChromium();
-  }, { timeout: 60_000 });
-
-  after(async () => {
-    await browser?.quit();
-    await pages?.close();
+  chromiumForSuite({
+    ready: (started) => {
+      ({ browser, pages } = started);
+    },
   });
 
   const answer = async (script) => JSON.parse(await browser.run(script));
