@@ -49,8 +49,7 @@ void knowledge_save_to_page(benchmark::State& state) {
     main::Host host(shell, runtime, built_context, machine);
     std::size_t delivered = 0;
     shell.on_emit([&delivered](const shell::EmittedEvent&) { ++delivered; });
-    std::thread(workspace::start_file_watcher, host.app(), root / "knowledge", root / "skills")
-        .detach();
+    workspace::spawn_file_watcher(host.app(), root / "knowledge", root / "skills");
 
     // Waits (at most 10 s) for the next event; false when none came.
     auto wait_for_event = [&shell, &delivered] {

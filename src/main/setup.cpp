@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -144,9 +143,8 @@ std::expected<void, std::string> app_setup(App& app) {
   std::error_code ignored;
   std::filesystem::create_directories(root / "workspace" / "knowledge", ignored);
   std::filesystem::create_directories(root / "workspace" / "skills", ignored);
-  std::thread(workspace::start_file_watcher, app, root / "workspace" / "knowledge",
-              root / "workspace" / "skills")
-      .detach();
+  workspace::spawn_file_watcher(app, root / "workspace" / "knowledge",
+                                root / "workspace" / "skills");
 
   claude_bridge::sweep_orphaned_sessions(app.machine().processes);
   return install_app_menu(app);

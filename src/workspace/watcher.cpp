@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -256,7 +257,8 @@ void WatcherCore::note(const std::string& action, const std::string& path, Stead
 // ---- the thread ----------------------------------------------------------
 
 void start_file_watcher(command::App app, std::filesystem::path knowledge,
-                        std::filesystem::path skills) {
+                        std::filesystem::path skills,
+                        std::shared_ptr<WatcherState::Lifetime> lifetime) {
   auto source = InotifyEventSource::create();
   if (!source) {
     log::error(log_target, "[olvy-os] Failed to create file watcher: " + source.error());
@@ -270,19 +272,27 @@ void start_file_watcher(command::App app, std::filesystem::path knowledge,
   }
   log::info(log_target, "[olvy-os] File watcher started for knowledge/ and skills/");
 
-  WatcherState& state = app.state<WatcherState>();
-  const std::shared_ptr<WatcherState::Lifetime> lifetime = state.lifetime();
-  WatcherCore core(knowledge.string(), skills.string(), state);
+  std::optional<WatcherCore> core;
   for (;;) {
     {
+      // The host's state and shell are used only while the host is known to live.
       std::lock_guard alive(lifetime->mutex);
       if (lifetime->ended) return;
-      for (auto& event : core.step(**source, app.machine().clock.steady_now())) {
+      if (!core) core.emplace(knowledge.string(), skills.string(), app.state<WatcherState>());
+      for (auto& event : core->step(**source, app.machine().clock.steady_now())) {
         app.emit(std::move(event.name), std::move(event.payload));
       }
     }
     std::this_thread::sleep_for(poll_interval);
   }
+}
+
+void spawn_file_watcher(const command::App& app, std::filesystem::path knowledge,
+                        std::filesystem::path skills) {
+  // Taken here, while the host surely lives, so the thread can tell when it is gone.
+  auto lifetime = app.state<WatcherState>().lifetime();
+  std::thread(start_file_watcher, app, std::move(knowledge), std::move(skills), std::move(lifetime))
+      .detach();
 }
 
 }  // namespace olvy_os::workspace

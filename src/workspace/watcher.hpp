@@ -132,8 +132,13 @@ class WatcherCore {
 };
 
 // The watcher thread's body: watches both folders and emits to every window
-// until the host goes away.
+// until the host whose `lifetime` it is goes away.
 void start_file_watcher(command::App app, std::filesystem::path knowledge,
+                        std::filesystem::path skills,
+                        std::shared_ptr<WatcherState::Lifetime> lifetime);
+
+// Starts that thread for the host of `app`, not waited for.
+void spawn_file_watcher(const command::App& app, std::filesystem::path knowledge,
                         std::filesystem::path skills);
 
 }  // namespace olvy_os::workspace

@@ -14,6 +14,7 @@
 
 #include "platform/clock.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_host.hpp"
 
 namespace olvy_os::workspace {
 namespace {
@@ -339,6 +340,19 @@ TEST(InotifyEventSource, MissingFolderCannotBeWatched) {
   auto source = InotifyEventSource::create();
   ASSERT_TRUE(source.has_value());
   EXPECT_FALSE((*source)->watch(dir / "missing").has_value());
+}
+
+TEST(SetWatcherPaused, SetsAndClearsTheHostsPauseOnly) {
+  olvy_os::testing::TestHost host;
+  olvy_os::testing::TestHost other;
+  for (bool paused : {true, false, true}) {
+    auto answer = host.call("set_watcher_paused", {{"paused", paused}});
+    ASSERT_TRUE(answer.has_value()) << answer.error();
+    EXPECT_EQ(*answer, nullptr);
+    EXPECT_EQ(host.app.state<WatcherState>().paused(), paused);
+  }
+  EXPECT_FALSE(other.app.state<WatcherState>().paused());
+  EXPECT_FALSE(host.call("set_watcher_paused", {{"paused", "yes"}}).has_value());
 }
 
 }  // namespace
