@@ -104,6 +104,17 @@ void InotifyEventSource::watch_tree(const std::string& folder, std::vector<FileE
   }
 }
 
+void InotifyEventSource::forget_tree(const std::string& folder) {
+  for (auto it = folders_.begin(); it != folders_.end();) {
+    if (it->second == folder || it->second.starts_with(folder + "/")) {
+      ::inotify_rm_watch(fd_, it->first);
+      it = folders_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 std::vector<FileEvent> InotifyEventSource::take() {
   std::vector<FileEvent> events;
   alignas(inotify_event) std::array<char, 64 * 1024> buffer;
@@ -130,7 +141,12 @@ std::vector<FileEvent> InotifyEventSource::take() {
       if (raw.mask & IN_CREATE) {
         events.push_back({"created", {path}});
         if (is_dir) watch_tree(path, &events);
-      } else if (raw.mask & (IN_MODIFY | IN_MOVED_FROM)) {
+      } else if (raw.mask & IN_MOVED_FROM) {
+        events.push_back({"modified", {path}});
+        // Its watches would go on naming the old path; a move inside the tree
+        // watches it again under the new one.
+        if (is_dir) forget_tree(path);
+      } else if (raw.mask & IN_MODIFY) {
         events.push_back({"modified", {path}});
       } else if (raw.mask & IN_MOVED_TO) {
         events.push_back({"modified", {path}});

@@ -61,6 +61,8 @@ class InotifyEventSource final : public FileEventSource {
   // Watches `folder` and its sub-folders (links not followed); with
   // `report`, everything found below it goes into `out` as created.
   void watch_tree(const std::string& folder, std::vector<FileEvent>* report);
+  // Stops watching `folder` and everything below it.
+  void forget_tree(const std::string& folder);
 
   int fd_;
   std::unordered_map<int, std::string> folders_;  // watch descriptor -> folder text

@@ -335,6 +335,34 @@ TEST(InotifyEventSource, RenamedFolderReportsUnderItsNewName) {
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "Old/Plan.md"), 0);
 }
 
+TEST(InotifyEventSource, FolderMovedOutOfTheTreeIsNoLongerReported) {
+  TempDir dir;
+  const std::string knowledge = (dir / "knowledge").string();
+  fs::create_directories(knowledge + "/Gone");
+  auto source = InotifyEventSource::create();
+  ASSERT_TRUE(source.has_value()) << source.error();
+  ASSERT_TRUE((*source)->watch(knowledge).has_value());
+  WatcherState state;
+  platform::ManualClock clock;
+  WatcherCore core(knowledge, (dir / "skills").string(), state);
+
+  fs::rename(knowledge + "/Gone", dir / "Outside");
+  write_file(dir / "Outside" / "Plan.md", "saved outside");
+  // A save in the tree afterwards marks the point by which the other would have come.
+  write_file(knowledge + "/Marker.md", "marker");
+  auto more = pump(core, **source, clock, [](const auto& events) {
+    for (const auto& e : events) {
+      if (e.payload["path"] == "Marker.md") return true;
+    }
+    return false;
+  });
+  auto paths = paths_of(more);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "Marker.md"), 1)
+      << ::testing::PrintToString(paths);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "Gone/Plan.md"), 0)
+      << ::testing::PrintToString(paths);
+}
+
 TEST(InotifyEventSource, MissingFolderCannotBeWatched) {
   TempDir dir;
   auto source = InotifyEventSource::create();
