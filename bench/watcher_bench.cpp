@@ -49,7 +49,7 @@ void knowledge_save_to_page(benchmark::State& state) {
     main::Host host(shell, runtime, built_context, machine);
     std::size_t delivered = 0;
     shell.on_emit([&delivered](const shell::EmittedEvent&) { ++delivered; });
-    workspace::spawn_file_watcher(host.app(), root / "knowledge", root / "skills");
+    workspace::start_file_watcher(host.app(), root / "knowledge", root / "skills");
 
     // Waits (at most 10 s) for the next event; false when none came.
     auto wait_for_event = [&shell, &delivered] {
@@ -62,7 +62,7 @@ void knowledge_save_to_page(benchmark::State& state) {
       return true;
     };
 
-    // The watcher sets up its watches on its own thread: saves until one is heard.
+    // Saves until one is heard: the first pass may find the folder not yet quiet.
     bool ready = false;
     for (int attempt = 0; attempt < 5 && !ready; ++attempt) {
       write_note(root / "knowledge" / "Warm-up.md", "warm-up " + std::to_string(attempt));

@@ -143,7 +143,7 @@ std::expected<void, std::string> app_setup(App& app) {
   std::error_code ignored;
   std::filesystem::create_directories(root / "workspace" / "knowledge", ignored);
   std::filesystem::create_directories(root / "workspace" / "skills", ignored);
-  workspace::spawn_file_watcher(app, root / "workspace" / "knowledge",
+  workspace::start_file_watcher(app, root / "workspace" / "knowledge",
                                 root / "workspace" / "skills");
 
   claude_bridge::sweep_orphaned_sessions(app.machine().processes);

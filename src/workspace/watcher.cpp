@@ -272,9 +272,32 @@ void WatcherCore::note(const std::string& action, const std::string& path, Stead
 
 // ---- the thread ----------------------------------------------------------
 
-void start_file_watcher(command::App app, std::filesystem::path knowledge,
-                        std::filesystem::path skills,
-                        std::shared_ptr<WatcherState::Lifetime> lifetime) {
+namespace {
+
+// The watcher thread's body, until the host whose `lifetime` it is goes away.
+void run_watcher(command::App app, std::unique_ptr<FileEventSource> source, std::string knowledge,
+                 std::string skills, std::shared_ptr<WatcherState::Lifetime> lifetime) {
+  std::optional<WatcherCore> core;
+  for (;;) {
+    {
+      // The host's state and shell are used only while the host is known to live.
+      std::lock_guard alive(lifetime->mutex);
+      if (lifetime->ended) return;
+      if (!core) core.emplace(knowledge, skills, app.state<WatcherState>());
+      for (auto& event : core->step(*source, app.machine().clock.steady_now())) {
+        app.emit(std::move(event.name), std::move(event.payload));
+      }
+    }
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
+}  // namespace
+
+void start_file_watcher(const command::App& app, const std::filesystem::path& knowledge,
+                        const std::filesystem::path& skills) {
+  // The watches are set up before this returns, so nothing saved after set-up is missed
+  // and the log lines keep their place among set-up's.
   auto source = InotifyEventSource::create();
   if (!source) {
     log::error(log_target, "[olvy-os] Failed to create file watcher: " + source.error());
@@ -287,27 +310,8 @@ void start_file_watcher(command::App app, std::filesystem::path knowledge,
     log::error(log_target, "[olvy-os] Failed to watch skills dir: " + watched.error());
   }
   log::info(log_target, "[olvy-os] File watcher started for knowledge/ and skills/");
-
-  std::optional<WatcherCore> core;
-  for (;;) {
-    {
-      // The host's state and shell are used only while the host is known to live.
-      std::lock_guard alive(lifetime->mutex);
-      if (lifetime->ended) return;
-      if (!core) core.emplace(knowledge.string(), skills.string(), app.state<WatcherState>());
-      for (auto& event : core->step(**source, app.machine().clock.steady_now())) {
-        app.emit(std::move(event.name), std::move(event.payload));
-      }
-    }
-    std::this_thread::sleep_for(poll_interval);
-  }
-}
-
-void spawn_file_watcher(const command::App& app, std::filesystem::path knowledge,
-                        std::filesystem::path skills) {
-  // Taken here, while the host surely lives, so the thread can tell when it is gone.
-  auto lifetime = app.state<WatcherState>().lifetime();
-  std::thread(start_file_watcher, app, std::move(knowledge), std::move(skills), std::move(lifetime))
+  std::thread(run_watcher, app, std::unique_ptr<FileEventSource>(std::move(*source)),
+              knowledge.string(), skills.string(), app.state<WatcherState>().lifetime())
       .detach();
 }
 

@@ -133,14 +133,9 @@ class WatcherCore {
   std::unordered_map<std::string, std::string> content_hashes_;
 };
 
-// The watcher thread's body: watches both folders and emits to every window
-// until the host whose `lifetime` it is goes away.
-void start_file_watcher(command::App app, std::filesystem::path knowledge,
-                        std::filesystem::path skills,
-                        std::shared_ptr<WatcherState::Lifetime> lifetime);
-
-// Starts that thread for the host of `app`, not waited for.
-void spawn_file_watcher(const command::App& app, std::filesystem::path knowledge,
-                        std::filesystem::path skills);
+// Watches both folders and starts the watcher thread, which emits to every
+// window until the host of `app` goes away; the thread is not waited for.
+void start_file_watcher(const command::App& app, const std::filesystem::path& knowledge,
+                        const std::filesystem::path& skills);
 
 }  // namespace olvy_os::workspace
