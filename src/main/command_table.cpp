@@ -149,7 +149,7 @@ const Command commands[] = {
     not_built<std::string, std::string>("rename_ke_folder", sync, "oldPath", "newPath"),
     not_built<std::string>("ensure_ke_folder", sync, "folderPath"),
     not_built<std::string, std::string>("move_ke_on_disk", sync, "fromPath", "toPath"),
-    not_built<bool>("set_watcher_paused", sync, "paused"),
+    command<&workspace::commands::set_watcher_paused>("set_watcher_paused", sync, "paused"),
     not_built<std::string>("get_ke_id_by_path", sync, "absPath"),
     not_built<std::string>("delete_ke_by_id", sync, "keId"),
     not_built<std::string>("delete_ke_from_disk", sync, "relPath"),

@@ -26,6 +26,7 @@
 #include "main/menu.hpp"
 #include "runtime/runtime.hpp"
 #include "workspace/root.hpp"
+#include "workspace/watcher.hpp"
 
 namespace olvy_os::main {
 namespace {
@@ -142,6 +143,8 @@ std::expected<void, std::string> app_setup(App& app) {
   std::error_code ignored;
   std::filesystem::create_directories(root / "workspace" / "knowledge", ignored);
   std::filesystem::create_directories(root / "workspace" / "skills", ignored);
+  workspace::start_file_watcher(app, root / "workspace" / "knowledge",
+                                root / "workspace" / "skills");
 
   claude_bridge::sweep_orphaned_sessions(app.machine().processes);
   return install_app_menu(app);

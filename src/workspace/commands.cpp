@@ -1,6 +1,7 @@
 #include "workspace/commands.hpp"
 
 #include "workspace/access.hpp"
+#include "workspace/watcher.hpp"
 
 namespace olvy_os::workspace::commands {
 
@@ -24,6 +25,11 @@ command::Result<std::vector<GrantedFolder>> grant_folder_access(
 command::Result<std::vector<GrantedFolder>> revoke_folder_access(
     const command::CommandContext& /*ctx*/, std::string path) {
   return workspace::revoke_folder_access(path);
+}
+
+command::Result<void> set_watcher_paused(const command::CommandContext& ctx, bool paused) {
+  ctx.app.state<WatcherState>().set_paused(paused);
+  return {};
 }
 
 }  // namespace olvy_os::workspace::commands

@@ -8,7 +8,7 @@
 #include "workspace/root.hpp"
 
 // The workspace's commands, all synchronous. Each is a thin reader of the
-// functions beside it and never uses the application handle.
+// functions beside it.
 namespace olvy_os::workspace::commands {
 
 // No arguments; never fails.
@@ -28,5 +28,8 @@ command::Result<std::vector<GrantedFolder>> grant_folder_access(const command::C
 // `path`: fails only when the grant list could not be read or saved.
 command::Result<std::vector<GrantedFolder>> revoke_folder_access(const command::CommandContext& ctx,
                                                                  std::string path);
+
+// `paused`: holds back every file-watcher event until cleared; never fails.
+command::Result<void> set_watcher_paused(const command::CommandContext& ctx, bool paused);
 
 }  // namespace olvy_os::workspace::commands

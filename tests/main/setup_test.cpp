@@ -196,10 +196,11 @@ TEST(AppSetup, RunsItsStepsInOrderAndExitCleansUpThePool) {
   std::vector<std::string> messages;
   for (const auto& line : folders.log_lines()) messages.push_back(log_message(line));
   const std::vector<std::string_view> in_order = {
-      "Olvy OS v",                                // the start line
-      "[olvy-os] Workspace created",              // the workspace
-      "[machine] A browser pairing is stored",    // the pairing
-      "[olvy-os] reaped 1 orphaned Claude Code",  // the sweep
+      "Olvy OS v",                                                  // the start line
+      "[olvy-os] Workspace created",                                // the workspace
+      "[machine] A browser pairing is stored",                      // the pairing
+      "[olvy-os] File watcher started for knowledge/ and skills/",  // after both folders
+      "[olvy-os] reaped 1 orphaned Claude Code",                    // the sweep
       "[claude-bridge] All 0 sessions cleaned up",
       "App exiting — all sessions cleaned up",
   };

@@ -103,5 +103,39 @@ TEST(WorkspaceThroughInvoke, SeveralProcessesGrantingAtOnceLoseNoGrant) {
   EXPECT_EQ(stored, granted);
 }
 
+// The watcher runs once set-up has run: a note written meanwhile is one event,
+// and nothing comes while the interface has paused it. The writes come from a
+// shell that feeds the program's input between them.
+TEST(WorkspaceThroughInvoke, SetUpStartsTheWatcherAndThePauseHoldsItBack) {
+  TempDir home;
+  const std::string knowledge = (home / "VeziRA" / "workspace" / "knowledge").string();
+  const std::string feed =
+      "sleep 1; printf '# Plan' > \"$KNOWLEDGE/Plan.md\"; sleep 2;"
+      " echo '{\"cmd\":\"set_watcher_paused\",\"args\":{\"paused\":true}}'; sleep 0.5;"
+      " printf '# Later' > \"$KNOWLEDGE/Later.md\"; sleep 2";
+  auto run = olvy_os::testing::run_tool(
+      "/bin/sh", {"-c", "(" + feed + ") | \"$INVOKE\" --setup --timeout 30"}, "",
+      {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+       "-OLVY_WORKSPACE_DIR", "KNOWLEDGE=" + knowledge,
+       "INVOKE=" + olvy_os::testing::built_program("tools/olvy-invoke")});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  std::vector<json> events;
+  bool paused = false;
+  for (const auto& line : run.lines) {
+    json parsed = json::parse(line);
+    if (parsed.contains("event")) events.push_back(parsed);
+    if (parsed.value("cmd", "") == "set_watcher_paused") {
+      EXPECT_EQ(parsed["ok"], nullptr) << line;
+      paused = true;
+    }
+  }
+  EXPECT_TRUE(paused) << run.out;
+  ASSERT_EQ(events.size(), 1u) << run.out;
+  EXPECT_EQ(events[0]["event"], "ke_file_changed");
+  EXPECT_EQ(
+      events[0]["payload"],
+      json({{"abs_path", knowledge + "/Plan.md"}, {"action", "modified"}, {"path", "Plan.md"}}));
+}
+
 }  // namespace
 }  // namespace olvy_os::workspace

@@ -1,7 +1,10 @@
 // olvy-invoke: runs commands against the host's dispatcher with the headless
 // shell and prints every answer and event as a JSON line.
 //
-//   olvy-invoke [--scenario FILE] [--timeout SECONDS] [--card-timeout SECONDS] < lines
+//   olvy-invoke [--scenario FILE] [--timeout SECONDS] [--card-timeout SECONDS] [--setup] < lines
+//
+// --setup runs the host's set-up step (workspace folders, file watcher ...)
+// before the first input line.
 //
 // Input, one JSON object per line:
 //   {"cmd": NAME, "args": {...}, "window": "main", "origin": "olvy://localhost"}
@@ -42,13 +45,16 @@ using namespace olvy_os;
 struct Options {
   double timeout_seconds = 30;
   std::optional<std::string> scenario;
+  bool setup = false;
 };
 
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--scenario" && i + 1 < argc) {
+    if (arg == "--setup") {
+      options.setup = true;
+    } else if (arg == "--scenario" && i + 1 < argc) {
       options.scenario = argv[++i];
     } else if (arg == "--card-timeout" && i + 1 < argc) {
       char* end = nullptr;
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
   auto options = parse_options(argc, argv);
   if (!options) {
     std::cerr << "usage: olvy-invoke [--scenario FILE] [--timeout SECONDS] [--card-timeout "
-                 "SECONDS] < lines\n";
+                 "SECONDS] [--setup] < lines\n";
     return 2;
   }
   auto mac = options->scenario ? platform::SimulatedMac::from_file(*options->scenario)
@@ -98,6 +104,12 @@ int main(int argc, char** argv) {
   (void)shell.create_window(window);
 
   tools::InvokeSession session(app, shell, std::cout);
+  if (options->setup) {
+    if (auto ready = main::app_setup(app); !ready) {
+      std::cerr << "olvy-invoke: set-up failed: " << ready.error() << "\n";
+      return 2;
+    }
+  }
   // Entries arrive on the thread that posted them; printing stays on the main
   // thread, after whatever was printed before.
   (*mac)->journal().subscribe([&shell, &session](const platform::Journal::Entry& entry) {

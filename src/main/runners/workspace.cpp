@@ -13,5 +13,6 @@ OLVY_COMMAND_RUNNER(&workspace::commands::grant_folder_access)
 OLVY_COMMAND_RUNNER(&workspace::commands::revoke_folder_access)
 OLVY_COMMAND_RUNNER(&workspace::commands::get_workspace_info)
 OLVY_COMMAND_RUNNER(&workspace::commands::init_workspace)
+OLVY_COMMAND_RUNNER(&workspace::commands::set_watcher_paused)
 
 }  // namespace olvy_os
