@@ -271,6 +271,7 @@ TEST(AcceptFolderTrust, SetsTheFlagOnlyInAReadableObjectAndKeepsTheRest) {
        "{\n  \"projects\": {\n    \"" + folder + "\": {\n      \"hasTrustDialogAccepted\": true\n    }\n  }\n}"},
       {"invalid JSON", std::string("{\"projects\": "), 0644, "{\"projects\": "},
       {"not an object", std::string("[1, 2]"), 0644, "[1, 2]"},
+      {"not UTF-8", std::string("{\"a\": \"\xff\"}"), 0644, "{\"a\": \"\xff\"}"},
       {"projects not an object", std::string(R"({"projects": 3})"), 0644, R"({"projects": 3})"},
       {"flag already true", flag_true_unsorted, 0640, flag_true_unsorted},
       {"flag false",
