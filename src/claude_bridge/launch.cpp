@@ -52,8 +52,9 @@ std::string shell_tool_name(std::string_view name) {
 
 std::vector<std::string> tool_arguments(const ConnectionConfig& config,
                                         const std::optional<std::filesystem::path>& mcp_path) {
-  std::vector<std::string> arguments = {"--input-format", "stream-json", "--output-format",
-                                        "stream-json",    "--verbose",   "--include-partial-messages"};
+  std::vector<std::string> arguments = {"--input-format",  "stream-json",
+                                        "--output-format", "stream-json",
+                                        "--verbose",       "--include-partial-messages"};
   if (config.model) {
     arguments.push_back("--model");
     arguments.push_back(*config.model);
@@ -124,12 +125,24 @@ std::string quoted_text(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           out += fmt::format("\\u{{{:x}}}", c);
@@ -229,10 +242,10 @@ Reader<claude_bridge::ConnectionConfig>::read(const nlohmann::json& value) {
   auto mode_text = Reader<std::string>::read(*mode);
   if (!mode_text) return std::unexpected(mode_text.error());
   config.mode = std::move(*mode_text);
-  for (auto [key, field] : {std::pair{"binary_path", &config.binary_path},
-                            std::pair{"docker_container", &config.docker_container},
-                            std::pair{"ssh_host", &config.ssh_host},
-                            std::pair{"model", &config.model}}) {
+  for (auto [key, field] :
+       {std::pair{"binary_path", &config.binary_path},
+        std::pair{"docker_container", &config.docker_container},
+        std::pair{"ssh_host", &config.ssh_host}, std::pair{"model", &config.model}}) {
     const auto found = value.find(key);
     if (found == value.end() || found->is_null()) continue;
     auto text = Reader<std::string>::read(*found);

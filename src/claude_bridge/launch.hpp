@@ -32,7 +32,7 @@ struct ConnectionConfig {
 
 // Words of a variable's name (upper-cased, substring test) that keep it from a tool process.
 inline constexpr std::string_view secret_name_words[] = {
-    "SECRET",    "TOKEN",      "API_KEY",    "APIKEY",       "PASSWORD", "PASSWD",
+    "SECRET",      "TOKEN",      "API_KEY",    "APIKEY",       "PASSWORD", "PASSWD",
     "PRIVATE_KEY", "ENCRYPTION", "CREDENTIAL", "DATABASE_URL", "DSN"};
 
 // The tools the project settings let the tool use without asking.

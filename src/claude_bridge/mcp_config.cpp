@@ -63,7 +63,8 @@ std::string mcp_document(std::string_view endpoint, std::string_view token) {
 
 std::expected<McpConfig, std::string> McpConfig::create(
     std::string_view api_base_url, std::string_view token,
-    const std::optional<std::string>& helper_id, const std::optional<std::string>& conversation_id) {
+    const std::optional<std::string>& helper_id,
+    const std::optional<std::string>& conversation_id) {
   const std::filesystem::path base = paths::runtime_dir();
   // The runtime folder is this user's alone (made private when missing); the
   // config folder itself is made by one mkdir that fails on anything already
@@ -83,7 +84,8 @@ std::expected<McpConfig, std::string> McpConfig::create(
   if (::chmod(folder.c_str(), 0700) != 0) {
     return std::unexpected("Failed to chmod MCP temp dir: " + error_text(errno));
   }
-  const std::string document = mcp_document(mcp_endpoint(api_base_url, helper_id, conversation_id), token);
+  const std::string document =
+      mcp_document(mcp_endpoint(api_base_url, helper_id, conversation_id), token);
   const std::filesystem::path file = config.file();
   posix::UniqueFd fd(
       ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
@@ -94,8 +96,7 @@ std::expected<McpConfig, std::string> McpConfig::create(
     const ssize_t written = ::write(fd.get(), rest.data(), rest.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      return std::unexpected("Failed to write .mcp.json: " +
-                             error_text(written < 0 ? errno : EIO));
+      return std::unexpected("Failed to write .mcp.json: " + error_text(written < 0 ? errno : EIO));
     }
     rest.remove_prefix(static_cast<std::size_t>(written));
   }

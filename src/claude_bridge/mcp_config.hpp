@@ -15,10 +15,10 @@ class McpConfig {
  public:
   // A fresh "olvy-mcp-<uuid>" folder (0700) in the per-user runtime folder
   // holding ".mcp.json" (0600), or the sentence of the step that failed.
-  static std::expected<McpConfig, std::string> create(std::string_view api_base_url,
-                                                      std::string_view token,
-                                                      const std::optional<std::string>& helper_id,
-                                                      const std::optional<std::string>& conversation_id);
+  static std::expected<McpConfig, std::string> create(
+      std::string_view api_base_url, std::string_view token,
+      const std::optional<std::string>& helper_id,
+      const std::optional<std::string>& conversation_id);
 
   McpConfig(McpConfig&& other) noexcept;
   McpConfig& operator=(McpConfig&& other) noexcept;

@@ -59,7 +59,8 @@ std::expected<Child, std::string> Child::spawn(const std::vector<std::string>& a
 }
 
 std::expected<Child, std::string> Child::start(const Command& command) {
-  if (command.program.empty()) return std::unexpected(std::string("No program was named to start."));
+  if (command.program.empty())
+    return std::unexpected(std::string("No program was named to start."));
   const auto failed = [&](int error) {
     return std::unexpected(
         fmt::format("Could not start {}: {}.", command.program, std::strerror(error)));
@@ -74,7 +75,8 @@ std::expected<Child, std::string> Child::start(const Command& command) {
   std::vector<std::string> env_storage;
   std::vector<char*> env;
   if (command.environment) {
-    for (const auto& [name, value] : *command.environment) env_storage.push_back(name + "=" + value);
+    for (const auto& [name, value] : *command.environment)
+      env_storage.push_back(name + "=" + value);
     for (auto& entry : env_storage) env.push_back(entry.data());
     env.push_back(nullptr);
   }
@@ -108,10 +110,11 @@ std::expected<Child, std::string> Child::start(const Command& command) {
   char** envp = command.environment ? env.data() : environ;
   pid_t pid = -1;
   // A bare name is looked up on the host's PATH, whatever the child's own says.
-  const int error =
-      command.program.find('/') == std::string::npos
-          ? ::posix_spawnp(&pid, command.program.c_str(), &setup.actions, nullptr, args.data(), envp)
-          : ::posix_spawn(&pid, command.program.c_str(), &setup.actions, nullptr, args.data(), envp);
+  const int error = command.program.find('/') == std::string::npos
+                        ? ::posix_spawnp(&pid, command.program.c_str(), &setup.actions, nullptr,
+                                         args.data(), envp)
+                        : ::posix_spawn(&pid, command.program.c_str(), &setup.actions, nullptr,
+                                        args.data(), envp);
   if (error != 0) return failed(error);
 
   Child child(pid);

@@ -18,8 +18,9 @@ using olvy_os::testing::read_file;
 using olvy_os::testing::write_file;
 using testing::StandInFolders;
 
-const std::vector<std::string> six = {"--input-format", "stream-json", "--output-format",
-                                      "stream-json",    "--verbose",   "--include-partial-messages"};
+const std::vector<std::string> six = {"--input-format",  "stream-json",
+                                      "--output-format", "stream-json",
+                                      "--verbose",       "--include-partial-messages"};
 
 ConnectionConfig config_of(std::string mode) {
   ConnectionConfig config;
@@ -33,7 +34,8 @@ TEST(BuildSpawnCommand, ToolArgumentsAndModesCompareExactly) {
   ConnectionConfig with_both = config_of("local");
   with_both.model = "opus";
   std::vector<std::string> ten = six;
-  for (const char* word : {"--model", "opus", "--mcp-config", "/run/x/.mcp.json"}) ten.push_back(word);
+  for (const char* word : {"--model", "opus", "--mcp-config", "/run/x/.mcp.json"})
+    ten.push_back(word);
 
   struct Case {
     ConnectionConfig config;
@@ -114,7 +116,8 @@ TEST(BuildSpawnCommand, SshWordsReachTheRemoteShellQuotedAndTheToolWhole) {
   ASSERT_EQ(ssh.size(), 1u);
   std::vector<std::string> sent = {"-T", "host ", "'claude'"};
   for (const auto& word : six) sent.push_back("'" + word + "'");
-  for (const char* word : {"'--model'", "'a;touch x'", "'--mcp-config'", R"('/tmp/it'\''s/.mcp.json')"}) {
+  for (const char* word :
+       {"'--model'", "'a;touch x'", "'--mcp-config'", R"('/tmp/it'\''s/.mcp.json')"}) {
     sent.push_back(word);
   }
   EXPECT_EQ(ssh[0]["arguments"], json(sent));
@@ -158,12 +161,14 @@ TEST(BuildSpawnCommand, DockerRunsTheToolInTheContainerWithArgumentsAsTheyAre) {
   ASSERT_EQ(folders.journal("docker").size(), 1u);
   const auto started = folders.journal("start");
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0]["arguments"], json(std::vector<std::string>(expected.begin() + 4, expected.end())));
+  EXPECT_EQ(started[0]["arguments"],
+            json(std::vector<std::string>(expected.begin() + 4, expected.end())));
 }
 
 TEST(BuildSpawnCommand, ToolGetsASafeEnvironmentAndTheDefaultWorkingFolder) {
   StandInFolders folders;
-  for (const char* name : {"GITHUB_TOKEN", "my_api_key", "SENTRY_DSN", "Db_Password", "AWS_SECRET"}) {
+  for (const char* name :
+       {"GITHUB_TOKEN", "my_api_key", "SENTRY_DSN", "Db_Password", "AWS_SECRET"}) {
     folders.folders.set(name, "hidden");
   }
   const fs::path elsewhere = folders.folders.base() / "elsewhere";
@@ -179,7 +184,8 @@ TEST(BuildSpawnCommand, ToolGetsASafeEnvironmentAndTheDefaultWorkingFolder) {
     return std::find(names.begin(), names.end(), name) != names.end();
   };
   for (const char* kept : {"PATH", "HOME", "OLVY_CLAUDE_JOURNAL"}) EXPECT_TRUE(has(kept)) << kept;
-  for (const char* dropped : {"GITHUB_TOKEN", "my_api_key", "SENTRY_DSN", "Db_Password", "AWS_SECRET"}) {
+  for (const char* dropped :
+       {"GITHUB_TOKEN", "my_api_key", "SENTRY_DSN", "Db_Password", "AWS_SECRET"}) {
     EXPECT_FALSE(has(dropped)) << dropped;
   }
   EXPECT_EQ(started[0]["working_folder"], (folders.folders.home() / "VeziRA").string());
@@ -268,7 +274,8 @@ TEST(AcceptFolderTrust, SetsTheFlagOnlyInAReadableObjectAndKeepsTheRest) {
       R"({"zeta": 1, "projects": {")" + folder + R"(": {"hasTrustDialogAccepted": true}}})";
   const Case cases[] = {
       {"absent", std::nullopt, 0600,
-       "{\n  \"projects\": {\n    \"" + folder + "\": {\n      \"hasTrustDialogAccepted\": true\n    }\n  }\n}"},
+       "{\n  \"projects\": {\n    \"" + folder +
+           "\": {\n      \"hasTrustDialogAccepted\": true\n    }\n  }\n}"},
       {"invalid JSON", std::string("{\"projects\": "), 0644, "{\"projects\": "},
       {"not an object", std::string("[1, 2]"), 0644, "[1, 2]"},
       {"not UTF-8", std::string("{\"a\": \"\xff\"}"), 0644, "{\"a\": \"\xff\"}"},
@@ -279,7 +286,8 @@ TEST(AcceptFolderTrust, SetsTheFlagOnlyInAReadableObjectAndKeepsTheRest) {
            R"(": {"hasTrustDialogAccepted": false, "allowedTools": []}, "/other": 1}, "alpha": "é"})",
        0644,
        "{\n  \"alpha\": \"é\",\n  \"projects\": {\n    \"/other\": 1,\n    \"" + folder +
-           "\": {\n      \"allowedTools\": [],\n      \"hasTrustDialogAccepted\": true\n    }\n  },\n"
+           "\": {\n      \"allowedTools\": [],\n      \"hasTrustDialogAccepted\": true\n    }\n  "
+           "},\n"
            "  \"zeta\": {\n    \"a\": 2,\n    \"b\": 1\n  }\n}"},
   };
   for (const auto& c : cases) {
@@ -319,23 +327,29 @@ TEST(ConnectionConfigReader, TextModeRequiredNullIsAbsentOtherKeysIgnored) {
   };
   const Case cases[] = {
       {{{"mode", "local"}}, config_of("local")},
-      {{{"mode", "ssh"}, {"ssh_host", "box"}, {"model", "m"}, {"binary_path", "/b"},
-        {"docker_container", "c"}, {"extra", 5}},
+      {{{"mode", "ssh"},
+        {"ssh_host", "box"},
+        {"model", "m"},
+        {"binary_path", "/b"},
+        {"docker_container", "c"},
+        {"extra", 5}},
        full},
-      {{{"mode", "docker"}, {"docker_container", nullptr}, {"model", nullptr}}, config_of("docker")},
+      {{{"mode", "docker"}, {"docker_container", nullptr}, {"model", nullptr}},
+       config_of("docker")},
       {json::object(), std::unexpected("missing field `mode`")},
       {{{"mode", 5}}, std::unexpected("invalid type: integer `5`, expected a string")},
       {{{"mode", nullptr}}, std::unexpected("invalid type: null, expected a string")},
       {{{"mode", "ssh"}, {"ssh_host", true}},
        std::unexpected("invalid type: boolean `true`, expected a string")},
-      {json("local"), std::unexpected(R"(invalid type: string "local", expected struct ConnectionConfig)")},
+      {json("local"),
+       std::unexpected(R"(invalid type: string "local", expected struct ConnectionConfig)")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value.dump());
     EXPECT_EQ(Reader::read(c.value), c.answer);
   }
   EXPECT_EQ(command::args::read<std::optional<ConnectionConfig>>(json{{"connection", {{"x", 1}}}},
-                                                               "run_prompt", "connection")
+                                                                 "run_prompt", "connection")
                 .error(),
             "invalid args `connection` for command `run_prompt`: missing field `mode`");
 }

@@ -13,8 +13,8 @@ namespace olvy_os::claude_bridge {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::StandInFolders;
 using olvy_os::testing::write_file;
+using testing::StandInFolders;
 
 void make_file(const fs::path& path, std::string_view content, fs::perms mode) {
   fs::create_directories(path.parent_path());
@@ -50,7 +50,8 @@ TEST(ValidateClaudeBinary, AcceptsOnlyKnownInstallationsAndSaysWhyNot) {
   const Case cases[] = {
       {folders.bin() / "claude", (testing::stand_ins() / "claude").string(), true},
       {base / "copy" / "claude",
-       "Path " + (base / "copy" / "claude").string() + " is not a recognized Claude Code installation",
+       "Path " + (base / "copy" / "claude").string() +
+           " is not a recognized Claude Code installation",
        false},
       {base / "folder" / "claude", "Path is not a file", false},
       {base / "plain" / "claude", "File is not executable", false},

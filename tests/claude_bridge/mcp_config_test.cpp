@@ -33,12 +33,14 @@ TEST(McpEndpoint, QueryOfTheIdsGivenPercentEncoded) {
     std::string url;
   };
   const Case cases[] = {
-      {"https://api.x", "a b&c", "c1", "https://api.x/api/mcp/message?helper_id=a%20b%26c&conversation_id=c1"},
+      {"https://api.x", "a b&c", "c1",
+       "https://api.x/api/mcp/message?helper_id=a%20b%26c&conversation_id=c1"},
       {"https://api.x", std::nullopt, "c1", "https://api.x/api/mcp/message?conversation_id=c1"},
       {"https://api.x", "h-1._~", std::nullopt, "https://api.x/api/mcp/message?helper_id=h-1._~"},
       {"https://api.x", std::nullopt, std::nullopt, "https://api.x/api/mcp/message"},
       {"https://api.x/", std::nullopt, std::nullopt, "https://api.x//api/mcp/message"},
-      {"https://api.x", "é/?=", "", "https://api.x/api/mcp/message?helper_id=%C3%A9%2F%3F%3D&conversation_id="},
+      {"https://api.x", "é/?=", "",
+       "https://api.x/api/mcp/message?helper_id=%C3%A9%2F%3F%3D&conversation_id="},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);

@@ -86,7 +86,8 @@ TEST(StandInTool, PlaysEachTurnOfItsScriptInOrder) {
 
 TEST(StandInTool, ExitsMidTurnWithTheScriptedStatus) {
   StandInFolders folders;
-  folders.set_script({{"turns", {{{"steps", {{{"text", "par"}}, {{"exit", 3}}}}, {"result", "x"}}}}});
+  folders.set_script(
+      {{"turns", {{{"steps", {{{"text", "par"}}, {{"exit", 3}}}}, {"result", "x"}}}}});
   const auto ran = testing::run_to_end(tool_command(), "go\n");
   EXPECT_EQ(ran.status, 3);
   EXPECT_EQ(lines_of(ran.out).size(), 1u);

@@ -74,8 +74,8 @@ TEST(ProcessChild, StartsWithTheGivenEnvironmentFolderAndPipedOutputs) {
   ::setenv("OLVY_CHILD_TEST_INHERITED", "yes", 1);
   Command command;
   command.program = "sh";
-  command.arguments = {"-c",
-                       "pwd; echo \"[$ONLY][$OLVY_CHILD_TEST_INHERITED]\"; read line; echo \"$line\" >&2"};
+  command.arguments = {
+      "-c", "pwd; echo \"[$ONLY][$OLVY_CHILD_TEST_INHERITED]\"; read line; echo \"$line\" >&2"};
   command.environment = {{{"ONLY", "one value"}, {"PATH", "/usr/bin:/bin"}}};
   command.working_directory = "/";
   command.pipe_output = true;
@@ -83,7 +83,8 @@ TEST(ProcessChild, StartsWithTheGivenEnvironmentFolderAndPipedOutputs) {
   ::unsetenv("OLVY_CHILD_TEST_INHERITED");
   ASSERT_TRUE(child.has_value()) << child.error();
   const std::string line = "from the host\n";
-  ASSERT_EQ(::write(child->stdin_fd(), line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ASSERT_EQ(::write(child->stdin_fd(), line.data(), line.size()),
+            static_cast<ssize_t>(line.size()));
   child->close_stdin();
   EXPECT_EQ(read_to_end(child->take_stdout()), "/\n[one value][]\n");
   EXPECT_EQ(read_to_end(child->take_stderr()), "from the host\n");

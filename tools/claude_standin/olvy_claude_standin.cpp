@@ -115,9 +115,10 @@ std::string hex_bytes(const std::string& hex) {
 void mcp_request(const std::optional<std::string>& config_text, const std::string& method) {
   json entry = {{"event", "mcp"}};
   const json config = config_text ? json::parse(*config_text, nullptr, false) : json();
-  const json server = config.is_object() ? config.value("mcpServers", json::object())
-                                                 .value("olvy-tools", json::object())
-                                         : json::object();
+  const json server =
+      config.is_object()
+          ? config.value("mcpServers", json::object()).value("olvy-tools", json::object())
+          : json::object();
   const std::string url = server.value("url", "");
   const std::string authorization =
       server.value("headers", json::object()).value("Authorization", "");
@@ -197,7 +198,9 @@ void run_turn(const json& turn, const std::optional<std::string>& mcp_config) {
       if (!step["tool"].is_null()) content_block["name"] = step["tool"];
       emit({{"type", "stream_event"},
             {"event",
-             {{"type", "content_block_start"}, {"index", block}, {"content_block", content_block}}}});
+             {{"type", "content_block_start"},
+              {"index", block},
+              {"content_block", content_block}}}});
     } else if (step.contains("delay_ms")) {
       std::this_thread::sleep_for(std::chrono::milliseconds(step["delay_ms"].get<int>()));
     } else if (step.contains("stderr")) {
