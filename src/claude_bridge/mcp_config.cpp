@@ -72,6 +72,17 @@ std::expected<McpConfig, std::string> McpConfig::create(
   if (auto made = paths::make_private_dir(base); !made) {
     return std::unexpected("Failed to create MCP temp dir: " + made.error());
   }
+  // A folder of someone else's (made first under a guessable name in a shared
+  // temporary folder) would let its owner swap ours for one they can read.
+  struct stat base_info {};
+  if (::stat(base.c_str(), &base_info) != 0) {
+    return std::unexpected("Failed to create MCP temp dir: " + error_text(errno));
+  }
+  if (!S_ISDIR(base_info.st_mode) || base_info.st_uid != ::geteuid() ||
+      (base_info.st_mode & 0022) != 0) {
+    return std::unexpected(std::string("Failed to create MCP temp dir: ") +
+                           "the temporary folder is not private to this user");
+  }
   const std::filesystem::path folder = base / ("olvy-mcp-" + ids::new_uuid_v4());
   if (::mkdir(folder.c_str(), 0700) != 0) {
     return std::unexpected("Failed to create MCP temp dir: " + error_text(errno));

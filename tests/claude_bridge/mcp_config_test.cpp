@@ -1,6 +1,7 @@
 #include "claude_bridge/mcp_config.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -97,6 +98,20 @@ TEST(McpConfig, FailsWithASentenceWhenNoFolderCanBeMade) {
   auto config = McpConfig::create("https://api.x", "t", std::nullopt, std::nullopt);
   ASSERT_FALSE(config);
   EXPECT_TRUE(config.error().starts_with("Failed to create MCP temp dir: ")) << config.error();
+}
+
+TEST(McpConfig, RefusesATemporaryFolderOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  UserFolders folders;
+  const fs::path theirs = folders.base() / "theirs";
+  fs::create_directories(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  folders.set("XDG_RUNTIME_DIR", theirs.string());
+  auto config = McpConfig::create("https://api.x", "t", std::nullopt, std::nullopt);
+  ASSERT_FALSE(config);
+  EXPECT_EQ(config.error(),
+            "Failed to create MCP temp dir: the temporary folder is not private to this user");
+  EXPECT_TRUE(fs::is_empty(theirs));
 }
 
 }  // namespace
