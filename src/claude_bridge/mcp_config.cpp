@@ -101,7 +101,6 @@ std::expected<McpConfig, std::string> McpConfig::create(
   posix::UniqueFd fd(
       ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!fd.valid()) return std::unexpected("Failed to open .mcp.json: " + error_text(errno));
-  // The creation mode is narrowed by the umask only; 0600 is the most it can be.
   std::string_view rest = document;
   while (!rest.empty()) {
     const ssize_t written = ::write(fd.get(), rest.data(), rest.size());

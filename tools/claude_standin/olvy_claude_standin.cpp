@@ -183,7 +183,7 @@ void mcp_request(const std::optional<std::string>& config_text, const std::strin
   journal(entry);
 }
 
-// Runs one turn; answers false when the turn ends the process.
+// Plays one turn; an "exit" step ends the process in the middle of it.
 void run_turn(const json& turn, const std::optional<std::string>& mcp_config) {
   int block = 0;
   for (const json& step : turn.value("steps", json::array())) {
