@@ -211,8 +211,11 @@ std::expected<void, std::string> SettingsFile::write_unlocked(std::string_view c
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.valid()) return failed(errno);
 
+  mode_t mode = 0600;
+  struct stat existing {};
+  if (keep_permissions_ && ::stat(path_.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
   int error = 0;
-  if (::fchmod(fd.get(), 0600) != 0 || !write_all(fd.get(), content) || ::fsync(fd.get()) != 0) {
+  if (::fchmod(fd.get(), mode) != 0 || !write_all(fd.get(), content) || ::fsync(fd.get()) != 0) {
     error = errno;
   }
   if (const int closed = fd.close_checked(); error == 0 && closed != 0) error = closed;

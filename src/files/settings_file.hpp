@@ -50,6 +50,13 @@ class SettingsFile {
 
   const std::filesystem::path& path() const { return path_; }
 
+  // A file the user owns (not one of ours) keeps its permission bits when
+  // replaced; a new one is still made 0600.
+  SettingsFile& keeping_permissions() {
+    keep_permissions_ = true;
+    return *this;
+  }
+
   // Reads without the lock: a rename is atomic, so a reader never sees half a file.
   Loaded<std::string> read_text() const;
 
@@ -70,6 +77,7 @@ class SettingsFile {
   std::expected<void, std::string> write_unlocked(std::string_view content) const;
 
   std::filesystem::path path_;
+  bool keep_permissions_ = false;
 };
 
 }  // namespace olvy_os::files

@@ -84,6 +84,28 @@ TEST(SettingsFileWrite, ReplacesTheWholeFileAndTightensItsMode) {
   EXPECT_EQ(mode_of(path), 0600u);
 }
 
+TEST(SettingsFileWrite, AUsersFileKeepsItsModeAndANewOneIsPrivate) {
+  TempDir dir;
+  const auto path = dir / "user.json";
+  struct Case {
+    std::optional<mode_t> before;  // nothing: no file yet
+    mode_t after;
+  };
+  const Case cases[] = {{0644, 0644}, {0640, 0640}, {0600, 0600}, {std::nullopt, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    std::filesystem::remove(path);
+    if (c.before) {
+      write_file(path, "old");
+      std::filesystem::permissions(path, std::filesystem::perms(*c.before));
+    }
+    ASSERT_TRUE(SettingsFile(path).keeping_permissions().update_text(
+        [](const Loaded<std::string>&) -> SettingsFile::Outcome { return std::string("new"); }));
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(mode_of(path), c.after);
+  }
+}
+
 TEST(SettingsFileWrite, AFailedWriteKeepsTheOldContentAndAnswersASentence) {
   TempDir dir;
   // A non-empty folder cannot be replaced by a rename.

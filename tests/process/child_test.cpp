@@ -1,6 +1,7 @@
 #include "process/child.hpp"
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +57,56 @@ TEST(ProcessChild, ReportsAProgramThatCannotBeStarted) {
   auto child = Child::spawn({"olvy-no-such-program-here"});
   ASSERT_FALSE(child.has_value());
   EXPECT_NE(child.error().find("olvy-no-such-program-here"), std::string::npos);
+}
+
+std::string read_to_end(posix::UniqueFd fd) {
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd.get(), buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+TEST(ProcessChild, StartsWithTheGivenEnvironmentFolderAndPipedOutputs) {
+  ::setenv("OLVY_CHILD_TEST_INHERITED", "yes", 1);
+  Command command;
+  command.program = "sh";
+  command.arguments = {
+      "-c", "pwd; echo \"[$ONLY][$OLVY_CHILD_TEST_INHERITED]\"; read line; echo \"$line\" >&2"};
+  command.environment = {{{"ONLY", "one value"}, {"PATH", "/usr/bin:/bin"}}};
+  command.working_directory = "/";
+  command.pipe_output = true;
+  auto child = Child::start(command);
+  ::unsetenv("OLVY_CHILD_TEST_INHERITED");
+  ASSERT_TRUE(child.has_value()) << child.error();
+  const std::string line = "from the host\n";
+  ASSERT_EQ(::write(child->stdin_fd(), line.data(), line.size()),
+            static_cast<ssize_t>(line.size()));
+  child->close_stdin();
+  EXPECT_EQ(read_to_end(child->take_stdout()), "/\n[one value][]\n");
+  EXPECT_EQ(read_to_end(child->take_stderr()), "from the host\n");
+  EXPECT_FALSE(child->take_stdout().valid());
+  child->kill_and_wait();
+}
+
+TEST(ProcessChild, DroppingTheHandleNeitherKillsNorWaits) {
+  pid_t pid = -1;
+  {
+    Command command;
+    command.program = "sleep";
+    command.arguments = {"30"};
+    command.pipe_output = true;
+    auto child = Child::start(command);
+    ASSERT_TRUE(child.has_value()) << child.error();
+    pid = child->pid();
+  }
+  EXPECT_EQ(::kill(pid, 0), 0);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
 }
 
 }  // namespace
