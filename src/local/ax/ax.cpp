@@ -17,19 +17,22 @@ Json optional_json(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
-void write_fields(Json& out, const AxElement& e) {
-  out["role"] = optional_json(e.role);
-  out["subrole"] = optional_json(e.subrole);
-  out["name"] = optional_json(e.name);
-  out["value"] = optional_json(e.value);
-  out["position"] = optional_json(e.position);
-  out["size"] = optional_json(e.size);
-  out["actions"] = e.actions;
+// `put(key, value)` writes one key; the order is the serialised order.
+template <typename Put>
+void write_fields(const AxElement& e, Put put) {
+  put("role", optional_json(e.role));
+  put("subrole", optional_json(e.subrole));
+  put("name", optional_json(e.name));
+  put("value", optional_json(e.value));
+  put("position", optional_json(e.position));
+  put("size", optional_json(e.size));
+  put("actions", Json(e.actions));
   Json children = Json::array();
+  children.get_ref<Json::array_t&>().reserve(e.children.size());
   for (const auto& child : e.children) children.push_back(child);
-  out["children"] = std::move(children);
-  out["locator"] = e.locator;
-  out["secure"] = e.secure;
+  put("children", std::move(children));
+  put("locator", Json(e.locator));
+  put("secure", Json(e.secure));
 }
 
 bool is_secure_role(const std::optional<std::string>& text) {
@@ -73,11 +76,16 @@ std::vector<AxElement> walk_children(std::vector<std::unique_ptr<AxNode>> childr
 
 void to_json(Json& out, const AxElement& element) {
   out = Json::object();
-  write_fields(out, element);
+  // Appended without the key look-ups of operator[] and with room for the ten
+  // keys up front: a snapshot holds thousands of these.
+  auto& fields = out.get_ref<Json::object_t&>();
+  fields.reserve(10);
+  write_fields(element,
+               [&](const char* key, Json value) { fields.emplace_back(key, std::move(value)); });
 }
 
 void write_flat(Json& into, const AxElement& element) {
-  write_fields(into, element);
+  write_fields(element, [&](const char* key, Json value) { into[key] = std::move(value); });
 }
 
 void to_json(Json& out, const AppInfo& info) {
