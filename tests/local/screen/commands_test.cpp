@@ -1,10 +1,12 @@
 #include "local/screen/commands.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "local/screen/settings.hpp"
 #include "platform/sim/scenario.hpp"
 #include "support/test_host.hpp"
+#include "support/user_folders.hpp"
 
 // The Accessibility permission commands through the dispatcher, on the
 // simulated Mac.
@@ -18,6 +20,17 @@ platform::Scenario scenario(const json& document) {
   auto parsed = platform::parse_scenario(document);
   EXPECT_TRUE(parsed.has_value()) << parsed.error();
   return parsed.value_or(platform::Scenario{});
+}
+
+std::vector<std::string> request_lines(const olvy_os::testing::UserFolders& folders) {
+  std::vector<std::string> found;
+  for (const auto& line : folders.log_lines()) {
+    if (line.find("[olvy_os::local::screen][INFO] [machine] Accessibility requested") !=
+        std::string::npos) {
+      found.push_back(olvy_os::testing::log_message(line));
+    }
+  }
+  return found;
 }
 
 std::vector<std::string> prompts(TestHost& host) {
@@ -53,6 +66,7 @@ TEST(AccessibilityCommands, StatusNeverPromptsAndRequestPromptsOnlyWhenUntrusted
        {"accessibility"}},
   };
   for (const auto& c : cases) {
+    olvy_os::testing::UserFolders folders;
     TestHost host(
         scenario({{"permissions", c.permissions}, {"permission_prompts", c.prompt_answers}}));
     auto status = host.call("local_accessibility_status");
@@ -63,6 +77,10 @@ TEST(AccessibilityCommands, StatusNeverPromptsAndRequestPromptsOnlyWhenUntrusted
     ASSERT_TRUE(requested.has_value()) << c.what;
     EXPECT_EQ(*requested, c.requested) << c.what;
     EXPECT_EQ(prompts(host), c.prompts) << c.what;
+    EXPECT_EQ(request_lines(folders),
+              std::vector<std::string>{
+                  fmt::format("[machine] Accessibility requested — trusted={}", c.requested)})
+        << c.what;
   }
 }
 
