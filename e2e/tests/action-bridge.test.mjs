@@ -90,6 +90,24 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
     );
   });
 
+  it("presses a located control of a granted application and posts the host's sentence", async () => {
+    const grant = await invoke(driver, 'local_grant_app', { app: 'Pixel Studio' });
+    assert.equal(grant.ok, true, grant.error);
+    await record(driver, 'olvy-driving');
+    const action = await act({
+      verb: 'click_element',
+      args: { app: 'Pixel Studio', locator: 'AXButton\tExport\t0.0' },
+      helper_name: 'Juno',
+    });
+    assert.equal(action.error, null);
+    assert.equal(action.result, 'Pressed "Export" in Pixel Studio.');
+    // The indicator went on for the press and off again (an earlier test's
+    // listener may record each event a second time).
+    const driving = (await recorded(driver, 'olvy-driving')).map(({ active, action: what }) => ({ active, what }));
+    assert.deepEqual(driving.at(0), { active: true, what: 'Clicking in Pixel Studio' });
+    assert.deepEqual(driving.at(-1), { active: false, what: '' });
+  });
+
   it('raises a consent card for an application without a grant, and posts the refusal', async () => {
     await record(driver, 'olvy-grant-request');
     // Sketchbook sits below the middle of the right monitor, towards its left.

@@ -14,6 +14,7 @@
 #include "local/input/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
+#include "local/screen/commands.hpp"
 #include "workspace/commands.hpp"
 
 namespace olvy_os::main {
@@ -114,16 +115,16 @@ const Command commands[] = {
     not_built<std::string, bool, opt<std::string>>("browser_open_page", waits, "url", "background", "owner"),
     command<&local::act::commands::local_driving_resume>("local_driving_resume", sync),
     command<&local::act::commands::local_panic_stop>("local_panic_stop", sync),
-    not_built<std::string, std::string, opt<std::string>>("local_click_element", async, "app", "locator", "actor"),
+    command<&local::act::commands::local_click_element>("local_click_element", driving_gate_on_runtime_then_blocking, "app", "locator", "actor"),
     not_built<std::string, opt<std::string>>("local_open_path", waits, "path", "actor"),
     not_built<std::string>("local_app_icon", async, "app"),
     not_built<std::string, opt<std::string>>("local_open_app", sync, "app", "actor"),
     not_built<std::string, opt<std::string>, opt<std::string>>("local_find_on_screen", async, "query", "app", "monitor"),
     not_built<opt<std::string>, opt<std::uint64_t>, opt<std::string>>("local_describe_screen", async, "app", "maxElements", "monitor"),
     not_built("local_list_apps", async),
-    not_built("local_accessibility_status", sync),
-    not_built("local_accessibility_request", sync),
-    not_built("local_open_accessibility_settings", sync),
+    command<&local::screen::commands::local_accessibility_status>("local_accessibility_status", sync),
+    command<&local::screen::commands::local_accessibility_request>("local_accessibility_request", sync),
+    command<&local::screen::commands::local_open_accessibility_settings>("local_open_accessibility_settings", blocking),
     not_built("local_platform_capabilities", sync),
     not_built("host_platform", sync),
     not_built<std::string>("local_read_dir", sync, "path"),

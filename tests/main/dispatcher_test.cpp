@@ -43,10 +43,10 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsMode) {
     }
   }
   EXPECT_EQ(names.size(), 131u);
-  EXPECT_EQ(sync, 69);
-  EXPECT_EQ(async, 33);
-  EXPECT_EQ(blocking, 25);
-  EXPECT_EQ(gated, 4);
+  EXPECT_EQ(sync, 68);
+  EXPECT_EQ(async, 32);
+  EXPECT_EQ(blocking, 26);
+  EXPECT_EQ(gated, 5);
 }
 
 TEST(CommandTable, KeepsTheRegisteredOrder) {

@@ -1,5 +1,8 @@
 #include "local/act/commands.hpp"
 
+#include "command/app.hpp"
+#include "command/guarded.hpp"
+#include "local/act/click_element.hpp"
 #include "local/act/driving.hpp"
 
 namespace olvy_os::local::act::commands {
@@ -12,6 +15,13 @@ command::Result<void> local_panic_stop(const command::CommandContext& ctx) {
 command::Result<void> local_driving_resume(const command::CommandContext& ctx) {
   driving_resume(ctx.app);
   return {};
+}
+
+command::Result<std::string> local_click_element(const command::CommandContext& ctx,
+                                                 std::string app, std::string locator,
+                                                 command::opt<std::string> actor) {
+  return command::guarded("Accessibility action failed",
+                          [&] { return click_element_blocking(ctx.app, app, locator, actor); });
 }
 
 }  // namespace olvy_os::local::act::commands

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "command/context.hpp"
 
 namespace olvy_os::local::act::commands {
@@ -9,5 +11,11 @@ command::Result<void> local_panic_stop(const command::CommandContext& ctx);
 
 // The driving indicator's resume button. Never fails.
 command::Result<void> local_driving_resume(const command::CommandContext& ctx);
+
+// Presses a control found by its locator. Its row runs the driving gate on the
+// runtime's thread first; this body runs on the blocking pool.
+command::Result<std::string> local_click_element(const command::CommandContext& ctx,
+                                                 std::string app, std::string locator,
+                                                 command::opt<std::string> actor);
 
 }  // namespace olvy_os::local::act::commands

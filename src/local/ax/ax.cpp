@@ -1,0 +1,270 @@
+#include "local/ax/ax.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+
+#include <fmt/format.h>
+
+namespace olvy_os::local::ax {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <typename T>
+Json optional_json(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// `put(key, value)` writes one key; the order is the serialised order.
+template <typename Put>
+void write_fields(const AxElement& e, Put put) {
+  put("role", optional_json(e.role));
+  put("subrole", optional_json(e.subrole));
+  put("name", optional_json(e.name));
+  put("value", optional_json(e.value));
+  put("position", optional_json(e.position));
+  put("size", optional_json(e.size));
+  put("actions", Json(e.actions));
+  Json children = Json::array();
+  children.get_ref<Json::array_t&>().reserve(e.children.size());
+  for (const auto& child : e.children) children.push_back(child);
+  put("children", std::move(children));
+  put("locator", Json(e.locator));
+  put("secure", Json(e.secure));
+}
+
+bool is_secure_role(const std::optional<std::string>& text) {
+  return text && (text->find("AXSecureTextField") != std::string::npos || *text == "Password");
+}
+
+bool is_plain_container(const std::optional<std::string>& role) {
+  static constexpr std::array<std::string_view, 7> plain = {
+      "AXGroup", "AXLayoutArea", "AXLayoutItem", "AXUnknown", "Group", "Pane", "Custom"};
+  return role && std::ranges::find(plain, *role) != plain.end();
+}
+
+std::optional<std::string> read_name(AxNode& node) {
+  if (auto title = node.text("AXTitle")) return title;
+  return node.text("AXDescription");
+}
+
+// Walks `children` in order with `step`, stopping (and marking the walk
+// truncated) once the node budget is spent; every child is released after its
+// turn, the skipped ones with the list.
+template <typename Step>
+std::vector<AxElement> walk_children(std::vector<std::unique_ptr<AxNode>> children,
+                                     const std::vector<std::size_t>& path, const WalkLimits& limits,
+                                     WalkState& state, Step step) {
+  std::vector<AxElement> out;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (state.node_count >= limits.max_nodes) {
+      state.mark_truncated();
+      break;
+    }
+    auto child_path = path;
+    child_path.push_back(i);
+    auto emitted = step(*children[i], child_path);
+    children[i].reset();
+    std::ranges::move(emitted, std::back_inserter(out));
+  }
+  return out;
+}
+
+}  // namespace
+
+void to_json(Json& out, const AxElement& element) {
+  out = Json::object();
+  // Appended without the key look-ups of operator[] and with room for the ten
+  // keys up front: a snapshot holds thousands of these.
+  auto& fields = out.get_ref<Json::object_t&>();
+  fields.reserve(10);
+  write_fields(element,
+               [&](const char* key, Json value) { fields.emplace_back(key, std::move(value)); });
+}
+
+void write_flat(Json& into, const AxElement& element) {
+  write_fields(element, [&](const char* key, Json value) { into[key] = std::move(value); });
+}
+
+void to_json(Json& out, const AppInfo& info) {
+  out = Json{{"pid", info.pid},
+             {"name", optional_json(info.name)},
+             {"bundle_id", optional_json(info.bundle_id)}};
+}
+
+void to_json(Json& out, const WindowInfo& info) {
+  out = Json{{"title", optional_json(info.title)},
+             {"role", optional_json(info.role)},
+             {"focused", info.focused},
+             {"position", optional_json(info.position)},
+             {"size", optional_json(info.size)}};
+}
+
+void to_json(Json& out, const AxSnapshot& s) {
+  out = Json::object();
+  out["app"] = s.app;
+  Json windows = Json::array();
+  for (const auto& w : s.windows) windows.push_back(w);
+  out["windows"] = std::move(windows);
+  Json elements = Json::array();
+  for (const auto& e : s.elements) elements.push_back(e);
+  out["elements"] = std::move(elements);
+  out["node_count"] = s.node_count;
+  out["truncated"] = s.truncated;
+  out["truncation_reason"] = optional_json(s.truncation_reason);
+  out["note"] = optional_json(s.note);
+}
+
+void WalkState::mark_truncated() {
+  truncated = true;
+  if (!reason) reason = "max_nodes";
+}
+
+std::vector<AxElement> walk(AxNode& node, std::size_t depth, const std::vector<std::size_t>& path,
+                            const WalkLimits& limits, WalkState& state, bool inherited_secure) {
+  if (depth > limits.max_depth) {
+    state.truncated = true;
+    if (!state.reason) state.reason = "max_depth";
+    return {};
+  }
+  if (state.node_count >= limits.max_nodes) {
+    state.mark_truncated();
+    return {};
+  }
+  if (!state.seen.insert(node.identity()).second) return {};
+
+  auto role = node.text("AXRole");
+  auto subrole = node.text("AXSubrole");
+  auto name = read_name(node);
+  auto value = node.text("AXValue");
+  auto actions = node.actions();
+  const bool secure = inherited_secure || is_secure_role(role) || is_secure_role(subrole);
+
+  if (is_plain_container(role) && actions.empty() && !name && !value) {
+    return walk_children(node.children(), path, limits, state,
+                         [&](AxNode& child, const std::vector<std::size_t>& child_path) {
+                           return walk(child, depth, child_path, limits, state, secure);
+                         });
+  }
+
+  ++state.node_count;
+  auto children = walk_children(node.children(), path, limits, state,
+                                [&](AxNode& child, const std::vector<std::size_t>& child_path) {
+                                  return walk(child, depth + 1, child_path, limits, state, secure);
+                                });
+  AxElement element;
+  element.role = std::move(role);
+  element.subrole = std::move(subrole);
+  // Read again: the walk below may have taken long enough for it to change.
+  element.name = read_name(node);
+  if (!secure) element.value = std::move(value);
+  element.position = node.position();
+  element.size = node.size();
+  element.actions = std::move(actions);
+  element.children = std::move(children);
+  element.locator =
+      build_locator(element.role.value_or(""), element.name.value_or(""), std::span(path));
+  element.secure = secure;
+  std::vector<AxElement> out;
+  out.push_back(std::move(element));
+  return out;
+}
+
+AxSnapshot snapshot_root(AxNode& root, AppInfo app, std::vector<WindowInfo> windows,
+                         const WalkLimits& limits) {
+  WalkState state;
+  AxSnapshot snapshot;
+  snapshot.elements = walk(root, 0, {}, limits, state, false);
+  if (state.truncated) {
+    snapshot.note = state.reason;
+  } else {
+    const auto& elements = snapshot.elements;
+    const bool bare = elements.size() == 1 && elements[0].actions.empty() && !elements[0].name &&
+                      !elements[0].value && elements[0].children.empty() && !elements[0].secure;
+    if (elements.empty() || bare) {
+      snapshot.elements.clear();
+      snapshot.note = std::string(no_tree_note);
+    }
+  }
+  snapshot.app = std::move(app);
+  snapshot.windows = std::move(windows);
+  snapshot.node_count = state.node_count;
+  snapshot.truncated = state.truncated;
+  snapshot.truncation_reason = state.reason;
+  return snapshot;
+}
+
+std::string build_locator(std::string_view role, std::string_view name,
+                          std::span<const std::size_t> path) {
+  return fmt::format("{}\t{}\t{}", role, name, fmt::join(path, "."));
+}
+
+std::optional<Locator> parse_locator(std::string_view text) {
+  const auto first = text.find('\t');
+  if (first == std::string_view::npos) return std::nullopt;
+  const auto second = text.find('\t', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  Locator out;
+  out.role = std::string(text.substr(0, first));
+  if (second > first + 1) out.name = std::string(text.substr(first + 1, second - first - 1));
+  std::string_view rest = text.substr(second + 1);
+  if (rest.empty()) return out;
+  while (true) {
+    const auto dot = rest.find('.');
+    std::string_view piece = rest.substr(0, dot);
+    if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
+    if (piece.empty() || !std::ranges::all_of(piece, [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), index);
+    if (ec != std::errc{} || end != piece.data() + piece.size()) return std::nullopt;
+    out.path.push_back(index);
+    if (dot == std::string_view::npos) break;
+    rest.remove_prefix(dot + 1);
+  }
+  return out;
+}
+
+bool is_web_content_app(std::string_view bundle_or_process) {
+  std::string lower(bundle_or_process);
+  std::ranges::transform(lower, lower.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  static constexpr std::array<std::string_view, 27> exact = {
+      "com.google.chrome",
+      "com.google.chrome.beta",
+      "com.google.chrome.dev",
+      "com.google.chrome.canary",
+      "org.chromium.chromium",
+      "com.microsoft.edgemac",
+      "com.microsoft.edgemac.beta",
+      "com.brave.browser",
+      "com.brave.browser.beta",
+      "company.thebrowser.browser",
+      "company.thebrowser.dia",
+      "com.vivaldi.vivaldi",
+      "com.operasoftware.opera",
+      "com.operasoftware.operagx",
+      "com.apple.safari",
+      "com.apple.safaritechnologypreview",
+      "org.mozilla.firefox",
+      "org.mozilla.firefoxdeveloperedition",
+      "arc",
+      "brave",
+      "opera",
+      "chrome",
+      "msedge",
+      "vivaldi",
+      "firefox",
+      "opera_gx",
+      "msedgewebview2",
+  };
+  if (std::ranges::find(exact, lower) != exact.end()) return true;
+  return lower.find("chromium") != std::string::npos || lower.find("chrome") != std::string::npos ||
+         lower.find("electron") != std::string::npos;
+}
+
+}  // namespace olvy_os::local::ax
