@@ -10,6 +10,7 @@
 #include "local/input/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
+#include "local/vision/commands.hpp"
 
 namespace olvy_os {
 
@@ -24,5 +25,9 @@ OLVY_GATED_COMMAND_RUNNER(&local::input::commands::local_press_keys, &local::act
 OLVY_GATED_COMMAND_RUNNER(&local::input::commands::local_type_text, &local::act::act_rails_check)
 OLVY_COMMAND_RUNNER(&local::act::commands::local_driving_resume)
 OLVY_COMMAND_RUNNER(&local::act::commands::local_panic_stop)
+OLVY_COMMAND_RUNNER(&local::vision::commands::local_capture_screen)
+OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_status)
+OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_request)
+OLVY_COMMAND_RUNNER(&local::vision::commands::local_open_screen_recording_settings)
 
 }  // namespace olvy_os
