@@ -84,7 +84,8 @@ void InvokeSession::take_line(const std::string& line) {
   ++invalid_lines_;
   std::cerr << fmt::format(
       "olvy-invoke: line {} is not a call {{\"cmd\": ...}}, {{\"sleep_ms\": N}}, "
-      "{{\"await_card\": K}}, {{\"scenario\": {{...}}}} or {{\"respond\": {{\"kind\": K, \"allow\": "
+      "{{\"await_card\": K}}, {{\"scenario\": {{...}}}} or {{\"respond\": {{\"kind\": K, "
+      "\"allow\": "
       "B}}}}; skipped.\n",
       line_number_);
 }

@@ -48,7 +48,9 @@ std::size_t saturating_add(std::size_t a, std::size_t b) {
                                                          : a + b;
 }
 
-bool menu_layer(std::int64_t layer) { return layer == 24 || layer == 25; }
+bool menu_layer(std::int64_t layer) {
+  return layer == 24 || layer == 25;
+}
 
 const apps::RunningApp* app_with_pid(const std::vector<apps::RunningApp>& apps, std::int64_t pid) {
   auto found = std::ranges::find(apps, pid, &apps::RunningApp::pid);
@@ -77,9 +79,10 @@ std::optional<std::string> refusal_for(const WindowMap& map, const DisplayInfo& 
     if (owner == nullptr) continue;
     if (window.bounds && !overlaps(*window.bounds, display.bounds)) continue;
     const std::string name = owner->name.empty() ? "an off-limits app" : owner->name;
-    return fmt::format("Not captured — {} is visible on this display and is off limits ({} are "
-                       "never photographed).",
-                       name, off_limits_kinds);
+    return fmt::format(
+        "Not captured — {} is visible on this display and is off limits ({} are "
+        "never photographed).",
+        name, off_limits_kinds);
   }
   return std::nullopt;
 }
@@ -322,8 +325,8 @@ std::expected<DisplayCapture, std::string> encode_display(platform::ScreenCaptur
                         .refused = std::nullopt};
 }
 
-std::expected<CaptureResult, std::string> capture_screen(const platform::Services& machine,
-                                                         const std::optional<std::string>& monitor) {
+std::expected<CaptureResult, std::string> capture_screen(
+    const platform::Services& machine, const std::optional<std::string>& monitor) {
   auto displays = display_map::active_displays(machine.displays);
   if (displays.empty()) return std::unexpected(std::string("No displays could be enumerated."));
   if (monitor && !text::trim(*monitor).empty()) {
@@ -421,8 +424,8 @@ std::optional<CaptureResult> from_cached(const std::vector<watch::CachedFrame>& 
   auto top = std::ranges::find_if(entries,
                                   [](const DisplayCapture& d) { return d.png_base64.has_value(); });
   if (top == entries.end()) return std::nullopt;
-  CaptureResult result{.displays = {}, .png_base64 = *top->png_base64, .width = top->width,
-                       .height = top->height};
+  CaptureResult result{
+      .displays = {}, .png_base64 = *top->png_base64, .width = top->width, .height = top->height};
   result.displays = std::move(entries);
   return result;
 }

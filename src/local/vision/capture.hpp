@@ -67,8 +67,8 @@ std::expected<RgbaImage, std::string> to_rgba(const platform::DisplayImage& imag
 // Paints `windows` (in points relative to the display's origin) over `image`
 // of a display `width_pt` × `height_pt` points. Pixel rectangles saturate, so
 // a window reaching past any edge is clipped, never wrapped.
-void mask_windows(RgbaImage& image, const std::vector<display_map::Rect>& windows,
-                  double width_pt, double height_pt);
+void mask_windows(RgbaImage& image, const std::vector<display_map::Rect>& windows, double width_pt,
+                  double height_pt);
 
 // Box-filtered to at most `max_side` on the longer side; smaller images as they are.
 RgbaImage downscale(RgbaImage image);

@@ -106,8 +106,9 @@ TEST(ScreenCapture, OwnWindowReachingOffTheLeftEdgeIsMaskedOverItsFullWidth) {
 
 TEST(ScreenCapture, OwnWindowsClippedAtAnyEdgeNeverWrap) {
   // Windows reaching past the right and bottom edges, and one far beyond.
-  auto result = capture(machine({display(1, 0, 1000, 600, true)},
-                                {window(800, 900, 500, 400, 400), window(800, -1e300, 10, 2e300, 5)}));
+  auto result =
+      capture(machine({display(1, 0, 1000, 600, true)},
+                      {window(800, 900, 500, 400, 400), window(800, -1e300, 10, 2e300, 5)}));
   ASSERT_TRUE(result.has_value()) << result.error();
   auto png = decode_png_base64(result->png_base64);
   EXPECT_EQ(png.at(999, 599), mask);
@@ -121,8 +122,8 @@ TEST(ScreenCapture, OwnWindowsClippedAtAnyEdgeNeverWrap) {
 
 TEST(ScreenCapture, BoxesWhollyInsideTheMaskKeepItsColourAfterADownscale) {
   // 4000 × 2000 pixels become 1568 × 784: boxes of about 2.55 pixels.
-  auto result = capture(
-      machine({display(1, 0, 1000, 500, true, 4)}, {window(800, 0, 0, 500, 250)}));
+  auto result =
+      capture(machine({display(1, 0, 1000, 500, true, 4)}, {window(800, 0, 0, 500, 250)}));
   ASSERT_TRUE(result.has_value()) << result.error();
   auto png = decode_png_base64(result->png_base64);
   ASSERT_EQ(std::pair(png.width, png.height), (std::pair<std::size_t, std::size_t>(1568, 784)));
@@ -156,8 +157,8 @@ TEST(ScreenCapture, OffLimitsWindowsRefuseOnlyTheMonitorsTheyAreOn) {
             {true, false}},
        }) {
     SCOPED_TRACE(c.what);
-    auto result = capture(machine(
-        {display(1, 0, 800, 600, true), display(2, 800, 800, 600)}, c.windows));
+    auto result =
+        capture(machine({display(1, 0, 800, 600, true), display(2, 800, 800, 600)}, c.windows));
     if (c.refused == std::vector<bool>{true, true}) {
       // No image at all: the call fails with the first refusal.
       EXPECT_EQ(result ? std::string("captured") : result.error(), terminal_refusal);
@@ -171,7 +172,8 @@ TEST(ScreenCapture, OffLimitsWindowsRefuseOnlyTheMonitorsTheyAreOn) {
       if (c.refused[i]) {
         EXPECT_EQ(entry.refused, std::string(terminal_refusal));
         EXPECT_FALSE(entry.png_base64.has_value());
-        EXPECT_EQ(std::pair(entry.width, entry.height), (std::pair<std::uint32_t, std::uint32_t>(0, 0)));
+        EXPECT_EQ(std::pair(entry.width, entry.height),
+                  (std::pair<std::uint32_t, std::uint32_t>(0, 0)));
       } else {
         EXPECT_FALSE(entry.refused.has_value()) << *entry.refused;
         EXPECT_TRUE(entry.png_base64.has_value());
@@ -208,7 +210,8 @@ TEST(ScreenCapture, UnverifiableWindowsFailTheWholeCall) {
 TEST(ScreenCapture, MonitorTextChoosesOneMonitorAndBlankMeansAll) {
   const auto scenario =
       machine({display(1, 0, 800, 600), display(2, 800, 400, 300, true)}, json::array());
-  for (const auto& [text, monitors] : std::vector<std::pair<std::optional<std::string>, std::vector<std::size_t>>>{
+  for (const auto& [text, monitors] :
+       std::vector<std::pair<std::optional<std::string>, std::vector<std::size_t>>>{
            {std::nullopt, {1, 2}}, {"", {1, 2}}, {"   ", {1, 2}}, {" right ", {2}}, {"1", {1}}}) {
     SCOPED_TRACE(text.value_or("(none)"));
     auto result = capture(scenario, text);
@@ -224,10 +227,11 @@ TEST(ScreenCapture, MonitorTextChoosesOneMonitorAndBlankMeansAll) {
 
 TEST(ScreenCapture, TopLevelImageIsTheMainMonitorsElseTheFirstWithAnImage) {
   // The right monitor is main and 400 × 300; the left one 800 × 600.
-  auto both = capture(
-      machine({display(1, 0, 800, 600), display(2, 800, 400, 300, true)}, json::array()));
+  auto both =
+      capture(machine({display(1, 0, 800, 600), display(2, 800, 400, 300, true)}, json::array()));
   ASSERT_TRUE(both.has_value()) << both.error();
-  EXPECT_EQ(std::pair(both->width, both->height), (std::pair<std::uint32_t, std::uint32_t>(400, 300)));
+  EXPECT_EQ(std::pair(both->width, both->height),
+            (std::pair<std::uint32_t, std::uint32_t>(400, 300)));
   EXPECT_EQ(both->png_base64, both->displays[1].png_base64);
 
   auto main_refused = capture(machine({display(1, 0, 800, 600), display(2, 800, 400, 300, true)},
@@ -284,12 +288,24 @@ TEST(ScreenCapture, NoMonitorsOrNoWindowMapCaptureNothing) {
 
 TEST(CachedFrames, AnswerFromTheFramesThatMatchTheMonitor) {
   TestHost host(machine({display(1, 0, 800, 600, true), display(2, 800, 800, 600)}, json::array()));
-  std::vector<watch::CachedFrame> frames{
-      {.monitor = 2, .label = "monitor 2 (right)", .png_base64 = "BBBB", .width = 2, .height = 3,
-       .refused = std::nullopt, .captured_at_ms = 5, .change_seq = 7, .fingerprint = 9},
-      {.monitor = 1, .label = "monitor 1 (left, main)", .png_base64 = "AAAA", .width = 4,
-       .height = 5, .refused = std::nullopt, .captured_at_ms = 5, .change_seq = 8,
-       .fingerprint = 1}};
+  std::vector<watch::CachedFrame> frames{{.monitor = 2,
+                                          .label = "monitor 2 (right)",
+                                          .png_base64 = "BBBB",
+                                          .width = 2,
+                                          .height = 3,
+                                          .refused = std::nullopt,
+                                          .captured_at_ms = 5,
+                                          .change_seq = 7,
+                                          .fingerprint = 9},
+                                         {.monitor = 1,
+                                          .label = "monitor 1 (left, main)",
+                                          .png_base64 = "AAAA",
+                                          .width = 4,
+                                          .height = 5,
+                                          .refused = std::nullopt,
+                                          .captured_at_ms = 5,
+                                          .change_seq = 8,
+                                          .fingerprint = 1}};
   auto all = from_cached(frames, "  ", host.machine.displays);
   ASSERT_TRUE(all.has_value());
   EXPECT_EQ(all->displays.size(), 2u);
