@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -128,34 +130,87 @@ bool overlaps(const Rect& window, const Rect& display) {
   return iw > 0 && ih > 0 && iw * ih > 0;
 }
 
-std::expected<RgbaImage, std::string> to_rgba(const platform::DisplayImage& image) {
+namespace {
+
+// Why the pixels cannot be read, if they cannot.
+std::optional<std::string> unreadable_reason(const platform::DisplayImage& image) {
   if (image.bits_per_pixel != 32) {
-    return std::unexpected(fmt::format("Unexpected image format ({} bpp).", image.bits_per_pixel));
+    return fmt::format("Unexpected image format ({} bpp).", image.bits_per_pixel);
   }
   switch (image.access) {
     case platform::PixelAccess::no_data_provider:
-      return std::unexpected(std::string("Image has no pixel data."));
+      return std::string("Image has no pixel data.");
     case platform::PixelAccess::unreadable:
-      return std::unexpected(std::string("Could not read the captured pixels."));
+      return std::string("Could not read the captured pixels.");
     case platform::PixelAccess::readable:
       break;
   }
   const std::size_t width = image.width;
   const std::size_t height = image.height;
-  RgbaImage out{.width = width, .height = height, .pixels = {}};
-  if (width == 0 || height == 0) return out;
+  if (width == 0 || height == 0) return std::nullopt;
   // The last pixel read lies furthest in; when it is inside the data, all are.
   constexpr std::size_t max = std::numeric_limits<std::size_t>::max();
-  const auto too_short = [] {
-    return std::unexpected(std::string("Captured buffer shorter than its declared size."));
-  };
-  if (width > max / 4 / height) return too_short();
+  const std::string too_short = "Captured buffer shorter than its declared size.";
+  if (width > max / 4 / height) return too_short;
   const std::size_t tail = (width - 1) * 4 + 3;
   const std::size_t last_row = height - 1;
   if (image.bytes_per_row != 0 && last_row > (max - tail) / image.bytes_per_row) {
-    return too_short();
+    return too_short;
   }
-  if (image.data.size() <= last_row * image.bytes_per_row + tail) return too_short();
+  if (image.data.size() <= last_row * image.bytes_per_row + tail) return too_short;
+  return std::nullopt;
+}
+
+// A window's pixel columns and rows on the display, clipped; empty when it
+// covers nothing.
+struct PixelSpan {
+  std::size_t x0, x1, y0, y1;
+};
+
+std::vector<PixelSpan> pixel_spans(const std::vector<Rect>& windows, std::size_t width,
+                                   std::size_t height, double width_pt, double height_pt) {
+  std::vector<PixelSpan> spans;
+  if (windows.empty() || !(width_pt > 0) || !(height_pt > 0)) return spans;
+  const double sx = static_cast<double>(width) / width_pt;
+  const double sy = static_cast<double>(height) / height_pt;
+  for (const auto& window : windows) {
+    // The full window size even where the origin was clamped to 0: masking a
+    // little more than needed never shows the app.
+    std::size_t px = saturating_size(std::floor(window.x * sx));
+    std::size_t py = saturating_size(std::floor(window.y * sy));
+    std::size_t pw = saturating_size(std::ceil(window.w * sx));
+    std::size_t ph = saturating_size(std::ceil(window.h * sy));
+    PixelSpan span{std::min(px, width), std::min(saturating_add(px, pw), width),
+                   std::min(py, height), std::min(saturating_add(py, ph), height)};
+    if (span.x0 < span.x1 && span.y0 < span.y1) spans.push_back(span);
+  }
+  return spans;
+}
+
+// The downscaled size, or the same size when no downscale is due.
+std::pair<std::size_t, std::size_t> scaled_size(std::size_t w, std::size_t h) {
+  const std::size_t longer = std::max(w, h);
+  if (w == 0 || h == 0 || longer <= max_side) return {w, h};
+  const double s = static_cast<double>(max_side) / static_cast<double>(longer);
+  return {std::max<std::size_t>(1, saturating_size(std::round(static_cast<double>(w) * s))),
+          std::max<std::size_t>(1, saturating_size(std::round(static_cast<double>(h) * s)))};
+}
+
+// Box ends: from floor(o × n / m) to ceil((o + 1) × n / m), limited to n, at
+// least one wide.
+std::pair<std::size_t, std::size_t> box(std::size_t o, std::size_t n, std::size_t m) {
+  const std::size_t start = o * n / m;
+  return {start, std::max(std::min(((o + 1) * n + m - 1) / m, n), start + 1)};
+}
+
+}  // namespace
+
+std::expected<RgbaImage, std::string> to_rgba(const platform::DisplayImage& image) {
+  if (auto reason = unreadable_reason(image)) return std::unexpected(std::move(*reason));
+  const std::size_t width = image.width;
+  const std::size_t height = image.height;
+  RgbaImage out{.width = width, .height = height, .pixels = {}};
+  if (width == 0 || height == 0) return out;
   out.pixels.resize(width * height * 4);
   std::uint8_t* target = out.pixels.data();
   for (std::size_t y = 0; y < height; ++y) {
@@ -172,24 +227,10 @@ std::expected<RgbaImage, std::string> to_rgba(const platform::DisplayImage& imag
 
 void mask_windows(RgbaImage& image, const std::vector<Rect>& windows, double width_pt,
                   double height_pt) {
-  if (windows.empty() || !(width_pt > 0) || !(height_pt > 0)) return;
-  const double sx = static_cast<double>(image.width) / width_pt;
-  const double sy = static_cast<double>(image.height) / height_pt;
-  for (const auto& window : windows) {
-    // The full window size even where the origin was clamped to 0: masking a
-    // little more than needed never shows the app.
-    std::size_t px = saturating_size(std::floor(window.x * sx));
-    std::size_t py = saturating_size(std::floor(window.y * sy));
-    std::size_t pw = saturating_size(std::ceil(window.w * sx));
-    std::size_t ph = saturating_size(std::ceil(window.h * sy));
-    std::size_t x0 = std::min(px, image.width);
-    std::size_t x1 = std::min(saturating_add(px, pw), image.width);
-    std::size_t y0 = std::min(py, image.height);
-    std::size_t y1 = std::min(saturating_add(py, ph), image.height);
-    if (x0 >= x1 || y0 >= y1) continue;
-    for (std::size_t y = y0; y < y1; ++y) {
-      std::uint8_t* row = image.pixels.data() + (y * image.width + x0) * 4;
-      for (std::size_t x = x0; x < x1; ++x, row += 4) {
+  for (const auto& span : pixel_spans(windows, image.width, image.height, width_pt, height_pt)) {
+    for (std::size_t y = span.y0; y < span.y1; ++y) {
+      std::uint8_t* row = image.pixels.data() + (y * image.width + span.x0) * 4;
+      for (std::size_t x = span.x0; x < span.x1; ++x, row += 4) {
         row[0] = mask_level;
         row[1] = mask_level;
         row[2] = mask_level;
@@ -202,46 +243,109 @@ void mask_windows(RgbaImage& image, const std::vector<Rect>& windows, double wid
 RgbaImage downscale(RgbaImage image) {
   const std::size_t w = image.width;
   const std::size_t h = image.height;
-  const std::size_t longer = std::max(w, h);
-  if (w == 0 || h == 0 || longer <= max_side) return image;
-  const double s = static_cast<double>(max_side) / static_cast<double>(longer);
-  const std::size_t nw = std::max<std::size_t>(1, saturating_size(std::round(w * s)));
-  const std::size_t nh = std::max<std::size_t>(1, saturating_size(std::round(h * s)));
+  const auto [nw, nh] = scaled_size(w, h);
+  if (nw == w && nh == h) return image;
   RgbaImage out{.width = nw, .height = nh, .pixels = std::vector<std::uint8_t>(nw * nh * 4)};
-  // Column spans are the same for every row: work them out once.
-  std::vector<std::size_t> xs0(nw);
-  std::vector<std::size_t> xs1(nw);
-  for (std::size_t ox = 0; ox < nw; ++ox) {
-    xs0[ox] = ox * w / nw;
-    xs1[ox] = std::max(std::min(((ox + 1) * w + nw - 1) / nw, w), xs0[ox] + 1);
-  }
-  std::vector<std::uint32_t> sums(nw * 4);
   std::uint8_t* target = out.pixels.data();
   for (std::size_t oy = 0; oy < nh; ++oy) {
-    const std::size_t y0 = oy * h / nh;
-    const std::size_t y1 = std::max(std::min(((oy + 1) * h + nh - 1) / nh, h), y0 + 1);
-    std::fill(sums.begin(), sums.end(), 0);
-    for (std::size_t y = y0; y < y1; ++y) {
-      const std::uint8_t* row = image.pixels.data() + y * w * 4;
-      for (std::size_t ox = 0; ox < nw; ++ox) {
-        std::uint32_t r = 0, g = 0, b = 0, a = 0;
-        for (const std::uint8_t* p = row + xs0[ox] * 4; p < row + xs1[ox] * 4; p += 4) {
-          r += p[0];
-          g += p[1];
-          b += p[2];
-          a += p[3];
-        }
-        std::uint32_t* sum = &sums[ox * 4];
-        sum[0] += r;
-        sum[1] += g;
-        sum[2] += b;
-        sum[3] += a;
-      }
-    }
-    const std::size_t rows = y1 - y0;
+    const auto [y0, y1] = box(oy, h, nh);
     for (std::size_t ox = 0; ox < nw; ++ox, target += 4) {
-      const std::uint32_t count = static_cast<std::uint32_t>(rows * (xs1[ox] - xs0[ox]));
-      for (int c = 0; c < 4; ++c) target[c] = static_cast<std::uint8_t>(sums[ox * 4 + c] / count);
+      const auto [x0, x1] = box(ox, w, nw);
+      std::uint64_t sum[4] = {0, 0, 0, 0};
+      for (std::size_t y = y0; y < y1; ++y) {
+        const std::uint8_t* p = image.pixels.data() + (y * w + x0) * 4;
+        for (std::size_t x = x0; x < x1; ++x, p += 4) {
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+        }
+      }
+      const std::uint64_t count = (y1 - y0) * (x1 - x0);
+      for (int c = 0; c < 4; ++c) target[c] = static_cast<std::uint8_t>(sum[c] / count);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Four 8-bit channels spread over the 16-bit lanes of a 64-bit word, so one
+// addition sums all four; a lane holds the sum of up to 257 pixels.
+inline std::uint64_t spread(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return static_cast<std::uint64_t>(v & 0x00FF00FFu) |
+         (static_cast<std::uint64_t>((v >> 8) & 0x00FF00FFu) << 32);
+}
+
+constexpr std::size_t max_lane_pixels = 257;
+
+}  // namespace
+
+std::expected<RgbaImage, std::string> convert_mask_downscale(const platform::DisplayImage& image,
+                                                             const std::vector<Rect>& windows,
+                                                             double width_pt, double height_pt) {
+  if (auto reason = unreadable_reason(image)) return std::unexpected(std::move(*reason));
+  const std::size_t w = image.width;
+  const std::size_t h = image.height;
+  const auto [nw, nh] = scaled_size(w, h);
+  const auto spans = pixel_spans(windows, w, h, width_pt, height_pt);
+  std::size_t widest = 0;
+  for (std::size_t ox = 0; ox < nw; ++ox) {
+    const auto [x0, x1] = box(ox, w, nw);
+    widest = std::max(widest, x1 - x0);
+  }
+  std::size_t tallest = 0;
+  for (std::size_t oy = 0; oy < nh; ++oy) {
+    const auto [y0, y1] = box(oy, h, nh);
+    tallest = std::max(tallest, y1 - y0);
+  }
+  if ((nw == w && nh == h) || widest * tallest > max_lane_pixels) {
+    auto rgba = to_rgba(image);
+    if (!rgba) return rgba;
+    mask_windows(*rgba, windows, width_pt, height_pt);
+    return downscale(std::move(*rgba));
+  }
+
+  std::vector<std::size_t> xs0(nw);
+  std::vector<std::size_t> xs1(nw);
+  for (std::size_t ox = 0; ox < nw; ++ox) std::tie(xs0[ox], xs1[ox]) = box(ox, w, nw);
+  const std::uint8_t masked[4] = {mask_level, mask_level, mask_level, 0xFF};  // same in BGRA
+  std::vector<std::uint8_t> row(w * 4);
+  std::vector<std::uint64_t> row_sums(nw);
+  std::vector<std::uint64_t> box_sums(nw);
+  // The horizontal sums of one source row, kept while the next box starts on it.
+  std::size_t summed_row = h;
+  const auto sum_row = [&](std::size_t y) {
+    if (summed_row == y) return;
+    summed_row = y;
+    std::memcpy(row.data(), image.data.data() + y * image.bytes_per_row, w * 4);
+    for (const auto& span : spans) {
+      if (y < span.y0 || y >= span.y1) continue;
+      for (std::size_t x = span.x0; x < span.x1; ++x) std::memcpy(&row[x * 4], masked, 4);
+    }
+    for (std::size_t ox = 0; ox < nw; ++ox) {
+      std::uint64_t sum = 0;
+      for (std::size_t x = xs0[ox]; x < xs1[ox]; ++x) sum += spread(&row[x * 4]);
+      row_sums[ox] = sum;
+    }
+  };
+
+  RgbaImage out{.width = nw, .height = nh, .pixels = std::vector<std::uint8_t>(nw * nh * 4)};
+  std::uint8_t* target = out.pixels.data();
+  for (std::size_t oy = 0; oy < nh; ++oy) {
+    const auto [y0, y1] = box(oy, h, nh);
+    std::fill(box_sums.begin(), box_sums.end(), 0);
+    for (std::size_t y = y0; y < y1; ++y) {
+      sum_row(y);
+      for (std::size_t ox = 0; ox < nw; ++ox) box_sums[ox] += row_sums[ox];
+    }
+    for (std::size_t ox = 0; ox < nw; ++ox, target += 4) {
+      const std::uint64_t count = (y1 - y0) * (xs1[ox] - xs0[ox]);
+      const std::uint64_t sum = box_sums[ox];
+      // Lanes: blue, red, green, alpha; the output is red, green, blue, alpha.
+      target[0] = static_cast<std::uint8_t>(((sum >> 16) & 0xFFFF) / count);
+      target[1] = static_cast<std::uint8_t>(((sum >> 32) & 0xFFFF) / count);
+      target[2] = static_cast<std::uint8_t>((sum & 0xFFFF) / count);
+      target[3] = static_cast<std::uint8_t>(((sum >> 48) & 0xFFFF) / count);
     }
   }
   return out;
@@ -251,10 +355,13 @@ std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage
   std::unique_ptr<spng_ctx, SpngContextDeleter> context(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!context) return std::unexpected(std::string("PNG header: out of memory"));
   spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  // A fast level and a single filter: the image goes to a model at once, and
-  // the encoder is most of a capture's time.
+  // The encoder is most of a capture's time: the fastest level, one filter and
+  // run-length matching compress screen pictures about as well as the
+  // defaults at a fraction of their time.
+  constexpr int run_length_strategy = 3;  // zlib's Z_RLE
   spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
   spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB);
+  spng_set_option(context.get(), SPNG_IMG_COMPRESSION_STRATEGY, run_length_strategy);
   if (image.width > std::numeric_limits<std::uint32_t>::max() ||
       image.height > std::numeric_limits<std::uint32_t>::max()) {
     return std::unexpected(std::string("PNG header: image too large"));
@@ -303,25 +410,22 @@ std::expected<DisplayCapture, std::string> encode_display(platform::ScreenCaptur
                                                           const std::vector<Rect>& own_windows) {
   auto image = screen.capture_display(display.id);
   if (!image) return refused_entry(display, "macOS returned no image for this display.");
-  auto rgba = to_rgba(*image);
-  image.reset();
-  if (!rgba) return refused_entry(display, std::move(rgba.error()));
-
   std::vector<Rect> relative;
   for (const auto& window : own_windows) {
     if (!overlaps(window, display.bounds)) continue;
     relative.push_back(
         Rect{window.x - display.bounds.x, window.y - display.bounds.y, window.w, window.h});
   }
-  mask_windows(*rgba, relative, display.bounds.w, display.bounds.h);
-  RgbaImage scaled = downscale(std::move(*rgba));
-  auto png = encode_png(scaled);
+  auto scaled = convert_mask_downscale(*image, relative, display.bounds.w, display.bounds.h);
+  image.reset();
+  if (!scaled) return refused_entry(display, std::move(scaled.error()));
+  auto png = encode_png(*scaled);
   if (!png) return std::unexpected(std::move(png.error()));
   return DisplayCapture{.monitor = display.index,
                         .label = display.label,
                         .png_base64 = base64(*png),
-                        .width = static_cast<std::uint32_t>(scaled.width),
-                        .height = static_cast<std::uint32_t>(scaled.height),
+                        .width = static_cast<std::uint32_t>(scaled->width),
+                        .height = static_cast<std::uint32_t>(scaled->height),
                         .refused = std::nullopt};
 }
 

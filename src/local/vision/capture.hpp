@@ -73,6 +73,13 @@ void mask_windows(RgbaImage& image, const std::vector<display_map::Rect>& window
 // Box-filtered to at most `max_side` on the longer side; smaller images as they are.
 RgbaImage downscale(RgbaImage image);
 
+// The whole pixel step in one pass over the captured rows: `to_rgba`, then
+// `mask_windows`, then `downscale`, giving the same pixels without building
+// the full-size RGBA copy.
+std::expected<RgbaImage, std::string> convert_mask_downscale(
+    const platform::DisplayImage& image, const std::vector<display_map::Rect>& windows,
+    double width_pt, double height_pt);
+
 // The image as an 8-bit RGBA PNG, or "PNG header: …" / "PNG write: …".
 std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image);
 

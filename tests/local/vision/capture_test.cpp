@@ -286,6 +286,42 @@ TEST(ScreenCapture, NoMonitorsOrNoWindowMapCaptureNothing) {
             "again in a moment.");
 }
 
+// The one-pass pixel step against conversion, masking and box filter done
+// one after another, on noisy frames with padded rows.
+TEST(ScreenCapture, OnePassPixelStepMatchesTheStepByStepOne) {
+  struct Case {
+    std::size_t w, h;
+    double w_pt, h_pt;
+    std::vector<display_map::Rect> windows;
+  };
+  for (const auto& c : std::vector<Case>{{3000, 1700, 1500, 850, {{-10, 20, 300, 200}}},
+                                         {2000, 3001, 2000, 3001, {{1900, 2900, 500, 500}}},
+                                         {1569, 1000, 1569, 1000, {}},
+                                         {1000, 700, 500, 350, {{0, 0, 100, 100}}},
+                                         {40000, 30, 40000, 30, {{100, 0, 20000, 10}}}}) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    platform::DisplayImage image{.width = c.w,
+                                 .height = c.h,
+                                 .bytes_per_row = c.w * 4 + 8,
+                                 .bits_per_pixel = 32,
+                                 .access = platform::PixelAccess::readable,
+                                 .data = std::vector<std::uint8_t>((c.w * 4 + 8) * c.h)};
+    std::uint32_t seed = 7;
+    for (auto& byte : image.data) {
+      seed = seed * 1664525u + 1013904223u;
+      byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    auto reference = to_rgba(image);
+    ASSERT_TRUE(reference.has_value());
+    mask_windows(*reference, c.windows, c.w_pt, c.h_pt);
+    const RgbaImage expected = downscale(std::move(*reference));
+    auto fused = convert_mask_downscale(image, c.windows, c.w_pt, c.h_pt);
+    ASSERT_TRUE(fused.has_value()) << fused.error();
+    EXPECT_EQ(std::pair(fused->width, fused->height), std::pair(expected.width, expected.height));
+    EXPECT_TRUE(fused->pixels == expected.pixels);
+  }
+}
+
 TEST(CachedFrames, AnswerFromTheFramesThatMatchTheMonitor) {
   TestHost host(machine({display(1, 0, 800, 600, true), display(2, 800, 800, 600)}, json::array()));
   std::vector<watch::CachedFrame> frames{{.monitor = 2,
