@@ -155,6 +155,28 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
     assert.equal(actions.find((a) => a.request_id === other.request_id)?.status, 'pending');
   });
 
+  it("captures the screen with the terminal's monitor refused and posts the capture", async () => {
+    const action = await act({ verb: 'capture_screen', args: {} });
+    assert.equal(action.error, null);
+    const capture = action.result;
+    assert.deepEqual(Object.keys(capture), ['displays', 'png_base64', 'width', 'height']);
+    assert.deepEqual(capture.displays[0], {
+      monitor: 1,
+      label: 'monitor 1 (left, main)',
+      width: 0,
+      height: 0,
+      refused:
+        'Not captured — Terminal is visible on this display and is off limits (terminals, System Settings, Keychain Access and password managers are never photographed).',
+    });
+    assert.equal(capture.displays.length, 2);
+    assert.equal(capture.png_base64, capture.displays[1].png_base64);
+    // The top-level image is a PNG of the right monitor (1920 × 1080 points), scaled to 1568 wide.
+    const png = Buffer.from(capture.png_base64, 'base64');
+    assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1568, 882]);
+    assert.deepEqual([capture.width, capture.height], [1568, 882]);
+  });
+
   it('answers an unknown verb with the unsupported-verb sentence', async () => {
     const action = await act({ verb: 'paint', args: { colour: 'red' } });
     assert.equal(action.result, null);

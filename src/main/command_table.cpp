@@ -15,6 +15,7 @@
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
 #include "local/screen/commands.hpp"
+#include "local/vision/commands.hpp"
 #include "workspace/commands.hpp"
 
 namespace olvy_os::main {
@@ -48,10 +49,10 @@ const Command commands[] = {
     not_built("local_watch_status", sync),
     not_built("local_watch_stop", sync),
     not_built<opt<std::uint64_t>, opt<std::string>, opt<std::string>>("local_watch_start", async, "intervalMs", "monitor", "actor"),
-    not_built<opt<std::string>>("local_capture_screen", async, "monitor"),
-    not_built("local_screen_recording_status", sync),
-    not_built("local_screen_recording_request", sync),
-    not_built("local_open_screen_recording_settings", sync),
+    command<&local::vision::commands::local_capture_screen>("local_capture_screen", async, "monitor"),
+    command<&local::vision::commands::local_screen_recording_status>("local_screen_recording_status", sync),
+    command<&local::vision::commands::local_screen_recording_request>("local_screen_recording_request", sync),
+    command<&local::vision::commands::local_open_screen_recording_settings>("local_open_screen_recording_settings", blocking),
     not_built("local_open_calendar_settings", sync),
     not_built("local_calendar_request", sync),
     not_built("local_calendar_status", sync),

@@ -43,9 +43,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsMode) {
     }
   }
   EXPECT_EQ(names.size(), 131u);
-  EXPECT_EQ(sync, 68);
+  EXPECT_EQ(sync, 67);
   EXPECT_EQ(async, 32);
-  EXPECT_EQ(blocking, 26);
+  EXPECT_EQ(blocking, 27);
   EXPECT_EQ(gated, 5);
 }
 
@@ -109,8 +109,10 @@ TEST(Dispatcher, TreatsNullAsAbsentOnlyForOptionalArguments) {
             "expected a boolean");
   EXPECT_EQ(error_of(host.call("local_watch_start", {{"intervalMs", nullptr}})),
             "`local_watch_start` is not available yet.");
-  EXPECT_EQ(error_of(host.call("local_capture_screen", {{"monitor", nullptr}})),
-            "`local_capture_screen` is not available yet.");
+  // A null monitor is no monitor: every display is captured.
+  auto captured = host.call("local_capture_screen", {{"monitor", nullptr}});
+  ASSERT_TRUE(captured.has_value()) << captured.error();
+  EXPECT_EQ((*captured)["displays"].size(), 2u);
 }
 
 TEST(Dispatcher, IgnoresKeysTheCommandDoesNotRead) {

@@ -72,10 +72,21 @@ void InvokeSession::take_line(const std::string& line) {
     await_card(kind->get<std::string>());
     return;
   }
+  if (auto partial = request.find("scenario"); partial != request.end() && partial->is_object()) {
+    std::expected<void, std::string> applied = std::unexpected(std::string("no simulated machine"));
+    if (apply_scenario_) applied = apply_scenario_(*partial);
+    if (applied) return;
+    ++invalid_lines_;
+    std::cerr << fmt::format("olvy-invoke: line {} changes no scenario: {}; skipped.\n",
+                             line_number_, applied.error());
+    return;
+  }
   ++invalid_lines_;
   std::cerr << fmt::format(
       "olvy-invoke: line {} is not a call {{\"cmd\": ...}}, {{\"sleep_ms\": N}}, "
-      "{{\"await_card\": K}} or {{\"respond\": {{\"kind\": K, \"allow\": B}}}}; skipped.\n",
+      "{{\"await_card\": K}}, {{\"scenario\": {{...}}}} or {{\"respond\": {{\"kind\": K, "
+      "\"allow\": "
+      "B}}}}; skipped.\n",
       line_number_);
 }
 

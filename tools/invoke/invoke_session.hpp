@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <mutex>
 #include <ostream>
@@ -32,6 +33,11 @@ class InvokeSession {
 
   int invalid_lines() const { return invalid_lines_; }
 
+  // What a {"scenario": {...}} line does: changes the simulated machine at
+  // once, or says why it cannot. Without one such lines are refused.
+  using ScenarioApplier = std::function<std::expected<void, std::string>(const nlohmann::json&)>;
+  void on_scenario(ScenarioApplier apply) { apply_scenario_ = std::move(apply); }
+
  private:
   void call(const nlohmann::json& request);
   // Answers a call line with an error without dispatching it.
@@ -49,6 +55,7 @@ class InvokeSession {
   int invalid_lines_ = 0;          // reader thread only
   std::uint64_t outstanding_ = 0;  // main thread only
   bool input_done_ = false;        // main thread only
+  ScenarioApplier apply_scenario_;
 };
 
 }  // namespace olvy_os::tools

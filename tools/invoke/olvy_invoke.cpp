@@ -12,6 +12,8 @@
 //   {"respond": {"kind": K, "allow": B}}: waits for an open consent card of
 //     kind K and answers it through local_grant_request_respond
 //   {"await_card": K}: waits for an open consent card of kind K, unanswered
+//   {"scenario": {...}}: replaces those sections of the simulated machine at
+//     once (permissions, windows, fills ...); a refused one is a bad line
 // Output: {"seq": N, "cmd": NAME, "ok": VALUE} or {..., "err": TEXT} per call,
 // {"event": NAME, "payload": VALUE} per event, {"journal": ENTRY} per input
 // event posted to or address opened on the simulated machine. Exits 0 when input has ended and
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  session.on_scenario([&mac](const nlohmann::json& partial) { return (*mac)->apply(partial); });
   // Entries arrive on the thread that posted them; printing stays on the main
   // thread, after whatever was printed before.
   (*mac)->journal().subscribe([&shell, &session](const platform::Journal::Entry& entry) {

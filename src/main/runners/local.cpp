@@ -11,6 +11,7 @@
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
 #include "local/screen/commands.hpp"
+#include "local/vision/commands.hpp"
 
 namespace olvy_os {
 
@@ -29,5 +30,9 @@ OLVY_GATED_COMMAND_RUNNER(&local::act::commands::local_click_element, &local::ac
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_status)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_request)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_open_accessibility_settings)
+OLVY_COMMAND_RUNNER(&local::vision::commands::local_capture_screen)
+OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_status)
+OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_request)
+OLVY_COMMAND_RUNNER(&local::vision::commands::local_open_screen_recording_settings)
 
 }  // namespace olvy_os
