@@ -16,6 +16,7 @@
 #include "local/pointer/commands.hpp"
 #include "local/screen/commands.hpp"
 #include "local/vision/commands.hpp"
+#include "local/watch/commands.hpp"
 #include "workspace/commands.hpp"
 
 namespace olvy_os::main {
@@ -44,11 +45,11 @@ constexpr auto driving_gate_on_runtime_then_blocking =
 const Command commands[] = {
     not_built<std::string>("open_file", sync, "path"),
     not_built<std::string>("local_youtube_captions", async, "videoId"),
-    not_built("local_watch_notes", sync),
-    not_built("local_watch_latest", sync),
-    not_built("local_watch_status", sync),
-    not_built("local_watch_stop", sync),
-    not_built<opt<std::uint64_t>, opt<std::string>, opt<std::string>>("local_watch_start", async, "intervalMs", "monitor", "actor"),
+    command<&local::watch::commands::local_watch_notes>("local_watch_notes", sync),
+    command<&local::watch::commands::local_watch_latest>("local_watch_latest", sync),
+    command<&local::watch::commands::local_watch_status>("local_watch_status", sync),
+    command<&local::watch::commands::local_watch_stop>("local_watch_stop", sync),
+    command<&local::watch::commands::local_watch_start>("local_watch_start", async, "intervalMs", "monitor", "actor"),
     command<&local::vision::commands::local_capture_screen>("local_capture_screen", async, "monitor"),
     command<&local::vision::commands::local_screen_recording_status>("local_screen_recording_status", sync),
     command<&local::vision::commands::local_screen_recording_request>("local_screen_recording_request", sync),

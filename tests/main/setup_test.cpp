@@ -285,16 +285,16 @@ TEST(AppSetup, WindowCloseAndExitEndTheWatchSession) {
       {shell::WindowEvent::focused, std::nullopt},
   };
   for (const auto& [event, reason] : window_cases) {
-    local::watch::begin_session();
+    local::watch::replace_session(local::watch::Session{});
     handle_window_event(host.app, "detached-chat", event);
-    EXPECT_EQ(local::watch::current_session()->ended_reason, reason) << static_cast<int>(event);
+    EXPECT_EQ(local::watch::current_status().ended_reason, reason) << static_cast<int>(event);
   }
 
-  local::watch::begin_session();
+  local::watch::replace_session(local::watch::Session{});
   handle_run_event(host.app, shell::RunEvent::exit_requested);
-  EXPECT_FALSE(local::watch::current_session()->ended_reason.has_value());
+  EXPECT_FALSE(local::watch::current_status().ended_reason.has_value());
   handle_run_event(host.app, shell::RunEvent::exit);
-  EXPECT_EQ(local::watch::current_session()->ended_reason, "Olvy OS quit");
+  EXPECT_EQ(local::watch::current_status().ended_reason, "Olvy OS quit");
   EXPECT_EQ(log_message(folders.log_lines().back()), exit_line);
 }
 
@@ -302,10 +302,10 @@ TEST(AppSetup, ClosingAHeadlessWindowEndsTheSessionThroughTheShell) {
   olvy_os::testing::TestHost host;
   install_handlers(host.app);
   ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1"}).has_value());
-  local::watch::begin_session();
+  local::watch::replace_session(local::watch::Session{});
   host.shell.headless_window("detached-1")->close();
   host.shell.run_pending();
-  EXPECT_EQ(local::watch::current_session()->ended_reason, "the Olvy OS window was closed");
+  EXPECT_EQ(local::watch::current_status().ended_reason, "the Olvy OS window was closed");
   EXPECT_EQ(host.shell.window("detached-1"), nullptr);
 }
 

@@ -14,8 +14,11 @@ const context::AppContext& TestHost::shared_context() {
 TestHost::TestHost() : TestHost(platform::default_scenario()) {}
 
 TestHost::TestHost(platform::Scenario scenario)
+    : TestHost(std::move(scenario), platform::system_clock()) {}
+
+TestHost::TestHost(platform::Scenario scenario, platform::Clock& clock)
     : mac(std::make_unique<platform::SimulatedMac>(std::move(scenario))),
-      machine(mac->services(platform::system_clock())),
+      machine(mac->services(clock)),
       assembly(shell, runtime, shared_context(), machine),
       app(assembly.app()) {
   // Cards wait for the set-up step; a test host stands for a host that ran it.

@@ -29,6 +29,8 @@ class TestHost {
   // A host over the built-in scenario, or over `scenario`.
   TestHost();
   explicit TestHost(platform::Scenario scenario);
+  // The same over `clock` (a ManualClock for timed rules); it must outlive the host.
+  TestHost(platform::Scenario scenario, platform::Clock& clock);
 
   // Calls a command as a page of the app's own origin would and runs the main
   // loop until it is answered (at most `limit`).

@@ -22,7 +22,7 @@ constexpr std::uint64_t cached_frame_max_age_ms = 600;
 
 asio::awaitable<command::Result<CaptureResult>> local_capture_screen(
     const command::CommandContext& ctx, command::opt<std::string> monitor) {
-  if (auto frames = watch::fresh_frames(cached_frame_max_age_ms)) {
+  if (auto frames = watch::fresh_frames(cached_frame_max_age_ms, ctx.app.machine().clock)) {
     if (auto cached = from_cached(*frames, monitor, ctx.app.machine().displays)) {
       co_return std::move(*cached);
     }

@@ -14,8 +14,4 @@ void to_json(nlohmann::ordered_json& out, const CachedFrame& frame) {
   out["change_seq"] = frame.change_seq;
 }
 
-std::optional<std::vector<CachedFrame>> fresh_frames(std::uint64_t /*max_age_ms*/) {
-  return std::nullopt;
-}
-
 }  // namespace olvy_os::local::watch

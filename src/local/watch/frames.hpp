@@ -8,6 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace olvy_os::platform {
+class Clock;
+}
+
 // The latest picture of one monitor as a screen-watching session keeps it.
 namespace olvy_os::local::watch {
 
@@ -28,8 +32,8 @@ struct CachedFrame {
 void to_json(nlohmann::ordered_json& out, const CachedFrame& frame);
 
 // The frames that have an image when the session is active and its newest
-// frame is at most `max_age_ms` old; nothing otherwise. No session keeps
-// frames yet, so this answers nothing.
-std::optional<std::vector<CachedFrame>> fresh_frames(std::uint64_t max_age_ms);
+// frame is at most `max_age_ms` old on `clock`; nothing otherwise.
+std::optional<std::vector<CachedFrame>> fresh_frames(std::uint64_t max_age_ms,
+                                                     platform::Clock& clock);
 
 }  // namespace olvy_os::local::watch

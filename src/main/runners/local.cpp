@@ -12,6 +12,7 @@
 #include "local/pointer/commands.hpp"
 #include "local/screen/commands.hpp"
 #include "local/vision/commands.hpp"
+#include "local/watch/commands.hpp"
 
 namespace olvy_os {
 
@@ -31,6 +32,11 @@ OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_status)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_request)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_open_accessibility_settings)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_capture_screen)
+OLVY_COMMAND_RUNNER(&local::watch::commands::local_watch_notes)
+OLVY_COMMAND_RUNNER(&local::watch::commands::local_watch_latest)
+OLVY_COMMAND_RUNNER(&local::watch::commands::local_watch_status)
+OLVY_COMMAND_RUNNER(&local::watch::commands::local_watch_stop)
+OLVY_COMMAND_RUNNER(&local::watch::commands::local_watch_start)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_status)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_request)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_open_screen_recording_settings)
