@@ -23,7 +23,9 @@ std::atomic<std::uint64_t> change_seq{0};
 
 std::atomic<std::size_t> running_loops{0};
 
-std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+std::uint64_t rotl(std::uint64_t x, int b) {
+  return (x << b) | (x >> (64 - b));
+}
 
 void sip_round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint64_t& v3) {
   v0 += v1;
@@ -70,7 +72,9 @@ std::uint64_t siphash13(std::string_view data) {
   return v0 ^ v1 ^ v2 ^ v3;
 }
 
-bool is_active(const std::optional<Session>& held) { return held && !held->ended_reason; }
+bool is_active(const std::optional<Session>& held) {
+  return held && !held->ended_reason;
+}
 
 }  // namespace
 
@@ -186,9 +190,8 @@ std::optional<std::uint64_t> session_started_at() {
   return session->started_at_ms;
 }
 
-bool merge_pass(const std::shared_ptr<std::atomic<bool>>& stop_flag,
-                std::vector<CachedFrame> fresh, std::optional<std::string> app,
-                platform::Clock& clock) {
+bool merge_pass(const std::shared_ptr<std::atomic<bool>>& stop_flag, std::vector<CachedFrame> fresh,
+                std::optional<std::string> app, platform::Clock& clock) {
   std::lock_guard lock(session_mutex);
   if (!is_active(session) || stop_flag->load()) return false;
   const std::size_t monitor = fresh.empty() ? 0 : fresh.front().monitor;
@@ -267,8 +270,14 @@ std::optional<std::vector<CachedFrame>> fresh_frames(std::uint64_t max_age_ms,
   return out;
 }
 
-std::size_t loops_running() { return running_loops.load(); }
-void loop_started() { running_loops.fetch_add(1); }
-void loop_ended() { running_loops.fetch_sub(1); }
+std::size_t loops_running() {
+  return running_loops.load();
+}
+void loop_started() {
+  running_loops.fetch_add(1);
+}
+void loop_ended() {
+  running_loops.fetch_sub(1);
+}
 
 }  // namespace olvy_os::local::watch

@@ -106,9 +106,8 @@ std::optional<std::uint64_t> session_started_at();
 
 // Merges a pass into the session when it is active and `stop_flag` is its
 // own and unset; false tells the loop to end silently.
-bool merge_pass(const std::shared_ptr<std::atomic<bool>>& stop_flag,
-                std::vector<CachedFrame> fresh, std::optional<std::string> app,
-                platform::Clock& clock);
+bool merge_pass(const std::shared_ptr<std::atomic<bool>>& stop_flag, std::vector<CachedFrame> fresh,
+                std::optional<std::string> app, platform::Clock& clock);
 
 // Ends the session, if there is one: sets its stop flag, keeps the first
 // reason (logging "[machine] watch stopped — {reason}" then) and empties its

@@ -89,7 +89,7 @@ TEST(WatchSession, AnUnchangedPictureKeepsItsChangeNumberWhileItsTimeMoves) {
 
 TEST(WatchSession, FingerprintsTellImagesRefusalsAndNothingApart) {
   CachedFrame refused;
-  refused.refused = "AAAA";
+  refused.refused = "Not captured";
   CachedFrame empty;
   EXPECT_NE(fingerprint(frame(1, "AAAA", 0)), fingerprint(refused));
   EXPECT_NE(fingerprint(frame(1, "AAAA", 0)), fingerprint(frame(1, "AAAB", 0)));
@@ -105,7 +105,8 @@ TEST(WatchSession, NotesMergeRepeatsAndKeepTheNewestFourHundred) {
   record_note(notes, {"Notes", 3, 2});
   record_note(notes, {std::nullopt, 4, 2});
   record_note(notes, {std::nullopt, 5, 2});
-  EXPECT_EQ(notes, (std::vector<WatchNote>{{"Notes", 2, 1}, {"Notes", 3, 2}, {std::nullopt, 5, 2}}));
+  EXPECT_EQ(notes,
+            (std::vector<WatchNote>{{"Notes", 2, 1}, {"Notes", 3, 2}, {std::nullopt, 5, 2}}));
 
   notes.clear();
   for (std::uint64_t i = 0; i < max_notes + 1; ++i) {
@@ -121,7 +122,8 @@ TEST(WatchSession, AChangeOnAnotherMonitorIsNotedUnderTheFirstCapturedOne) {
   auto stop_flag = std::make_shared<std::atomic<bool>>(false);
   replace_session(active_session(stop_flag));
   ASSERT_TRUE(merge_pass(stop_flag, {frame(1, "AAAA", 1), frame(2, "BBBB", 1)}, "Notes", clock));
-  ASSERT_TRUE(merge_pass(stop_flag, {frame(1, "AAAA", 2), frame(2, "CCCC", 2)}, "Sketchbook", clock));
+  ASSERT_TRUE(
+      merge_pass(stop_flag, {frame(1, "AAAA", 2), frame(2, "CCCC", 2)}, "Sketchbook", clock));
   ASSERT_TRUE(merge_pass(stop_flag, {frame(1, "AAAA", 3), frame(2, "CCCC", 3)}, "Pixel", clock));
   auto notes = session_notes();
   ASSERT_EQ(notes.size(), 2u);

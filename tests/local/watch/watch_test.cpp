@@ -45,25 +45,29 @@ class WatchLoop : public ::testing::Test {
   }
 
   // Waits until the loops have paused `n` times in all.
-  void wait_pauses(int n) { ASSERT_TRUE(host.pump_until([&] { return pauses.load() >= n; })); }
+  void wait_pauses(int n) {
+    ASSERT_TRUE(host.pump_until([&] { return pauses.load() >= n; }));
+  }
   void allow(int n) { permits.fetch_add(n); }
 
-  json ok(const std::string& name, json args = json::object()) {
+  nlohmann::ordered_json ok(const std::string& name, json args = json::object()) {
     auto answer = host.call(name, std::move(args));
     EXPECT_TRUE(answer.has_value()) << answer.error();
-    return answer.value_or(json());
+    return answer.value_or(nlohmann::ordered_json());
   }
 
-  std::vector<json> watching_events() {
-    std::vector<json> found;
+  // The events delivered so far; emissions from other threads wait for the main loop.
+  std::vector<nlohmann::ordered_json> watching_events() {
+    host.shell.run_pending();
+    std::vector<nlohmann::ordered_json> found;
     for (const auto& e : host.shell.emitted()) {
-      if (e.event == "olvy-watching") found.push_back(json::parse(e.payload.dump()));
+      if (e.event == "olvy-watching") found.push_back(e.payload);
     }
     return found;
   }
 
   // Lets the loop run until its session has ended; answers the status.
-  json run_until_ended() {
+  nlohmann::ordered_json run_until_ended() {
     free_run = true;
     EXPECT_TRUE(host.pump_until([] { return loops_running() == 0; }));
     return ok("local_watch_status");
@@ -86,7 +90,7 @@ TEST_F(WatchLoop, TheIntervalIsKeptWithinBoundsAndTheStartIsAnnounced) {
   };
   for (const auto& [args, interval] : cases) {
     const std::size_t before = watching_events().size();
-    json started = ok("local_watch_start", args);
+    auto started = ok("local_watch_start", args);
     EXPECT_EQ(started["active"], true) << args;
     EXPECT_EQ(started["interval_ms"], interval) << args;
     EXPECT_EQ(started["actor"], "Scout");
@@ -100,21 +104,21 @@ TEST_F(WatchLoop, AWatchOfThirtyMinutesEndsAtItsNextPassBeforeCapturing) {
   ok("local_watch_start", {{"actor", "Scout"}});
   wait_pauses(1);
   EXPECT_EQ(ok("local_watch_status")["frames_captured"], 1);
-  ASSERT_NE(ok("local_watch_latest"), json(nullptr));
+  ASSERT_NE(ok("local_watch_latest"), nlohmann::ordered_json(nullptr));
   clock.advance(30min);
   allow(1);
-  json status = run_until_ended();
+  auto status = run_until_ended();
   EXPECT_EQ(status["active"], false);
   EXPECT_EQ(status["ended_reason"], "it reached the 30-minute limit for one watch");
   EXPECT_EQ(status["frames_captured"], 1);
   EXPECT_EQ(ok("local_watch_notes").size(), 1u);
-  EXPECT_EQ(ok("local_watch_latest"), json(nullptr));
+  EXPECT_EQ(ok("local_watch_latest"), nlohmann::ordered_json(nullptr));
   auto events = watching_events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].dump(), R"({"active":false,"actor":"Scout"})");
   // Captured live: the cache is gone, and a live capture refuses the
   // terminal's monitor where cached frames would carry no refused entry.
-  json live = ok("local_capture_screen");
+  auto live = ok("local_capture_screen");
   ASSERT_EQ(live["displays"].size(), 2u);
   EXPECT_TRUE(live["displays"][0].contains("refused"));
 }
@@ -125,16 +129,16 @@ TEST_F(WatchLoop, JustUnderThirtyMinutesKeepsWatching) {
   clock.advance(30min - 1000ms - 1ms);
   allow(1);
   wait_pauses(2);
-  json status = ok("local_watch_status");
+  auto status = ok("local_watch_status");
   EXPECT_EQ(status["active"], true);
   EXPECT_EQ(status["frames_captured"], 2);
 }
 
 TEST_F(WatchLoop, AMonitorThatIsNotThereEndsTheWatchAfterFiveFailedPasses) {
-  json started = ok("local_watch_start", {{"monitor", "7"}, {"actor", "Scout"}});
+  auto started = ok("local_watch_start", {{"monitor", "7"}, {"actor", "Scout"}});
   EXPECT_EQ(started["active"], true);
   EXPECT_EQ(started["monitor"], "7");
-  json status = run_until_ended();
+  auto status = run_until_ended();
   EXPECT_EQ(status["ended_reason"], "the screen could not be read several times in a row");
   EXPECT_EQ(status["frames_captured"], 0);
   EXPECT_EQ(pauses.load(), 4);
@@ -167,7 +171,8 @@ TEST_F(LockedWatch, TheMachineEndingTheWatchIsTold) {
     ok("local_watch_start", {{"actor", "Scout"}});
     wait_pauses(++paused);
     change(*host.mac);
-    json status = run_until_ended();
+    auto status = run_until_ended();
+    host.mac->set_frontmost_pid(801);
     EXPECT_EQ(status["ended_reason"], reason);
     EXPECT_EQ(status["frames_captured"], 1);
     EXPECT_EQ(watching_events().back().dump(), R"({"active":false,"actor":"Scout"})");
@@ -182,11 +187,11 @@ TEST_F(WatchLoop, ANewStartReplacesTheRunningWatchSilently) {
   EXPECT_EQ(ok("local_watch_status")["frames_captured"], 2);
   ok("local_watch_start", {{"actor", "Scout"}});
   wait_pauses(3);
-  json status = ok("local_watch_status");
+  auto status = ok("local_watch_status");
   EXPECT_EQ(status["actor"], "Scout");
   EXPECT_EQ(status["frames_captured"], 1);
   EXPECT_EQ(ok("local_watch_notes").size(), 1u);
-  allow(1);  // the old loop sees its stop flag and leaves
+  free_run = true;  // the old loop sees its stop flag and leaves
   ASSERT_TRUE(host.pump_until([] { return loops_running() == 1; }));
   auto events = watching_events();
   ASSERT_EQ(events.size(), 2u);
@@ -197,10 +202,10 @@ TEST_F(WatchLoop, ANewStartReplacesTheRunningWatchSilently) {
 TEST_F(WatchLoop, WhileWatchingTheCaptureAnswersFromFreshFrames) {
   ok("local_watch_start");
   wait_pauses(1);  // the pause moved the clock past the 600 ms a frame stays fresh
-  json live = ok("local_capture_screen");
+  auto live = ok("local_capture_screen");
   EXPECT_TRUE(live["displays"][0].contains("refused"));
   clock.advance(-1000ms + 600ms);
-  json cached = ok("local_capture_screen");
+  auto cached = ok("local_capture_screen");
   ASSERT_EQ(cached["displays"].size(), 1u);
   EXPECT_EQ(cached["displays"][0]["monitor"], 2);
   ok("local_watch_stop");
@@ -208,23 +213,24 @@ TEST_F(WatchLoop, WhileWatchingTheCaptureAnswersFromFreshFrames) {
 }
 
 TEST_F(WatchLoop, StoppingWithoutAWatchAnswersTheEmptyStatus) {
-  EXPECT_EQ(ok("local_watch_stop").dump(),
-            R"({"active":false,"interval_ms":0,"frames_captured":0,"changes_seen":0,"notes_kept":0})");
+  EXPECT_EQ(
+      ok("local_watch_stop").dump(),
+      R"({"active":false,"interval_ms":0,"frames_captured":0,"changes_seen":0,"notes_kept":0})");
   auto events = watching_events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].dump(), R"({"active":false})");
-  EXPECT_EQ(ok("local_watch_notes"), json::array());
+  EXPECT_EQ(ok("local_watch_notes"), nlohmann::ordered_json::array());
 }
 
 TEST_F(WatchLoop, StopEndsTheWatchAndDropsItsNotes) {
   ok("local_watch_start", {{"actor", "Scout"}});
   wait_pauses(1);
-  json last = ok("local_watch_stop");
+  auto last = ok("local_watch_stop");
   EXPECT_EQ(last["active"], false);
   EXPECT_EQ(last["ended_reason"], "the watch was stopped");
   EXPECT_EQ(last["notes_kept"], 1);
   EXPECT_EQ(watching_events().back().dump(), R"({"active":false,"actor":"Scout"})");
-  EXPECT_EQ(ok("local_watch_notes"), json::array());
+  EXPECT_EQ(ok("local_watch_notes"), nlohmann::ordered_json::array());
   EXPECT_EQ(ok("local_watch_status")["interval_ms"], 0);
 }
 
@@ -232,7 +238,7 @@ TEST_F(WatchLoop, StopAtTheDrivingIndicatorEndsTheWatchAndRefusesANewOne) {
   ok("local_watch_start", {{"actor", "Scout"}});
   wait_pauses(1);
   ok("local_panic_stop");
-  json status = run_until_ended();
+  auto status = run_until_ended();
   EXPECT_EQ(status["ended_reason"], "the user hit STOP");
   auto again = host.call("local_watch_start", json::object());
   ASSERT_FALSE(again.has_value());
