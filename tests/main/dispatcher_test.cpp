@@ -107,8 +107,10 @@ TEST(Dispatcher, TreatsNullAsAbsentOnlyForOptionalArguments) {
   EXPECT_EQ(error_of(host.call("set_watcher_paused", {{"paused", nullptr}})),
             "invalid args `paused` for command `set_watcher_paused`: invalid type: null, "
             "expected a boolean");
-  EXPECT_EQ(error_of(host.call("local_watch_start", {{"intervalMs", nullptr}})),
-            "`local_watch_start` is not available yet.");
+  auto started = host.call("local_watch_start", {{"intervalMs", nullptr}});
+  ASSERT_TRUE(started.has_value()) << started.error();
+  EXPECT_EQ((*started)["interval_ms"], 1000);
+  ASSERT_TRUE(host.call("local_watch_stop").has_value());
   // A null monitor is no monitor: every display is captured.
   auto captured = host.call("local_capture_screen", {{"monitor", nullptr}});
   ASSERT_TRUE(captured.has_value()) << captured.error();
@@ -117,8 +119,10 @@ TEST(Dispatcher, TreatsNullAsAbsentOnlyForOptionalArguments) {
 
 TEST(Dispatcher, IgnoresKeysTheCommandDoesNotRead) {
   TestHost host;
-  EXPECT_EQ(error_of(host.call("local_watch_start", {{"intervalMs", 10}, {"interval_ms", "x"}})),
-            "`local_watch_start` is not available yet.");
+  auto started = host.call("local_watch_start", {{"intervalMs", 10}, {"interval_ms", "x"}});
+  ASSERT_TRUE(started.has_value()) << started.error();
+  EXPECT_EQ((*started)["interval_ms"], 250);
+  ASSERT_TRUE(host.call("local_watch_stop").has_value());
 }
 
 TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
@@ -183,6 +187,13 @@ TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
   };
   TestHost host;
   for (const auto& c : cases) {
+    if (c.error.empty() && std::string(c.command) == "local_watch_start") {
+      auto started = host.call(c.command, c.args);
+      ASSERT_TRUE(started.has_value()) << c.label << ": " << started.error();
+      EXPECT_EQ((*started)["interval_ms"], 10000) << c.label;
+      ASSERT_TRUE(host.call("local_watch_stop").has_value());
+      continue;
+    }
     std::string expected =
         c.error.empty() ? "`" + std::string(c.command) + "` is not available yet." : c.error;
     EXPECT_EQ(error_of(host.call(c.command, c.args)), expected) << c.label;
@@ -209,8 +220,8 @@ TEST(Dispatcher, AcceptsOnlyTheAppsOwnPagesInMainAndDetachedWindows) {
   for (const auto& c : cases) {
     auto result = host.call("local_watch_status", json::object(), c.window, c.origin);
     if (c.allowed) {
-      EXPECT_EQ(error_of(result), "`local_watch_status` is not available yet.")
-          << c.window << " " << c.origin;
+      ASSERT_TRUE(result.has_value()) << c.window << " " << c.origin << ": " << result.error();
+      EXPECT_EQ((*result)["active"], false) << c.window << " " << c.origin;
     } else {
       EXPECT_EQ(error_of(result),
                 "The command local_watch_status can only be called from Olvy OS's own pages.")

@@ -26,6 +26,10 @@ TestHost::TestHost(platform::Scenario scenario, platform::Clock& clock)
   shell.on_call([this](shell::PageCall call) { main::handle_page_call(app, std::move(call)); });
 }
 
+TestHost::~TestHost() {
+  runtime.shutdown();
+}
+
 command::CommandResult TestHost::call(const std::string& name, nlohmann::json args,
                                       const std::string& window, const std::string& origin,
                                       std::chrono::milliseconds limit) {

@@ -31,6 +31,8 @@ class TestHost {
   explicit TestHost(platform::Scenario scenario);
   // The same over `clock` (a ManualClock for timed rules); it must outlive the host.
   TestHost(platform::Scenario scenario, platform::Clock& clock);
+  // Joins the runtime first, so no task outlives the state it uses.
+  ~TestHost();
 
   // Calls a command as a page of the app's own origin would and runs the main
   // loop until it is answered (at most `limit`).

@@ -44,7 +44,7 @@ TEST(OlvyInvoke, AppliesTheCallersWindowAndOrigin) {
       "The command local_watch_status can only be called from Olvy OS's own pages.";
   EXPECT_EQ(json::parse(run.lines[0])["err"], refused);
   EXPECT_EQ(json::parse(run.lines[1])["err"], refused);
-  EXPECT_EQ(json::parse(run.lines[2])["err"], "`local_watch_status` is not available yet.");
+  EXPECT_EQ(json::parse(run.lines[2])["ok"]["active"], false) << run.lines[2];
 }
 
 TEST(OlvyInvoke, AnswersAsyncCallsBeforeExitingAndSkipsBadLines) {

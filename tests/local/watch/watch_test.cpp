@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "local/driving_fixture.hpp"
+#include "main/startup.hpp"
 #include "platform/clock.hpp"
 
 // The watch commands and loop on the two-monitor scenario, over a manual
@@ -243,6 +244,71 @@ TEST_F(WatchLoop, StopAtTheDrivingIndicatorEndsTheWatchAndRefusesANewOne) {
   auto again = host.call("local_watch_start", json::object());
   ASSERT_FALSE(again.has_value());
   EXPECT_EQ(again.error(),
+            "The user hit STOP — Kesh is not watching this Mac until they resume from the driving "
+            "indicator.");
+}
+
+TEST_F(WatchLoop, ClosingAWindowEndsTheWatchWithoutAnEvent) {
+  main::install_handlers(host.app);
+  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1"}).has_value());
+  ok("local_watch_start", {{"actor", "Scout"}});
+  wait_pauses(1);
+  host.shell.headless_window("detached-1")->close();
+  host.shell.run_pending();
+  auto status = run_until_ended();
+  EXPECT_EQ(status["ended_reason"], "the Olvy OS window was closed");
+  auto events = watching_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["active"], true);
+}
+
+}  // namespace
+}  // namespace olvy_os::local::watch
+
+namespace olvy_os::local::watch {
+namespace {
+
+std::string seqs(const std::vector<json>& answers) {
+  std::string out;
+  for (const auto& a : answers) out += a["cmd"].get<std::string>() + " ";
+  return out;
+}
+
+// The whole path through olvy-invoke on the real clock: the scenario changes
+// between passes.
+TEST(WatchThroughInvoke, AWatchSeesChangesAnswersCapturesAndStopsOnStop) {
+  using olvy_os::testing::call;
+  using olvy_os::testing::TempDir;
+  TempDir home;
+  std::ifstream file(olvy_os::testing::two_monitors_path());
+  json windows = json::parse(file)["windows"];
+  windows[6]["fill"] = "#FFE680";  // Pixel Studio on monitor 2
+  json moved = windows;
+  moved[6]["bounds"]["x"] = 2000;
+  auto run = olvy_os::testing::invoke(
+      home,
+      {call("local_watch_start", {{"intervalMs", 250}, {"actor", "Scout"}}),
+       json{{"sleep_ms", 800}}, call("local_watch_status", json::object()),
+       call("local_capture_screen", json::object()), json{{"scenario", {{"windows", moved}}}},
+       json{{"sleep_ms", 1200}}, call("local_watch_status", json::object()),
+       call("local_watch_stop", json::object()), call("local_capture_screen", json::object()),
+       call("local_watch_start", {{"intervalMs", 250}}), json{{"sleep_ms", 300}},
+       call("local_panic_stop", json::object()), json{{"sleep_ms", 800}},
+       call("local_watch_status", json::object()), call("local_watch_start", json::object())},
+      {{"windows", windows}});
+  ASSERT_EQ(run.answers.size(), 10u) << seqs(run.answers);
+  const json& before = run.answers[1]["ok"];
+  ASSERT_TRUE(before.is_object()) << run.answers[1];
+  EXPECT_GE(before["changes_seen"], 1);
+  const json& cached = run.answers[2]["ok"]["displays"];
+  ASSERT_EQ(cached.size(), 1u) << run.answers[2];
+  EXPECT_EQ(cached[0]["monitor"], 2);
+  const json& after = run.answers[3]["ok"];
+  EXPECT_GT(after["changes_seen"], before["changes_seen"]);
+  EXPECT_EQ(after["last_note"]["app"], "Terminal") << after;
+  EXPECT_EQ(run.answers[5]["ok"]["displays"].size(), 2u);
+  EXPECT_EQ(run.answers[8]["ok"]["ended_reason"], "the user hit STOP") << run.answers[8];
+  EXPECT_EQ(run.answers[9]["err"],
             "The user hit STOP — Kesh is not watching this Mac until they resume from the driving "
             "indicator.");
 }
