@@ -275,8 +275,9 @@ std::string seqs(const std::vector<json>& answers) {
 }
 
 // The whole path through olvy-invoke on the real clock: the scenario changes
-// between passes.
-TEST(WatchThroughInvoke, AWatchSeesChangesAnswersCapturesAndStopsOnStop) {
+// between passes. Fresh frames answering a capture are shown over the manual
+// clock above, where their age does not depend on the machine's load.
+TEST(WatchThroughInvoke, AWatchSeesChangesAndStopsOnStop) {
   using olvy_os::testing::call;
   using olvy_os::testing::TempDir;
   TempDir home;
@@ -288,27 +289,24 @@ TEST(WatchThroughInvoke, AWatchSeesChangesAnswersCapturesAndStopsOnStop) {
   auto run = olvy_os::testing::invoke(
       home,
       {call("local_watch_start", {{"intervalMs", 250}, {"actor", "Scout"}}),
-       json{{"sleep_ms", 800}}, call("local_watch_status", json::object()),
-       call("local_capture_screen", json::object()), json{{"scenario", {{"windows", moved}}}},
-       json{{"sleep_ms", 1200}}, call("local_watch_status", json::object()),
-       call("local_watch_stop", json::object()), call("local_capture_screen", json::object()),
-       call("local_watch_start", {{"intervalMs", 250}}), json{{"sleep_ms", 300}},
-       call("local_panic_stop", json::object()), json{{"sleep_ms", 800}},
+       json{{"sleep_ms", 2000}}, call("local_watch_status", json::object()),
+       json{{"scenario", {{"windows", moved}}}}, json{{"sleep_ms", 2000}},
+       call("local_watch_status", json::object()), call("local_watch_stop", json::object()),
+       call("local_capture_screen", json::object()),
+       call("local_watch_start", {{"intervalMs", 250}}), json{{"sleep_ms", 500}},
+       call("local_panic_stop", json::object()), json{{"sleep_ms", 2000}},
        call("local_watch_status", json::object()), call("local_watch_start", json::object())},
       {{"windows", windows}});
-  ASSERT_EQ(run.answers.size(), 10u) << seqs(run.answers);
+  ASSERT_EQ(run.answers.size(), 9u) << seqs(run.answers);
   const json& before = run.answers[1]["ok"];
   ASSERT_TRUE(before.is_object()) << run.answers[1];
   EXPECT_GE(before["changes_seen"], 1);
-  const json& cached = run.answers[2]["ok"]["displays"];
-  ASSERT_EQ(cached.size(), 1u) << run.answers[2];
-  EXPECT_EQ(cached[0]["monitor"], 2);
-  const json& after = run.answers[3]["ok"];
+  const json& after = run.answers[2]["ok"];
   EXPECT_GT(after["changes_seen"], before["changes_seen"]);
   EXPECT_EQ(after["last_note"]["app"], "Terminal") << after;
-  EXPECT_EQ(run.answers[5]["ok"]["displays"].size(), 2u);
-  EXPECT_EQ(run.answers[8]["ok"]["ended_reason"], "the user hit STOP") << run.answers[8];
-  EXPECT_EQ(run.answers[9]["err"],
+  EXPECT_EQ(run.answers[4]["ok"]["displays"].size(), 2u);
+  EXPECT_EQ(run.answers[7]["ok"]["ended_reason"], "the user hit STOP") << run.answers[7];
+  EXPECT_EQ(run.answers[8]["err"],
             "The user hit STOP — Kesh is not watching this Mac until they resume from the driving "
             "indicator.");
 }
