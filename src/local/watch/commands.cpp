@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -40,18 +41,25 @@ void stop_self(const command::App& app, std::string_view reason,
   emit_watch(app, false, actor);
 }
 
-struct LoopGuard {
-  LoopGuard() { loop_started(); }
-  ~LoopGuard() { loop_ended(); }
-  LoopGuard(const LoopGuard&) = delete;
-  LoopGuard& operator=(const LoopGuard&) = delete;
+// Counts a loop from its spawning until its frame is gone, so a loop that
+// has not run yet is counted too.
+class LoopToken {
+ public:
+  LoopToken() { loop_started(); }
+  LoopToken(LoopToken&& other) noexcept : owns_(std::exchange(other.owns_, false)) {}
+  LoopToken& operator=(LoopToken&&) = delete;
+  ~LoopToken() {
+    if (owns_) loop_ended();
+  }
+
+ private:
+  bool owns_ = true;
 };
 
-asio::awaitable<void> watch_loop(const command::App& app,
+asio::awaitable<void> watch_loop(LoopToken /*running*/, const command::App& app,
                                  std::shared_ptr<std::atomic<bool>> stop_flag,
                                  std::optional<std::string> monitor,
                                  std::optional<std::string> actor, std::uint64_t interval_ms) {
-  LoopGuard running;
   const platform::Services& machine = app.machine();
   int failures = 0;
   while (true) {
@@ -172,8 +180,8 @@ asio::awaitable<command::Result<WatchStatus>> local_watch_start(
   fresh.interval_ms = interval;
   fresh.started_at_ms = now_ms(app.machine().clock);
   replace_session(std::move(fresh));
-  asio::co_spawn(app.runtime().io(), watch_loop(app, stop_flag, monitor, actor, interval),
-                 asio::detached);
+  asio::co_spawn(app.runtime().io(),
+                 watch_loop(LoopToken{}, app, stop_flag, monitor, actor, interval), asio::detached);
   emit_watch(app, true, actor);
   co_return current_status();
 }
