@@ -101,11 +101,12 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
     });
     assert.equal(action.error, null);
     assert.equal(action.result, 'Pressed "Export" in Pixel Studio.');
-    // The indicator went on for the press and off again (an earlier test's
-    // listener may record each event a second time).
+    // The indicator went on for the press and off again.
     const driving = (await recorded(driver, 'olvy-driving')).map(({ active, action: what }) => ({ active, what }));
-    assert.deepEqual(driving.at(0), { active: true, what: 'Clicking in Pixel Studio' });
-    assert.deepEqual(driving.at(-1), { active: false, what: '' });
+    assert.deepEqual(driving, [
+      { active: true, what: 'Clicking in Pixel Studio' },
+      { active: false, what: '' },
+    ]);
   });
 
   it('raises a consent card for an application without a grant, and posts the refusal', async () => {
