@@ -25,4 +25,10 @@ Host::Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppCon
   provide_host_state(state_);
 }
 
+Host::~Host() {
+  // The watcher thread reaches the host's state and shell on every pass; the
+  // state's objects are destroyed in no particular order.
+  state_.get<workspace::WatcherState>().end();
+}
+
 }  // namespace olvy_os::main
