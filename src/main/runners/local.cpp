@@ -7,6 +7,7 @@
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
 #include "local/consent/commands.hpp"
+#include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
@@ -34,5 +35,13 @@ OLVY_COMMAND_RUNNER(&local::vision::commands::local_capture_screen)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_status)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_request)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_open_screen_recording_settings)
+OLVY_COMMAND_RUNNER(&local::host::commands::host_platform)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_platform_capabilities)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_calendar_request)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_calendar_status)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_request)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_status)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_open_calendar_settings)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_open_microphone_settings)
 
 }  // namespace olvy_os
