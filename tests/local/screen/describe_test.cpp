@@ -4,6 +4,7 @@
 
 #include "platform/sim/scenario.hpp"
 #include "support/test_host.hpp"
+#include "support/user_folders.hpp"
 
 // The reading commands through the dispatcher, on the simulated Mac.
 namespace olvy_os::local::screen {
@@ -66,6 +67,29 @@ json three_apps() {
   add(doc, 802, "Beta", "com.example.beta", {20}, tree_of(300));
   add(doc, 803, "Gamma", "com.example.gamma", {30}, tree_of(300));
   return doc;
+}
+
+TEST(ElementBudget, DefaultsAndBounds) {
+  const std::pair<std::optional<std::uint64_t>, std::size_t> cases[] = {
+      {std::nullopt, 500}, {0, 1}, {1, 1}, {2'000, 2'000}, {5'000, 2'000}};
+  for (const auto& [requested, budget] : cases) {
+    EXPECT_EQ(element_budget(requested), budget) << requested.value_or(-1);
+  }
+}
+
+TEST(DescribeScreen, LogsWhyAReadFailed) {
+  olvy_os::testing::UserFolders folders;
+  TestHost host = host_for(three_apps());
+  auto named = host.call("local_describe_screen", {{"app", "Nowhere"}});
+  ASSERT_FALSE(named.has_value());
+  std::vector<std::string> warned;
+  for (const auto& line : folders.log_lines()) {
+    if (line.find("[olvy_os::local::screen][WARN]") != std::string::npos) {
+      warned.push_back(olvy_os::testing::log_message(line));
+    }
+  }
+  EXPECT_EQ(warned, std::vector<std::string>{
+                        "[machine] screen describe failed: No running app matches \"Nowhere\"."});
 }
 
 TEST(DescribeScreen, SharesTheBudgetAmongTheReadableApps) {
