@@ -178,6 +178,23 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
     assert.deepEqual([capture.width, capture.height], [1568, 882]);
   });
 
+  it("describes a named application's tree and posts the host's screen view", async () => {
+    const args = { app: 'Pixel Studio', maxElements: null, monitor: null };
+    const direct = await invoke(driver, 'local_describe_screen', args);
+    assert.equal(direct.ok, true, direct.error);
+    const action = await act({ verb: 'describe_screen', args: { app: 'Pixel Studio' } });
+    assert.equal(action.error, null);
+    const view = action.result;
+    assert.deepEqual(Object.keys(view), ['displays', 'note']);
+    assert.equal(view.note, null);
+    assert.equal(view.displays.length, 1);
+    assert.deepEqual(
+      view.displays[0].apps.map((app) => [app.name, app.snapshot.app.pid]),
+      [['Pixel Studio', 802]],
+    );
+    assert.deepEqual(view, direct.value);
+  });
+
   it('answers an unknown verb with the unsupported-verb sentence', async () => {
     const action = await act({ verb: 'paint', args: { colour: 'red' } });
     assert.equal(action.result, null);
@@ -186,8 +203,18 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
 
   it("posts a failing command's error text unchanged", async () => {
     const cases = [
-      ['a monitor that does not exist', { verb: 'click_at', args: { monitor: '7', nx: 0.5, ny: 0.5 } }, 'local_click_at', { monitor: '7', nx: 0.5, ny: 0.5, double: false, actor: null }],
-      ['a browser verb before the browser commands exist', { verb: 'browser_read_page', args: { handle: 'c-1' } }, 'chromium_read_page', { handle: 'c-1' }],
+      [
+        'a monitor that does not exist',
+        { verb: 'click_at', args: { monitor: '7', nx: 0.5, ny: 0.5 } },
+        'local_click_at',
+        { monitor: '7', nx: 0.5, ny: 0.5, double: false, actor: null },
+      ],
+      [
+        'a browser verb before the browser commands exist',
+        { verb: 'browser_read_page', args: { handle: 'c-1' } },
+        'chromium_read_page',
+        { handle: 'c-1' },
+      ],
     ];
     for (const [label, order, cmd, args] of cases) {
       const direct = await invoke(driver, cmd, args);

@@ -11,6 +11,7 @@
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
 #include "local/consent/commands.hpp"
+#include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
@@ -53,12 +54,12 @@ const Command commands[] = {
     command<&local::vision::commands::local_screen_recording_status>("local_screen_recording_status", sync),
     command<&local::vision::commands::local_screen_recording_request>("local_screen_recording_request", sync),
     command<&local::vision::commands::local_open_screen_recording_settings>("local_open_screen_recording_settings", blocking),
-    not_built("local_open_calendar_settings", sync),
-    not_built("local_calendar_request", sync),
-    not_built("local_calendar_status", sync),
-    not_built("local_microphone_request", sync),
-    not_built("local_open_microphone_settings", sync),
-    not_built("local_microphone_status", sync),
+    command<&local::host::commands::local_open_calendar_settings>("local_open_calendar_settings", blocking),
+    command<&local::host::commands::local_calendar_request>("local_calendar_request", sync),
+    command<&local::host::commands::local_calendar_status>("local_calendar_status", sync),
+    command<&local::host::commands::local_microphone_request>("local_microphone_request", sync),
+    command<&local::host::commands::local_open_microphone_settings>("local_open_microphone_settings", blocking),
+    command<&local::host::commands::local_microphone_status>("local_microphone_status", sync),
     command<&local::pointer::commands::local_scroll_at>("local_scroll_at", driving_gate_on_runtime_then_blocking, "monitor", "nx", "ny", "dy", "dx", "actor"),
     command<&local::pointer::commands::local_click_at>("local_click_at", driving_gate_on_runtime_then_blocking, "monitor", "nx", "ny", "double", "actor"),
     not_built<std::string, std::string, opt<std::string>>("local_write_file", waits, "path", "content", "actor"),
@@ -120,14 +121,14 @@ const Command commands[] = {
     not_built<std::string, opt<std::string>>("local_open_path", waits, "path", "actor"),
     not_built<std::string>("local_app_icon", async, "app"),
     not_built<std::string, opt<std::string>>("local_open_app", sync, "app", "actor"),
-    not_built<std::string, opt<std::string>, opt<std::string>>("local_find_on_screen", async, "query", "app", "monitor"),
-    not_built<opt<std::string>, opt<std::uint64_t>, opt<std::string>>("local_describe_screen", async, "app", "maxElements", "monitor"),
-    not_built("local_list_apps", async),
+    command<&local::screen::commands::local_find_on_screen>("local_find_on_screen", async, "query", "app", "monitor"),
+    command<&local::screen::commands::local_describe_screen>("local_describe_screen", async, "app", "maxElements", "monitor"),
+    command<&local::screen::commands::local_list_apps>("local_list_apps", async),
     command<&local::screen::commands::local_accessibility_status>("local_accessibility_status", sync),
     command<&local::screen::commands::local_accessibility_request>("local_accessibility_request", sync),
     command<&local::screen::commands::local_open_accessibility_settings>("local_open_accessibility_settings", blocking),
-    not_built("local_platform_capabilities", sync),
-    not_built("host_platform", sync),
+    command<&local::host::commands::local_platform_capabilities>("local_platform_capabilities", sync),
+    command<&local::host::commands::host_platform>("host_platform", sync),
     not_built<std::string>("local_read_dir", sync, "path"),
     not_built<std::string>("local_read_file_base64", sync, "path"),
     not_built<std::string>("local_read_text_file", sync, "path"),
