@@ -5,6 +5,7 @@
 #include "shell/shell.hpp"
 #include "workspace/access.hpp"
 #include "workspace/ke_files.hpp"
+#include "workspace/skill_files.hpp"
 #include "workspace/watcher.hpp"
 
 namespace olvy_os::workspace::commands {
@@ -117,6 +118,21 @@ command::Result<void> open_workspace_folder(const command::CommandContext& ctx,
     return std::unexpected("Failed to open folder: " + opened.error());
   }
   return {};
+}
+
+command::Result<int> sync_skill_to_disk(const command::CommandContext& /*ctx*/,
+                                        std::string skill_json) {
+  return sync_skill(skills_folder(), skill_json);
+}
+
+command::Result<int> sync_all_skills_to_disk(const command::CommandContext& /*ctx*/,
+                                             std::string skills_json) {
+  return sync_all_skills(skills_folder(), skills_json);
+}
+
+command::Result<bool> delete_skill_from_disk(const command::CommandContext& /*ctx*/,
+                                             std::string slug) {
+  return delete_skill(skills_folder(), slug);
 }
 
 }  // namespace olvy_os::workspace::commands

@@ -60,4 +60,10 @@ command::Result<void> rename_ke_folder(const command::CommandContext& ctx, std::
 command::Result<void> open_workspace_folder(const command::CommandContext& ctx,
                                             std::string subfolder);
 
+// The skill folders; each answers the number of files written.
+command::Result<int> sync_skill_to_disk(const command::CommandContext& ctx, std::string skill_json);
+command::Result<int> sync_all_skills_to_disk(const command::CommandContext& ctx,
+                                             std::string skills_json);
+command::Result<bool> delete_skill_from_disk(const command::CommandContext& ctx, std::string slug);
+
 }  // namespace olvy_os::workspace::commands

@@ -27,5 +27,8 @@ OLVY_COMMAND_RUNNER(&workspace::commands::ensure_ke_folder)
 OLVY_COMMAND_RUNNER(&workspace::commands::delete_ke_folder)
 OLVY_COMMAND_RUNNER(&workspace::commands::rename_ke_folder)
 OLVY_COMMAND_RUNNER(&workspace::commands::open_workspace_folder)
+OLVY_COMMAND_RUNNER(&workspace::commands::sync_skill_to_disk)
+OLVY_COMMAND_RUNNER(&workspace::commands::sync_all_skills_to_disk)
+OLVY_COMMAND_RUNNER(&workspace::commands::delete_skill_from_disk)
 
 }  // namespace olvy_os
