@@ -243,16 +243,23 @@ std::expected<int, std::string> sync_all_kes(const KeDisk& disk, const std::stri
   std::error_code ignored;
   fs::create_directories(disk.knowledge, ignored);
   disk.watcher.set_paused(true);
+  std::map<std::string, std::optional<fs::path>> folders;
   int written = 0;
   for (const auto& entry : entries) {
     const std::string title = string_or(entry, "title", "Untitled");
     const std::string content = string_or(entry, "content", "");
     const std::string folder_path = string_or(entry, "folder_path", "");
-    const fs::path target = folder_path.empty() ? disk.knowledge : disk.knowledge / folder_path;
-    auto folder = resolve_within(disk.knowledge, target);
-    if (!folder) continue;
-    fs::create_directories(*folder, ignored);
-    const fs::path file = *folder / sanitize_filename(title);
+    // Entries share few folders: each is resolved and made once per sync.
+    auto known = folders.find(folder_path);
+    if (known == folders.end()) {
+      const fs::path target = folder_path.empty() ? disk.knowledge : disk.knowledge / folder_path;
+      auto resolved = resolve_within(disk.knowledge, target);
+      if (resolved) fs::create_directories(*resolved, ignored);
+      known =
+          folders.emplace(folder_path, resolved ? std::optional(*resolved) : std::nullopt).first;
+    }
+    if (!known->second) continue;
+    const fs::path file = *known->second / sanitize_filename(title);
     const std::string file_path = files::display_text(file);
 
     nlohmann::json fm = nlohmann::json::object();
