@@ -170,6 +170,8 @@ TEST(WorkspaceThroughInvoke, EntryFilesAreNotEchoedButSkillFilesAre) {
            json{{"cmd", "delete_ke_folder"}, {"args", {{"folderPath", "f"}}}},
            json{{"cmd", "sync_skill_to_disk"}, {"args", {{"skillJson", R"({"slug":"s"})"}}}},
        }) {
+    // The folder goes once its entries' own write cooldowns have run out.
+    if (line["cmd"] == "delete_ke_folder") feed += " sleep 3.5;";
     feed += " echo '" + line.dump() + "'; sleep 0.3;";
   }
   feed += " sleep 2";
