@@ -6,6 +6,7 @@
 #include "keychain/secret_store.hpp"
 #include "local/act/driving.hpp"
 #include "local/jit/registry.hpp"
+#include "workspace/ke_files.hpp"
 #include "workspace/watcher.hpp"
 
 namespace olvy_os::main {
@@ -17,6 +18,7 @@ void provide_host_state(command::HostState& state) {
       [] { return std::shared_ptr<keychain::SecretStore>(keychain::make_secret_service_store()); });
   state.provide<claude_bridge::SessionPool>();
   state.provide<workspace::WatcherState>();
+  state.provide<workspace::KePathIndex>();
 }
 
 Host::Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,
