@@ -45,6 +45,25 @@ void end_session(Session session) {
   session.child.kill_and_wait();
 }
 
+void pool_put(SessionPool& pool, const std::string& key, Session session) {
+  if (auto displaced = pool.put(key, std::move(session))) {
+    log::warn(
+        log_target,
+        fmt::format("[claude-bridge] [{}] pool_put displaced a concurrent session — killing it",
+                    key));
+    end_session(std::move(*displaced));
+  }
+}
+
+bool kill_pooled_session(SessionPool& pool, const std::string& key) {
+  auto session = pool.take(key);
+  if (!session) return false;
+  end_session(std::move(*session));
+  log::info(log_target,
+            fmt::format("[claude-bridge] Killed session for deleted companion: {}", key));
+  return true;
+}
+
 asio::awaitable<void> cleanup_all_sessions(SessionPool& pool) {
   const std::vector<std::string> keys = pool.keys();
   for (const auto& key : keys) {

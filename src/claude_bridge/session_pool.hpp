@@ -41,6 +41,13 @@ class SessionPool {
 // been reaped; errors are ignored.
 void end_session(Session session);
 
+// Pools `session` under `key`. A session already there (two turns for one key
+// raced) is ended with a warning; the new one always wins.
+void pool_put(SessionPool& pool, const std::string& key, Session session);
+
+// Ends the session pooled under `key`; true when there was one.
+bool kill_pooled_session(SessionPool& pool, const std::string& key);
+
 // Takes a snapshot of `pool`'s keys and ends each session still there,
 // logging "[claude-bridge] Cleaned up session: {key}", then "[claude-bridge]
 // All {n} sessions cleaned up" with the snapshot's size. Never fails. The exit
