@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "claude_bridge/session_pool.hpp"
+#include "pooled.hpp"
+#include "stand_in.hpp"
 #include "support/test_host.hpp"
 #include "support/user_folders.hpp"
 
@@ -39,14 +41,17 @@ std::vector<std::string> bridge_messages(const UserFolders& folders, std::string
 }
 
 TEST(PoolCommands, WarmSessionsAndKillSessionThroughTheHost) {
-  UserFolders folders;
+  testing::StandInFolders stand_ins;
+  const UserFolders& folders = stand_ins.folders;
   TestHost host;
   auto answer = host.call("get_warm_sessions");
   ASSERT_TRUE(answer.has_value()) << answer.error();
   EXPECT_EQ(*answer, nlohmann::ordered_json::array());
 
-  auto session = sleeper();
+  auto session = testing::spawn_stand_in(host.runtime.io(), "h1");
   const pid_t pid = session.child.pid();
+  const auto mcp_folder = session.mcp_config->folder();
+  ASSERT_TRUE(std::filesystem::is_directory(mcp_folder));
   pool_put(host.app.state<SessionPool>(), "h1", std::move(session));
 
   answer = host.call("get_warm_sessions");
@@ -62,6 +67,7 @@ TEST(PoolCommands, WarmSessionsAndKillSessionThroughTheHost) {
   ASSERT_TRUE(answer.has_value()) << answer.error();
   EXPECT_EQ(*answer, true);
   EXPECT_TRUE(reaped(pid));
+  EXPECT_FALSE(std::filesystem::exists(mcp_folder));
   EXPECT_EQ(bridge_messages(folders, "INFO"),
             std::vector<std::string>{"[claude-bridge] Killed session for deleted companion: h1"});
   EXPECT_TRUE(host.app.state<SessionPool>().keys().empty());
