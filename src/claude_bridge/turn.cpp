@@ -131,8 +131,10 @@ ReaderHandle spawn_stdout_reader(asio::io_context& io, posix::UniqueFd output, E
       auto effects = reader.handle_line(line, id);
       for (auto& event : effects.events) sink(std::move(event.name), std::move(event.payload));
       if (effects.outcome) {
-        turns->send(std::move(*effects.outcome));
+        // Emptied before the outcome is handed over: the owner may fill the
+        // slot for its next turn as soon as it has the outcome.
         message_id->set({});
+        turns->send(std::move(*effects.outcome));
       }
       return true;
     });

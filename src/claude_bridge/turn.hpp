@@ -32,6 +32,11 @@ struct BridgeTimings {
   std::chrono::milliseconds second{1000};
 };
 
+// Turn time-outs, in seconds.
+inline constexpr std::uint64_t bootstrap_turn_seconds = 120;
+inline constexpr std::uint64_t pooled_turn_seconds = 600;
+inline constexpr std::uint64_t ephemeral_turn_seconds = 900;
+
 // The interface message id streamed events are tagged with; empty streams
 // nothing. Locked only to copy or replace the string.
 class MessageIdSlot {

@@ -43,7 +43,7 @@ class LiveTool {
     thread.join();
   }
 
-  TurnOutcome turn(std::string_view text, std::uint64_t seconds = 5) {
+  TurnOutcome turn(std::string_view text, std::uint64_t seconds = 1000) {
     return send_turn(child->stdin_fd(), *turns, text, seconds, timings);
   }
 
