@@ -3,8 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "claude_bridge/turn.hpp"
 #include "command/context.hpp"
 #include "runtime/asio.hpp"
+
+namespace olvy_os::command {
+class App;
+}
+
+namespace olvy_os::claude_bridge {
+
+// Sends the bridge's events to every window through the app's shell.
+EventSink events_to_windows(const command::App& app);
+
+// Sends `byo_auth_error` for `message_id`.
+void emit_auth_error(const EventSink& sink, std::string_view message_id, std::string_view error);
+
+}  // namespace olvy_os::claude_bridge
 
 // The pool's two commands. The pool is the host's `SessionPool`.
 namespace olvy_os::claude_bridge::commands {

@@ -73,6 +73,32 @@ TEST(PoolCommands, WarmSessionsAndKillSessionThroughTheHost) {
   EXPECT_TRUE(host.app.state<SessionPool>().keys().empty());
 }
 
+TEST(BridgeEvents, ReachEveryWindowThroughTheShell) {
+  testing::StandInFolders stand_ins;
+  stand_ins.set_script({{"turns", {{{"steps", {{{"text", "Hi"}}}}, {"result", "Hi"}}}}});
+  TestHost host;
+  auto slot = std::make_shared<MessageIdSlot>();
+  slot->set("m9");
+  auto session = spawn_session(host.runtime.io(), ConnectionConfig{}, std::nullopt, slot,
+                               events_to_windows(host.app));
+  ASSERT_TRUE(session.has_value()) << session.error();
+  auto turn = send_turn(session->child.stdin_fd(), *session->turn_rx, "hello", 30);
+  ASSERT_TRUE(turn.has_value()) << turn.error();
+  emit_auth_error(events_to_windows(host.app), "m9", "Invalid API key");
+  end_session(std::move(*session));
+  // Events from other threads reach the shell through the main loop.
+  host.pump_until([&] { return host.shell.emitted().size() >= 2; });
+
+  std::vector<std::string> seen;
+  for (const auto& event : host.shell.emitted()) {
+    EXPECT_FALSE(event.target.has_value());
+    seen.push_back(event.event + " " + event.payload.dump());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      R"(byo_sub_token {"token":"Hi","message_id":"m9"})",
+                      R"(byo_auth_error {"message_id":"m9","error":"Invalid API key"})"}));
+}
+
 TEST(PoolCommands, KillSessionNeedsAHelperId) {
   TestHost host;
   EXPECT_FALSE(host.call("kill_session").has_value());
