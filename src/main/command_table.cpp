@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "claude_bridge/commands.hpp"
 #include "command/builder.hpp"
 #include "diagnostics/commands.hpp"
 #include "keychain/commands.hpp"
@@ -165,8 +166,8 @@ const Command commands[] = {
     command<&workspace::commands::init_workspace>("init_workspace", sync),
     not_built<opt<JsonObject>, std::string, std::string, std::string, opt<std::string>, opt<std::string>, opt<std::string>, opt<std::string>, opt<std::string>, opt<std::string>, opt<bool>>("run_prompt", async, "connection", "systemPrompt", "userContent", "messageId", "helperId", "turnContext", "turnContextVolatile", "apiBaseUrl", "jwtToken", "conversationId", "ephemeral"),
     not_built<std::string, std::string, opt<std::string>, opt<std::string>, opt<std::string>>("compact_session", async, "helperId", "summary", "apiBaseUrl", "jwtToken", "conversationId"),
-    not_built<std::string>("kill_session", async, "helperId"),
-    not_built("get_warm_sessions", sync),
+    command<&claude_bridge::commands::kill_session>("kill_session", async, "helperId"),
+    command<&claude_bridge::commands::get_warm_sessions>("get_warm_sessions", sync),
     not_built("get_billing_mode", sync),
     not_built<opt<std::string>>("test_claude_connection", sync, "binaryPath"),
     not_built("get_claude_auth", sync),

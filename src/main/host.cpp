@@ -17,6 +17,7 @@ void provide_host_state(command::HostState& state) {
   state.provide<keychain::SecretStore>(
       [] { return std::shared_ptr<keychain::SecretStore>(keychain::make_secret_service_store()); });
   state.provide<claude_bridge::SessionPool>();
+  state.provide<claude_bridge::CompactingSet>();
   state.provide<workspace::WatcherState>();
   state.provide<workspace::KePathIndex>();
 }
