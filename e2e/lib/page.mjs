@@ -41,6 +41,10 @@ export function record(driver, event) {
     `const [event, done] = arguments;
      window.__olvyEvents = window.__olvyEvents || {};
      window.__olvyEvents[event] = [];
+     // One listener per event: recording again starts a fresh list, never a second copy of each event.
+     window.__olvyListening = window.__olvyListening || {};
+     if (window.__olvyListening[event]) return done(true);
+     window.__olvyListening[event] = true;
      window.__olvyE2E.listen(event, (payload) => window.__olvyEvents[event].push(payload)).then(() => done(true));`,
     event,
   );

@@ -101,11 +101,12 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
     });
     assert.equal(action.error, null);
     assert.equal(action.result, 'Pressed "Export" in Pixel Studio.');
-    // The indicator went on for the press and off again (an earlier test's
-    // listener may record each event a second time).
+    // The indicator went on for the press and off again.
     const driving = (await recorded(driver, 'olvy-driving')).map(({ active, action: what }) => ({ active, what }));
-    assert.deepEqual(driving.at(0), { active: true, what: 'Clicking in Pixel Studio' });
-    assert.deepEqual(driving.at(-1), { active: false, what: '' });
+    assert.deepEqual(driving, [
+      { active: true, what: 'Clicking in Pixel Studio' },
+      { active: false, what: '' },
+    ]);
   });
 
   it('raises a consent card for an application without a grant, and posts the refusal', async () => {
@@ -177,6 +178,23 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
     assert.deepEqual([capture.width, capture.height], [1568, 882]);
   });
 
+  it("describes a named application's tree and posts the host's screen view", async () => {
+    const args = { app: 'Pixel Studio', maxElements: null, monitor: null };
+    const direct = await invoke(driver, 'local_describe_screen', args);
+    assert.equal(direct.ok, true, direct.error);
+    const action = await act({ verb: 'describe_screen', args: { app: 'Pixel Studio' } });
+    assert.equal(action.error, null);
+    const view = action.result;
+    assert.deepEqual(Object.keys(view), ['displays', 'note']);
+    assert.equal(view.note, null);
+    assert.equal(view.displays.length, 1);
+    assert.deepEqual(
+      view.displays[0].apps.map((app) => [app.name, app.snapshot.app.pid]),
+      [['Pixel Studio', 802]],
+    );
+    assert.deepEqual(view, direct.value);
+  });
+
   it('answers an unknown verb with the unsupported-verb sentence', async () => {
     const action = await act({ verb: 'paint', args: { colour: 'red' } });
     assert.equal(action.result, null);
@@ -185,8 +203,18 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
 
   it("posts a failing command's error text unchanged", async () => {
     const cases = [
-      ['a monitor that does not exist', { verb: 'click_at', args: { monitor: '7', nx: 0.5, ny: 0.5 } }, 'local_click_at', { monitor: '7', nx: 0.5, ny: 0.5, double: false, actor: null }],
-      ['a browser verb before the browser commands exist', { verb: 'browser_read_page', args: { handle: 'c-1' } }, 'chromium_read_page', { handle: 'c-1' }],
+      [
+        'a monitor that does not exist',
+        { verb: 'click_at', args: { monitor: '7', nx: 0.5, ny: 0.5 } },
+        'local_click_at',
+        { monitor: '7', nx: 0.5, ny: 0.5, double: false, actor: null },
+      ],
+      [
+        'a browser verb before the browser commands exist',
+        { verb: 'browser_read_page', args: { handle: 'c-1' } },
+        'chromium_read_page',
+        { handle: 'c-1' },
+      ],
     ];
     for (const [label, order, cmd, args] of cases) {
       const direct = await invoke(driver, cmd, args);

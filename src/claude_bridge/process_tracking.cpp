@@ -1,6 +1,7 @@
 #include "claude_bridge/process_tracking.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -90,7 +91,23 @@ void track_spawned_pid(std::uint32_t pid) {
   ::close(fd);
 }
 
+void remove_stale_mcp_folders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return;
+  for (const auto& entry : entries) {
+    if (!entry.path().filename().string().starts_with("olvy-mcp-")) continue;
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0) continue;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    // remove_all does not follow links inside the folder.
+    std::error_code ignored;
+    std::filesystem::remove_all(entry.path(), ignored);
+  }
+}
+
 void sweep_orphaned_sessions(platform::ProcessRunner& runner) {
+  remove_stale_mcp_folders(paths::runtime_dir());
   const std::filesystem::path list = pid_list_path();
   auto text = files::SettingsFile(list).read_text();
   if (!text || !files::is_valid_utf8(*text)) return;

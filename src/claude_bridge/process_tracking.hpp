@@ -19,10 +19,15 @@ std::filesystem::path pid_list_path();
 // interleave. Every failure is ignored.
 void track_spawned_pid(std::uint32_t pid);
 
-// For each listed id whose command line (from `ps`) holds both "claude" and
-// "stream-json", runs `kill -TERM` with it; then deletes the list and logs how
-// many it ended, when any. Waits for `ps` and `kill`; never fails. Called once
-// by the set-up step on the main thread.
+// Removes this user's "olvy-mcp-*" folders left in `folder` by an earlier run:
+// they hold a bearer token in the clear. Links and others' folders are left
+// alone; failures are ignored.
+void remove_stale_mcp_folders(const std::filesystem::path& folder);
+
+// First removes stale MCP folders from the runtime folder. Then, for each listed id whose command
+// line (from `ps`) holds both "claude" and "stream-json", runs `kill -TERM` with it; then deletes
+// the list and logs how many it ended, when any. Waits for `ps` and `kill`; never fails. Called
+// once by the set-up step on the main thread.
 void sweep_orphaned_sessions(platform::ProcessRunner& runner);
 
 }  // namespace olvy_os::claude_bridge

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "claude_bridge/process_tracking.hpp"
 #include "log/log.hpp"
 
 namespace olvy_os::claude_bridge {
@@ -40,9 +41,82 @@ std::vector<std::string> SessionPool::keys() const {
   return keys;
 }
 
+std::expected<Session, std::string> spawn_session(asio::io_context& io,
+                                                  const ConnectionConfig& config,
+                                                  std::optional<McpConfig> mcp_config,
+                                                  std::shared_ptr<MessageIdSlot> message_id,
+                                                  EventSink sink) {
+  std::optional<std::filesystem::path> config_file;
+  if (mcp_config) config_file = mcp_config->file();
+  auto command = build_spawn_command(config, config_file);
+  if (!command) return std::unexpected(command.error());
+  auto child = process::Child::start(*command);
+  if (!child) {
+    return std::unexpected(
+        fmt::format("Failed to spawn claude (mode={}): {}", config.mode, child.error()));
+  }
+  if (child->stdin_fd() < 0) {
+    child->kill_and_wait();
+    return std::unexpected(std::string("Failed to open stdin"));
+  }
+  posix::UniqueFd output = child->take_stdout();
+  if (!output.valid()) {
+    child->kill_and_wait();
+    return std::unexpected(std::string("Failed to open stdout"));
+  }
+  const pid_t pid = child->pid();
+  if (pid > 0) track_spawned_pid(static_cast<std::uint32_t>(pid));
+  Session session{.child = std::move(*child)};
+  if (posix::UniqueFd error = session.child.take_stderr(); error.valid()) {
+    session.stderr_reader = spawn_stderr_reader(io, std::move(error), pid > 0 ? pid : 0);
+  }
+  session.current_message_id = std::move(message_id);
+  session.reader_handle = spawn_stdout_reader(io, std::move(output), std::move(sink),
+                                              session.turn_rx, session.current_message_id);
+  session.config = config;
+  session.mcp_config = std::move(mcp_config);
+  return session;
+}
+
+bool CompactingSet::insert(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return keys_.insert(key).second;
+}
+
+void CompactingSet::erase(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  keys_.erase(key);
+}
+
+bool CompactingSet::contains(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  return keys_.contains(key);
+}
+
 void end_session(Session session) {
+  session.reader_handle.abort();
+  session.stderr_reader.abort();
   session.child.close_stdin();
   session.child.kill_and_wait();
+}
+
+void pool_put(SessionPool& pool, const std::string& key, Session session) {
+  if (auto displaced = pool.put(key, std::move(session))) {
+    log::warn(
+        log_target,
+        fmt::format("[claude-bridge] [{}] pool_put displaced a concurrent session — killing it",
+                    key));
+    end_session(std::move(*displaced));
+  }
+}
+
+bool kill_pooled_session(SessionPool& pool, const std::string& key) {
+  auto session = pool.take(key);
+  if (!session) return false;
+  end_session(std::move(*session));
+  log::info(log_target,
+            fmt::format("[claude-bridge] Killed session for deleted companion: {}", key));
+  return true;
 }
 
 asio::awaitable<void> cleanup_all_sessions(SessionPool& pool) {

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <expected>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "claude_bridge/launch.hpp"
+#include "claude_bridge/mcp_config.hpp"
+#include "claude_bridge/turn.hpp"
 #include "process/child.hpp"
 #include "runtime/asio.hpp"
 
@@ -17,7 +24,53 @@ namespace olvy_os::claude_bridge {
 // One live tool process. Owned by exactly one holder at a time: the pool, or
 // the call that has taken it out.
 struct Session {
+  // The process, with its standard input (closed when the record goes).
   process::Child child;
+  ReaderHandle reader_handle;
+  ReaderHandle stderr_reader;
+  std::shared_ptr<TurnChannel> turn_rx = std::make_shared<TurnChannel>();
+  std::shared_ptr<MessageIdSlot> current_message_id = std::make_shared<MessageIdSlot>();
+  std::string stored_prompt;
+  std::string last_turn_context;
+  ConnectionConfig config;
+  // Its folder goes with the record.
+  std::optional<McpConfig> mcp_config;
+  std::optional<std::chrono::steady_clock::time_point> compaction_requested_at;
+  std::uint32_t turns_served = 0;
+};
+
+// Launches one tool process for `config` with both readers on `io`; the
+// record is returned, not pooled. `message_id` is shared with the reader.
+std::expected<Session, std::string> spawn_session(asio::io_context& io,
+                                                  const ConnectionConfig& config,
+                                                  std::optional<McpConfig> mcp_config,
+                                                  std::shared_ptr<MessageIdSlot> message_id,
+                                                  EventSink sink);
+
+// The pool keys whose session is being replaced by a compaction.
+class CompactingSet {
+ public:
+  // False when the key was already there.
+  bool insert(const std::string& key);
+  void erase(const std::string& key);
+  bool contains(const std::string& key) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_set<std::string> keys_;
+};
+
+// Removes its key from the set when it goes, on every path.
+class CompactingGuard {
+ public:
+  CompactingGuard(CompactingSet& set, std::string key) : set_(set), key_(std::move(key)) {}
+  CompactingGuard(const CompactingGuard&) = delete;
+  CompactingGuard& operator=(const CompactingGuard&) = delete;
+  ~CompactingGuard() { set_.erase(key_); }
+
+ private:
+  CompactingSet& set_;
+  std::string key_;
 };
 
 // A concurrent map from pool key to session; the host owns one. Exclusive use of a session comes
@@ -37,9 +90,17 @@ class SessionPool {
   std::unordered_map<std::string, Session> sessions_;
 };
 
-// Ends a session: closes its input, kills the process and waits until it has
-// been reaped; errors are ignored.
+// The one way a session ends: its readers are aborted, the process is killed
+// and reaped, and the record dropped (input closed, MCP folder removed).
+// Errors are ignored.
 void end_session(Session session);
+
+// Pools `session` under `key`. A session already there (two turns for one key
+// raced) is ended with a warning; the new one always wins.
+void pool_put(SessionPool& pool, const std::string& key, Session session);
+
+// Ends the session pooled under `key`; true when there was one.
+bool kill_pooled_session(SessionPool& pool, const std::string& key);
 
 // Takes a snapshot of `pool`'s keys and ends each session still there,
 // logging "[claude-bridge] Cleaned up session: {key}", then "[claude-bridge]

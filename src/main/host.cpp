@@ -7,6 +7,7 @@
 #include "local/act/driving.hpp"
 #include "local/jit/registry.hpp"
 #include "local/watch/commands.hpp"
+#include "workspace/ke_files.hpp"
 #include "workspace/watcher.hpp"
 
 namespace olvy_os::main {
@@ -17,14 +18,22 @@ void provide_host_state(command::HostState& state) {
   state.provide<keychain::SecretStore>(
       [] { return std::shared_ptr<keychain::SecretStore>(keychain::make_secret_service_store()); });
   state.provide<claude_bridge::SessionPool>();
+  state.provide<claude_bridge::CompactingSet>();
   state.provide<workspace::WatcherState>();
   state.provide<local::watch::Pacer>();
+  state.provide<workspace::KePathIndex>();
 }
 
 Host::Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,
            const platform::Services& machine)
     : app_(shell, runtime, context, machine, state_) {
   provide_host_state(state_);
+}
+
+Host::~Host() {
+  // The watcher thread reaches the host's state and shell on every pass; the
+  // state's objects are destroyed in no particular order.
+  state_.get<workspace::WatcherState>().end();
 }
 
 }  // namespace olvy_os::main

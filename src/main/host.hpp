@@ -13,6 +13,8 @@ class Host {
  public:
   Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,
        const platform::Services& machine);
+  // Stops the threads that use the host before any of its state goes.
+  ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 

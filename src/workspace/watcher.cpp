@@ -163,6 +163,10 @@ std::vector<FileEvent> InotifyEventSource::take() {
 WatcherState::WatcherState() : lifetime_(std::make_shared<Lifetime>()) {}
 
 WatcherState::~WatcherState() {
+  end();
+}
+
+void WatcherState::end() {
   std::lock_guard lock(lifetime_->mutex);
   lifetime_->ended = true;
 }

@@ -88,12 +88,17 @@ class WatcherState {
   bool paused() const;
 
   // Shared with the watcher thread, which outlives nothing it needs: the
-  // thread ends at its next pass once the host (and this state) is gone.
+  // thread ends at its next pass once the host has ended it.
   struct Lifetime {
     std::mutex mutex;
     bool ended = false;
   };
   std::shared_ptr<Lifetime> lifetime() const { return lifetime_; }
+
+  // Ends the watcher thread's use of the host: returns once a pass in
+  // progress has finished, and no later pass touches the host. The host calls
+  // it before any of its state is torn down. Any thread; idempotent.
+  void end();
 
  private:
   std::mutex cooldowns_mutex_;

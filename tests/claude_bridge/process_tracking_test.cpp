@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "paths/paths.hpp"
 #include "process/child.hpp"
 #include "support/temp_dir.hpp"
 #include "support/user_folders.hpp"
@@ -116,6 +117,29 @@ TEST(ProcessTracking, SweepWithoutAListDoesNothing) {
   sweep_orphaned_sessions(runner);
   EXPECT_FALSE(std::filesystem::exists(pid_list_path()));
   EXPECT_TRUE(reaped_lines(folders).empty());
+}
+
+TEST(ProcessTracking, SweepRemovesStaleMcpFoldersButNotLinksOrOtherFolders) {
+  platform::PosixProcessRunner runner;
+  UserFolders folders;
+  namespace fs = std::filesystem;
+  const fs::path runtime = paths::runtime_dir();
+  for (const auto& made :
+       {runtime / "olvy-mcp-0001", folders.base() / "elsewhere", runtime / "other"}) {
+    fs::create_directories(made);
+  }
+  write_file(runtime / "olvy-mcp-0001" / ".mcp.json", "{\"token\":\"old\"}");
+  write_file(folders.base() / "elsewhere" / ".mcp.json", "{}");
+  fs::create_directory_symlink(folders.base() / "elsewhere", runtime / "olvy-mcp-link");
+  write_file(runtime / "other" / "file", "kept");
+
+  sweep_orphaned_sessions(runner);
+
+  EXPECT_FALSE(fs::exists(runtime / "olvy-mcp-0001"));
+  ASSERT_TRUE(fs::exists(runtime / "other"));
+  EXPECT_TRUE(fs::is_symlink(runtime / "olvy-mcp-link"));
+  EXPECT_TRUE(fs::exists(folders.base() / "elsewhere" / ".mcp.json"));
+  EXPECT_TRUE(fs::exists(runtime / "other" / "file"));
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "pooled.hpp"
+#include "stand_in.hpp"
 #include "support/user_folders.hpp"
 
 namespace olvy_os::claude_bridge {
@@ -96,6 +99,40 @@ TEST(SessionPool, EndingASessionWhoseProcessAlreadyExitedIsClean) {
   while (!child->try_wait()) ::usleep(1000);
   end_session(Session{std::move(*child)});
   EXPECT_TRUE(gone(pid));
+}
+
+}  // namespace
+}  // namespace olvy_os::claude_bridge
+
+namespace olvy_os::claude_bridge {
+namespace {
+
+TEST(SessionPool, CleanupReapsLiveToolSessionsWhoseReadersRun) {
+  testing::StandInFolders stand_ins;
+  asio::io_context io;
+  auto work = asio::make_work_guard(io);
+  std::thread runner([&] { io.run(); });
+  SessionPool pool;
+  std::vector<pid_t> pids;
+  std::vector<std::filesystem::path> mcp_folders;
+  for (const char* key : {"a", "b"}) {
+    auto session = testing::spawn_stand_in(io, key);
+    pids.push_back(session.child.pid());
+    mcp_folders.push_back(session.mcp_config->folder());
+    // The reader is live: a turn goes through it.
+    auto turn = send_turn(session.child.stdin_fd(), *session.turn_rx, "hi", 30);
+    ASSERT_TRUE(turn.has_value()) << turn.error();
+    EXPECT_EQ(turn->final_text, "ok");
+    pool_put(pool, key, std::move(session));
+  }
+
+  run_cleanup(pool);
+
+  for (pid_t pid : pids) EXPECT_TRUE(gone(pid)) << "process " << pid;
+  for (const auto& folder : mcp_folders) EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+  EXPECT_EQ(stand_ins.journal("start").size(), 2u);
+  work.reset();
+  runner.join();
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsMode) {
     }
   }
   EXPECT_EQ(names.size(), 131u);
-  EXPECT_EQ(sync, 67);
+  EXPECT_EQ(sync, 65);
   EXPECT_EQ(async, 32);
-  EXPECT_EQ(blocking, 27);
+  EXPECT_EQ(blocking, 29);
   EXPECT_EQ(gated, 5);
 }
 

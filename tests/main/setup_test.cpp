@@ -231,11 +231,21 @@ TEST(AppSetup, ExitEndsEveryPooledProcessBeforeTheExitLine) {
   olvy_os::testing::TestHost host;
   auto& pool = host.app.state<claude_bridge::SessionPool>();
   std::vector<pid_t> pooled;
+  std::vector<std::shared_ptr<claude_bridge::TurnChannel>> channels;
   for (const char* companion : {"companion-a", "companion-b"}) {
-    auto child = process::Child::spawn({"sleep", "30"});
+    process::Command command{.program = "sleep", .arguments = {"30"}, .pipe_output = true};
+    auto child = process::Child::start(command);
     ASSERT_TRUE(child.has_value()) << child.error();
     pooled.push_back(child->pid());
-    pool.put(companion, claude_bridge::Session{std::move(*child)});
+    claude_bridge::Session session{.child = std::move(*child)};
+    // Both readers run, as they do for every pooled tool process.
+    session.reader_handle = claude_bridge::spawn_stdout_reader(
+        host.runtime.io(), session.child.take_stdout(), [](auto, auto) {}, session.turn_rx,
+        session.current_message_id);
+    session.stderr_reader = claude_bridge::spawn_stderr_reader(
+        host.runtime.io(), session.child.take_stderr(), session.child.pid());
+    channels.push_back(session.turn_rx);
+    pool.put(companion, std::move(session));
   }
 
   handle_run_event(host.app, shell::RunEvent::exit);
@@ -250,6 +260,13 @@ TEST(AppSetup, ExitEndsEveryPooledProcessBeforeTheExitLine) {
   EXPECT_TRUE(last[1].starts_with("[claude-bridge] Cleaned up session: companion-")) << last[1];
   EXPECT_EQ(last[2], "[claude-bridge] All 2 sessions cleaned up");
   EXPECT_EQ(last[3], exit_line);
+  // The readers ended with their processes: a waiting turn would hear so.
+  for (const auto& channel : channels) {
+    claude_bridge::TurnOutcome outcome;
+    EXPECT_EQ(channel->receive_until(std::chrono::steady_clock::now() + std::chrono::seconds(10),
+                                     outcome),
+              claude_bridge::TurnChannel::Wait::closed);
+  }
 }
 
 TEST(AppSetup, SetUpIsWhatLetsConsentCardsOpen) {

@@ -90,5 +90,41 @@ TEST(WorkspaceCommands, TheWholeDiskAndTheHomeFolderAreRefusedWithTheCardsSenten
   EXPECT_EQ(answer_of(is_path_accessible(context_for("is_path_accessible"), "/etc/passwd")), false);
 }
 
+TEST(WorkspaceCommands, EntryFilesThroughTheCommandTable) {
+  WorkspaceEnv env;
+  olvy_os::testing::TestHost host;
+  ASSERT_TRUE(host.call("init_workspace").has_value());
+  const fs::path knowledge = env.root() / "workspace" / "knowledge";
+  auto written =
+      host.call("write_ke_to_disk", {{"title", "Q3: plan/draft"},
+                                     {"content", "Hello"},
+                                     {"folderPath", ""},
+                                     {"frontmatterJson", R"({"id":"e1","tags":["a"]})"}});
+  ASSERT_TRUE(written.has_value()) << written.error();
+  EXPECT_EQ(*written, (knowledge / "Q3- plan-draft.md").native());
+  auto read = host.call("read_ke_from_disk", {{"absPath", *written}});
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(keys_of(*read),
+            (std::vector<std::string>{"content", "content_hash", "created_by", "folder_path", "id",
+                                      "pinned", "tags", "title"}));
+  EXPECT_EQ(host.call("get_ke_id_by_path", {{"absPath", *written}}).value(), "e1");
+  EXPECT_EQ(host.call("get_ke_id_by_path", {{"absPath", "/nowhere.md"}}).value(), nullptr);
+  EXPECT_EQ(host.call("delete_ke_by_id", {{"keId", "e1"}}).value(), true);
+  EXPECT_EQ(host.call("sync_skill_to_disk", {{"skillJson", "{}"}}).value(), 1);
+  EXPECT_TRUE(fs::exists(env.root() / "workspace" / "skills" / "unknown" / "README.md"));
+}
+
+TEST(WorkspaceCommands, OpenWorkspaceFolderHandsTheFolderToTheOpener) {
+  WorkspaceEnv env;
+  olvy_os::testing::TestHost host;
+  EXPECT_TRUE(host.call("open_workspace_folder", {{"subfolder", "knowledge/a"}}).has_value());
+  EXPECT_TRUE(host.call("open_workspace_folder", {{"subfolder", ""}}).has_value());
+  EXPECT_EQ(host.call("open_workspace_folder", {{"subfolder", "../x"}}).error(),
+            "Invalid folder name");
+  EXPECT_EQ(host.shell.opened(),
+            (std::vector<std::string>{(env.root() / "workspace" / "knowledge" / "a").native(),
+                                      (env.root() / "workspace").native()}));
+}
+
 }  // namespace
 }  // namespace olvy_os::workspace::commands

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <filesystem>
 #include <future>
 #include <set>
 #include <string>
@@ -135,6 +137,74 @@ TEST(WorkspaceThroughInvoke, SetUpStartsTheWatcherAndThePauseHoldsItBack) {
   EXPECT_EQ(
       events[0]["payload"],
       json({{"abs_path", knowledge + "/Plan.md"}, {"action", "modified"}, {"path", "Plan.md"}}));
+}
+
+// The host's own entry writes, reads, deletions and folder removal are not
+// reported back; skill files are.
+TEST(WorkspaceThroughInvoke, EntryFilesAreNotEchoedButSkillFilesAre) {
+  TempDir home;
+  const std::filesystem::path base = std::filesystem::canonical(home.path());
+  const std::string knowledge = (base / "VeziRA" / "workspace" / "knowledge").string();
+  std::string feed = "sleep 1;";
+  for (const json& line : {
+           json{{"cmd", "write_ke_to_disk"},
+                {"args",
+                 {{"title", "Plan"},
+                  {"content", "Hi"},
+                  {"folderPath", ""},
+                  {"frontmatterJson", R"({"id":"p"})"}}}},
+           json{{"cmd", "read_ke_from_disk"}, {"args", {{"absPath", knowledge + "/Plan.md"}}}},
+           json{{"cmd", "delete_ke_from_disk"}, {"args", {{"relPath", "Plan.md"}}}},
+           json{{"cmd", "write_ke_to_disk"},
+                {"args",
+                 {{"title", "A"},
+                  {"content", "a"},
+                  {"folderPath", "f"},
+                  {"frontmatterJson", R"({"id":"a"})"}}}},
+           json{{"cmd", "write_ke_to_disk"},
+                {"args",
+                 {{"title", "B"},
+                  {"content", "b"},
+                  {"folderPath", "f"},
+                  {"frontmatterJson", R"({"id":"b"})"}}}},
+           json{{"cmd", "delete_ke_folder"}, {"args", {{"folderPath", "f"}}}},
+           json{{"cmd", "sync_skill_to_disk"}, {"args", {{"skillJson", R"({"slug":"s"})"}}}},
+       }) {
+    // The folder goes once its entries' own write cooldowns have run out.
+    if (line["cmd"] == "delete_ke_folder") feed += " sleep 3.5;";
+    feed += " echo '" + line.dump() + "'; sleep 0.3;";
+  }
+  feed += " sleep 2";
+  auto run = olvy_os::testing::run_tool(
+      "/bin/sh", {"-c", "(" + feed + ") | \"$INVOKE\" --setup --timeout 30"}, "",
+      {"HOME=" + base.string(), "XDG_CONFIG_HOME=" + (base / ".config").string(),
+       "-OLVY_WORKSPACE_DIR", "INVOKE=" + olvy_os::testing::built_program("tools/olvy-invoke")});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  // A folder the write had to make is the watcher's to report; the entry
+  // files and their removal are not.
+  std::vector<std::string> events;
+  std::vector<json> answers;
+  for (const auto& line : run.lines) {
+    json parsed = json::parse(line);
+    if (parsed.contains("event")) {
+      const std::string path = parsed["payload"]["path"];
+      if (parsed["event"] == "skill_file_changed" || path.ends_with(".md") ||
+          parsed["payload"]["action"] == "removed") {
+        events.push_back(parsed["event"]);
+      }
+    } else {
+      answers.push_back(parsed);
+    }
+  }
+  ASSERT_EQ(answers.size(), 7u) << run.out;
+  EXPECT_EQ(answers[0]["ok"], knowledge + "/Plan.md") << run.out;
+  EXPECT_EQ(answers[1]["ok"]["content"], "Hi") << run.out;
+  EXPECT_EQ(answers[2]["ok"], true) << run.out;
+  EXPECT_EQ(answers[5]["ok"], nullptr) << run.out;
+  EXPECT_EQ(answers[6]["ok"], 1) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(knowledge + "/f"));
+  EXPECT_EQ(std::count(events.begin(), events.end(), "ke_file_changed"), 0) << run.out;
+  EXPECT_GE(std::count(events.begin(), events.end(), "skill_file_changed"), 1) << run.out;
 }
 
 }  // namespace

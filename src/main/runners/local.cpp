@@ -7,6 +7,7 @@
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
 #include "local/consent/commands.hpp"
+#include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
 #include "local/jit/commands.hpp"
 #include "local/pointer/commands.hpp"
@@ -31,6 +32,9 @@ OLVY_GATED_COMMAND_RUNNER(&local::act::commands::local_click_element, &local::ac
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_status)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_request)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_open_accessibility_settings)
+OLVY_COMMAND_RUNNER(&local::screen::commands::local_describe_screen)
+OLVY_COMMAND_RUNNER(&local::screen::commands::local_find_on_screen)
+OLVY_COMMAND_RUNNER(&local::screen::commands::local_list_apps)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_capture_screen)
 OLVY_COMMAND_RUNNER(&local::watch::commands::local_watch_notes)
 OLVY_COMMAND_RUNNER(&local::watch::commands::local_watch_latest)
@@ -40,5 +44,13 @@ OLVY_COMMAND_RUNNER(&local::watch::commands::local_watch_start)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_status)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_screen_recording_request)
 OLVY_COMMAND_RUNNER(&local::vision::commands::local_open_screen_recording_settings)
+OLVY_COMMAND_RUNNER(&local::host::commands::host_platform)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_platform_capabilities)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_calendar_request)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_calendar_status)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_request)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_status)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_open_calendar_settings)
+OLVY_COMMAND_RUNNER(&local::host::commands::local_open_microphone_settings)
 
 }  // namespace olvy_os
