@@ -51,10 +51,7 @@ bool is_path_accessible_canonical(const std::filesystem::path& path) {
   const std::filesystem::path root = std::filesystem::canonical(get_root_path(), ec);
   if (!ec && files::is_at_or_under(canonical, root)) return true;
 
-  for (const GrantedFolder& grant : load_granted_folders()) {
-    // A grant of the whole disk or the home folder, stored before such grants
-    // were refused or reached through a link, opens nothing.
-    if (is_ungrantable_folder(grant.path)) continue;
+  for (const GrantedFolder& grant : load_effective_granted_folders()) {
     const std::filesystem::path granted = std::filesystem::canonical(grant.path, ec);
     if (!ec && files::is_at_or_under(canonical, granted)) return true;
   }
@@ -65,8 +62,7 @@ bool is_path_accessible(std::string_view path_text) {
   if (holds_nul(path_text) || is_denied_path_text(path_text)) return false;
   const std::filesystem::path path(path_text);
   if (files::is_at_or_under(path, get_root_path())) return true;
-  for (const GrantedFolder& grant : load_granted_folders()) {
-    if (is_ungrantable_folder(grant.path)) continue;
+  for (const GrantedFolder& grant : load_effective_granted_folders()) {
     if (files::is_at_or_under(path, grant.path)) return true;
   }
   return false;

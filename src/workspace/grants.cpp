@@ -134,6 +134,13 @@ std::vector<GrantedFolder> load_granted_folders() {
   return read_granted_folders(*settings).value_or(std::vector<GrantedFolder>{});
 }
 
+std::vector<GrantedFolder> load_effective_granted_folders() {
+  std::vector<GrantedFolder> grants = load_granted_folders();
+  std::erase_if(grants,
+                [](const GrantedFolder& grant) { return is_ungrantable_folder(grant.path); });
+  return grants;
+}
+
 std::string access_link_name(std::string_view path_text) {
   return files::lossy_utf8(
       files::last_component(std::filesystem::path(path_text)).value_or("folder"));

@@ -36,6 +36,11 @@ std::optional<std::vector<GrantedFolder>> read_granted_folders(const nlohmann::j
 // The stored list; empty when workspace.json is missing or breaks the rule.
 std::vector<GrantedFolder> load_granted_folders();
 
+// The stored grants that open something: the list above without the
+// ungrantable folders (below), which a store written before they were refused
+// may still hold. Every access test reads grants through this.
+std::vector<GrantedFolder> load_effective_granted_folders();
+
 // The name of a grant's link in ".access": the path's last component, or
 // "folder" when it has none (as for "/").
 std::string access_link_name(std::string_view path_text);

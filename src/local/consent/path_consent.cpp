@@ -70,8 +70,8 @@ std::optional<std::filesystem::path> resolve_missing(const std::filesystem::path
 
 ConsentEngine ConsentEngine::from_workspace() {
   std::vector<std::filesystem::path> granted;
-  for (const auto& folder : workspace::load_granted_folders()) {
-    if (!workspace::is_ungrantable_folder(folder.path)) granted.emplace_back(folder.path);
+  for (const auto& folder : workspace::load_effective_granted_folders()) {
+    granted.emplace_back(folder.path);
   }
   return with_root_and_grants(workspace::get_root_path(), granted, workspace::secure_store_dir());
 }
