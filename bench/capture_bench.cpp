@@ -100,4 +100,44 @@ void capture_encode_detailed_frame(benchmark::State& state) {
 }
 BENCHMARK(capture_encode_detailed_frame)->Unit(benchmark::kMillisecond);
 
+// The stages of the figure above, to see where its time goes.
+const platform::DisplayImage& shared_frame() {
+  static const platform::DisplayImage frame{.width = frame_width,
+                                            .height = frame_height,
+                                            .bytes_per_row = frame_width * 4,
+                                            .bits_per_pixel = 32,
+                                            .access = platform::PixelAccess::readable,
+                                            .data = detailed_frame()};
+  return frame;
+}
+
+void capture_stage_convert_mask_downscale(benchmark::State& state) {
+  const auto& frame = shared_frame();
+  const std::vector<local::display_map::Rect> own{{300, 200, 1200, 800}};
+  for (auto _ : state) {
+    auto scaled = local::vision::convert_mask_downscale(frame, own, 2560, 1440);
+    benchmark::DoNotOptimize(scaled->pixels.data());
+  }
+}
+BENCHMARK(capture_stage_convert_mask_downscale)->Unit(benchmark::kMillisecond);
+
+void capture_stage_png(benchmark::State& state) {
+  const auto scaled = local::vision::convert_mask_downscale(shared_frame(), {}, 2560, 1440);
+  for (auto _ : state) {
+    auto png = local::vision::encode_png(*scaled);
+    benchmark::DoNotOptimize(png->data());
+  }
+}
+BENCHMARK(capture_stage_png)->Unit(benchmark::kMillisecond);
+
+void capture_stage_base64(benchmark::State& state) {
+  const auto png = local::vision::encode_png(
+      *local::vision::convert_mask_downscale(shared_frame(), {}, 2560, 1440));
+  for (auto _ : state) {
+    auto text = local::vision::base64(*png);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(capture_stage_base64)->Unit(benchmark::kMillisecond);
+
 }  // namespace

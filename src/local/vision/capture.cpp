@@ -1,17 +1,18 @@
 #include "local/vision/capture.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
-#include <spng.h>
 
 #include "command/app.hpp"
 #include "local/apps.hpp"
@@ -97,10 +98,6 @@ DisplayCapture refused_entry(const DisplayInfo& display, std::string sentence) {
                         .height = 0,
                         .refused = std::move(sentence)};
 }
-
-struct SpngContextDeleter {
-  void operator()(spng_ctx* context) const { spng_ctx_free(context); }
-};
 
 }  // namespace
 
@@ -267,16 +264,21 @@ RgbaImage downscale(RgbaImage image) {
 
 namespace {
 
-// Four 8-bit channels spread over the 16-bit lanes of a 64-bit word, so one
-// addition sums all four; a lane holds the sum of up to 257 pixels.
-inline std::uint64_t spread(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return static_cast<std::uint64_t>(v & 0x00FF00FFu) |
-         (static_cast<std::uint64_t>((v >> 8) & 0x00FF00FFu) << 32);
-}
-
+// Sums of one output row's box are built column by column in 16-bit lanes and
+// then read four lanes (one pixel) at a time as a 64-bit word, so both passes
+// are plain additions the compiler can vectorise. A lane holds the sum of up
+// to 257 pixels of 255.
 constexpr std::size_t max_lane_pixels = 257;
+static_assert(std::endian::native == std::endian::little, "lanes are read in memory order");
+
+// floor(n / d) as a multiply and a shift: exact for n and d below 2^16.
+struct Divider {
+  explicit Divider(std::uint64_t d) : m((std::uint64_t{1} << 32) / d + 1) {}
+  std::uint8_t operator()(std::uint64_t n) const {
+    return static_cast<std::uint8_t>((n * m) >> 32);
+  }
+  std::uint64_t m;
+};
 
 }  // namespace
 
@@ -308,86 +310,59 @@ std::expected<RgbaImage, std::string> convert_mask_downscale(const platform::Dis
   std::vector<std::size_t> xs0(nw);
   std::vector<std::size_t> xs1(nw);
   for (std::size_t ox = 0; ox < nw; ++ox) std::tie(xs0[ox], xs1[ox]) = box(ox, w, nw);
-  const std::uint8_t masked[4] = {mask_level, mask_level, mask_level, 0xFF};  // same in BGRA
-  std::vector<std::uint8_t> row(w * 4);
-  std::vector<std::uint64_t> row_sums(nw);
-  std::vector<std::uint64_t> box_sums(nw);
-  // The horizontal sums of one source row, kept while the next box starts on it.
-  std::size_t summed_row = h;
-  const auto sum_row = [&](std::size_t y) {
-    if (summed_row == y) return;
-    summed_row = y;
-    std::memcpy(row.data(), image.data.data() + y * image.bytes_per_row, w * 4);
-    for (const auto& span : spans) {
-      if (y < span.y0 || y >= span.y1) continue;
-      for (std::size_t x = span.x0; x < span.x1; ++x) std::memcpy(&row[x * 4], masked, 4);
-    }
-    for (std::size_t ox = 0; ox < nw; ++ox) {
-      std::uint64_t sum = 0;
-      for (std::size_t x = xs0[ox]; x < xs1[ox]; ++x) sum += spread(&row[x * 4]);
-      row_sums[ox] = sum;
-    }
+  // Box sizes are a handful of values: one divider per pixel count.
+  std::vector<std::optional<Divider>> dividers(max_lane_pixels + 1);
+  const auto divider = [&](std::size_t count) -> const Divider& {
+    if (!dividers[count]) dividers[count].emplace(count);
+    return *dividers[count];
   };
+  const std::uint8_t masked[4] = {mask_level, mask_level, mask_level, 0xFF};  // same in BGRA
+  std::vector<std::uint8_t> painted(w * 4);
+  std::vector<std::uint16_t> columns(w * 4);
 
   RgbaImage out{.width = nw, .height = nh, .pixels = std::vector<std::uint8_t>(nw * nh * 4)};
   std::uint8_t* target = out.pixels.data();
   for (std::size_t oy = 0; oy < nh; ++oy) {
     const auto [y0, y1] = box(oy, h, nh);
-    std::fill(box_sums.begin(), box_sums.end(), 0);
+    std::fill(columns.begin(), columns.end(), 0);
     for (std::size_t y = y0; y < y1; ++y) {
-      sum_row(y);
-      for (std::size_t ox = 0; ox < nw; ++ox) box_sums[ox] += row_sums[ox];
+      const std::uint8_t* row = image.data.data() + y * image.bytes_per_row;
+      bool copied = false;
+      for (const auto& span : spans) {
+        if (y < span.y0 || y >= span.y1) continue;
+        if (!copied) {
+          std::memcpy(painted.data(), row, w * 4);
+          copied = true;
+        }
+        for (std::size_t x = span.x0; x < span.x1; ++x) std::memcpy(&painted[x * 4], masked, 4);
+      }
+      if (copied) row = painted.data();
+      std::uint16_t* column = columns.data();
+      for (std::size_t i = 0; i < w * 4; ++i)
+        column[i] = static_cast<std::uint16_t>(column[i] + row[i]);
     }
+    const Divider* by = nullptr;
+    std::size_t by_count = 0;
     for (std::size_t ox = 0; ox < nw; ++ox, target += 4) {
-      const std::uint64_t count = (y1 - y0) * (xs1[ox] - xs0[ox]);
-      const std::uint64_t sum = box_sums[ox];
-      // Lanes: blue, red, green, alpha; the output is red, green, blue, alpha.
-      target[0] = static_cast<std::uint8_t>(((sum >> 16) & 0xFFFF) / count);
-      target[1] = static_cast<std::uint8_t>(((sum >> 32) & 0xFFFF) / count);
-      target[2] = static_cast<std::uint8_t>((sum & 0xFFFF) / count);
-      target[3] = static_cast<std::uint8_t>(((sum >> 48) & 0xFFFF) / count);
+      std::uint64_t sum = 0;
+      for (std::size_t x = xs0[ox]; x < xs1[ox]; ++x) {
+        std::uint64_t lanes;
+        std::memcpy(&lanes, &columns[x * 4], 8);
+        sum += lanes;
+      }
+      const std::size_t count = (y1 - y0) * (xs1[ox] - xs0[ox]);
+      if (count != by_count) {
+        by = &divider(count);
+        by_count = count;
+      }
+      // Lanes in memory order: blue, green, red, alpha; the output is red, green, blue, alpha.
+      target[0] = (*by)((sum >> 32) & 0xFFFF);
+      target[1] = (*by)((sum >> 16) & 0xFFFF);
+      target[2] = (*by)(sum & 0xFFFF);
+      target[3] = (*by)((sum >> 48) & 0xFFFF);
     }
   }
   return out;
-}
-
-std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image) {
-  std::unique_ptr<spng_ctx, SpngContextDeleter> context(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!context) return std::unexpected(std::string("PNG header: out of memory"));
-  spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  // The encoder is most of a capture's time: the fastest level, one filter and
-  // run-length matching compress screen pictures about as well as the
-  // defaults at a fraction of their time.
-  constexpr int run_length_strategy = 3;  // zlib's Z_RLE
-  spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
-  spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB);
-  spng_set_option(context.get(), SPNG_IMG_COMPRESSION_STRATEGY, run_length_strategy);
-  if (image.width > std::numeric_limits<std::uint32_t>::max() ||
-      image.height > std::numeric_limits<std::uint32_t>::max()) {
-    return std::unexpected(std::string("PNG header: image too large"));
-  }
-  spng_ihdr header{};
-  header.width = static_cast<std::uint32_t>(image.width);
-  header.height = static_cast<std::uint32_t>(image.height);
-  header.bit_depth = 8;
-  header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  if (int error = spng_set_ihdr(context.get(), &header); error != 0) {
-    return std::unexpected(fmt::format("PNG header: {}", spng_strerror(error)));
-  }
-  if (int error = spng_encode_image(context.get(), image.pixels.data(), image.pixels.size(),
-                                    SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-      error != 0) {
-    return std::unexpected(fmt::format("PNG write: {}", spng_strerror(error)));
-  }
-  std::size_t length = 0;
-  int error = 0;
-  void* buffer = spng_get_png_buffer(context.get(), &length, &error);
-  if (buffer == nullptr) {
-    return std::unexpected(fmt::format("PNG write: {}", spng_strerror(error)));
-  }
-  std::unique_ptr<void, decltype(&std::free)> owned(buffer, &std::free);
-  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-  return std::vector<std::uint8_t>(bytes, bytes + length);
 }
 
 std::string base64(const std::vector<std::uint8_t>& bytes) {

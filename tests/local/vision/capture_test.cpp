@@ -1,6 +1,9 @@
 #include "local/vision/capture.hpp"
 
 #include <future>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +323,32 @@ TEST(ScreenCapture, OnePassPixelStepMatchesTheStepByStepOne) {
     EXPECT_EQ(std::pair(fused->width, fused->height), std::pair(expected.width, expected.height));
     EXPECT_TRUE(fused->pixels == expected.pixels);
   }
+}
+
+// Another decoder reads back exactly the pixels written, alpha included, for
+// shapes down to one pixel and rows whose neighbours differ wildly.
+TEST(ScreenCapture, PngHoldsExactlyThePixelsGiven) {
+  for (const auto& [w, h] : std::vector<std::pair<std::size_t, std::size_t>>{
+           {1, 1}, {1, 7}, {9, 1}, {33, 17}, {1568, 3}}) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    RgbaImage image{.width = w, .height = h, .pixels = std::vector<std::uint8_t>(w * h * 4)};
+    std::uint32_t seed = 99;
+    for (auto& byte : image.pixels) {
+      seed = seed * 1664525u + 1013904223u;
+      byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    auto png = encode_png(image);
+    ASSERT_TRUE(png.has_value()) << png.error();
+    auto decoded = decode_png_base64(base64(*png));
+    EXPECT_EQ(std::tuple(decoded.width, decoded.height, decoded.color_type, decoded.bit_depth),
+              std::tuple(w, h, 6, 8));
+    EXPECT_TRUE(decoded.rgba == image.pixels);
+  }
+  EXPECT_EQ(encode_png(RgbaImage{.width = 0, .height = 5, .pixels = {}}).error(),
+            "PNG header: the image has no pixels");
+  EXPECT_EQ(encode_png(RgbaImage{.width = 2, .height = 2, .pixels = std::vector<std::uint8_t>(15)})
+                .error(),
+            "PNG write: the pixels do not fill the image");
 }
 
 TEST(CachedFrames, AnswerFromTheFramesThatMatchTheMonitor) {
