@@ -18,6 +18,12 @@ constexpr std::array<std::string_view, 5> auth_failure_phrases = {
 
 constexpr std::size_t auth_head_chars = 200;
 
+constexpr std::size_t longest_strip_marker = [] {
+  std::size_t longest = 0;
+  for (auto marker : strip_markers) longest = std::max(longest, marker.size());
+  return longest;
+}();
+
 bool is_space(char c) {
   return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
@@ -131,6 +137,7 @@ LineEffects StdoutLineReader::handle_line(std::string_view line,
   } else if (text_field_is(parsed, "type", "result")) {
     effects.outcome = handle_result(parsed);
     accumulated_text_.clear();
+    auth_head_clean_ = false;
     streaming_stopped_ = false;
     pending_auth_error_.reset();
   }
@@ -156,15 +163,22 @@ void StdoutLineReader::handle_stream_event(const nlohmann::json& event,
   const auto* text = field(*delta, "text");
   if (!text || !text->is_string() || text->get_ref<const std::string&>().empty()) return;
   const auto& token = text->get_ref<const std::string&>();
+  // Streaming stops at the first marker, so the text before this token holds
+  // none: a marker can only end in the token. Scanning from one marker's
+  // length before it keeps each token's cost flat however long the reply.
+  const std::size_t before = accumulated_text_.size();
   accumulated_text_ += token;
-  if (find_strip_marker(accumulated_text_)) {
+  const std::size_t scan_from = before > longest_strip_marker ? before - longest_strip_marker : 0;
+  if (find_strip_marker(std::string_view(accumulated_text_).substr(scan_from))) {
     streaming_stopped_ = true;
     if (auto id = message_id(); !id.empty()) {
       effects.events.push_back({"byo_sub_content_done", token_payload("", id)});
     }
     return;
   }
-  if (!pending_auth_error_) {
+  // The check reads only the reply's head: once the head is whole and clean,
+  // later tokens cannot change its answer.
+  if (!pending_auth_error_ && !auth_head_clean_) {
     if (auto failure = classify_auth_failure(accumulated_text_)) {
       pending_auth_error_ = failure;
       streaming_stopped_ = true;
@@ -174,6 +188,8 @@ void StdoutLineReader::handle_stream_event(const nlohmann::json& event,
       }
       return;
     }
+    auth_head_clean_ =
+        head_chars(accumulated_text_, auth_head_chars).size() < accumulated_text_.size();
   }
   if (auto id = message_id(); !id.empty()) {
     effects.events.push_back({"byo_sub_token", token_payload(token, id)});

@@ -63,6 +63,7 @@ class StdoutLineReader {
   std::expected<TurnResult, std::string> handle_result(const nlohmann::json& line);
 
   std::string accumulated_text_;
+  bool auth_head_clean_ = false;  // the first 200 characters arrived without a login failure
   bool streaming_stopped_ = false;
   std::optional<std::string> pending_auth_error_;
 };

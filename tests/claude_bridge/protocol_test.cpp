@@ -131,6 +131,33 @@ TEST(StdoutLineReader, ALostLoginStopsStreamingAndTravelsInTheResult) {
   EXPECT_EQ(late.events[1].name, "byo_sub_token");
 }
 
+// Replies arrive a character at a time: a marker or a login failure that
+// only completes many tokens in, or after a long clean reply, is still seen,
+// and each turn starts its checks afresh.
+TEST(StdoutLineReader, ChecksSeeTextAssembledOneCharacterAtATime) {
+  const auto one_by_one = [](std::string_view text) {
+    std::vector<std::string> lines;
+    for (char c : text) lines.push_back(delta(std::string(1, c)));
+    return lines;
+  };
+  const auto last_event = [](const auto& out) { return out.events.back().name; };
+
+  auto marker = one_by_one(std::string(5000, 'x') + "\n---\n\n**User**:");
+  EXPECT_EQ(last_event(run(marker)), "byo_sub_content_done");
+
+  auto login_at_the_edge = one_by_one(std::string(190, 'a') + "run /login");
+  EXPECT_EQ(last_event(run(login_at_the_edge)), "byo_sub_content_done");
+  auto login_past_the_edge = one_by_one(std::string(191, 'a') + "run /login");
+  EXPECT_EQ(last_event(run(login_past_the_edge)), "byo_sub_token");
+
+  auto two_turns = one_by_one(std::string(300, 'a'));
+  two_turns.push_back(result({{"result", "fine"}}));
+  for (auto& line : one_by_one("run /login")) two_turns.push_back(line);
+  auto out = run(two_turns);
+  EXPECT_EQ(out.events.back().name, "byo_sub_content_done");
+  EXPECT_EQ(out.events.at(out.events.size() - 2).name, "byo_auth_error");
+}
+
 TEST(StdoutLineReader, AToolStartIsReportedByNameOrAsTool) {
   auto start = [](const nlohmann::json& block) {
     return nlohmann::json{{"type", "stream_event"},
