@@ -54,7 +54,7 @@ TEST(RunningApps, LeavesOutNamelessAppsAndSortsStablyByLowerCasedName) {
         {app("Zoom", "us.zoom", 1), app(nullptr, "com.example.helper", 2), app("Été", nullptr, 3),
          app("apple Notes", "x.a", 4), app("Code Helper", "x.ch", 5), app("Code", "x.c", 6),
          app("ÉTÉ", "x.e2", 7), app("Mail", "com.apple.mail", 8)}}});
-  auto apps = running_apps(*mac);
+  auto apps = running_apps(mac->running_applications());
   // "é" is two bytes above every ASCII letter; equal lower-cased names keep the system's order.
   EXPECT_EQ(names(apps), (std::vector<std::string>{"apple Notes", "Code", "Code Helper", "Mail",
                                                    "Zoom", "Été", "ÉTÉ"}));
@@ -78,10 +78,13 @@ TEST(SelfPidsIn, PutsTheOwnProcessFirstThenOtherInstances) {
 
 TEST(FrontmostApp, AnswersTheSystemsFrontAppWhenItHasAName) {
   json apps = {app("Olvy OS", "com.vezira.app", 5), app(nullptr, "x.helper", 6)};
-  EXPECT_EQ(frontmost_app(*simulated_mac({{"apps", apps}, {"frontmost_pid", 5}})),
-            (RunningApp{"Olvy OS", "com.vezira.app", 5}));
-  EXPECT_EQ(frontmost_app(*simulated_mac({{"apps", apps}, {"frontmost_pid", 6}})), std::nullopt);
-  EXPECT_EQ(frontmost_app(*simulated_mac({{"apps", apps}})), std::nullopt);
+  EXPECT_EQ(
+      frontmost_app(simulated_mac({{"apps", apps}, {"frontmost_pid", 5}})->running_applications()),
+      (RunningApp{"Olvy OS", "com.vezira.app", 5}));
+  EXPECT_EQ(
+      frontmost_app(simulated_mac({{"apps", apps}, {"frontmost_pid", 6}})->running_applications()),
+      std::nullopt);
+  EXPECT_EQ(frontmost_app(simulated_mac({{"apps", apps}})->running_applications()), std::nullopt);
 }
 
 TEST(FrontmostOtherApp, SkipsOwnMenuBarExcludedAndUnnamedWindows) {
@@ -96,11 +99,15 @@ TEST(FrontmostOtherApp, SkipsOwnMenuBarExcludedAndUnnamedWindows) {
                               window(99, 0),
                               window(8, 0),
                               {{"pid", 9}, {"layer", 0}}}}});
-  EXPECT_EQ(frontmost_other_app(*mac, *mac, 5), (RunningApp{"Mail", "com.apple.mail", 8}));
+  EXPECT_EQ(frontmost_other_app(mac->running_applications(), mac->windows(), 5),
+            (RunningApp{"Mail", "com.apple.mail", 8}));
   // Bounds do not matter: Safari's window has none.
-  EXPECT_EQ(frontmost_other_app(*mac, *mac, 8), (RunningApp{"Safari", "com.apple.Safari", 9}));
-  EXPECT_EQ(frontmost_other_app(*simulated_mac({{"apps", {app("Notes", "n", 7)}}}), *mac, 5),
-            std::nullopt);
+  EXPECT_EQ(frontmost_other_app(mac->running_applications(), mac->windows(), 8),
+            (RunningApp{"Safari", "com.apple.Safari", 9}));
+  EXPECT_EQ(
+      frontmost_other_app(simulated_mac({{"apps", {app("Notes", "n", 7)}}})->running_applications(),
+                          mac->windows(), 5),
+      std::nullopt);
 }
 
 TEST(IsFinishedLaunching, TellsNotRunningLaunchingAndFinished) {
@@ -114,10 +121,14 @@ TEST(IsFinishedLaunching, TellsNotRunningLaunchingAndFinished) {
                                {"bundle_id", "com.apple.Notes"},
                                {"pid", 3},
                                {"finished_launching", false}}}}});
-  EXPECT_EQ(is_finished_launching(*mac, "com.apple.Safari"), LaunchState::finished_launching);
-  EXPECT_EQ(is_finished_launching(*mac, "com.apple.Notes"), LaunchState::launching);
-  EXPECT_EQ(is_finished_launching(*mac, "com.apple.safari.beta"), LaunchState::not_running);
-  EXPECT_EQ(is_finished_launching(*mac, "com.apple.notes"), LaunchState::not_running);
+  EXPECT_EQ(is_finished_launching(mac->running_applications(), "com.apple.Safari"),
+            LaunchState::finished_launching);
+  EXPECT_EQ(is_finished_launching(mac->running_applications(), "com.apple.Notes"),
+            LaunchState::launching);
+  EXPECT_EQ(is_finished_launching(mac->running_applications(), "com.apple.safari.beta"),
+            LaunchState::not_running);
+  EXPECT_EQ(is_finished_launching(mac->running_applications(), "com.apple.notes"),
+            LaunchState::not_running);
 }
 
 TEST(FindApp, PrefersBundleIdThenExactNameThenPrefixThenSubstring) {
@@ -151,7 +162,7 @@ TEST(FindApp, PrefersBundleIdThenExactNameThenPrefixThenSubstring) {
       {"no match", {safari}, "chrome", std::nullopt},
   };
   for (const auto& [label, apps, query, pid] : cases) {
-    auto found = find_app(*simulated_mac({{"apps", apps}}), query);
+    auto found = find_app(simulated_mac({{"apps", apps}})->running_applications(), query);
     EXPECT_EQ(found ? std::optional(found->pid) : std::nullopt, pid) << label;
   }
 }

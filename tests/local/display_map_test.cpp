@@ -56,7 +56,7 @@ TEST(ActiveDisplays, NumbersMonitorsLeftToRightWithLabelsAndTheMainFlag) {
   auto mac = simulated_mac({{"displays",
                              {display(7, 1512, 0, 1920, 1080), display(3, -1440, 100, 1440, 900),
                               display(5, 0, 0, 1512, 982, true)}}});
-  auto displays = active_displays(*mac);
+  auto displays = active_displays(mac->displays());
   ASSERT_EQ(displays.size(), 3u);
   EXPECT_EQ(displays[0],
             (DisplayInfo{"monitor 1 (left)", 1, Rect{-1440, 100, 1440, 900}, 3, false}));
@@ -70,7 +70,7 @@ TEST(ActiveDisplays, SortsStablyByLeftEdgeThenTopEdge) {
   auto mac = simulated_mac({{"displays",
                              {display(1, 0, 900, 800, 600), display(2, 0, 0, 800, 600),
                               display(3, 800, 0, 800, 600), display(4, 800, 0, 800, 600)}}});
-  auto displays = active_displays(*mac);
+  auto displays = active_displays(mac->displays());
   std::vector<std::uint32_t> ids;
   for (const auto& d : displays) ids.push_back(d.id);
   // The upper of two stacked displays comes first; identical bounds keep the system's order.
@@ -81,17 +81,18 @@ TEST(ActiveDisplays, SeesAtMostSixteenDisplays) {
   json displays = json::array();
   for (int i = 1; i <= 17; ++i) displays.push_back(display(i, 100.0 * (17 - i), 0, 100, 100));
   auto mac = simulated_mac({{"displays", displays}});
-  auto seen = active_displays(*mac);
+  auto seen = active_displays(mac->displays());
   ASSERT_EQ(seen.size(), 16u);
   EXPECT_EQ(seen.front().id, 16u);  // display 17 was never enumerated
   EXPECT_EQ(seen.back().label, "monitor 16");
 }
 
 TEST(ActiveDisplays, IsEmptyWhenEnumerationFailsOrFindsNothing) {
-  EXPECT_TRUE(active_displays(*simulated_mac({{"displays", {display(1, 0, 0, 10, 10)}},
-                                              {"display_list_error", 1001}}))
+  EXPECT_TRUE(active_displays(simulated_mac({{"displays", {display(1, 0, 0, 10, 10)}},
+                                             {"display_list_error", 1001}})
+                                  ->displays())
                   .empty());
-  EXPECT_TRUE(active_displays(*simulated_mac(json::object())).empty());
+  EXPECT_TRUE(active_displays(simulated_mac(json::object())->displays()).empty());
 }
 
 TEST(ActiveDisplays, OrdersACoordinateThatIsNotANumberAsEqual) {
@@ -230,11 +231,11 @@ TEST(WindowList, KeepsWellFormedEntriesFrontToBackAndDropsMalformedOnes) {
 TEST(WindowList, ReadsTheWindowServerInOrderAndIsEmptyWithoutAList) {
   auto mac =
       simulated_mac({{"windows", {window(3, 0, 0, 0, 1, 1), "junk", window(4, 24, 0, 0, 9, 1)}}});
-  auto windows = window_list(*mac);
+  auto windows = window_list(mac->windows());
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_EQ(windows[0].pid, 3);
   EXPECT_EQ(windows[1].layer, 24);
-  EXPECT_TRUE(window_list(*simulated_mac({{"windows", nullptr}})).empty());
+  EXPECT_TRUE(window_list(simulated_mac({{"windows", nullptr}})->windows()).empty());
 }
 
 TEST(Rect, SerializesXYWHInThisOrder) {
@@ -256,7 +257,8 @@ class AppsByDisplay : public ::testing::Test {
                                                           std::int64_t leave_out = 99) {
     auto mac = simulated_mac({{"displays", two_displays}, {"apps", apps}, {"windows", windows}});
     std::vector<std::vector<std::string>> names;
-    for (const auto& [info, listed] : apps_by_display(*mac, *mac, *mac, leave_out)) {
+    for (const auto& [info, listed] :
+         apps_by_display(mac->displays(), mac->windows(), mac->running_applications(), leave_out)) {
       names.emplace_back();
       for (const auto& app : listed) names.back().push_back(app.name);
     }
@@ -295,7 +297,8 @@ TEST_F(AppsByDisplay, CountsNeitherOddLayersNorUnknownBoundsNorExcludedOwnOrUnna
 
 TEST_F(AppsByDisplay, IsEmptyWithoutDisplays) {
   auto mac = simulated_mac({{"apps", apps}, {"windows", {window(30, 0, 0, 0, 10, 10)}}});
-  EXPECT_TRUE(apps_by_display(*mac, *mac, *mac, 0).empty());
+  EXPECT_TRUE(
+      apps_by_display(mac->displays(), mac->windows(), mac->running_applications(), 0).empty());
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ class DrivingHost {
  public:
   explicit DrivingHost(const nlohmann::json& changes = nlohmann::json::object())
       : host(two_monitors(changes)),
-        input(*host.mac),
+        input(host.mac->input()),
         machine{host.machine.displays,
                 host.machine.windows,
                 host.machine.screen_capture,

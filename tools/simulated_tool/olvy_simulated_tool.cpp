@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   platform::ProcessRequest request;
   request.program = argv[1];
   for (int i = 2; i < argc; ++i) request.arguments.emplace_back(argv[i]);
-  auto outcome = mac.run_process(request);
+  auto outcome = mac.processes().run_process(request);
   if (!outcome) {
     std::cerr << "olvy-simulated-tool: " << outcome.error() << "\n";
     return 127;

@@ -1,6 +1,8 @@
+#include "platform/sim/accessibility.hpp"
+
 #include "platform/sim/state.hpp"
 
-namespace olvy_os::platform {
+namespace olvy_os::platform::sim {
 namespace {
 
 // The node behind a usable reference, or the error the system would give.
@@ -22,11 +24,11 @@ nlohmann::json text_attribute(const sim::AxNodeData& node, std::string_view name
 
 }  // namespace
 
-AxRef SimulatedMac::application_element(std::int32_t pid) {
-  std::lock_guard lock(state_->mutex);
+AxRef Accessibility::application_element(std::int32_t pid) {
+  std::lock_guard lock(machine_.mutex);
   std::shared_ptr<sim::AxTree> tree;
-  bool running = state_->app_with_pid(pid) != nullptr;
-  if (auto found = state_->trees.find(pid); running && found != state_->trees.end()) {
+  bool running = machine_.app_with_pid(pid) != nullptr;
+  if (auto found = machine_.trees.find(pid); running && found != machine_.trees.end()) {
     tree = found->second;
   } else {
     tree = sim::empty_ax_tree(pid, running);
@@ -34,9 +36,9 @@ AxRef SimulatedMac::application_element(std::int32_t pid) {
   return sim::reference_to(tree, *tree, 0);
 }
 
-std::expected<AxValue, AxError> SimulatedMac::attribute_value(const AxRef& element,
-                                                              std::string_view name) {
-  if (!accessibility_trusted()) return std::unexpected(ax_error::api_disabled);
+std::expected<AxValue, AxError> Accessibility::attribute_value(const AxRef& element,
+                                                               std::string_view name) {
+  if (!machine_.accessibility_trusted()) return std::unexpected(ax_error::api_disabled);
   auto node = usable(element);
   if (!node) return std::unexpected(node.error());
   auto found = (*node)->attributes.find(name);
@@ -46,8 +48,8 @@ std::expected<AxValue, AxError> SimulatedMac::attribute_value(const AxRef& eleme
   return sim::to_ax_value(found->second, element.object(), *(*node)->tree);
 }
 
-std::expected<std::vector<AxValue>, AxError> SimulatedMac::action_names(const AxRef& element) {
-  if (!accessibility_trusted()) return std::unexpected(ax_error::api_disabled);
+std::expected<std::vector<AxValue>, AxError> Accessibility::action_names(const AxRef& element) {
+  if (!machine_.accessibility_trusted()) return std::unexpected(ax_error::api_disabled);
   auto node = usable(element);
   if (!node) return std::unexpected(node.error());
   if ((*node)->actions_error) return std::unexpected(*(*node)->actions_error);
@@ -57,8 +59,8 @@ std::expected<std::vector<AxValue>, AxError> SimulatedMac::action_names(const Ax
   return names;
 }
 
-AxError SimulatedMac::perform_action(const AxRef& element, std::string_view action) {
-  if (!accessibility_trusted()) return ax_error::api_disabled;
+AxError Accessibility::perform_action(const AxRef& element, std::string_view action) {
+  if (!machine_.accessibility_trusted()) return ax_error::api_disabled;
   auto node = usable(element);
   if (!node) return node.error();
   const auto& data = **node;
@@ -69,16 +71,16 @@ AxError SimulatedMac::perform_action(const AxRef& element, std::string_view acti
     return name && *name == action;
   });
   if (!offered) return ax_error::action_unsupported;
-  journal_.record({{"kind", "ax_action"},
-                   {"pid", data.tree->pid},
-                   {"action", action},
-                   {"id", data.id.empty() ? nlohmann::json() : nlohmann::json(data.id)},
-                   {"role", text_attribute(data, "AXRole")},
-                   {"title", text_attribute(data, "AXTitle")}});
+  machine_.journal.record({{"kind", "ax_action"},
+                           {"pid", data.tree->pid},
+                           {"action", action},
+                           {"id", data.id.empty() ? nlohmann::json() : nlohmann::json(data.id)},
+                           {"role", text_attribute(data, "AXRole")},
+                           {"title", text_attribute(data, "AXTitle")}});
   return ax_error::success;
 }
 
-AxError SimulatedMac::set_messaging_timeout(const AxRef& element, double seconds) {
+AxError Accessibility::set_messaging_timeout(const AxRef& element, double seconds) {
   if (!element) return ax_error::illegal_argument;
   if (!(seconds >= 0)) return ax_error::illegal_argument;
   const auto* node = sim::node_of(element);
@@ -88,7 +90,7 @@ AxError SimulatedMac::set_messaging_timeout(const AxRef& element, double seconds
   return ax_error::success;
 }
 
-std::optional<double> SimulatedMac::messaging_timeout_of(const AxRef& element) const {
+std::optional<double> Accessibility::messaging_timeout_of(const AxRef& element) const {
   if (!element) return std::nullopt;
   const auto* node = sim::node_of(element);
   std::lock_guard lock(node->tree->timeouts_mutex);
@@ -97,4 +99,4 @@ std::optional<double> SimulatedMac::messaging_timeout_of(const AxRef& element) c
   return found->second;
 }
 
-}  // namespace olvy_os::platform
+}  // namespace olvy_os::platform::sim

@@ -1,8 +1,10 @@
+#include "platform/sim/process_runner.hpp"
+
 #include <fmt/format.h>
 
 #include "platform/sim/state.hpp"
 
-namespace olvy_os::platform {
+namespace olvy_os::platform::sim {
 namespace {
 
 bool names_tool(std::string_view program, std::string_view tool) {
@@ -90,17 +92,17 @@ ProcessOutcome codesign(const std::vector<SimBundle>& bundles,
 
 }  // namespace
 
-std::expected<ProcessOutcome, std::string> SimulatedMac::run_process(
+std::expected<ProcessOutcome, std::string> ProcessRunner::run_process(
     const ProcessRequest& request) {
   bool is_mdfind = names_tool(request.program, "mdfind");
   if (!is_mdfind && !names_tool(request.program, "codesign"))
     return fallback_->run_process(request);
   std::vector<SimBundle> bundles;
   {
-    std::lock_guard lock(state_->mutex);
-    bundles = state_->bundles();
+    std::lock_guard lock(machine_.mutex);
+    bundles = machine_.bundles();
   }
   return is_mdfind ? mdfind(bundles, request.arguments) : codesign(bundles, request.arguments);
 }
 
-}  // namespace olvy_os::platform
+}  // namespace olvy_os::platform::sim

@@ -1,8 +1,10 @@
+#include "platform/sim/screen_capture.hpp"
+
 #include <cmath>
 
 #include "platform/sim/state.hpp"
 
-namespace olvy_os::platform {
+namespace olvy_os::platform::sim {
 namespace {
 
 // The bounds and fill colour of a window entry that has both, else nothing.
@@ -37,15 +39,15 @@ std::size_t to_pixel(double points, double scale, std::size_t limit) {
 
 }  // namespace
 
-std::optional<DisplayImage> SimulatedMac::capture_display(DisplayId id) {
+std::optional<DisplayImage> ScreenCapture::capture_display(DisplayId id) {
   SimDisplay display;
   std::vector<nlohmann::json> windows;
   {
-    std::lock_guard lock(state_->mutex);
-    auto found = std::ranges::find(state_->scenario.displays, id, &SimDisplay::id);
-    if (found == state_->scenario.displays.end()) return std::nullopt;
+    std::lock_guard lock(machine_.mutex);
+    auto found = std::ranges::find(machine_.scenario.displays, id, &SimDisplay::id);
+    if (found == machine_.scenario.displays.end()) return std::nullopt;
     display = *found;
-    if (state_->scenario.windows) windows = *state_->scenario.windows;
+    if (machine_.scenario.windows) windows = *machine_.scenario.windows;
   }
   if (display.capture == CaptureMode::no_image) return std::nullopt;
 
@@ -89,4 +91,4 @@ std::optional<DisplayImage> SimulatedMac::capture_display(DisplayId id) {
   return image;
 }
 
-}  // namespace olvy_os::platform
+}  // namespace olvy_os::platform::sim

@@ -2,49 +2,34 @@
 
 #include "platform/sim/state.hpp"
 
+#include <memory>
+
 namespace olvy_os::platform {
 
-void SimulatedMac::State::rebuild_trees() {
-  for (auto& [pid, tree] : trees) tree->retired = true;
-  trees.clear();
-  for (const auto& [pid, root] : scenario.ax) {
-    auto built = sim::build_ax_tree(pid, root, "ax");
-    if (built) trees[pid] = *built;
-  }
+namespace {
+
+std::unique_ptr<sim::MachineState> machine_of(Scenario scenario) {
+  auto machine = std::make_unique<sim::MachineState>();
+  machine->scenario = std::move(scenario);
+  machine->rebuild_trees();
+  return machine;
 }
 
-const SimApp* SimulatedMac::State::app_with_pid(std::int32_t pid) const {
-  for (const auto& app : scenario.apps) {
-    if (app.pid == pid) return &app;
-  }
-  return nullptr;
-}
-
-std::vector<SimBundle> SimulatedMac::State::bundles() const {
-  std::vector<SimBundle> all = scenario.installed;
-  for (const auto& app : scenario.apps) {
-    if (!app.bundle.path) continue;
-    bool listed =
-        std::ranges::any_of(all, [&](const SimBundle& b) { return b.path == app.bundle.path; });
-    if (!listed) all.push_back(app.bundle);
-  }
-  return all;
-}
-
-RunningApplication to_running_application(const SimApp& app) {
-  return RunningApplication{.localized_name = app.name,
-                            .bundle_id = app.bundle.bundle_id,
-                            .pid = app.pid,
-                            .finished_launching = app.finished_launching,
-                            .bundle_path = app.bundle.path};
-}
+}  // namespace
 
 SimulatedMac::SimulatedMac(Scenario scenario, std::unique_ptr<ProcessRunner> fallback)
-    : state_(std::make_unique<State>()), fallback_(std::move(fallback)) {
-  if (!fallback_) fallback_ = std::make_unique<PosixProcessRunner>();
-  state_->scenario = std::move(scenario);
-  state_->rebuild_trees();
-}
+    : state_(machine_of(std::move(scenario))),
+      displays_(*state_),
+      windows_(*state_),
+      screen_capture_(*state_),
+      running_applications_(*state_),
+      installed_apps_(*state_),
+      accessibility_(*state_),
+      input_(*state_),
+      secure_input_(*state_),
+      permissions_(*state_),
+      processes_(*state_, fallback ? std::move(fallback) : std::make_unique<PosixProcessRunner>()),
+      opener_(*state_) {}
 
 SimulatedMac::~SimulatedMac() {
   // References handed out may outlive the machine; they must then fail.
@@ -64,9 +49,14 @@ std::expected<std::unique_ptr<SimulatedMac>, std::string> SimulatedMac::from_fil
   return std::make_unique<SimulatedMac>(std::move(*scenario));
 }
 
+Journal& SimulatedMac::journal() {
+  return state_->journal;
+}
+
 Services SimulatedMac::services(Clock& clock) {
-  return Services{*this, *this, *this, *this, *this, *this,
-                  *this, *this, *this, *this, *this, clock};
+  return Services{displays_,       windows_,       screen_capture_, running_applications_,
+                  installed_apps_, accessibility_, input_,          secure_input_,
+                  permissions_,    processes_,     opener_,         clock};
 }
 
 Scenario SimulatedMac::scenario() const {

@@ -9,35 +9,42 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services.hpp"
+#include "platform/sim/accessibility.hpp"
+#include "platform/sim/displays.hpp"
+#include "platform/sim/input_posting.hpp"
+#include "platform/sim/installed_apps.hpp"
 #include "platform/sim/journal.hpp"
+#include "platform/sim/opener.hpp"
+#include "platform/sim/permissions.hpp"
+#include "platform/sim/process_runner.hpp"
+#include "platform/sim/running_applications.hpp"
 #include "platform/sim/scenario.hpp"
+#include "platform/sim/screen_capture.hpp"
+#include "platform/sim/secure_input.hpp"
+#include "platform/sim/window_list.hpp"
 
 namespace olvy_os::platform {
+
+namespace sim {
+struct MachineState;
+}
 
 // A Mac that exists only as data: every macOS facility the host uses, answered
 // from one scenario (see scenario.hpp and README.md). Whatever the host asks it
 // to do to other applications (input events, opened addresses, activations,
 // accessibility actions, permission prompts) goes into the journal instead.
+// This object holds the scenario and the journal and hands out one simulated
+// backend per platform interface (the files beside this one), all over them.
 //
 // Every method is safe to call from any thread. Reads see the scenario as it
 // is at the moment of the call; the state-changing methods below let a test
 // move the machine on.
-class SimulatedMac final : public Displays,
-                           public WindowList,
-                           public ScreenCapture,
-                           public RunningApplications,
-                           public InstalledApps,
-                           public Accessibility,
-                           public InputPosting,
-                           public SecureInput,
-                           public Permissions,
-                           public ProcessRunner,
-                           public Opener {
+class SimulatedMac final {
  public:
   // `fallback` runs every program the simulated Mac does not answer itself
   // (it answers `mdfind` and `codesign`); without one, a PosixProcessRunner.
   explicit SimulatedMac(Scenario scenario, std::unique_ptr<ProcessRunner> fallback = nullptr);
-  ~SimulatedMac() override;
+  ~SimulatedMac();
   SimulatedMac(const SimulatedMac&) = delete;
   SimulatedMac& operator=(const SimulatedMac&) = delete;
 
@@ -47,7 +54,7 @@ class SimulatedMac final : public Displays,
   static std::expected<std::unique_ptr<SimulatedMac>, std::string> from_file(
       const std::filesystem::path& path);
 
-  Journal& journal() { return journal_; }
+  Journal& journal();
 
   // This machine as the host's set of backends, with `clock` for time.
   Services services(Clock& clock);
@@ -76,74 +83,32 @@ class SimulatedMac final : public Displays,
   // references into its accessibility tree turn invalid.
   void quit_app(std::int32_t pid);
 
-  // The messaging time-out last set on this element, if any.
-  std::optional<double> messaging_timeout_of(const AxRef& element) const;
-
-  // --- Displays and windows --------------------------------------------------
-  std::expected<std::vector<DisplayId>, int> active_display_ids(std::size_t capacity) override;
-  DisplayId main_display_id() override;
-  Rect display_bounds(DisplayId id) override;
-  std::optional<std::vector<WindowDescription>> on_screen_windows() override;
-
-  // --- Screen capture: each display's fill colour with the windows that carry
-  // a "fill" colour painted over it, back to front.
-  std::optional<DisplayImage> capture_display(DisplayId id) override;
-
-  // --- Applications ----------------------------------------------------------
-  std::vector<RunningApplication> running_applications() override;
-  std::optional<RunningApplication> frontmost_application() override;
-  std::optional<RunningApplication> application_with_pid(std::int32_t pid) override;
-  bool activate_application(std::int32_t pid) override;
-  std::int32_t own_pid() override;
-
-  std::expected<std::vector<std::string>, std::string> folder_entries(
-      std::string_view folder) override;
-  std::optional<std::string> bundle_id_at(std::string_view bundle_path) override;
-  std::optional<std::string> application_path_for_bundle_id(std::string_view bundle_id) override;
-  std::optional<std::string> default_web_browser_path() override;
-  std::optional<Bitmap> icon_bitmap(std::string_view path, double points) override;
-
-  // --- Accessibility ---------------------------------------------------------
-  AxRef application_element(std::int32_t pid) override;
-  std::expected<AxValue, AxError> attribute_value(const AxRef& element,
-                                                  std::string_view name) override;
-  std::expected<std::vector<AxValue>, AxError> action_names(const AxRef& element) override;
-  AxError perform_action(const AxRef& element, std::string_view action) override;
-  AxError set_messaging_timeout(const AxRef& element, double seconds) override;
-
-  // --- Input -----------------------------------------------------------------
-  bool post_mouse(std::int32_t pid, const MouseEvent& event) override;
-  bool post_scroll(std::int32_t pid, const ScrollEvent& event) override;
-  bool post_key(std::int32_t pid, const KeyEvent& event) override;
-  bool secure_input_enabled() override;
-
-  // --- Permissions: a request shows a prompt (journalled) and, while the
-  // permission is not granted or not determined, applies the scenario's
-  // "permission_prompts" answer at once.
-  bool accessibility_trusted() override;
-  bool request_accessibility_trust() override;
-  bool screen_capture_allowed() override;
-  bool request_screen_capture() override;
-  int microphone_status() override;
-  void request_microphone_access() override;
-  int calendar_status() override;
-  void request_calendar_access() override;
-
-  // --- Programs: `mdfind` and `codesign` answered from the scenario's bundles;
-  // anything else goes to the fallback runner.
-  std::expected<ProcessOutcome, std::string> run_process(const ProcessRequest& request) override;
-
-  // --- The opener: journals the target. A target listed in "open_failures"
-  // fails with its text; an application bundle's path launches that
-  // application (or brings it forward when it runs).
-  std::expected<void, std::string> open(std::string_view target) override;
-
-  struct State;
+  // --- The simulated backends, one per platform interface ---------------------
+  sim::Displays& displays() { return displays_; }
+  sim::WindowList& windows() { return windows_; }
+  sim::ScreenCapture& screen_capture() { return screen_capture_; }
+  sim::RunningApplications& running_applications() { return running_applications_; }
+  sim::InstalledApps& installed_apps() { return installed_apps_; }
+  sim::Accessibility& accessibility() { return accessibility_; }
+  sim::InputPosting& input() { return input_; }
+  sim::SecureInput& secure_input() { return secure_input_; }
+  sim::Permissions& permissions() { return permissions_; }
+  sim::ProcessRunner& processes() { return processes_; }
+  sim::Opener& opener() { return opener_; }
 
  private:
-  std::unique_ptr<State> state_;
-  Journal journal_;
-  std::unique_ptr<ProcessRunner> fallback_;
+  std::unique_ptr<sim::MachineState> state_;
+  sim::Displays displays_;
+  sim::WindowList windows_;
+  sim::ScreenCapture screen_capture_;
+  sim::RunningApplications running_applications_;
+  sim::InstalledApps installed_apps_;
+  sim::Accessibility accessibility_;
+  sim::InputPosting input_;
+  sim::SecureInput secure_input_;
+  sim::Permissions permissions_;
+  sim::ProcessRunner processes_;
+  sim::Opener opener_;
 };
 
 }  // namespace olvy_os::platform

@@ -43,7 +43,7 @@ std::string said(const std::expected<AxElement, std::string>& r) {
 
 TEST(AxLive, SnapshotListsEachWindowOnceAndReadsNumbersAsFlags) {
   auto mac = mac_with(foo_tree);
-  auto s = snapshot_app_live(*mac, *mac, 900, 0, 0);
+  auto s = snapshot_app_live(mac->accessibility(), mac->permissions(), 900, 0, 0);
   ASSERT_TRUE(s.has_value()) << s.error();
   EXPECT_EQ(s->app.name, "Foo");
   EXPECT_EQ(s->app.bundle_id, std::nullopt);
@@ -67,7 +67,7 @@ TEST(AxLive, SnapshotListsEachWindowOnceAndReadsNumbersAsFlags) {
 TEST(AxLive, BoolsFromNumbers) {
   auto mac = mac_with(R"({"AXRole": "AXApplication", "a": true, "b": 2, "c": 4294967296, "d": 0,
                            "e": 1.0, "f": 1.5, "g": -2147483648, "h": "yes", "i": null, "j": 2147483648.0})"_json);
-  const auto root = mac->application_element(900);
+  const auto root = mac->accessibility().application_element(900);
   const std::pair<std::string, std::optional<bool>> cases[] = {
       {"a", true},         {"b", true},
       {"c", false},        {"d", false},
@@ -77,17 +77,19 @@ TEST(AxLive, BoolsFromNumbers) {
       {"j", false},
   };
   for (const auto& [name, expected] : cases) {
-    EXPECT_EQ(attr_bool(*mac, root, name), expected) << name;
+    EXPECT_EQ(attr_bool(mac->accessibility(), root, name), expected) << name;
   }
 }
 
 TEST(AxLive, SnapshotSetsTheMessagingTimeoutAndThePressDoesNot) {
   auto mac = mac_with(foo_tree);
-  const auto root = mac->application_element(900);
-  (void)perform_at_locator_live(*mac, *mac, 900, "AXButton\tApply\t0.2", "AXPress");
-  EXPECT_EQ(mac->messaging_timeout_of(root), std::nullopt);
-  ASSERT_TRUE(snapshot_app_live(*mac, *mac, 900, 0, 0).has_value());
-  EXPECT_EQ(mac->messaging_timeout_of(root), 2.0);
+  const auto root = mac->accessibility().application_element(900);
+  (void)perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
+                                "AXButton\tApply\t0.2", "AXPress");
+  EXPECT_EQ(mac->accessibility().messaging_timeout_of(root), std::nullopt);
+  ASSERT_TRUE(
+      snapshot_app_live(mac->accessibility(), mac->permissions(), 900, 0, 0).has_value());
+  EXPECT_EQ(mac->accessibility().messaging_timeout_of(root), 2.0);
 }
 
 TEST(AxLive, PressAnswersEveryOutcome) {
@@ -116,7 +118,9 @@ TEST(AxLive, PressAnswersEveryOutcome) {
   };
   for (const auto& c : cases) {
     auto mac = mac_with(foo_tree);
-    EXPECT_EQ(said(perform_at_locator_live(*mac, *mac, 900, c.locator, c.action)), c.outcome)
+    EXPECT_EQ(said(perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
+                                           c.locator, c.action)),
+              c.outcome)
         << c.locator;
     const bool pressed = c.outcome.starts_with("pressed");
     EXPECT_EQ(mac->journal().entries().size(), pressed ? 1u : 0u) << c.locator;
@@ -126,7 +130,8 @@ TEST(AxLive, PressAnswersEveryOutcome) {
 TEST(AxLive, ThePressOfTheApplicationElementAndItsJournal) {
   auto mac =
       mac_with(R"({"AXRole": "AXApplication", "AXTitle": "Foo", "actions": ["AXRaise"]})"_json);
-  auto pressed = perform_at_locator_live(*mac, *mac, 900, "\t\t", "AXRaise");
+  auto pressed = perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
+                                         "\t\t", "AXRaise");
   ASSERT_TRUE(pressed.has_value()) << pressed.error();
   EXPECT_EQ(pressed->name, "Foo");
   const auto entries = mac->journal().entries();
@@ -138,15 +143,19 @@ TEST(AxLive, ThePressOfTheApplicationElementAndItsJournal) {
 TEST(AxLive, WithoutTrustNothingIsTouched) {
   auto mac = mac_with(foo_tree);
   mac->set_accessibility_trusted(false);
-  EXPECT_EQ(said(perform_at_locator_live(*mac, *mac, 900, "AXButton", "AXPress")),
+  EXPECT_EQ(said(perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
+                                         "AXButton", "AXPress")),
             "Malformed locator.");
-  EXPECT_EQ(said(perform_at_locator_live(*mac, *mac, 900, "AXButton\tApply\t0.2", "AXPress")),
+  EXPECT_EQ(said(perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
+                                         "AXButton\tApply\t0.2", "AXPress")),
             "Accessibility permission not granted.");
-  auto s = snapshot_app_live(*mac, *mac, 900, 0, 0);
+  auto s = snapshot_app_live(mac->accessibility(), mac->permissions(), 900, 0, 0);
   ASSERT_FALSE(s.has_value());
   EXPECT_EQ(s.error(), "Accessibility permission not granted.");
-  EXPECT_EQ(mac->messaging_timeout_of(mac->application_element(900)), std::nullopt);
-  EXPECT_FALSE(ax_request_trust_live(*mac));
+  EXPECT_EQ(
+      mac->accessibility().messaging_timeout_of(mac->accessibility().application_element(900)),
+      std::nullopt);
+  EXPECT_FALSE(ax_request_trust_live(mac->permissions()));
 }
 
 TEST(AxLive, ZeroLimitsMeanTheDefaults) {
@@ -158,11 +167,11 @@ TEST(AxLive, ZeroLimitsMeanTheDefaults) {
     deep = parent;
   }
   auto mac = mac_with(deep);
-  auto s = snapshot_app_live(*mac, *mac, 900, 0, 0);
+  auto s = snapshot_app_live(mac->accessibility(), mac->permissions(), 900, 0, 0);
   ASSERT_TRUE(s.has_value());
   EXPECT_EQ(s->node_count, 13u);
   EXPECT_EQ(s->truncation_reason, "max_depth");
-  auto narrow = snapshot_app_live(*mac, *mac, 900, 0, 5);
+  auto narrow = snapshot_app_live(mac->accessibility(), mac->permissions(), 900, 0, 5);
   ASSERT_TRUE(narrow.has_value());
   EXPECT_EQ(narrow->node_count, 5u);
   EXPECT_EQ(narrow->truncation_reason, "max_nodes");

@@ -95,7 +95,7 @@ TEST_F(GrantCommands, GrantingTheCalendarAsksForCalendarAccessOnce) {
   ASSERT_TRUE(grant("com.apple.iCal").has_value());
   // The scenario's prompt answers "authorized", so the second grant asks nothing.
   EXPECT_EQ(host.mac->journal().entries_of_kind("permission_request").size(), 1u);
-  EXPECT_EQ(host.mac->calendar_status(), platform::authorization::authorized);
+  EXPECT_EQ(host.mac->permissions().calendar_status(), platform::authorization::authorized);
   ASSERT_TRUE(grant("Pixel Studio").has_value());
   EXPECT_EQ(host.mac->journal().entries_of_kind("permission_request").size(), 1u);
 }

@@ -20,12 +20,14 @@ std::vector<std::string> dumps(const Journal& journal) {
 
 TEST(SimulatedInput, JournalsEveryPostedEventWithItsTarget) {
   auto mac = simulated_mac(json::object());
-  EXPECT_TRUE(mac->post_mouse(303, MouseEvent{MouseEventType::left_down, Point{100.5, 200}, 1}));
-  EXPECT_TRUE(mac->post_mouse(303, MouseEvent{MouseEventType::left_up, Point{100.5, 200}, 2}));
-  EXPECT_TRUE(mac->post_scroll(303, ScrollEvent{Point{10, 20}, -3, 0}));
   EXPECT_TRUE(
-      mac->post_key(304, KeyEvent{0, true, modifier::command | modifier::shift, u"Grüße 👋"}));
-  EXPECT_TRUE(mac->post_key(304, KeyEvent{36, false, 0, {}}));
+      mac->input().post_mouse(303, MouseEvent{MouseEventType::left_down, Point{100.5, 200}, 1}));
+  EXPECT_TRUE(
+      mac->input().post_mouse(303, MouseEvent{MouseEventType::left_up, Point{100.5, 200}, 2}));
+  EXPECT_TRUE(mac->input().post_scroll(303, ScrollEvent{Point{10, 20}, -3, 0}));
+  EXPECT_TRUE(mac->input().post_key(
+      304, KeyEvent{0, true, modifier::command | modifier::shift, u"Grüße 👋"}));
+  EXPECT_TRUE(mac->input().post_key(304, KeyEvent{36, false, 0, {}}));
   EXPECT_EQ(
       dumps(mac->journal()),
       (std::vector<std::string>{
@@ -39,17 +41,17 @@ TEST(SimulatedInput, JournalsEveryPostedEventWithItsTarget) {
 
 TEST(SimulatedInput, FailsToCreateTheEventKindsTheScenarioNames) {
   auto mac = simulated_mac({{"event_creation_failures", {"scroll", "key"}}});
-  EXPECT_FALSE(mac->post_scroll(1, ScrollEvent{}));
-  EXPECT_FALSE(mac->post_key(1, KeyEvent{}));
-  EXPECT_TRUE(mac->post_mouse(1, MouseEvent{}));
+  EXPECT_FALSE(mac->input().post_scroll(1, ScrollEvent{}));
+  EXPECT_FALSE(mac->input().post_key(1, KeyEvent{}));
+  EXPECT_TRUE(mac->input().post_mouse(1, MouseEvent{}));
   EXPECT_EQ(mac->journal().entries().size(), 1u);
 }
 
 TEST(SimulatedInput, ReportsSecureInputAsTheScenarioSetsIt) {
   auto mac = simulated_mac({{"secure_input", true}});
-  EXPECT_TRUE(mac->secure_input_enabled());
+  EXPECT_TRUE(mac->secure_input().secure_input_enabled());
   mac->set_secure_input(false);
-  EXPECT_FALSE(mac->secure_input_enabled());
+  EXPECT_FALSE(mac->secure_input().secure_input_enabled());
 }
 
 TEST(SimulatedInput, ConcurrentPostersGetDistinctSequenceNumbersDeliveredInOrder) {
@@ -62,7 +64,7 @@ TEST(SimulatedInput, ConcurrentPostersGetDistinctSequenceNumbersDeliveredInOrder
   for (int t = 0; t < threads; ++t) {
     posters.emplace_back([&, t] {
       for (int i = 0; i < per_thread; ++i)
-        mac->post_key(t, KeyEvent{static_cast<std::uint16_t>(i), true, 0, {}});
+        mac->input().post_key(t, KeyEvent{static_cast<std::uint16_t>(i), true, 0, {}});
     });
   }
   for (auto& poster : posters) poster.join();
@@ -78,18 +80,18 @@ TEST(SimulatedPermissions, ReadsStatusesAndAppliesPromptAnswersOnlyWhenUndecided
          {"microphone", 0},
          {"calendar", 2}}},
        {"permission_prompts", {{"accessibility", true}, {"microphone", 3}, {"calendar", 3}}}});
-  EXPECT_FALSE(mac->accessibility_trusted());
-  EXPECT_TRUE(mac->request_accessibility_trust());
-  EXPECT_TRUE(mac->accessibility_trusted());
-  EXPECT_TRUE(mac->request_accessibility_trust());  // already trusted: no prompt
+  EXPECT_FALSE(mac->permissions().accessibility_trusted());
+  EXPECT_TRUE(mac->permissions().request_accessibility_trust());
+  EXPECT_TRUE(mac->permissions().accessibility_trusted());
+  EXPECT_TRUE(mac->permissions().request_accessibility_trust());  // already trusted: no prompt
 
-  EXPECT_FALSE(mac->request_screen_capture());  // no answer in the scenario
-  EXPECT_FALSE(mac->screen_capture_allowed());
+  EXPECT_FALSE(mac->permissions().request_screen_capture());  // no answer in the scenario
+  EXPECT_FALSE(mac->permissions().screen_capture_allowed());
 
-  mac->request_microphone_access();
-  EXPECT_EQ(mac->microphone_status(), authorization::authorized);
-  mac->request_calendar_access();  // denied stays denied, without a prompt
-  EXPECT_EQ(mac->calendar_status(), authorization::denied);
+  mac->permissions().request_microphone_access();
+  EXPECT_EQ(mac->permissions().microphone_status(), authorization::authorized);
+  mac->permissions().request_calendar_access();  // denied stays denied, without a prompt
+  EXPECT_EQ(mac->permissions().calendar_status(), authorization::denied);
 
   std::vector<std::string> prompts;
   for (const auto& entry : mac->journal().entries_of_kind("permission_request"))
@@ -102,9 +104,9 @@ TEST(SimulatedPermissions, ChangeWhenATestSetsThem) {
   mac->set_screen_recording_allowed(false);
   mac->set_microphone_status(authorization::restricted);
   mac->set_calendar_status(authorization::write_only);
-  EXPECT_FALSE(mac->screen_capture_allowed());
-  EXPECT_EQ(mac->microphone_status(), authorization::restricted);
-  EXPECT_EQ(mac->calendar_status(), authorization::write_only);
+  EXPECT_FALSE(mac->permissions().screen_capture_allowed());
+  EXPECT_EQ(mac->permissions().microphone_status(), authorization::restricted);
+  EXPECT_EQ(mac->permissions().calendar_status(), authorization::write_only);
 }
 
 class SimulatedSigningTools : public ::testing::Test {
@@ -133,7 +135,7 @@ class SimulatedSigningTools : public ::testing::Test {
     ProcessRequest request;
     request.program = std::move(program);
     request.arguments = std::move(arguments);
-    auto outcome = mac->run_process(request);
+    auto outcome = mac->processes().run_process(request);
     EXPECT_TRUE(outcome.has_value());
     return outcome.value_or(ProcessOutcome{});
   }
@@ -207,10 +209,10 @@ TEST(SimulatedPrograms, HandsOtherProgramsToTheFallbackRunner) {
   SimulatedMac mac(Scenario{}, std::move(recorder));
   ProcessRequest request;
   request.program = "osascript";
-  EXPECT_TRUE(mac.run_process(request).has_value());
+  EXPECT_TRUE(mac.processes().run_process(request).has_value());
   request.program = "mdfind";
   request.arguments = {"kMDItemCFBundleIdentifier == 'x'"};
-  EXPECT_TRUE(mac.run_process(request).has_value());
+  EXPECT_TRUE(mac.processes().run_process(request).has_value());
   EXPECT_EQ(seen->programs, (std::vector<std::string>{"osascript"}));
 }
 

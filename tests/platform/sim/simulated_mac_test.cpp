@@ -28,26 +28,26 @@ TEST(SimulatedDisplays, AnswersIdsInScenarioOrderUpToTheCapacity) {
                              {{{"id", 9}, {"bounds", bounds(100, 0, 10, 10)}},
                               {{"id", 4}, {"bounds", bounds(0, 0, 100, 50)}, {"main", true}},
                               {{"id", 6}, {"bounds", bounds(200, 0, 10, 10)}}}}});
-  EXPECT_EQ(mac->active_display_ids(16), (std::vector<DisplayId>{9, 4, 6}));
-  EXPECT_EQ(mac->active_display_ids(2), (std::vector<DisplayId>{9, 4}));
-  EXPECT_EQ(mac->main_display_id(), 4u);
-  EXPECT_EQ(mac->display_bounds(4), (Rect{0, 0, 100, 50}));
-  EXPECT_EQ(mac->display_bounds(77), Rect{});
+  EXPECT_EQ(mac->displays().active_display_ids(16), (std::vector<DisplayId>{9, 4, 6}));
+  EXPECT_EQ(mac->displays().active_display_ids(2), (std::vector<DisplayId>{9, 4}));
+  EXPECT_EQ(mac->displays().main_display_id(), 4u);
+  EXPECT_EQ(mac->displays().display_bounds(4), (Rect{0, 0, 100, 50}));
+  EXPECT_EQ(mac->displays().display_bounds(77), Rect{});
 }
 
 TEST(SimulatedDisplays, ReportsTheScenariosEnumerationErrorAndNoMainDisplay) {
   auto mac = simulated_mac(
       {{"displays", {{{"id", 1}, {"bounds", bounds(0, 0, 1, 1)}}}}, {"display_list_error", 1001}});
-  ASSERT_FALSE(mac->active_display_ids(16).has_value());
-  EXPECT_EQ(mac->active_display_ids(16).error(), 1001);
-  EXPECT_EQ(mac->main_display_id(), 0u);
+  ASSERT_FALSE(mac->displays().active_display_ids(16).has_value());
+  EXPECT_EQ(mac->displays().active_display_ids(16).error(), 1001);
+  EXPECT_EQ(mac->displays().main_display_id(), 0u);
 }
 
 TEST(SimulatedWindows, HandsOverTheRawEntriesOrNoListAtAll) {
   json windows = {{{"pid", 1}, {"layer", 0}}, "not a window", {{"layer", "top"}}};
-  EXPECT_EQ(simulated_mac({{"windows", windows}})->on_screen_windows(),
+  EXPECT_EQ(simulated_mac({{"windows", windows}})->windows().on_screen_windows(),
             windows.get<std::vector<json>>());
-  EXPECT_EQ(simulated_mac({{"windows", nullptr}})->on_screen_windows(), std::nullopt);
+  EXPECT_EQ(simulated_mac({{"windows", nullptr}})->windows().on_screen_windows(), std::nullopt);
 }
 
 TEST(SimulatedCapture, PaintsTheFillThenWindowsBackToFrontAtTheDisplaysScale) {
@@ -62,7 +62,7 @@ TEST(SimulatedCapture, PaintsTheFillThenWindowsBackToFrontAtTheDisplaysScale) {
         {{{"pid", 1}, {"layer", 0}, {"bounds", bounds(100, 50, 5, 5)}, {"fill", "#FF0000"}},
          {{"pid", 2}, {"layer", 0}, {"bounds", bounds(100, 50, 10, 10)}, {"fill", "#00FF00"}},
          {{"pid", 3}, {"layer", 0}, {"bounds", bounds(0, 0, 500, 500)}}}}});
-  auto image = mac->capture_display(1);
+  auto image = mac->screen_capture().capture_display(1);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->width, 40u);
   EXPECT_EQ(image->height, 20u);
@@ -92,14 +92,14 @@ TEST(SimulatedCapture, ImitatesEachWayACaptureCanFail) {
        }) {
     auto mac = simulated_mac(
         {{"displays", {{{"id", 1}, {"bounds", bounds(0, 0, 10, 10)}, {"capture", mode}}}}});
-    auto image = mac->capture_display(1);
+    auto image = mac->screen_capture().capture_display(1);
     ASSERT_EQ(image.has_value(), has_image) << mode;
     if (!image) continue;
     EXPECT_EQ(image->bits_per_pixel, bits) << mode;
     EXPECT_EQ(image->access, access) << mode;
     EXPECT_EQ(image->data.size(), size) << mode;
   }
-  EXPECT_EQ(simulated_mac(json::object())->capture_display(1), std::nullopt);
+  EXPECT_EQ(simulated_mac(json::object())->screen_capture().capture_display(1), std::nullopt);
 }
 
 TEST(SimulatedApplications, ListsAppsRawAndAnswersTheFrontOne) {
@@ -111,15 +111,16 @@ TEST(SimulatedApplications, ListsAppsRawAndAnswersTheFrontOne) {
                                {"path", "/System/Applications/Mail.app"},
                                {"finished_launching", false}}}},
                             {"frontmost_pid", 8}});
-  auto apps = mac->running_applications();
+  auto apps = mac->running_applications().running_applications();
   ASSERT_EQ(apps.size(), 2u);
   EXPECT_EQ(apps[0], (RunningApplication{std::nullopt, "x.nameless", 7, true, std::nullopt}));
-  EXPECT_EQ(mac->frontmost_application(), (RunningApplication{"Mail", "com.apple.mail", 8, false,
-                                                              "/System/Applications/Mail.app"}));
-  EXPECT_EQ(mac->application_with_pid(7)->bundle_id, "x.nameless");
-  EXPECT_EQ(mac->application_with_pid(99), std::nullopt);
+  EXPECT_EQ(
+      mac->running_applications().frontmost_application(),
+      (RunningApplication{"Mail", "com.apple.mail", 8, false, "/System/Applications/Mail.app"}));
+  EXPECT_EQ(mac->running_applications().application_with_pid(7)->bundle_id, "x.nameless");
+  EXPECT_EQ(mac->running_applications().application_with_pid(99), std::nullopt);
   mac->set_frontmost_pid(std::nullopt);
-  EXPECT_EQ(mac->frontmost_application(), std::nullopt);
+  EXPECT_EQ(mac->running_applications().frontmost_application(), std::nullopt);
 }
 
 TEST(SimulatedApplications, ActivationBringsTheAppAndItsWindowsForward) {
@@ -131,14 +132,14 @@ TEST(SimulatedApplications, ActivationBringsTheAppAndItsWindowsForward) {
          {{"pid", 1}, {"layer", 0}, {"n", 1}},
          {{"pid", 1}, {"layer", 0}, {"n", 2}}}},
        {"frontmost_pid", 2}});
-  EXPECT_TRUE(mac->activate_application(1));
-  EXPECT_EQ(mac->frontmost_application()->pid, 1);
-  auto windows = *mac->on_screen_windows();
+  EXPECT_TRUE(mac->running_applications().activate_application(1));
+  EXPECT_EQ(mac->running_applications().frontmost_application()->pid, 1);
+  auto windows = *mac->windows().on_screen_windows();
   EXPECT_EQ(windows[0]["n"], 1);
   EXPECT_EQ(windows[1]["n"], 2);
   EXPECT_EQ(windows[2]["pid"], 2);
-  EXPECT_FALSE(mac->activate_application(2));
-  EXPECT_FALSE(mac->activate_application(99));
+  EXPECT_FALSE(mac->running_applications().activate_application(2));
+  EXPECT_FALSE(mac->running_applications().activate_application(99));
   auto journal = mac->journal().entries();
   ASSERT_EQ(journal.size(), 1u);
   EXPECT_EQ(journal[0].dump(), R"({"seq":1,"kind":"activate","pid":1})");
@@ -147,11 +148,14 @@ TEST(SimulatedApplications, ActivationBringsTheAppAndItsWindowsForward) {
 TEST(SimulatedApplications, KnowsItsOwnProcessFromTheScenario) {
   EXPECT_EQ(
       simulated_mac({{"self_pid", 5}, {"apps", {{{"pid", 6}, {"bundle_id", "com.vezira.app"}}}}})
-          ->own_pid(),
+          ->running_applications()
+          .own_pid(),
       5);
-  EXPECT_EQ(simulated_mac({{"apps", {{{"pid", 6}, {"bundle_id", "com.vezira.app"}}}}})->own_pid(),
+  EXPECT_EQ(simulated_mac({{"apps", {{{"pid", 6}, {"bundle_id", "com.vezira.app"}}}}})
+                ->running_applications()
+                .own_pid(),
             6);
-  EXPECT_EQ(simulated_mac(json::object())->own_pid(), ::getpid());
+  EXPECT_EQ(simulated_mac(json::object())->running_applications().own_pid(), ::getpid());
 }
 
 class SimulatedInstalledApps : public ::testing::Test {
@@ -174,48 +178,51 @@ class SimulatedInstalledApps : public ::testing::Test {
 };
 
 TEST_F(SimulatedInstalledApps, ListsAFoldersEntriesInScenarioOrder) {
-  EXPECT_EQ(mac->folder_entries("/Applications/"),
+  EXPECT_EQ(mac->installed_apps().folder_entries("/Applications/"),
             (std::vector<std::string>{"/Applications/Zed.app", "/Applications/Arc.app",
                                       "/Applications/NoIcon.app", "/Applications/Tool.app"}));
-  EXPECT_EQ(mac->folder_entries("/System/Applications/Utilities"),
+  EXPECT_EQ(mac->installed_apps().folder_entries("/System/Applications/Utilities"),
             (std::vector<std::string>{"/System/Applications/Utilities/Terminal.app"}));
-  auto missing = mac->folder_entries("/Users/me/Applications");
+  auto missing = mac->installed_apps().folder_entries("/Users/me/Applications");
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error(),
             "The folder /Users/me/Applications does not exist on the simulated Mac.");
 }
 
 TEST_F(SimulatedInstalledApps, LooksUpBundleIdsPathsAndTheDefaultBrowser) {
-  EXPECT_EQ(mac->bundle_id_at("/Applications/Zed.app"), "dev.zed.Zed");
-  EXPECT_EQ(mac->bundle_id_at("/Applications/Tool.app"), "x.tool");
-  EXPECT_EQ(mac->bundle_id_at("/Applications/NoIcon.app"), std::nullopt);
-  EXPECT_EQ(mac->application_path_for_bundle_id("COM.APPLE.TERMINAL"),
+  EXPECT_EQ(mac->installed_apps().bundle_id_at("/Applications/Zed.app"), "dev.zed.Zed");
+  EXPECT_EQ(mac->installed_apps().bundle_id_at("/Applications/Tool.app"), "x.tool");
+  EXPECT_EQ(mac->installed_apps().bundle_id_at("/Applications/NoIcon.app"), std::nullopt);
+  EXPECT_EQ(mac->installed_apps().application_path_for_bundle_id("COM.APPLE.TERMINAL"),
             "/System/Applications/Utilities/Terminal.app");
-  EXPECT_EQ(mac->application_path_for_bundle_id("com.example.none"), std::nullopt);
-  EXPECT_EQ(mac->default_web_browser_path(), "/Applications/Arc.app");
+  EXPECT_EQ(mac->installed_apps().application_path_for_bundle_id("com.example.none"), std::nullopt);
+  EXPECT_EQ(mac->installed_apps().default_web_browser_path(), "/Applications/Arc.app");
   ASSERT_TRUE(mac->apply({{"default_browser", nullptr}}).has_value());
-  EXPECT_EQ(mac->default_web_browser_path(), std::nullopt);
+  EXPECT_EQ(mac->installed_apps().default_web_browser_path(), std::nullopt);
 }
 
 TEST_F(SimulatedInstalledApps, DrawsIconsInTheBundlesColour) {
-  auto icon = mac->icon_bitmap("/Applications/Arc.app", 64);
+  auto icon = mac->installed_apps().icon_bitmap("/Applications/Arc.app", 64);
   ASSERT_TRUE(icon.has_value());
   EXPECT_EQ(icon->width, 64u);
   EXPECT_EQ(icon->rgba.size(), 64u * 64 * 4);
   EXPECT_EQ((std::vector<std::uint8_t>(icon->rgba.end() - 4, icon->rgba.end())),
             (std::vector<std::uint8_t>{0xFF, 0x00, 0xAA, 0xFF}));
-  EXPECT_TRUE(mac->icon_bitmap("/Applications/Zed.app", 64).has_value());  // a generic icon
-  EXPECT_EQ(mac->icon_bitmap("/Applications/NoIcon.app", 64), std::nullopt);
-  EXPECT_EQ(mac->icon_bitmap("/Applications/Nowhere.app", 64), std::nullopt);
+  EXPECT_TRUE(mac->installed_apps()
+                  .icon_bitmap("/Applications/Zed.app", 64)
+                  .has_value());  // a generic icon
+  EXPECT_EQ(mac->installed_apps().icon_bitmap("/Applications/NoIcon.app", 64), std::nullopt);
+  EXPECT_EQ(mac->installed_apps().icon_bitmap("/Applications/Nowhere.app", 64), std::nullopt);
 }
 
 TEST(SimulatedOpener, JournalsTargetsAndFailsThoseTheScenarioNames) {
   auto mac = simulated_mac(
       {{"open_failures", {{"/Users/me/gone.txt", "The file gone.txt does not exist."}}}});
   EXPECT_TRUE(
-      mac->open("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")
+      mac->opener()
+          .open("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")
           .has_value());
-  auto failed = mac->open("/Users/me/gone.txt");
+  auto failed = mac->opener().open("/Users/me/gone.txt");
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error(), "The file gone.txt does not exist.");
   auto entries = mac->journal().entries();
@@ -231,16 +238,16 @@ TEST(SimulatedOpener, LaunchesAnInstalledAppAndBringsARunningOneForward) {
         {{{"pid", 1200}, {"name", "Mail"}, {"path", "/Applications/Mail.app"}},
          {{"pid", 1300}, {"name", "Maps"}}}},
        {"windows", {{{"pid", 1300}, {"layer", 0}}, {{"pid", 1200}, {"layer", 0}}}}});
-  ASSERT_TRUE(mac->open("/Applications/Notes.app").has_value());
-  auto launched = mac->frontmost_application();
+  ASSERT_TRUE(mac->opener().open("/Applications/Notes.app").has_value());
+  auto launched = mac->running_applications().frontmost_application();
   ASSERT_TRUE(launched.has_value());
   EXPECT_EQ(launched->localized_name, "Notes");
   EXPECT_EQ(launched->bundle_id, "com.apple.Notes");
   EXPECT_EQ(launched->pid, 1301);
 
-  ASSERT_TRUE(mac->open("/Applications/Mail.app").has_value());
-  EXPECT_EQ(mac->frontmost_application()->pid, 1200);
-  EXPECT_EQ((*mac->on_screen_windows())[0]["pid"], 1200);
+  ASSERT_TRUE(mac->opener().open("/Applications/Mail.app").has_value());
+  EXPECT_EQ(mac->running_applications().frontmost_application()->pid, 1200);
+  EXPECT_EQ((*mac->windows().on_screen_windows())[0]["pid"], 1200);
 
   std::vector<std::string> kinds;
   for (const auto& entry : mac->journal().entries()) kinds.push_back(entry["kind"]);
@@ -253,14 +260,14 @@ TEST(SimulatedMacState, MovesWindowsAndQuitsApps) {
                      {"windows", {{{"pid", 1}, {"layer", 0}}, {{"pid", 2}, {"layer", 0}}, "junk"}},
                      {"frontmost_pid", 1}});
   EXPECT_TRUE(mac->move_window(1, Rect{5, 6, 7, 8}));
-  EXPECT_EQ((*mac->on_screen_windows())[1]["bounds"], bounds(5, 6, 7, 8));
+  EXPECT_EQ((*mac->windows().on_screen_windows())[1]["bounds"], bounds(5, 6, 7, 8));
   EXPECT_FALSE(mac->move_window(2, Rect{}));
   EXPECT_FALSE(mac->move_window(9, Rect{}));
 
   mac->quit_app(1);
-  EXPECT_EQ(mac->running_applications().size(), 1u);
-  EXPECT_EQ(mac->on_screen_windows()->size(), 2u);
-  EXPECT_EQ(mac->frontmost_application(), std::nullopt);
+  EXPECT_EQ(mac->running_applications().running_applications().size(), 1u);
+  EXPECT_EQ(mac->windows().on_screen_windows()->size(), 2u);
+  EXPECT_EQ(mac->running_applications().frontmost_application(), std::nullopt);
 }
 
 TEST(SimulatedMacState, RejectsABadChangeWithoutChangingAnything) {
@@ -268,28 +275,38 @@ TEST(SimulatedMacState, RejectsABadChangeWithoutChangingAnything) {
   auto changed = mac->apply({{"secure_input", false}, {"displays", "two"}});
   ASSERT_FALSE(changed.has_value());
   EXPECT_EQ(changed.error(), "The scenario's displays must be a list.");
-  EXPECT_TRUE(mac->secure_input_enabled());
+  EXPECT_TRUE(mac->secure_input().secure_input_enabled());
 }
 
 TEST(SimulatedMacConstruction, ComesFromAFileOrTheBuiltInScenario) {
   auto from_file = SimulatedMac::from_file(scenario_path("three_monitors.json"));
   ASSERT_TRUE(from_file.has_value()) << from_file.error();
-  EXPECT_EQ((*from_file)->active_display_ids(16)->size(), 3u);
+  EXPECT_EQ((*from_file)->displays().active_display_ids(16)->size(), 3u);
   EXPECT_FALSE(SimulatedMac::from_file("/nonexistent.json").has_value());
 
   ::unsetenv("OLVY_SCENARIO");
   auto built_in = SimulatedMac::from_environment();
   ASSERT_TRUE(built_in.has_value());
-  EXPECT_EQ((*built_in)->active_display_ids(16), (std::vector<DisplayId>{1, 2}));
-  EXPECT_EQ((*built_in)->own_pid(), 302);
+  EXPECT_EQ((*built_in)->displays().active_display_ids(16), (std::vector<DisplayId>{1, 2}));
+  EXPECT_EQ((*built_in)->running_applications().own_pid(), 302);
 }
 
-TEST(SimulatedMacConstruction, OffersItselfAsTheWholeSetOfBackends) {
+TEST(SimulatedMacConstruction, HandsOutOneBackendPerInterface) {
   auto mac = simulated_mac(json::object());
   ManualClock clock;
   Services services = mac->services(clock);
-  EXPECT_EQ(&services.displays, static_cast<Displays*>(mac.get()));
-  EXPECT_EQ(&services.opener, static_cast<Opener*>(mac.get()));
+  EXPECT_EQ(&services.displays, static_cast<Displays*>(&mac->displays()));
+  EXPECT_EQ(&services.windows, static_cast<WindowList*>(&mac->windows()));
+  EXPECT_EQ(&services.screen_capture, static_cast<ScreenCapture*>(&mac->screen_capture()));
+  EXPECT_EQ(&services.running_applications,
+            static_cast<RunningApplications*>(&mac->running_applications()));
+  EXPECT_EQ(&services.installed_apps, static_cast<InstalledApps*>(&mac->installed_apps()));
+  EXPECT_EQ(&services.accessibility, static_cast<Accessibility*>(&mac->accessibility()));
+  EXPECT_EQ(&services.input, static_cast<InputPosting*>(&mac->input()));
+  EXPECT_EQ(&services.secure_input, static_cast<SecureInput*>(&mac->secure_input()));
+  EXPECT_EQ(&services.permissions, static_cast<Permissions*>(&mac->permissions()));
+  EXPECT_EQ(&services.processes, static_cast<ProcessRunner*>(&mac->processes()));
+  EXPECT_EQ(&services.opener, static_cast<Opener*>(&mac->opener()));
   EXPECT_EQ(&services.clock, &clock);
 }
 
