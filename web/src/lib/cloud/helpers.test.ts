@@ -1,6 +1,6 @@
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it } from 'vitest';
-import { accentOfAgent, ORCHESTRATOR_LOOK_KEY } from '../../stores/orb-themes';
+import { accentOfAgent, ORCHESTRATOR_LOOK_KEY, useOrbThemeVersion } from '../../stores/orb-themes';
 import { useSwarmStore } from '../../stores/swarm-store';
 import { at, cloud } from '../../test/cloud';
 import { queryClient } from '../query-client';
@@ -17,7 +17,9 @@ describe('the helpers query', () => {
 
   it('registers every member, the pinned lead included, and rebuilds the roster without it', async () => {
     cloud.use(http.get(at('/helpers'), () => HttpResponse.json([lead, juno, 'junk', { id: 'x' }])));
+    const before = useOrbThemeVersion.getState().version;
     const helpers = await fetchHelpers();
+    expect(useOrbThemeVersion.getState().version - before).toBe(2);
     expect(helpers.map((h) => h.id)).toEqual(['olvy', 'h-juno', 'x']);
     expect(storedLook()).toEqual({ id: 'olvy', name: 'Olvy', color: '#FF6D00' });
     expect(accentOfAgent('h-juno')).toBe('#4fc3f7');

@@ -43,10 +43,14 @@ export function helpersFrom(answer: unknown): Helper[] {
 
 const named = (helper: Helper) => typeof helper.id === 'string' && typeof helper.name === 'string';
 
-/** Every named member's orb theme, then the world's roster (which leaves out the pinned members). */
+/**
+ * Every named member's orb theme and the world's roster. The rebuild of the
+ * roster registers the members it keeps; the pinned ones it leaves out (the
+ * lead among them) are registered here.
+ */
 export function registerHelpers(helpers: readonly Helper[]): void {
   const members = helpers.filter(named);
-  for (const helper of members) {
+  for (const helper of members.filter((member) => member.is_pinned === true)) {
     registerHelperTheme(helper.id, helper.name, helper.color ?? null, { orchestrator: isLeadHelper(helper) });
   }
   useSwarmStore.getState().setOrchestratorsFromHelpers(members);
