@@ -3,6 +3,7 @@
 import type { RouteTable } from '../routes';
 import { authHandlers } from './auth';
 import { conversationHandlers } from './conversations';
+import { helperHandlers } from './helpers';
 import { machineHandlers } from './machine';
 import { miscHandlers } from './misc';
 import { streamHandlers } from './streams';
@@ -11,6 +12,7 @@ import type { HandlerTable } from './types';
 export const handlers: HandlerTable = {
   ...authHandlers,
   ...conversationHandlers,
+  ...helperHandlers,
   ...streamHandlers,
   ...machineHandlers,
   ...miscHandlers,

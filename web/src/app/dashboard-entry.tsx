@@ -4,6 +4,7 @@ import { businessOrgSlug } from '../lib/cloud/session-token';
 import { useCurrentUser } from '../lib/cloud/current-user';
 import { useAuthStore } from '../stores/auth-store';
 import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider';
+import './world-hooks';
 
 // Until the conversation drawer comes, the chat is one more section of the signed-in page.
 const HomePage = lazy(async () => {

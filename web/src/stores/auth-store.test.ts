@@ -67,13 +67,15 @@ describe('start-up restore', () => {
   it('replaces a stored user that is not JSON with the profile, then loads the preferences', async () => {
     cloud.use(
       profile(() => HttpResponse.json({ user: ada })),
-      preferences({ voice_mode: 'push_to_talk', world_look: { theme: 'dusk' } }),
+      preferences({ voice_mode: 'push_to_talk', world_look: { floor_color: '#112233', floor_synced: false } }),
     );
     keep({ jwt: freshJwt(), refresh: 'r1', user: '{not json' });
     await useAuthStore.getState().hydrate();
     expect(useAuthStore.getState()).toMatchObject({ isAuthenticated: true, user: ada });
     expect(localStorage.getItem('olvy_user')).toBeNull();
-    await vi.waitFor(() => expect(useWorldLookStore.getState().look).toEqual({ theme: 'dusk' }));
+    await vi.waitFor(() =>
+      expect(useWorldLookStore.getState()).toMatchObject({ floorColor: '#112233', floorSynced: false }),
+    );
     expect(useVoiceStore.getState().pushToTalk).toBe(true);
   });
 
@@ -160,23 +162,32 @@ describe('sign-in and sign-out', () => {
     cloud.use(http.post(at('/auth/logout'), () => HttpResponse.json({ ok: true })));
     useAuthStore.getState().login('j1', 'r1', ada);
     useVoiceStore.getState().setPushToTalk(true);
-    useWorldLookStore.getState().hydrate({ theme: 'dusk' });
+    useWorldLookStore.getState().hydrate({ floor_color: '#112233' });
     useNotificationStore
       .getState()
       .push({ id: 'n1', type: 'failure', agentName: 'System', summary: 'Ada only', timestamp: '2026-01-01T00:00:00Z' });
     await useAuthStore.getState().logout();
     const left = [
       ['voice', useVoiceStore.getState().pushToTalk, false],
-      ['world look', useWorldLookStore.getState().look, null],
+      ['world look', useWorldLookStore.getState().floorColor, null],
       ['notifications', useNotificationStore.getState().notifications, []],
     ] as const;
     for (const [store, value, first] of left) expect(value, store).toEqual(first);
   });
 
+  it('reads the chosen look at sign-in, as at a restored session', async () => {
+    cloud.use(preferences({ world_look: { worker_color: '#123456', worker_synced: false } }));
+    useAuthStore.getState().login('j1', 'r1', ada);
+    await vi.waitFor(() =>
+      expect(useWorldLookStore.getState()).toMatchObject({ workerColor: '#123456', workerSynced: false }),
+    );
+  });
+
   it('tells the cloud nothing after the account was deleted', async () => {
     useAuthStore.getState().login('j1', 'r1', ada);
     await useAuthStore.getState().logout({ skipServer: true });
-    expect(requests).toEqual([]);
+    // The sign-in itself reads the preferences; the sign-out sends nothing.
+    expect(requests.filter((r) => r !== 'GET /api/user/preferences')).toEqual([]);
     expect(localStorage.getItem('olvy_refresh')).toBeNull();
   });
 

@@ -81,6 +81,8 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     pageStorage.set(USER_KEY, JSON.stringify(user));
     set({ jwt, refreshToken, user, isAuthenticated: true, isLoading: false });
     startRefreshes();
+    // At sign-in as at a restored session: the chosen look and voice mode.
+    void loadPreferences();
   },
 
   async logout(options = {}) {

@@ -3,7 +3,9 @@ import { initialAuthState, useAuthStore } from '../stores/auth-store';
 import { useChatStore } from '../stores/chat-store';
 import { useNotificationStore } from '../stores/notification-store';
 import { useVoiceStore } from '../stores/voice-store';
-import { useWorldLookStore } from '../stores/world-look-store';
+import { initialWorldLook, useWorldLookStore } from '../stores/world-look-store';
+import { resetSwarmStore } from '../stores/swarm-store';
+import { initialRegionState, useRegionStore } from '../stores/region-store';
 import { cloudClient } from '../lib/cloud/cloud-client';
 import { resetWebglProbe } from '../lib/page/webgl';
 
@@ -12,7 +14,9 @@ export function resetStores(): void {
   useChatStore.getState().reset();
   useNotificationStore.setState({ notifications: [] });
   useVoiceStore.setState({ pushToTalk: false });
-  useWorldLookStore.setState({ look: null });
+  useWorldLookStore.setState(initialWorldLook);
+  resetSwarmStore();
+  useRegionStore.setState(initialRegionState());
   resetWebglProbe();
   cloudClient.stopProactiveRefresh();
 }

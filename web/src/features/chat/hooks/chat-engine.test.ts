@@ -63,7 +63,14 @@ function rig({ inferenceMode = 'all_api', desktop = false, search = '' } = {}) {
     isDesktop: desktop,
     hooks: emptyStreamHooks(),
   };
-  const hooks = { ...emptyEngineHooks(), localTurn: vi.fn(), warmUp: vi.fn(), focusOrchestrator: vi.fn() };
+  const hooks = {
+    ...emptyEngineHooks(),
+    localTurn: vi.fn(),
+    warmUp: vi.fn(),
+    focusOrchestrator: vi.fn(),
+    dispatchPulse: vi.fn(),
+    registerTheme: vi.fn(),
+  };
   const pacer = createRevealPacer(
     {
       now: () => frameTime,
@@ -273,7 +280,11 @@ describe('replies', () => {
     const r = rig();
     await r.engine.start();
     await r.engine.send('Hi', 'juno');
+    expect(r.hooks.dispatchPulse.mock.calls).toEqual([['juno']]);
+    r.emit('companion_updated', { id: 'h-juno', role: 'writer' });
+    expect(r.hooks.registerTheme).not.toHaveBeenCalled();
     r.emit('companion_updated', { id: 'h-juno', old_name: 'Juno', name: 'June' });
+    expect(r.hooks.registerTheme.mock.calls).toEqual([[{ id: 'h-juno', old_name: 'Juno', name: 'June' }]]);
     expect(chat().messages.june?.map((m) => m.content)).toEqual(['Hi']);
     await r.engine.send('Still there?', 'june');
     expect(r.cloud.sendMessage).toHaveBeenLastCalledWith('c-new', expect.objectContaining({ content: 'Still there?' }));

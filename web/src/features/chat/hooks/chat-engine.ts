@@ -44,7 +44,8 @@ export interface EngineHooks {
   localTurn(turn: LocalTurn): void;
   dispatchPulse(slug: string): void;
   focusOrchestrator(slug: string): void;
-  registerTheme(name: string | undefined, color: string | undefined): void;
+  /** A companion update that names a colour or a name: the payload as it came. */
+  registerTheme(update: Readonly<Record<string, unknown>>): void;
   approvalText?: ApprovalText;
 }
 

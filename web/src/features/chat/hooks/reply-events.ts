@@ -161,7 +161,7 @@ export function createReplyHandlers(state: ReplyState): Partial<StreamHandlers> 
       context.raise('config-changed', { type: 'companion_updated', ...payload });
       const name = filled(payload.name);
       const color = filled(payload.color);
-      if (name || color) hooks.registerTheme(name, color);
+      if (name || color) hooks.registerTheme(payload);
       const oldName = filled(payload.old_name);
       if (oldName && name && oldName.toLowerCase() !== name.toLowerCase()) {
         const [from, to] = [oldName.toLowerCase(), name.toLowerCase()];

@@ -34,13 +34,14 @@ const reraise =
   (payload, context) =>
     context.raise(name, withPayload ? payload : undefined);
 
-/** Cache clear, config changed and notes: the companion and bot events. */
+/** Cache clear, config changed and notes: the companion and bot events; a companion's also refetch the team. */
 const rosterChange =
   (type: 'bot_created' | 'companion_created' | 'companion_deleted'): StreamHandler =>
   (payload, context) => {
     context.companionCache.clear();
     configChanged(type)(payload, context);
     queueNotes(context, noteTexts[type](payload));
+    if (type !== 'bot_created') context.invalidate(['helpers']);
   };
 
 const nothing: StreamHandler = () => {};

@@ -312,6 +312,17 @@ describe('events', () => {
     expect(raised).toEqual([['config-changed', { type: 'companion_deleted', id: 'h-pax', name: 'Pax' }]]);
   });
 
+  it.each([
+    ['companion_created', [['helpers']]],
+    ['companion_deleted', [['helpers']]],
+    ['bot_created', []],
+  ])('%s refetches the team: %j', (type, keys) => {
+    const { connection, invalidated } = rig();
+    connection.connect();
+    FakeEventSource.last!.emit(type, { id: 'h-pax', name: 'Pax' });
+    expect(invalidated).toEqual(keys);
+  });
+
   it('keeps the modes and the user record, and asks for the local set-up on byo', () => {
     const { connection, context, raised, storage, invalidated } = rig();
     connection.connect();

@@ -9,4 +9,5 @@ export const handlers = [
   http.get(`${API_BASE}/user/profile`, () => HttpResponse.json({ user: sampleUser })),
   http.get(`${API_BASE}/conversations`, () => HttpResponse.json([])),
   http.get(`${API_BASE}/helpers`, () => HttpResponse.json([])),
+  http.get(`${API_BASE}/world/regions`, () => HttpResponse.json([])),
 ];

@@ -1,12 +1,7 @@
-import { queryOptions, useQuery } from '@tanstack/react-query';
-import { api } from '../../../lib/cloud/api';
-import { homeKeys } from './keys';
-
-export async function fetchTeam(): Promise<unknown[]> {
-  const answer = await api.helpers.list<unknown>();
-  return Array.isArray(answer) ? answer : [];
-}
-
-export const teamQuery = () => queryOptions({ queryKey: homeKeys.team, queryFn: fetchTeam });
-
-export const useTeam = () => useQuery(teamQuery());
+// The team is the page-wide helpers query: its answers also colour the orbs
+// and rebuild the world's roster, so one query serves the page and the world.
+export {
+  fetchHelpers as fetchTeam,
+  helpersQuery as teamQuery,
+  useHelpers as useTeam,
+} from '../../../lib/cloud/helpers';

@@ -2,6 +2,8 @@
 // as one more entry of `homeSections`; the whole page goes when the shell comes.
 import { useEffect, type ComponentType } from 'react';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
+import { useRegionStore } from '../../../stores/region-store';
+import { useTeam } from '../api/team';
 import { AccountSection } from './account-section';
 import { LiveUpdatesSection } from './live-updates-section';
 import { WorkspaceSection } from './workspace-section';
@@ -21,6 +23,10 @@ export const homeSections: readonly HomeSection[] = [
 export function HomePage({ sections = homeSections }: { readonly sections?: readonly HomeSection[] }) {
   // Signed in, in the main window: the cloud may now ask this desktop to act.
   useEffect(() => startActionBridge(), []);
+  // Until the world stage and the conversation drawer do: the team kept fresh
+  // (it colours the orbs and builds the world's roster) and the regions loaded.
+  useTeam();
+  useEffect(() => void useRegionStore.getState().loadFromAPI(), []);
   return (
     <main className="page">
       <h1>Olvy OS</h1>

@@ -1,5 +1,5 @@
 // The cloud as the sign-in tests meet it unless a test says otherwise: no
-// account matches. Gathered by the test set-up.
+// account matches, and a signed-in user has no preferences. Gathered by the test set-up.
 import { http, HttpResponse } from 'msw';
 import { API_BASE } from '../../../lib/cloud/cloud-client';
 
@@ -7,4 +7,5 @@ export const handlers = [
   http.post(`${API_BASE}/auth/login`, () =>
     HttpResponse.json({ detail: 'Invalid email or password.' }, { status: 401 }),
   ),
+  http.get(`${API_BASE}/user/preferences`, () => HttpResponse.json({})),
 ];

@@ -1,0 +1,54 @@
+import { http, HttpResponse } from 'msw';
+import { describe, expect, it } from 'vitest';
+import { accentOfAgent, ORCHESTRATOR_LOOK_KEY, useOrbThemeVersion } from '../../stores/orb-themes';
+import { useSwarmStore } from '../../stores/swarm-store';
+import { at, cloud } from '../../test/cloud';
+import { queryClient } from '../query-client';
+import { fetchHelpers, HELPERS_KEY, helpersQuery, registerHelperUpdate, type Helper } from './helpers';
+
+const lead: Helper = { id: 'olvy', name: 'Olvy', color: '#FF6D00', agent_type: 'orchestrator', is_pinned: true };
+const juno: Helper = { id: 'h-juno', name: 'Juno', color: '#4FC3F7', agent_type: 'companion' };
+const storedLook = () => JSON.parse(localStorage.getItem(ORCHESTRATOR_LOOK_KEY) ?? 'null') as unknown;
+
+describe('the helpers query', () => {
+  it('is refetched every 30 s and fresh for 15 s', () => {
+    expect(helpersQuery()).toMatchObject({ queryKey: ['helpers'], refetchInterval: 30_000, staleTime: 15_000 });
+  });
+
+  it('registers every member, the pinned lead included, and rebuilds the roster without it', async () => {
+    cloud.use(http.get(at('/helpers'), () => HttpResponse.json([lead, juno, 'junk', { id: 'x' }])));
+    const before = useOrbThemeVersion.getState().version;
+    const helpers = await fetchHelpers();
+    expect(useOrbThemeVersion.getState().version - before).toBe(2);
+    expect(helpers.map((h) => h.id)).toEqual(['olvy', 'h-juno', 'x']);
+    expect(storedLook()).toEqual({ id: 'olvy', name: 'Olvy', color: '#FF6D00' });
+    expect(accentOfAgent('h-juno')).toBe('#4fc3f7');
+    expect(useSwarmStore.getState().orchestrators.map((entry) => entry.id)).toEqual(['h-juno', 'brain', 'marketplace']);
+  });
+});
+
+describe('a companion update', () => {
+  it.each([
+    [
+      'a new colour of the lead',
+      { companion_id: 'olvy', color: '#26d968' },
+      { id: 'olvy', name: 'Olvy', color: '#26d968' },
+      ['olvy', '#26d968'],
+    ],
+    [
+      'a rename of the lead, which keeps its colour',
+      { id: 'olvy', name: 'Nova' },
+      { id: 'olvy', name: 'Nova', color: '#FF6D00' },
+      ['nova', '#ff6d00'],
+    ],
+    ['a companion recoloured', { id: 'h-juno', name: 'Juno', color: '#123456' }, null, ['juno', '#123456']],
+    ['an update that names neither', { id: 'h-juno', role: 'writer' }, null, ['juno', '#4fc3f7']],
+  ])('registers %s', (_case, update, look, [key, accent]) => {
+    queryClient.setQueryData(HELPERS_KEY, [lead, juno]);
+    registerHelperUpdate({ id: 'h-juno', name: 'Juno', color: '#4FC3F7' });
+    localStorage.removeItem(ORCHESTRATOR_LOOK_KEY);
+    registerHelperUpdate(update);
+    expect(storedLook()).toEqual(look);
+    expect(accentOfAgent(key!)).toBe(accent);
+  });
+});

@@ -1,0 +1,96 @@
+// The team as the cloud keeps it: one helper record per member (the lead,
+// companions, bots). Every answer of the one "helpers" query colours the
+// members' orbs and rebuilds the world's roster; the chat, the drawer and the
+// world stage all read the same query.
+import { queryOptions, useQuery } from '@tanstack/react-query';
+import { queryClient } from '../query-client';
+import { registerHelperTheme } from '../../stores/orb-themes';
+import { useSwarmStore } from '../../stores/swarm-store';
+import { api } from './api';
+
+export interface Helper {
+  readonly id: string;
+  readonly name: string;
+  /** "#" and six hex digits; absent when none was chosen. */
+  readonly color?: string | null;
+  readonly agent_type?: 'orchestrator' | 'companion' | 'bot' | (string & {});
+  readonly is_orchestrator?: boolean;
+  readonly is_pinned?: boolean;
+  readonly is_cultivated?: boolean;
+  readonly is_custom?: boolean;
+  readonly status?: string;
+  readonly parent_companion_id?: string | null;
+  readonly voice_id?: string | null;
+  readonly persona?: string | null;
+  readonly role?: string;
+}
+
+export const HELPERS_KEY = ['helpers'] as const;
+export const HELPERS_REFETCH_MS = 30_000;
+export const HELPERS_STALE_MS = 15_000;
+
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === 'object' && value !== null && !Array.isArray(value);
+
+/** A member either way the cloud marks the lead. */
+export const isLeadHelper = (helper: Pick<Helper, 'is_orchestrator' | 'agent_type'>): boolean =>
+  helper.is_orchestrator === true || helper.agent_type === 'orchestrator';
+
+/** The records of an answer as the cloud gave them; anything that is not an object is left out. */
+export function helpersFrom(answer: unknown): Helper[] {
+  return Array.isArray(answer) ? (answer.filter(isRecord) as unknown as Helper[]) : [];
+}
+
+const named = (helper: Helper) => typeof helper.id === 'string' && typeof helper.name === 'string';
+
+/**
+ * Every named member's orb theme and the world's roster. The rebuild of the
+ * roster registers the members it keeps; the pinned ones it leaves out (the
+ * lead among them) are registered here.
+ */
+export function registerHelpers(helpers: readonly Helper[]): void {
+  const members = helpers.filter(named);
+  for (const helper of members.filter((member) => member.is_pinned === true)) {
+    registerHelperTheme(helper.id, helper.name, helper.color ?? null, { orchestrator: isLeadHelper(helper) });
+  }
+  useSwarmStore.getState().setOrchestratorsFromHelpers(members);
+}
+
+export async function fetchHelpers(): Promise<Helper[]> {
+  const helpers = helpersFrom(await api.helpers.list<unknown>());
+  registerHelpers(helpers);
+  return helpers;
+}
+
+export const helpersQuery = () =>
+  queryOptions({
+    queryKey: HELPERS_KEY,
+    queryFn: fetchHelpers,
+    refetchInterval: HELPERS_REFETCH_MS,
+    staleTime: HELPERS_STALE_MS,
+  });
+
+export const useHelpers = () => useQuery(helpersQuery());
+
+const filled = (value: unknown): string | undefined => (typeof value === 'string' && value !== '' ? value : undefined);
+
+/**
+ * A `companion_updated` event that names a colour or a name registers that one
+ * member. Fields the event leaves out come from the member's last known record,
+ * so a rename keeps the chosen colour and a lead stays a lead.
+ */
+export function registerHelperUpdate(update: Readonly<Record<string, unknown>>): void {
+  const id = filled(update.companion_id) ?? filled(update.id);
+  const name = filled(update.name);
+  const color = filled(update.color);
+  if (!id || (!name && !color)) return;
+  const known = queryClient.getQueryData<Helper[]>(HELPERS_KEY)?.find((helper) => helper.id === id);
+  const lead =
+    update.is_orchestrator === true ||
+    update.agent_type === 'orchestrator' ||
+    (update.is_orchestrator === undefined &&
+      update.agent_type === undefined &&
+      known !== undefined &&
+      isLeadHelper(known));
+  registerHelperTheme(id, name ?? known?.name ?? '', color ?? known?.color ?? null, { orchestrator: lead });
+}
