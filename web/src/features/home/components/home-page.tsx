@@ -1,7 +1,8 @@
 // The signed-in page until the application shell is built. Views mount here
 // as one more entry of `homeSections`; the whole page goes when the shell comes.
-import { useEffect, type ComponentType } from 'react';
+import { useEffect, useRef, type ComponentType } from 'react';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
+import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
 import { AccountSection } from './account-section';
 import { LiveUpdatesSection } from './live-updates-section';
 import { WorkspaceSection } from './workspace-section';
@@ -21,6 +22,13 @@ export const homeSections: readonly HomeSection[] = [
 export function HomePage({ sections = homeSections }: { readonly sections?: readonly HomeSection[] }) {
   // Signed in, in the main window: the cloud may now ask this desktop to act.
   useEffect(() => startActionBridge(), []);
+  // Until the knowledge sidebar comes, the page repairs the workspace's knowledge files once per mount.
+  const reconciled = useRef(false);
+  useEffect(() => {
+    if (reconciled.current) return;
+    reconciled.current = true;
+    void reconcileKnowledge();
+  }, []);
   return (
     <main className="page">
       <h1>Olvy OS</h1>
