@@ -13,11 +13,16 @@ import { cloudOrigin, sleep, until } from '../lib/system.mjs';
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-const streamStatus = "return document.querySelector('[data-stream-status]')?.getAttribute('data-stream-status') ?? null";
+const streamStatus =
+  "return document.querySelector('[data-stream-status]')?.getAttribute('data-stream-status') ?? null";
 // The host does not report its own writes for 3 s; a person edits a file later than that.
 const AFTER_HOST_WRITE_MS = 3_500;
 
-const exists = (path) => access(path).then(() => true, () => false);
+const exists = (path) =>
+  access(path).then(
+    () => true,
+    () => false,
+  );
 
 describe('the knowledge mirror', { timeout: 300_000 }, () => {
   let driver;
@@ -41,7 +46,11 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
   }
 
   const fileWith = (path, text) =>
-    until(`${path} holding "${text}"`, async () => (await readFile(path, 'utf8').catch(() => '')).includes(text), 20_000);
+    until(
+      `${path} holding "${text}"`,
+      async () => (await readFile(path, 'utf8').catch(() => '')).includes(text),
+      20_000,
+    );
 
   let projects;
   let plans;
@@ -51,11 +60,19 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
     await until('the sign-in page', () => onSignInPage(driver), 20_000);
     await submitSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
-    await until('the connected stream', async () => ((await driver.executeScript(streamStatus)) === 'connected' ? true : null), 20_000);
+    await until(
+      'the connected stream',
+      async () => ((await driver.executeScript(streamStatus)) === 'connected' ? true : null),
+      20_000,
+    );
     // The seeded entries, one in the folder "Home", one without a folder.
     await fileWith(knowledge('Home', 'Coffee order.md'), 'Flat white, oat milk.');
     await fileWith(knowledge('Morning routine.md'), 'Run at 7');
-    await until('the seeded skill pack', () => exists(join(system.home, 'VeziRA', 'workspace', 'skills', 'weather-desk')), 20_000);
+    await until(
+      'the seeded skill pack',
+      () => exists(join(system.home, 'VeziRA', 'workspace', 'skills', 'weather-desk')),
+      20_000,
+    );
     jwt = (await cloud('POST', '/auth/login', { ...user, device_id: 'e2e-other-device' })).jwt;
     assert.ok(jwt, 'the other device is signed in');
   });
@@ -97,7 +114,11 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
 
   it('moves the entries of a folder deleted in the cloud to the top, deleting none of them', async () => {
     const archive = await cloud('POST', '/knowledge/folders', { name: 'Archive', parent_folder_id: null });
-    const old = await cloud('POST', '/knowledge', { title: 'Old note', content: 'Kept for later.', folder_id: archive.id });
+    const old = await cloud('POST', '/knowledge', {
+      title: 'Old note',
+      content: 'Kept for later.',
+      folder_id: archive.id,
+    });
     await fileWith(knowledge('Archive', 'Old note.md'), 'Kept for later.');
     const since = await lastSeq();
     await cloud('DELETE', `/knowledge/folders/${archive.id}`);
