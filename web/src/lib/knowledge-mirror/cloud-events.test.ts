@@ -5,14 +5,17 @@ import { installFakeBridge, type FakeBridge } from '../../test/fake-bridge';
 import { answerKnowledgeCommands, callsOf, playKnowledgeCloud, requestsOf, type CloudState } from './test-rig';
 
 type Mirror = typeof import('./index');
+type SessionEnd = typeof import('../session-end');
 
 let host: FakeBridge;
 let mirror: Mirror;
+let sessionEnd: SessionEnd;
 
 beforeAll(async () => {
   host = installFakeBridge();
   vi.resetModules();
   mirror = await import('./index');
+  sessionEnd = await import('../session-end');
 });
 afterAll(() => host.remove());
 beforeEach(() => {
@@ -171,6 +174,15 @@ describe('folder changes act on the folder chain', () => {
     await knowledge(payload as Record<string, unknown>);
     const folderCommands = host.calls.filter((c) => c.cmd.endsWith('_ke_folder'));
     expect(folderCommands).toEqual([]);
+  });
+
+  it("forgets the folders at the end of the session, so another account's deletion acts on none", async () => {
+    const cloud = playKnowledgeCloud();
+    await keep(cloud, [projects, plans]);
+    sessionEnd.runSessionEnd();
+    cloud.folders = [projects];
+    await knowledge({ action: 'folder_deleted', folder_name: 'Plans' });
+    expect(callsOf(host, 'delete_ke_folder')).toEqual([]);
   });
 });
 

@@ -2,9 +2,14 @@
 // folder event is about. The events name a folder only by its name, so the
 // folder is singled out by comparing the kept list with a fresh one; a folder
 // that cannot be singled out is left alone.
+import { onSessionEnd } from '../session-end';
 import { createFolder, fetchFolderList, type KnowledgeFolder } from './records';
 
 let kept: readonly KnowledgeFolder[] = [];
+// Another account's folders say nothing about the next one's.
+onSessionEnd(() => {
+  kept = [];
+});
 
 /** The list fetched last (empty before the first fetch). */
 export const keptFolders = (): readonly KnowledgeFolder[] => kept;
