@@ -139,6 +139,13 @@ describe('folder changes act on the folder chain', () => {
     expect(callsOf(host, 'rename_ke_folder')).toEqual([{ oldPath: 'Projects/Plans', newPath: 'Projects/Roadmap' }]);
   });
 
+  it('takes the old name under the parents of now when the kept list already had the new name', async () => {
+    const cloud = playKnowledgeCloud();
+    await keep(cloud, [projects, { ...plans, name: 'Roadmap' }]);
+    await knowledge({ action: 'folder_renamed', old_name: 'Plans', folder_name: 'Roadmap' });
+    expect(callsOf(host, 'rename_ke_folder')).toEqual([{ oldPath: 'Projects/Plans', newPath: 'Projects/Roadmap' }]);
+  });
+
   it('deletes the nested folder that is gone, by its chain', async () => {
     const cloud = playKnowledgeCloud();
     await keep(cloud, [projects, plans, topPlans]);

@@ -48,9 +48,15 @@ async function folderRenamed(oldName: string, newName: string) {
   const folder = renamedFolder(before, now, oldName, newName);
   if (!folder) return;
   const newPath = folderPathOf(folder.id, now);
-  const known = before.some((earlier) => earlier.id === folder.id);
+  // The kept chain when the kept list still had the old name; else the old name under today's parents.
+  const earlier = before.find((kept) => kept.id === folder.id);
   const parentPath = folderPathOf(folder.parent_folder_id, now);
-  const oldPath = known ? folderPathOf(folder.id, before) : parentPath === '' ? oldName : `${parentPath}/${oldName}`;
+  const oldPath =
+    earlier?.name === oldName
+      ? folderPathOf(folder.id, before)
+      : parentPath === ''
+        ? oldName
+        : `${parentPath}/${oldName}`;
   if (oldPath !== newPath) await renameKeFolder(oldPath, newPath);
 }
 
