@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../test/fake-bridge';
 import { FakeEventSource, ManualClock, memoryStorage } from '../test/fakes';
-import { answerKnowledgeCommands, callsOf, playKnowledgeCloud, requestsOf } from '../lib/knowledge-mirror/test-rig';
+import { answerKnowledgeCommands, callsOf, playKnowledgeCloud, requestsOf } from '../test/knowledge-mirror';
 
 let host: FakeBridge;
 

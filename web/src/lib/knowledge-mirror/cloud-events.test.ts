@@ -2,7 +2,13 @@
 // skill-pack events become host commands.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../../test/fake-bridge';
-import { answerKnowledgeCommands, callsOf, playKnowledgeCloud, requestsOf, type CloudState } from './test-rig';
+import {
+  answerKnowledgeCommands,
+  callsOf,
+  playKnowledgeCloud,
+  requestsOf,
+  type CloudState,
+} from '../../test/knowledge-mirror';
 
 type Mirror = typeof import('./index');
 type SessionEnd = typeof import('../session-end');

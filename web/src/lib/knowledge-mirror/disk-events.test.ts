@@ -2,7 +2,7 @@
 // written at each stream opening, and the user's file edits sent to the cloud.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { HostError, installFakeBridge, type FakeBridge } from '../../test/fake-bridge';
-import { answerKnowledgeCommands, callsOf, playKnowledgeCloud, requestsOf } from './test-rig';
+import { answerKnowledgeCommands, callsOf, playKnowledgeCloud, requestsOf } from '../../test/knowledge-mirror';
 
 type Mirror = typeof import('./index');
 

@@ -4,7 +4,13 @@ import { http, HttpResponse } from 'msw';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { at, cloud as msw } from '../../test/cloud';
 import { installFakeBridge, type FakeBridge } from '../../test/fake-bridge';
-import { answerKnowledgeCommands, callsOf, playKnowledgeCloud, requestsOf, type CloudState } from './test-rig';
+import {
+  answerKnowledgeCommands,
+  callsOf,
+  playKnowledgeCloud,
+  requestsOf,
+  type CloudState,
+} from '../../test/knowledge-mirror';
 
 type Mirror = typeof import('./index');
 

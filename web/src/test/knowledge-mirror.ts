@@ -1,8 +1,8 @@
 // The knowledge cloud and the host's knowledge commands as the mirror's tests
 // see them: records held in memory, every request and command kept in order.
 import { http, HttpResponse } from 'msw';
-import { at, cloud } from '../../test/cloud';
-import type { FakeBridge } from '../../test/fake-bridge';
+import { at, cloud } from './cloud';
+import type { FakeBridge } from './fake-bridge';
 
 export interface CloudRequest {
   readonly method: string;
