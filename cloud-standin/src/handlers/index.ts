@@ -4,8 +4,10 @@ import type { RouteTable } from '../routes';
 import { authHandlers } from './auth';
 import { conversationHandlers } from './conversations';
 import { helperHandlers } from './helpers';
+import { knowledgeHandlers } from './knowledge';
 import { machineHandlers } from './machine';
 import { miscHandlers } from './misc';
+import { skillPackHandlers } from './skill-packs';
 import { streamHandlers } from './streams';
 import type { HandlerTable } from './types';
 
@@ -16,6 +18,8 @@ export const handlers: HandlerTable = {
   ...streamHandlers,
   ...machineHandlers,
   ...miscHandlers,
+  ...knowledgeHandlers,
+  ...skillPackHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -5,6 +5,11 @@ import { useCurrentUser } from '../lib/cloud/current-user';
 import { useAuthStore } from '../stores/auth-store';
 import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider';
 import './world-hooks';
+import { streamHooks } from '../features/chat/hooks/stream-context';
+import { fillKnowledgeMirrorHooks } from './stream-hooks';
+
+// The window's stream is opened under this page only.
+fillKnowledgeMirrorHooks(streamHooks);
 
 // Until the conversation drawer comes, the chat is one more section of the signed-in page.
 const HomePage = lazy(async () => {

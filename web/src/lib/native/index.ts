@@ -7,5 +7,6 @@ export * from './browser';
 export * from './claude-code';
 export * from './consent';
 export * from './keychain';
+export * from './knowledge-files';
 export * from './machine';
 export * from './workspace';

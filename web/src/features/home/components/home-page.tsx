@@ -1,9 +1,10 @@
 // The signed-in page until the application shell is built. Views mount here
 // as one more entry of `homeSections`; the whole page goes when the shell comes.
-import { useEffect, type ComponentType } from 'react';
+import { useEffect, useRef, type ComponentType } from 'react';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { useRegionStore } from '../../../stores/region-store';
 import { useTeam } from '../api/team';
+import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
 import { AccountSection } from './account-section';
 import { LiveUpdatesSection } from './live-updates-section';
 import { WorkspaceSection } from './workspace-section';
@@ -27,6 +28,13 @@ export function HomePage({ sections = homeSections }: { readonly sections?: read
   // (it colours the orbs and builds the world's roster) and the regions loaded.
   useTeam();
   useEffect(() => void useRegionStore.getState().loadFromAPI(), []);
+  // Until the knowledge sidebar comes, the page repairs the workspace's knowledge files once per mount.
+  const reconciled = useRef(false);
+  useEffect(() => {
+    if (reconciled.current) return;
+    reconciled.current = true;
+    void reconcileKnowledge();
+  }, []);
   return (
     <main className="page">
       <h1>Olvy OS</h1>

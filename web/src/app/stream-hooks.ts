@@ -1,0 +1,9 @@
+// What the signed-in window's tenant stream hands to views outside the chat.
+import type { StreamHooks } from '../features/chat/hooks/stream-context';
+import { connectKnowledgeMirror, knowledgeMirrorEvent } from '../lib/knowledge-mirror';
+
+/** The knowledge mirror's part: its connect step at every opening, and the knowledge and skill-pack events. */
+export function fillKnowledgeMirrorHooks(hooks: StreamHooks): void {
+  hooks.refreshKnowledgeMirror = () => void connectKnowledgeMirror();
+  hooks.knowledgeMirrorEvent = (type, payload) => void knowledgeMirrorEvent(type, payload);
+}
