@@ -11,6 +11,7 @@
 #include "keychain/commands.hpp"
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
+#include "local/app_icon/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -121,8 +122,8 @@ const Command commands[] = {
     command<&local::act::commands::local_panic_stop>("local_panic_stop", sync),
     command<&local::act::commands::local_click_element>("local_click_element", driving_gate_on_runtime_then_blocking, "app", "locator", "actor"),
     not_built<std::string, opt<std::string>>("local_open_path", waits, "path", "actor"),
-    not_built<std::string>("local_app_icon", async, "app"),
-    not_built<std::string, opt<std::string>>("local_open_app", sync, "app", "actor"),
+    command<&local::app_icon::commands::local_app_icon>("local_app_icon", async, "app"),
+    command<&local::act::commands::local_open_app>("local_open_app", sync, "app", "actor"),
     command<&local::screen::commands::local_find_on_screen>("local_find_on_screen", async, "query", "app", "monitor"),
     command<&local::screen::commands::local_describe_screen>("local_describe_screen", async, "app", "maxElements", "monitor"),
     command<&local::screen::commands::local_list_apps>("local_list_apps", async),

@@ -6,6 +6,7 @@
 #include "command/runner.hpp"
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
+#include "local/app_icon/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -29,6 +30,8 @@ OLVY_GATED_COMMAND_RUNNER(&local::input::commands::local_type_text, &local::act:
 OLVY_COMMAND_RUNNER(&local::act::commands::local_driving_resume)
 OLVY_COMMAND_RUNNER(&local::act::commands::local_panic_stop)
 OLVY_GATED_COMMAND_RUNNER(&local::act::commands::local_click_element, &local::act::act_rails_check)
+OLVY_COMMAND_RUNNER(&local::act::commands::local_open_app)
+OLVY_COMMAND_RUNNER(&local::app_icon::commands::local_app_icon)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_status)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_request)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_open_accessibility_settings)
