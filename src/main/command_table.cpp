@@ -20,6 +20,7 @@
 #include "local/screen/commands.hpp"
 #include "local/vision/commands.hpp"
 #include "local/watch/commands.hpp"
+#include "local/youtube_captions/commands.hpp"
 #include "workspace/commands.hpp"
 
 namespace olvy_os::main {
@@ -47,7 +48,7 @@ constexpr auto driving_gate_on_runtime_then_blocking =
 // clang-format off
 const Command commands[] = {
     not_built<std::string>("open_file", sync, "path"),
-    not_built<std::string>("local_youtube_captions", async, "videoId"),
+    command<&local::youtube_captions::commands::local_youtube_captions>("local_youtube_captions", async, "videoId"),
     command<&local::watch::commands::local_watch_notes>("local_watch_notes", sync),
     command<&local::watch::commands::local_watch_latest>("local_watch_latest", sync),
     command<&local::watch::commands::local_watch_status>("local_watch_status", sync),

@@ -15,6 +15,7 @@
 #include "local/screen/commands.hpp"
 #include "local/vision/commands.hpp"
 #include "local/watch/commands.hpp"
+#include "local/youtube_captions/commands.hpp"
 
 namespace olvy_os {
 
@@ -55,5 +56,6 @@ OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_request)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_status)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_calendar_settings)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_microphone_settings)
+OLVY_COMMAND_RUNNER(&local::youtube_captions::commands::local_youtube_captions)
 
 }  // namespace olvy_os
