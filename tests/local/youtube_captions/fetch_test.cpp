@@ -80,6 +80,17 @@ TEST_F(Captions, ABlankIdAsksNothing) {
   EXPECT_TRUE(youtube.requests().empty());
 }
 
+TEST_F(Captions, AnIdThatBreaksTheAddressIsNeverSent) {
+  // The id goes into the address as given; the client refuses one that would
+  // smuggle a header line or break the request line.
+  for (const std::string id : {"ok\r\nX-Injected: 1", "ok there"}) {
+    EXPECT_EQ(captions(id),
+              "refused: Could not reach YouTube: URL using bad/illegal format or missing URL")
+        << id;
+  }
+  EXPECT_TRUE(youtube.requests().empty());
+}
+
 TEST_F(Captions, TheConsentFormIsAnsweredOnceWithTheCookie) {
   auto answer = captions("consent");
   ASSERT_TRUE(answer.is_object()) << answer;
