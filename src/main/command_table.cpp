@@ -11,6 +11,7 @@
 #include "keychain/commands.hpp"
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
+#include "local/app_icon/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -19,6 +20,7 @@
 #include "local/screen/commands.hpp"
 #include "local/vision/commands.hpp"
 #include "local/watch/commands.hpp"
+#include "local/youtube_captions/commands.hpp"
 #include "workspace/commands.hpp"
 
 namespace olvy_os::main {
@@ -46,7 +48,7 @@ constexpr auto driving_gate_on_runtime_then_blocking =
 // clang-format off
 const Command commands[] = {
     not_built<std::string>("open_file", sync, "path"),
-    not_built<std::string>("local_youtube_captions", async, "videoId"),
+    command<&local::youtube_captions::commands::local_youtube_captions>("local_youtube_captions", async, "videoId"),
     command<&local::watch::commands::local_watch_notes>("local_watch_notes", sync),
     command<&local::watch::commands::local_watch_latest>("local_watch_latest", sync),
     command<&local::watch::commands::local_watch_status>("local_watch_status", sync),
@@ -121,8 +123,8 @@ const Command commands[] = {
     command<&local::act::commands::local_panic_stop>("local_panic_stop", sync),
     command<&local::act::commands::local_click_element>("local_click_element", driving_gate_on_runtime_then_blocking, "app", "locator", "actor"),
     not_built<std::string, opt<std::string>>("local_open_path", waits, "path", "actor"),
-    not_built<std::string>("local_app_icon", async, "app"),
-    not_built<std::string, opt<std::string>>("local_open_app", sync, "app", "actor"),
+    command<&local::app_icon::commands::local_app_icon>("local_app_icon", async, "app"),
+    command<&local::act::commands::local_open_app>("local_open_app", sync, "app", "actor"),
     command<&local::screen::commands::local_find_on_screen>("local_find_on_screen", async, "query", "app", "monitor"),
     command<&local::screen::commands::local_describe_screen>("local_describe_screen", async, "app", "maxElements", "monitor"),
     command<&local::screen::commands::local_list_apps>("local_list_apps", async),

@@ -4,6 +4,7 @@
 #include "command/guarded.hpp"
 #include "local/act/click_element.hpp"
 #include "local/act/driving.hpp"
+#include "local/act/open_app.hpp"
 
 namespace olvy_os::local::act::commands {
 
@@ -22,6 +23,12 @@ command::Result<std::string> local_click_element(const command::CommandContext& 
                                                  command::opt<std::string> actor) {
   return command::guarded("Accessibility action failed",
                           [&] { return click_element_blocking(ctx.app, app, locator, actor); });
+}
+
+command::Result<std::string> local_open_app(const command::CommandContext& ctx, std::string app,
+                                            command::opt<std::string> actor) {
+  return command::guarded("Opening the app failed",
+                          [&] { return act::local_open_app(ctx.app, app, actor); });
 }
 
 }  // namespace olvy_os::local::act::commands

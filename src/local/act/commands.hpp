@@ -18,4 +18,10 @@ command::Result<std::string> local_click_element(const command::CommandContext& 
                                                  std::string app, std::string locator,
                                                  command::opt<std::string> actor);
 
+// Brings a running application forward or launches an installed one. Runs on
+// the main thread: the driving gate, the indicator and the opener are all
+// called from here.
+command::Result<std::string> local_open_app(const command::CommandContext& ctx, std::string app,
+                                            command::opt<std::string> actor);
+
 }  // namespace olvy_os::local::act::commands

@@ -6,6 +6,7 @@
 #include "command/runner.hpp"
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
+#include "local/app_icon/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -14,6 +15,7 @@
 #include "local/screen/commands.hpp"
 #include "local/vision/commands.hpp"
 #include "local/watch/commands.hpp"
+#include "local/youtube_captions/commands.hpp"
 
 namespace olvy_os {
 
@@ -29,6 +31,8 @@ OLVY_GATED_COMMAND_RUNNER(&local::input::commands::local_type_text, &local::act:
 OLVY_COMMAND_RUNNER(&local::act::commands::local_driving_resume)
 OLVY_COMMAND_RUNNER(&local::act::commands::local_panic_stop)
 OLVY_GATED_COMMAND_RUNNER(&local::act::commands::local_click_element, &local::act::act_rails_check)
+OLVY_COMMAND_RUNNER(&local::act::commands::local_open_app)
+OLVY_COMMAND_RUNNER(&local::app_icon::commands::local_app_icon)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_status)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_request)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_open_accessibility_settings)
@@ -52,5 +56,6 @@ OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_request)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_status)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_calendar_settings)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_microphone_settings)
+OLVY_COMMAND_RUNNER(&local::youtube_captions::commands::local_youtube_captions)
 
 }  // namespace olvy_os

@@ -78,6 +78,21 @@ describe('native wrappers inside the desktop shell', () => {
     });
   });
 
+  it('openApp sends the app with the actor, null when none is given, and answers the sentence', async () => {
+    bridge.handle('local_open_app', ({ app }) => {
+      if (app === 'Terminal') throw new HostError('That app is off-limits.');
+      return `Launched ${String(app)}.`;
+    });
+    await expect(native.openApp('Notes', 'Juno')).resolves.toBe('Launched Notes.');
+    await expect(native.openApp('Notes')).resolves.toBe('Launched Notes.');
+    await expect(native.openApp('Terminal', null)).rejects.toBe('That app is off-limits.');
+    expect(sent('local_open_app')).toEqual([
+      { app: 'Notes', actor: 'Juno' },
+      { app: 'Notes', actor: null },
+      { app: 'Terminal', actor: null },
+    ]);
+  });
+
   it('compactSession leaves out empty optional keys', async () => {
     bridge.handle('compact_session', () => true);
     await expect(native.compactSession('h1', 'sum', '', 'jwt')).resolves.toBe(true);

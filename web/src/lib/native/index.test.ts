@@ -40,6 +40,7 @@ describe('native wrappers outside the desktop shell', () => {
     ['microphoneRequest', () => native.microphoneRequest(), 'local_microphone_request'],
     ['microphoneStatus', () => native.microphoneStatus(), 'local_microphone_status'],
     ['openAccessibilitySettings', () => native.openAccessibilitySettings(), 'local_open_accessibility_settings'],
+    ['openApp', () => native.openApp('Notes', 'Juno'), 'local_open_app'],
     ['openMicrophoneSettings', () => native.openMicrophoneSettings(), 'local_open_microphone_settings'],
     ['openScreenRecordingSettings', () => native.openScreenRecordingSettings(), 'local_open_screen_recording_settings'],
     ['respondToGrantRequest', () => native.respondToGrantRequest('n1', true), 'local_grant_request_respond'],

@@ -1,5 +1,5 @@
 // The machine's permissions and the driving and watching state of the assistant.
-import { call, subscribe } from './native-call';
+import { call, invokeNative, subscribe } from './native-call';
 
 export const accessibilityRequest = call<boolean>('local_accessibility_request');
 export const accessibilityStatus = call<boolean>('local_accessibility_status');
@@ -10,6 +10,9 @@ export const keshWatchStop = call<unknown>('local_watch_stop');
 export const microphoneRequest = call<boolean | null>('local_microphone_request');
 export const microphoneStatus = call<boolean | null>('local_microphone_status');
 export const openAccessibilitySettings = call<void>('local_open_accessibility_settings');
+/** Brings a running application forward or launches an installed one; answers the host's sentence. */
+export const openApp = (app: string, actor: string | null = null) =>
+  invokeNative<string>('local_open_app', { app, actor });
 
 export const openMicrophoneSettings = call<void>('local_open_microphone_settings');
 export const openScreenRecordingSettings = call<void>('local_open_screen_recording_settings');

@@ -1,0 +1,79 @@
+// Opening applications at the cloud's request on the built-in simulated Mac:
+// the cloud announces `open_app`, the interface claims it, the host launches
+// or refuses, and the sentence lands in the stand-in's record.
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { installBridge, onSignInPage, record, recorded, submitSignIn } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { until } from '../lib/system.mjs';
+
+const appOrigin = 'olvy://localhost';
+// The stand-in's seeded user (cloud-standin/README.md).
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+
+describe('opening applications from the cloud', { timeout: 240_000 }, () => {
+  /** Announces a local action and waits until this desktop has answered it. */
+  async function act(order) {
+    const issued = await system.cloud('POST', '/local-actions', order);
+    assert.ok(issued.delivered >= 1, `the announcement reached the page (${JSON.stringify(issued)})`);
+    return until(
+      `an answer to ${order.verb}`,
+      async () => {
+        const { actions } = await system.cloud('GET', '/local-actions');
+        const action = actions.find((a) => a.request_id === issued.request_id);
+        return action?.status === 'done' ? action : null;
+      },
+      30_000,
+    );
+  }
+
+  // An empty OLVY_SCENARIO means the built-in machine.
+  const system = systemForSuite({ cloud: true, keyring: true, extraEnv: { OLVY_SCENARIO: '' } }, { ready: signIn });
+
+  async function signIn({ driver }) {
+    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await submitSignIn(driver, user);
+    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await until(
+      'the device registration',
+      async () => {
+        const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
+        return entries.find((entry) => entry.status === 200);
+      },
+      20_000,
+    );
+    await until(
+      'the tenant stream',
+      async () => {
+        const streams = await system.cloud('GET', '/streams?stream=tenant');
+        return (streams.open ?? streams.count ?? 0) >= 1 ? streams : null;
+      },
+      20_000,
+    );
+    await installBridge(driver);
+  }
+
+  it('launches an installed application and posts the sentence', async () => {
+    await record(system.driver, 'olvy-driving');
+    const action = await act({ verb: 'open_app', args: { app: 'Notes' }, helper_name: 'Juno' });
+    assert.equal(action.error, null);
+    assert.equal(action.result, 'Launched Notes.');
+    const driving = await recorded(system.driver, 'olvy-driving');
+    assert.deepEqual(
+      driving.map(({ active, action: what, actor }) => ({ active, what, actor })),
+      [
+        { active: true, what: 'Opening Notes', actor: 'Juno' },
+        { active: false, what: '', actor: 'Juno' },
+      ],
+    );
+  });
+
+  it('refuses an off-limits application with the block-list sentence', async () => {
+    const action = await act({ verb: 'open_app', args: { app: 'Terminal' } });
+    assert.equal(action.result, null);
+    assert.equal(
+      action.error,
+      'That app is off-limits — terminals, System Settings, Keychain Access and password managers are never opened or driven by a companion.',
+    );
+  });
+});
