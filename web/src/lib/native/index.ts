@@ -7,5 +7,7 @@ export * from './browser';
 export * from './claude-code';
 export * from './consent';
 export * from './keychain';
+export * from './logs';
 export * from './machine';
+export * from './updater';
 export * from './workspace';
