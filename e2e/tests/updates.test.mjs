@@ -1,17 +1,24 @@
 // A new release offered at launch, as a new user meets it: the host's updater
 // asks the cloud stand-in, the page shows the dialog, "Later" leaves the pill.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { clickButton, clickOn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
+const program = '#!/bin/sh\necho "the new version"\n';
 const release = {
   version: '2.0.13',
   notes: '## Fixes\n- Faster start-up on large workspaces',
   pub_date: '2026-12-01T10:00:00Z',
+  payload: Buffer.from(program).toString('base64'),
 };
+
+const hostLog = (system) => readFile(join(system.home, '..', 'data', 'com.vezira.app', 'olvy-os.log'), 'utf8');
+const installButton = "//button[normalize-space()='Update & Restart']";
 
 describe('the update offered at launch', { timeout: 240_000 }, () => {
   let driver;
@@ -55,5 +62,49 @@ describe('the update offered at launch', { timeout: 240_000 }, () => {
     await clickOn(driver, pill);
     const text = await until('the dialog again', dialogText, 10_000);
     assert.match(text, /Olvy OS v2\.0\.13/);
+  });
+
+  // Last: the host restarts, which ends the WebDriver session.
+  it('installs the verified program over the file it replaces and restarts', async () => {
+    await clickButton(driver, 'Update & Restart');
+    await until('the program in place', async () => (await readFile(system.updateTarget, 'utf8')) === program, 30_000);
+    assert.match(await hostLog(system), /update 2\.0\.13 installed/);
+  });
+});
+
+describe('an update whose signature does not verify', { timeout: 240_000 }, () => {
+  let driver;
+  const system = systemForSuite(
+    { updates: { ...release, signature: 'invalid' } },
+    {
+      ready: (started) => {
+        driver = started.driver;
+      },
+    },
+  );
+
+  it('installs nothing, keeps the host running and lets the user try again', async () => {
+    await until(
+      'the update dialog',
+      () => driver.findElements(By.xpath(installButton)).then((found) => found[0]),
+      60_000,
+    );
+    await clickButton(driver, 'Update & Restart');
+    await until(
+      'the refusal in the host log',
+      async () => /update 2\.0\.13 refused/.test(await hostLog(system).catch(() => '')),
+      30_000,
+    );
+    const button = await until(
+      'the button usable again',
+      async () => {
+        const [found] = await driver.findElements(By.xpath(installButton));
+        return found && (await found.isEnabled()) ? found : null;
+      },
+      10_000,
+    );
+    assert.ok(button);
+    assert.equal(await readFile(system.updateTarget, 'utf8'), 'the running version\n');
+    assert.equal(system.hostEnded(), null);
   });
 });
