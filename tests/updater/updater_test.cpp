@@ -207,13 +207,32 @@ TEST(ReplacingInstaller, ReplacesTheTargetWholeWithAnExecutableFile) {
             1);
 }
 
-TEST(ReplacingInstaller, LeavesNothingWhenTheFolderIsMissing) {
+TEST(ReplacingInstaller, FailsWithoutTouchingTheTargetOrLeavingAPartialFile) {
   TempDir dir;
-  ReplacingInstaller installer(dir / "missing" / "olvy-os");
-  const std::vector<std::uint8_t> bytes = {'n'};
-  auto result = installer.install(bytes);
-  ASSERT_FALSE(result.has_value());
-  EXPECT_TRUE(result.error().ends_with("the running version was kept.")) << result.error();
+  // A rename cannot replace a folder that holds something: the last step fails.
+  const auto occupied = dir / "olvy-os";
+  std::filesystem::create_directory(occupied);
+  olvy_os::testing::write_file(occupied / "inside", "kept");
+  struct Case {
+    std::string label;
+    std::filesystem::path target;
+  };
+  const Case cases[] = {
+      {"missing folder", dir / "missing" / "olvy-os"},
+      {"target that cannot be replaced", occupied},
+  };
+  const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
+  for (const auto& c : cases) {
+    auto result = ReplacingInstaller(c.target).install(bytes);
+    ASSERT_FALSE(result.has_value()) << c.label;
+    EXPECT_TRUE(result.error().ends_with("the running version was kept.")) << result.error();
+  }
+  EXPECT_EQ(olvy_os::testing::read_file(occupied / "inside"), "kept");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"olvy-os"});
 }
 
 TEST(UpdateSettings, ReadsTheTestVariablesOnlyWithTheTestFlag) {
