@@ -143,6 +143,7 @@ int run_host(shell::Shell& shell, const Launch& self) {
   });
   int code = shell.run();
   running = nullptr;
+  app.state<updater::Updater>().stop();
   runtime.shutdown();
   return code;
 }

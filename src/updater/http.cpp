@@ -46,6 +46,11 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
   return bytes;
 }
 
+int check_cancelled(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancelled = static_cast<const std::atomic<bool>*>(flag);
+  return cancelled != nullptr && cancelled->load() ? 1 : 0;
+}
+
 }  // namespace
 
 bool allowed_address(std::string_view url) {
@@ -68,7 +73,7 @@ bool allowed_address(std::string_view url) {
 
 std::expected<std::vector<std::uint8_t>, std::string> get(
     std::string_view url, const std::vector<std::pair<std::string, std::string>>& headers,
-    Limits limits) {
+    Limits limits, const std::atomic<bool>* cancelled) {
   if (!allowed_address(url)) {
     return std::unexpected(std::string(
         "Updates come only from https addresses (or http on this machine); this one is refused."));
@@ -104,8 +109,16 @@ std::expected<std::vector<std::uint8_t>, std::string> get(
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  // Called about once a second even while nothing arrives, so quitting never
+  // waits for a slow server.
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, check_cancelled);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, cancelled);
 
   CURLcode code = curl_easy_perform(c);
+  if (code == CURLE_ABORTED_BY_CALLBACK) {
+    return std::unexpected(std::string("The update was stopped because Olvy OS is closing."));
+  }
   if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED) {
     return std::unexpected(std::string("The update server sent more than an update may hold."));
   }

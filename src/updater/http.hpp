@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +24,10 @@ struct Limits {
 };
 
 // The body of a 2xx answer, or one sentence. Blocks the calling thread (the
-// blocking pool) for at most `limits.total`. Redirects are followed to https
-// addresses only.
+// blocking pool) for at most `limits.total`, and gives up soon after
+// `*cancelled` becomes true. Redirects are followed to https addresses only.
 std::expected<std::vector<std::uint8_t>, std::string> get(
     std::string_view url, const std::vector<std::pair<std::string, std::string>>& headers,
-    Limits limits);
+    Limits limits, const std::atomic<bool>* cancelled = nullptr);
 
 }  // namespace olvy_os::updater::http

@@ -43,7 +43,7 @@ std::expected<std::optional<Offer>, std::string> Updater::check(const Headers& h
                                                                 const context::SemVer& current) {
   auto settings = current_settings();
   if (!settings) return std::unexpected(settings.error());
-  auto body = http::get(settings->endpoint, headers, manifest_limits);
+  auto body = http::get(settings->endpoint, headers, manifest_limits, &stopped_);
   if (!body) return std::unexpected(body.error());
   auto manifest = nlohmann::json::parse(body->begin(), body->end(), nullptr, false);
   auto release = newer_release(manifest, current, platform_key());
@@ -79,7 +79,7 @@ std::expected<std::string, std::string> Updater::download_and_install(std::int64
     release = it->second;
   }
 
-  auto program = http::get(release.url, {}, program_limits);
+  auto program = http::get(release.url, {}, program_limits, &stopped_);
   if (!program) return std::unexpected(program.error());
   if (auto verified = minisign::verify(*program, release.signature, settings->public_key);
       !verified) {
@@ -97,6 +97,10 @@ std::expected<std::string, std::string> Updater::download_and_install(std::int64
   }
   log::info(log_target, fmt::format("update {} installed", release.version));
   return release.version;
+}
+
+void Updater::stop() {
+  stopped_ = true;
 }
 
 bool Updater::close(std::int64_t rid) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -60,6 +61,10 @@ class Updater {
   // Forgets the release of `rid`; false when there is none.
   bool close(std::int64_t rid);
 
+  // Ends any check or download soon and refuses new ones; called when the
+  // program shuts down, so it never waits on the network.
+  void stop();
+
  private:
   std::expected<Settings, std::string> current_settings() const;
 
@@ -68,6 +73,7 @@ class Updater {
   std::map<std::int64_t, Release> offered_;
   std::int64_t next_rid_ = 1;
   std::mutex installing_;  // one installation at a time
+  std::atomic<bool> stopped_{false};
 };
 
 }  // namespace olvy_os::updater

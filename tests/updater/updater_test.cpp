@@ -174,6 +174,16 @@ TEST(UpdaterResources, ClosingAnOfferedUpdateReleasesIt) {
   EXPECT_TRUE(rig.installer->installed.empty());
 }
 
+TEST(UpdaterCheck, GivesUpOnceTheUpdaterIsStopped) {
+  const SigningKey key = SigningKey::make();
+  UpdateRig rig(key);
+  rig.offer("2.0.13", program, key.sign(program, {}));
+  rig.host.app.state<Updater>().stop();
+  auto answer = rig.check();
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(answer.error(), "The update was stopped because Olvy OS is closing.");
+}
+
 TEST(UpdaterAddresses, AllowsHttpsAndPlainHttpOnlyToThisMachine) {
   const std::pair<std::string, bool> cases[] = {
       {"https://app.vezira.example/api/update/latest.json", true},
