@@ -11,6 +11,7 @@ import { isSecretName, REDACTED } from './journal';
 import { RouteTable, type RouteDef } from './routes';
 import type { Caller, Standin } from './state';
 import { answerGeneric } from './store';
+import { UPDATE_DOWNLOAD_PATH } from './update-release';
 
 export interface AppOptions {
   /** Origins allowed besides the app's own pages and the development server. */
@@ -46,6 +47,16 @@ function journalPath(route: RouteDef | undefined, params: Record<string, string>
   return route.template.replace(/\{([^}]+)\}/g, (_w, name: string) =>
     isSecretName(name) ? REDACTED : encodeURIComponent(params[name] ?? ''),
   );
+}
+
+/** The update check's own headers, by their names as sent. */
+function updateCheckHeaders(c: Context): Record<string, string> {
+  const kept: Record<string, string> = {};
+  for (const name of ['X-Olvy-App-Version', 'X-Olvy-App-Platform', 'X-Olvy-Update-Check']) {
+    const value = c.req.header(name);
+    if (value !== undefined) kept[name] = value;
+  }
+  return kept;
 }
 
 function bearerToken(c: Context): string | undefined {
@@ -162,9 +173,20 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
       query: url.searchParams,
       body,
       status: response.status,
+      ...(route?.name === 'updates.latestManifest' ? { headers: updateCheckHeaders(c) } : {}),
     });
     options.log?.(`${c.req.method} /api${path} ${response.status}`);
     return response;
+  });
+
+  // The program bytes of the offered release, for the host's updater.
+  app.get(UPDATE_DOWNLOAD_PATH, (c) => {
+    if (!hostAllowed(c.req.header('host'))) {
+      return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+    }
+    const payload = standin.updatePayload;
+    if (!payload) return errorAnswer(c, 404, 'No release is offered.');
+    return c.body(new Uint8Array(payload), 200, { 'Content-Type': 'application/octet-stream' });
   });
 
   app.route('/__control', controlRoutes(standin));

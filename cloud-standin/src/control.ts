@@ -9,6 +9,7 @@ import { DEFAULT_REPLY } from './handlers/conversations';
 import { issueLocalAction } from './handlers/machine';
 import { HttpError, isRecord, refuse } from './http';
 import { streamKey, type Standin, type Tenant } from './state';
+import type { UpdateRelease } from './update-release';
 
 export const CONTROL_HEADER = 'X-Olvy-Control-Token';
 
@@ -150,6 +151,36 @@ export function controlRoutes(standin: Standin): Hono {
     standin.reset();
     return c.json({ ok: true });
   });
+
+  // Body: {version, notes?, pub_date?, payload (base64), signature: "valid" | "invalid"}: the release the
+  // update manifest offers, its program served outside /api and signed with the stand-in's key.
+  control.put('/update', async (c) => {
+    const fields = await jsonBody(c);
+    const text = (value: unknown, what: string) =>
+      value === undefined ? '' : typeof value === 'string' ? value : refuse(400, `The ${what} must be text.`);
+    if (typeof fields.version !== 'string' || !/^\d+\.\d+\.\d+([-+][\w.-]+)?$/.test(fields.version)) {
+      refuse(400, 'Give the version as major.minor.patch.');
+    }
+    if (typeof fields.payload !== 'string' || !/^[A-Za-z0-9+/]*={0,2}$/.test(fields.payload)) {
+      refuse(400, 'Give the payload as base64.');
+    }
+    if (fields.signature !== 'valid' && fields.signature !== 'invalid') {
+      refuse(400, 'The signature is "valid" or "invalid".');
+    }
+    const release: UpdateRelease = {
+      version: fields.version as string,
+      notes: text(fields.notes, 'notes'),
+      pub_date: text(fields.pub_date, 'date'),
+      payload: Buffer.from(fields.payload as string, 'base64'),
+      signature: fields.signature as UpdateRelease['signature'],
+    };
+    standin.updatePayload = release.payload;
+    standin.updateManifest = standin.updateSigner.manifestFor(release, new URL(c.req.url).origin);
+    return c.json({ manifest: standin.updateManifest });
+  });
+
+  // The public key of the release signatures, in the host's form.
+  control.get('/update/key', (c) => c.json({ pubkey: standin.updateSigner.publicKeyForHost() }));
 
   control.get('/journal', (c) => {
     const since = Number.parseInt(c.req.query('since') ?? '0', 10) || 0;

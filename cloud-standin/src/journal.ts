@@ -27,6 +27,8 @@ export interface JournalEntry {
   readonly query: Record<string, string>;
   readonly body: unknown;
   readonly status: number;
+  /** The X-Olvy-... headers of an update-manifest request. */
+  readonly headers?: Record<string, string>;
 }
 
 export class Journal {

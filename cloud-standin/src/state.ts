@@ -5,6 +5,7 @@ import type { MfaMode, Seed, SeedTenant, SeedUser } from './seed';
 import { TenantStore, type StoredRecord } from './store';
 import { StreamHub } from './stream-hub';
 import { TokenService, type Claims } from './tokens';
+import { UpdateSigner } from './update-release';
 
 export interface Tenant {
   readonly id: string;
@@ -92,6 +93,8 @@ export class Standin {
   readonly tokens: TokenService;
   readonly journal: Journal;
   readonly hub = new StreamHub();
+  /** Signs the offered release; made at start and kept across resets, so the host's key stays valid. */
+  readonly updateSigner = new UpdateSigner();
 
   users = new Map<string, User>();
   tenants = new Map<string, Tenant>();
@@ -108,6 +111,9 @@ export class Standin {
   refuseTenantStreams = 0;
   /** Set by the control interface: how the next reply is written. */
   nextReply: ReplyScript | null = null;
+  /** Set by the control interface: the update manifest and the program bytes it offers. */
+  updateManifest: Record<string, unknown> = {};
+  updatePayload: Buffer | null = null;
   /** Replies being streamed, by conversation id; a cancel marks one. */
   repliesInProgress = new Map<string, { cancelled: boolean }>();
 
@@ -137,6 +143,8 @@ export class Standin {
     this.refuseNextRefresh = null;
     this.refuseTenantStreams = 0;
     this.nextReply = null;
+    this.updateManifest = this.seed.update_manifest;
+    this.updatePayload = null;
     for (const reply of this.repliesInProgress.values()) reply.cancelled = true;
     this.repliesInProgress.clear();
     for (const tenant of this.seed.tenants) this.addTenant(tenant);

@@ -162,9 +162,13 @@ async function startKeyring(env, log, signal) {
  * `extraEnv` is added to the host's environment. With `cloud`, the cloud
  * stand-in runs too, before the host, and `system.cloud(method, path, body)`
  * calls its control interface. With `keyring`, the host gets a keychain of
- * its own (a private session bus and an unlocked keyring).
+ * its own (a private session bus and an unlocked keyring). With `updates`
+ * (`{version, notes?, pub_date?, payload?, signature?}`, which implies
+ * `cloud`), the stand-in offers that release and the host's updater is
+ * pointed at it: its manifest, its signing key, and a file of the run's own
+ * (`system.updateTarget`) replaced instead of the host program.
  */
-export function createSystem({ extraEnv = {}, cloud = false, keyring = false } = {}) {
+export function createSystem({ extraEnv = {}, cloud = false, keyring = false, updates } = {}) {
   // The system opener is a stand-in that writes each target it gets on a line of `opened`.
   const children = [];
   let scratch;
@@ -182,6 +186,7 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
     home: undefined,
     logFile: undefined,
     cloud: undefined,
+    updateTarget: undefined,
 
     async start() {
       scratch = await mkdtemp(join(tmpdir(), 'olvy-e2e-'));
@@ -201,10 +206,26 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
       await writeFile(join(bin, 'xdg-open'), '#!/bin/sh\nprintf \'%s\\n\' "$@" >>"$OLVY_E2E_OPENED"\n', { mode: 0o755 });
       log = await open(system.logFile, 'a');
 
-      if (cloud) {
+      let updater = {};
+      if (cloud || updates) {
         const standin = await startCloud(log.fd, abandon.signal);
         children.push(standin.process);
         system.cloud = standin.control;
+      }
+      if (updates) {
+        await system.cloud('PUT', '/update', {
+          payload: Buffer.from('#!/bin/sh\nexit 0\n').toString('base64'),
+          signature: 'valid',
+          ...updates,
+        });
+        const { pubkey } = await system.cloud('GET', '/update/key');
+        system.updateTarget = join(scratch, 'installed-program');
+        await writeFile(system.updateTarget, 'the running version\n', { mode: 0o755 });
+        updater = {
+          OLVY_TEST_UPDATER_ENDPOINT: `${cloudOrigin}/api/update/latest.json`,
+          OLVY_TEST_UPDATER_PUBKEY: pubkey,
+          OLVY_TEST_UPDATER_INSTALL_TO: system.updateTarget,
+        };
       }
       let bus = {};
       if (keyring) {
@@ -224,6 +245,7 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
         ...folders,
         ...extraEnv,
         ...bus,
+        ...updater,
         DISPLAY: xvfb.display,
         PATH: `${bin}:${process.env.PATH}`,
         OLVY_E2E_OPENED: openedFile,

@@ -6,9 +6,11 @@
 #include <fmt/format.h>
 
 #include "command/app.hpp"
+#include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "context/origin.hpp"
 #include "main/command_table.hpp"
+#include "main/shell_command_table.hpp"
 
 namespace olvy_os::main {
 
@@ -52,9 +54,27 @@ bool dispatch_command(App& app, shell::PageCall& call) {
   return true;
 }
 
+void dispatch_shell_command(App& app, shell::PageCall& call) {
+  Answer answer = answer_once(app.shell(), std::move(call.answer));
+  if (!context::is_plugin_command_allowed(app.context(), call.name, call.window_label,
+                                          call.origin)) {
+    answer(
+        std::unexpected(fmt::format("Shell command {} is not allowed from this page.", call.name)));
+    return;
+  }
+  const command::Command* command = find_shell_command(call.name);
+  if (command == nullptr) {
+    answer(std::unexpected(fmt::format("Shell command {} is not available here.", call.name)));
+    return;
+  }
+  Caller caller{call.window_label, call.origin};
+  command->run(*command, command::CommandContext{app, command->name, std::move(caller)}, call.args,
+               std::move(answer));
+}
+
 void handle_page_call(App& app, shell::PageCall call) {
   if (call.name.starts_with("plugin:")) {
-    call.answer(std::unexpected(fmt::format("Shell command {} is not available here.", call.name)));
+    dispatch_shell_command(app, call);
     return;
   }
   if (dispatch_command(app, call)) return;

@@ -27,6 +27,11 @@ bool caller_may_call_commands(const Caller& caller);
 // its task ends for an async one).
 bool dispatch_command(App& app, shell::PageCall& call);
 
+// A shell command ("plugin:<group>|<name>"): refused unless the access list
+// grants it to the caller's window and origin; then run from the shell command
+// table, or answered that it is not available here. Answered exactly once.
+void dispatch_shell_command(App& app, shell::PageCall& call);
+
 // Everything a page calls: shell facility commands ("plugin:..."), the
 // program's commands, and "Command {} not found" for the rest.
 void handle_page_call(App& app, shell::PageCall call);

@@ -8,6 +8,7 @@
 #include "local/app_icon/app_icon.hpp"
 #include "local/jit/registry.hpp"
 #include "local/watch/commands.hpp"
+#include "updater/updater.hpp"
 #include "workspace/ke_files.hpp"
 #include "workspace/watcher.hpp"
 
@@ -24,6 +25,7 @@ void provide_host_state(command::HostState& state) {
   state.provide<local::watch::Pacer>();
   state.provide<workspace::KePathIndex>();
   state.provide<local::app_icon::IconCache>();
+  state.provide<updater::Updater>();
 }
 
 Host::Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,

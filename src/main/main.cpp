@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  // Read before anything can replace the file: once an update is renamed onto
+  // it, /proc/self/exe names the old program, which a restart must not run.
+  std::error_code unresolved;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", unresolved);
+
   olvy_os::main::Launch self{std::vector<std::string>(argv + 1, argv + argc),
                              std::filesystem::current_path().string()};
   auto flags = read_flags(self.args);
@@ -84,7 +90,7 @@ int main(int argc, char** argv) {
   int code = olvy_os::main::run_host(*shell, self);
   if (window_shell != nullptr && window_shell->restart_requested()) {
     // The single-instance lock and every other descriptor close on exec.
-    ::execv("/proc/self/exe", argv);
+    ::execv(unresolved ? "/proc/self/exe" : program.c_str(), argv);
     std::perror("olvy-os: restart failed");
     return 1;
   }

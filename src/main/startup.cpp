@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "main/dispatcher.hpp"
 #include "main/host.hpp"
 #include "main/setup.hpp"
+#include "main/updates.hpp"
 #include "paths/paths.hpp"
 #include "platform/services.hpp"
 #include "platform/sim/simulated_mac.hpp"
@@ -121,6 +124,9 @@ int run_host(shell::Shell& shell, const Launch& self) {
   runtime::Runtime runtime;
   Host host(shell, runtime, *built_context, machine);
   App& app = host.app();
+  const bool test_flag = std::ranges::find(self.args, "--automation") != self.args.end();
+  app.state<updater::Updater>().configure(update_settings(
+      *built_context, test_flag, [](const char* name) { return std::getenv(name); }));
   install_handlers(app);
 
   if (auto created = shell.create_window(built_context->main_window); !created) {
@@ -137,6 +143,7 @@ int run_host(shell::Shell& shell, const Launch& self) {
   });
   int code = shell.run();
   running = nullptr;
+  app.state<updater::Updater>().stop();
   runtime.shutdown();
   return code;
 }

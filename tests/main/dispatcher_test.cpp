@@ -6,6 +6,7 @@
 
 #include "context/origin.hpp"
 #include "main/command_table.hpp"
+#include "main/shell_command_table.hpp"
 #include "support/test_host.hpp"
 
 namespace olvy_os::main {
@@ -228,6 +229,66 @@ TEST(Dispatcher, AcceptsOnlyTheAppsOwnPagesInMainAndDetachedWindows) {
           << c.window << " " << c.origin;
     }
   }
+}
+
+TEST(ShellCommandTable, HoldsEachShellCommandOnceAndOnlyGrantedNames) {
+  std::set<std::string_view> names;
+  const auto& ctx = TestHost::shared_context();
+  for (const auto& command : shell_command_table()) {
+    EXPECT_TRUE(names.insert(command.name).second) << "duplicate " << command.name;
+    EXPECT_NE(command.run, nullptr) << command.name;
+    EXPECT_EQ(find_shell_command(command.name), &command) << command.name;
+    // A row the access list never grants could never run.
+    EXPECT_TRUE(context::is_plugin_command_allowed(ctx, command.name, "main",
+                                                   std::string(context::app_origin)))
+        << command.name;
+  }
+  EXPECT_TRUE(names.contains("plugin:updater|check"));
+  EXPECT_EQ(find_shell_command("plugin:app|versions"), nullptr);
+}
+
+TEST(Dispatcher, RunsAShellCommandOnlyWhereTheAccessListGrantsIt) {
+  struct Case {
+    const char* label;
+    const char* name;
+    const char* window;
+    std::string origin;
+    std::string expected;  // the answer, or the error sentence
+  };
+  const std::string own(context::app_origin);
+  const std::string not_allowed = " is not allowed from this page.";
+  const Case cases[] = {
+      {"main window, own page", "plugin:app|version", "main", own, "\"2.0.12\""},
+      {"detached window", "plugin:app|version", "detached-chat-1", own, "\"2.0.12\""},
+      {"sign-in window, own page", "plugin:app|version", "oauth-github-1", own, "\"2.0.12\""},
+      {"sign-in window, remote page", "plugin:app|version", "oauth-github-1", "https://github.com",
+       "Shell command plugin:app|version" + not_allowed},
+      {"main window, remote page", "plugin:app|version", "main", "https://example.com",
+       "Shell command plugin:app|version" + not_allowed},
+      {"label differing in case", "plugin:app|version", "Main", own,
+       "Shell command plugin:app|version" + not_allowed},
+      {"file-system command", "plugin:fs|read_file", "main", own,
+       "Shell command plugin:fs|read_file" + not_allowed},
+      {"unknown group", "plugin:nothing|here", "main", own,
+       "Shell command plugin:nothing|here" + not_allowed},
+      {"granted, no handler yet", "plugin:window|set_title", "main", own,
+       "Shell command plugin:window|set_title is not available here."},
+  };
+  TestHost host;
+  for (const auto& c : cases) {
+    auto result = host.call(c.name, json::object(), c.window, c.origin);
+    std::string shown = result.has_value() ? result->dump() : result.error();
+    EXPECT_EQ(shown, c.expected) << c.label;
+  }
+}
+
+TEST(Dispatcher, RestartsOnlyWhenAGrantedPageAsks) {
+  TestHost host;
+  EXPECT_FALSE(host.call("plugin:process|restart", json::object(), "main", "https://example.com")
+                   .has_value());
+  EXPECT_EQ(host.shell.restarts(), 0);
+  EXPECT_TRUE(host.call("plugin:process|restart").has_value());
+  EXPECT_EQ(host.shell.restarts(), 1);
 }
 
 TEST(AnswerOnce, DeliversTheFirstAnswerOnly) {

@@ -102,5 +102,5 @@ export const miscHandlers: HandlerTable = {
     },
   },
   'system.health': { handle: () => ok({ status: 'ok' }) },
-  'updates.latestManifest': { handle: ({ standin }) => ok(standin.seed.update_manifest) },
+  'updates.latestManifest': { handle: ({ standin }) => ok(standin.updateManifest) },
 };

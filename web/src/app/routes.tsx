@@ -1,6 +1,8 @@
 import { lazy, Suspense, useEffect, type ComponentType } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { FullScreenSpinner } from '../components/full-screen-spinner';
+import { UpdatePrompt } from '../features/updates/components/update-prompt';
+import { useUpdatePrompt } from '../features/updates/hooks/use-update-prompt';
 import { useAuthStore } from '../stores/auth-store';
 import { isDesktopShell } from '../lib/native/native-call';
 import { publicSiteUrl } from '../lib/page/public-site';
@@ -44,43 +46,47 @@ export function AppRoutes() {
   useEffect(() => {
     void useAuthStore.getState().hydrate();
   }, []);
+  const update = useUpdatePrompt();
 
   return (
-    <Suspense fallback={<FullScreenSpinner />}>
-      <Routes>
-        <Route path="/login" element={<SignInRoute />} />
-        <Route path="/login/:slug" element={<SignInRoute />} />
-        <Route path="/mfa/verify" element={pending('Second-factor check')} />
-        <Route path="/mfa/setup" element={pending('Second-factor set-up')} />
-        <Route path="/forgot-password" element={pending('Reset your password')} />
-        <Route path="/reset-password/:token" element={pending('Choose a new password')} />
-        <Route path="/onboarding" element={<RequireAuth requireOnboarding />} />
-        <Route
-          path="/m/:slug"
-          element={
-            <RequireAuth>
-              <MobileShell />
-            </RequireAuth>
-          }
-        />
-        <Route
-          path="/detached/:panelType/:panelId"
-          element={
-            <RequireAuth>
-              <DetachedShell />
-            </RequireAuth>
-          }
-        />
-        <Route
-          path="/"
-          element={
-            <RequireAuth>
-              <DashboardEntry />
-            </RequireAuth>
-          }
-        />
-        <Route path="*" element={<Navigate to="/" replace />} />
-      </Routes>
-    </Suspense>
+    <>
+      <UpdatePrompt info={update.info} open={update.open} onOpenChange={update.setOpen} />
+      <Suspense fallback={<FullScreenSpinner />}>
+        <Routes>
+          <Route path="/login" element={<SignInRoute />} />
+          <Route path="/login/:slug" element={<SignInRoute />} />
+          <Route path="/mfa/verify" element={pending('Second-factor check')} />
+          <Route path="/mfa/setup" element={pending('Second-factor set-up')} />
+          <Route path="/forgot-password" element={pending('Reset your password')} />
+          <Route path="/reset-password/:token" element={pending('Choose a new password')} />
+          <Route path="/onboarding" element={<RequireAuth requireOnboarding />} />
+          <Route
+            path="/m/:slug"
+            element={
+              <RequireAuth>
+                <MobileShell />
+              </RequireAuth>
+            }
+          />
+          <Route
+            path="/detached/:panelType/:panelId"
+            element={
+              <RequireAuth>
+                <DetachedShell />
+              </RequireAuth>
+            }
+          />
+          <Route
+            path="/"
+            element={
+              <RequireAuth>
+                <DashboardEntry />
+              </RequireAuth>
+            }
+          />
+          <Route path="*" element={<Navigate to="/" replace />} />
+        </Routes>
+      </Suspense>
+    </>
   );
 }

@@ -75,6 +75,24 @@ export class ManualClock {
     this.timers.delete(handle as unknown as number);
   };
 
+  /** Runs `run` every `ms` from now until cleared. */
+  readonly setInterval = (run: () => void, ms: number) => {
+    const id = this.nextId++;
+    const schedule = () =>
+      this.timers.set(id, {
+        at: this.time + ms,
+        run: () => {
+          schedule();
+          run();
+        },
+      });
+    schedule();
+    return id as unknown as ReturnType<typeof setInterval>;
+  };
+  readonly clearInterval = (handle: ReturnType<typeof setInterval>) => {
+    this.timers.delete(handle as unknown as number);
+  };
+
   /** Delays from now of the timers still pending, soonest first. */
   pending(): number[] {
     return [...this.timers.values()].map((t) => t.at - this.time).sort((a, b) => a - b);

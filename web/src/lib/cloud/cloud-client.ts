@@ -57,6 +57,8 @@ export interface ApiFetchOptions {
   readonly headers?: Record<string, string>;
   /** No bearer header, no refresh before or after (the sign-in calls). */
   readonly noAuth?: boolean;
+  /** The fetch cache mode; "no-store" bypasses every cache. */
+  readonly cache?: RequestCache;
 }
 
 export interface CloudClient extends Session {
@@ -152,7 +154,7 @@ export function createCloudClient(config: CloudClientConfig): CloudClient {
     exchange(
       fetchSender(
         path,
-        { method: options.method ?? 'GET', body: options.body },
+        { method: options.method ?? 'GET', body: options.body, cache: options.cache },
         { 'Content-Type': 'application/json', ...options.headers },
       ),
       options.noAuth ?? false,
@@ -209,7 +211,7 @@ export function createCloudClient(config: CloudClientConfig): CloudClient {
     sessionToken,
     refreshToken: config.refreshToken ?? (() => secure.getRefreshToken()),
     raise: (eventName) => void events.dispatchEvent(new Event(eventName)),
-    request: (path, { method, body, noAuth }) => apiFetch(path, { method, body, noAuth }),
+    request: (path, { method, body, noAuth, cache }) => apiFetch(path, { method, body, noAuth, cache }),
     upload: apiUpload,
     uploadWithProgress: apiUploadWithProgress,
   };

@@ -8,5 +8,7 @@ export * from './claude-code';
 export * from './consent';
 export * from './keychain';
 export * from './knowledge-files';
+export * from './logs';
 export * from './machine';
+export * from './updater';
 export * from './workspace';

@@ -13,6 +13,8 @@ export const REFRESH_TOKEN_KEY = 'olvy_refresh';
 export const USER_KEY = 'olvy_user';
 export const ONBOARDING_CACHE_KEY = 'olvy_onboarding_cache';
 export const DEVICE_ID_KEY = 'olvy_device_id';
+/** A version whose release notes need no showing. */
+export const WHATSNEW_SEEN_KEY = 'olvy:whatsnew-seen';
 
 export function guardedStorage(backing: () => Storage | undefined): KeyValueStorage {
   return {

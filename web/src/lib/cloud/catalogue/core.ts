@@ -26,7 +26,10 @@ export interface RouteInfo {
 /** What the catalogue needs of the cloud client. */
 export interface CloudTransport {
   readonly apiBase: string;
-  request(path: string, init: { method: Method; body?: string; noAuth: boolean }): Promise<unknown>;
+  request(
+    path: string,
+    init: { method: Method; body?: string; noAuth: boolean; cache?: RequestCache },
+  ): Promise<unknown>;
   upload(path: string, form: FormData): Promise<unknown>;
   uploadWithProgress(path: string, form: FormData, onProgress: (fraction: number) => void): Promise<unknown>;
   sessionToken(): string | null;
@@ -50,6 +53,8 @@ type Encoder<E extends unknown[]> = (...extra: E) => RequestParts;
 
 export interface OpOptions<R> {
   readonly signIn?: boolean;
+  /** Asked past every cache, for answers that must be current. */
+  readonly noCache?: boolean;
   /** Request parts that need the client's state (the stored refresh token). */
   readonly prepare?: (transport: CloudTransport) => Promise<RequestParts>;
   /** Turns the parsed answer into the operation's result, after the cloud accepted it. */
@@ -205,6 +210,7 @@ function bindOp(spec: OpSpec<unknown[], unknown>, transport: CloudTransport) {
         method: info.method,
         body: parts.body === undefined ? undefined : JSON.stringify(parts.body),
         noAuth: !info.signIn,
+        ...(options.noCache ? { cache: 'no-store' as const } : {}),
       });
     }
     return options.after ? options.after(answer, transport) : answer;

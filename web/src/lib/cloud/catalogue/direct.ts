@@ -38,6 +38,7 @@ export const emailVerification = {
 export const updates = {
   latestManifest: op('GET', '/update/latest.json', (src?: string) => ({ query: { src: src || undefined } }), {
     signIn: false,
+    noCache: true,
   }),
 };
 

@@ -1,0 +1,16 @@
+// The runners of the rows of main/shell_command_table.cpp, one line per row; a
+// missing line fails to link.
+
+#include "command/runner.hpp"
+#include "facilities/commands.hpp"
+#include "updater/commands.hpp"
+
+namespace olvy_os {
+
+OLVY_COMMAND_RUNNER(&facilities::commands::app_version)
+OLVY_COMMAND_RUNNER(&facilities::commands::process_restart)
+OLVY_COMMAND_RUNNER(&facilities::commands::resources_close)
+OLVY_COMMAND_RUNNER(&updater::commands::check)
+OLVY_COMMAND_RUNNER(&updater::commands::download_and_install)
+
+}  // namespace olvy_os

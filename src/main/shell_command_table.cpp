@@ -1,0 +1,45 @@
+#include "main/shell_command_table.hpp"
+
+#include <cstdint>
+
+#include "command/builder.hpp"
+#include "facilities/commands.hpp"
+#include "updater/commands.hpp"
+
+namespace olvy_os::main {
+namespace {
+
+using command::Command;
+using command::command;
+using command::Mode;
+
+constexpr Mode sync = Mode::sync;
+constexpr Mode blocking = Mode::blocking;
+
+// One row per shell command a page may call: the name as the page sends it,
+// where it runs, and its argument keys in reading order. A name the access
+// list grants but that has no row here answers that it is not available.
+// clang-format off
+const Command shell_commands[] = {
+    command<&facilities::commands::app_version>("plugin:app|version", sync),
+    command<&facilities::commands::process_restart>("plugin:process|restart", sync),
+    command<&facilities::commands::resources_close>("plugin:resources|close", sync, "rid"),
+    command<&updater::commands::check>("plugin:updater|check", blocking, "headers"),
+    command<&updater::commands::download_and_install>("plugin:updater|download_and_install", blocking, "rid"),
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const Command> shell_command_table() {
+  return shell_commands;
+}
+
+const Command* find_shell_command(std::string_view name) {
+  for (const auto& row : shell_commands) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace olvy_os::main
