@@ -92,6 +92,19 @@ ProcessOutcome codesign(const std::vector<SimBundle>& bundles,
 
 std::expected<ProcessOutcome, std::string> SimulatedMac::run_process(
     const ProcessRequest& request) {
+  if (names_tool(request.program, "osascript")) {
+    sim::SafariRun run;
+    {
+      std::lock_guard lock(state_->mutex);
+      run = sim::run_osascript(state_->scenario, request.arguments);
+    }
+    const auto& a = request.arguments;
+    journal_.record({{"kind", "osascript"},
+                     {"script", a.size() > 1 ? nlohmann::ordered_json(a[1]) : nlohmann::ordered_json()},
+                     {"argument", a.size() > 3 ? nlohmann::ordered_json(a[3]) : nlohmann::ordered_json()}});
+    for (auto& effect : run.effects) journal_.record(std::move(effect));
+    return run.outcome;
+  }
   bool is_mdfind = names_tool(request.program, "mdfind");
   if (!is_mdfind && !names_tool(request.program, "codesign"))
     return fallback_->run_process(request);

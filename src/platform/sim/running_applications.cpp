@@ -11,14 +11,6 @@ namespace {
 
 constexpr std::string_view self_bundle_id = "com.vezira.app";
 
-// Moves the process's windows in front of all others, keeping their order.
-void raise_windows(Scenario& scenario, std::int32_t pid) {
-  if (!scenario.windows) return;
-  std::ranges::stable_partition(*scenario.windows, [pid](const nlohmann::json& window) {
-    return window.is_object() && window.value("pid", nlohmann::json()) == pid;
-  });
-}
-
 std::string parent_folder(std::string_view path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string_view::npos) return {};
@@ -32,10 +24,18 @@ std::string without_trailing_slash(std::string_view folder) {
 
 }  // namespace
 
+void raise_windows(Scenario& scenario, std::int32_t pid) {
+  if (!scenario.windows) return;
+  std::ranges::stable_partition(*scenario.windows, [pid](const nlohmann::json& window) {
+    return window.is_object() && window.value("pid", nlohmann::json()) == pid;
+  });
+}
+
 std::vector<RunningApplication> SimulatedMac::running_applications() {
   std::lock_guard lock(state_->mutex);
   std::vector<RunningApplication> apps;
   for (const auto& app : state_->scenario.apps) apps.push_back(to_running_application(app));
+  sim::tick_launches(state_->scenario);
   return apps;
 }
 

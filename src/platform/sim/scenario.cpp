@@ -353,6 +353,8 @@ std::expected<void, std::string> section(Scenario& out, const std::string& key, 
       if (!error.is_string()) return problem(key, "must map targets to error texts");
       out.open_failures[target] = error.get<std::string>();
     }
+  } else if (key == "safari") {
+    OLVY_TRY(out.safari, sim::parse_safari_section(value));
   } else {
     return std::unexpected(fmt::format("The scenario has an unknown key \"{}\".", key));
   }
