@@ -5,6 +5,7 @@
 #include "claude_bridge/session_pool.hpp"
 #include "keychain/secret_store.hpp"
 #include "local/act/driving.hpp"
+#include "local/browser/registry.hpp"
 #include "local/jit/registry.hpp"
 #include "local/watch/commands.hpp"
 #include "workspace/ke_files.hpp"
@@ -15,6 +16,7 @@ namespace olvy_os::main {
 void provide_host_state(command::HostState& state) {
   state.provide<local::act::DrivingGate>();
   state.provide<local::jit::JitRegistry>();
+  state.provide<local::browser::BrowserState>();
   state.provide<keychain::SecretStore>(
       [] { return std::shared_ptr<keychain::SecretStore>(keychain::make_secret_service_store()); });
   state.provide<claude_bridge::SessionPool>();
