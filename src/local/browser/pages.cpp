@@ -104,16 +104,17 @@ void wait_for_launch(const command::App& app) {
   }
 }
 
-void seed(OwnerState& record, std::int64_t window, const std::string& owner,
+void seed(BrowserState& state, OwnerState& record, std::int64_t window, const std::string& owner,
           platform::Clock& clock) {
   record.window = window;
-  record.tabs = {TabEntry{new_handle(owner, clock), "about:blank"}};
+  record.tabs.clear();
+  record.tabs = {TabEntry{unused_handle(state, owner, clock), "about:blank"}};
 }
 
 // Leaves the owner with a live window, or answers why not. The caller holds
 // the registry's lock.
-std::expected<void, std::string> ensure_window(const command::App& app, OwnerState& record,
-                                               const std::string& owner) {
+std::expected<void, std::string> ensure_window(const command::App& app, BrowserState& state,
+                                               OwnerState& record, const std::string& owner) {
   auto& clock = app.machine().clock;
   if (record.window) {
     if (window_alive(app, *record.window)) return {};
@@ -128,7 +129,7 @@ std::expected<void, std::string> ensure_window(const command::App& app, OwnerSta
     auto adopted = osascript(app, adopt_script);
     if (!adopted) return std::unexpected(adopted.error());
     if (auto id = window_id_of(text::trim(*adopted))) {
-      seed(record, *id, owner, clock);
+      seed(state, record, *id, owner, clock);
       return {};
     }
   }
@@ -136,7 +137,7 @@ std::expected<void, std::string> ensure_window(const command::App& app, OwnerSta
   if (!made) return std::unexpected(made.error());
   auto id = window_id_of(*made);
   if (!id) return std::unexpected(std::string("Safari did not report a window id."));
-  seed(record, *id, owner, clock);
+  seed(state, record, *id, owner, clock);
   return {};
 }
 
@@ -216,10 +217,10 @@ std::expected<OpenResult, std::string> open_page(const command::App& app, const 
   // Held through every script below, the launch wait included.
   std::lock_guard lock(state.mutex);
   auto& record = state.owners[owner];
-  if (auto window = ensure_window(app, record, owner); !window)
+  if (auto window = ensure_window(app, state, record, owner); !window)
     return std::unexpected(window.error());
   const auto window = *record.window;
-  auto handle = new_handle(owner, app.machine().clock);
+  auto handle = unused_handle(state, owner, app.machine().clock);
   const bool reuse = record.tabs.size() == 1 && record.tabs.front().url == "about:blank";
   std::int64_t index = 1;
   std::string script = "on run argv\n tell application \"Safari\"\n";

@@ -17,15 +17,43 @@ void to_json(nlohmann::ordered_json& out, const TabEntry& tab) {
 
 BrowserState& browser_state(const command::App& app) { return app.state<BrowserState>(); }
 
-std::string new_handle(std::string_view owner, platform::Clock& clock) {
+namespace {
+
+std::string owner_part(std::string_view owner) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(owner.data()), owner.size(), digest);
+  return fmt::format("tab-{:02x}{:02x}{:02x}{:02x}-", digest[0], digest[1], digest[2], digest[3]);
+}
+
+unsigned long long nanos_since_epoch(platform::Clock& clock) {
   auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
                          clock.system_now().time_since_epoch())
                          .count();
-  auto nanos = since_epoch < 0 ? 0ULL : static_cast<unsigned long long>(since_epoch);
-  return fmt::format("tab-{:02x}{:02x}{:02x}{:02x}-{:x}", digest[0], digest[1], digest[2],
-                     digest[3], nanos);
+  return since_epoch < 0 ? 0ULL : static_cast<unsigned long long>(since_epoch);
+}
+
+bool held(const BrowserState& state, std::string_view handle) {
+  for (const auto& [owner, record] : state.owners) {
+    for (const auto& tab : record.tabs) {
+      if (tab.handle == handle) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string new_handle(std::string_view owner, platform::Clock& clock) {
+  return fmt::format("{}{:x}", owner_part(owner), nanos_since_epoch(clock));
+}
+
+std::string unused_handle(const BrowserState& state, std::string_view owner,
+                          platform::Clock& clock) {
+  const auto prefix = owner_part(owner);
+  for (auto nanos = nanos_since_epoch(clock);; ++nanos) {
+    auto handle = fmt::format("{}{:x}", prefix, nanos);
+    if (!held(state, handle)) return handle;
+  }
 }
 
 std::expected<ResolvedTab, std::string> resolve(const BrowserState& state,

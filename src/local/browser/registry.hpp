@@ -51,6 +51,12 @@ BrowserState& browser_state(const command::App& app);
 // nanoseconds since the Unix epoch in hex (0 before the epoch).
 std::string new_handle(std::string_view owner, platform::Clock& clock);
 
+// new_handle, its time moved on by a nanosecond at a time until no tab of the
+// registry holds it: two handles made within one tick of a coarse clock must
+// still differ. The caller holds the lock.
+std::string unused_handle(const BrowserState& state, std::string_view owner,
+                          platform::Clock& clock);
+
 struct ResolvedTab {
   std::string owner;
   std::int64_t window = 0;
