@@ -157,7 +157,8 @@ std::expected<Located, std::string> locate(BrowserState& state, std::string_view
 std::expected<void, std::string> check_tab_count(const command::App& app, const Located& at) {
   auto count = window_tab_count(app, at.tab.window);
   if (!count) return std::unexpected(count.error());
-  if (*count != static_cast<std::int64_t>(at.registered)) return std::unexpected(std::string(tab_gone));
+  if (*count != static_cast<std::int64_t>(at.registered))
+    return std::unexpected(std::string(tab_gone));
   return {};
 }
 
@@ -244,8 +245,7 @@ std::expected<OpenResult, std::string> open_page(const command::App& app, const 
                                         background ? " in the background" : " — front and center")};
 }
 
-std::expected<std::string, std::string> navigate(const command::App& app,
-                                                 const std::string& handle,
+std::expected<std::string, std::string> navigate(const command::App& app, const std::string& handle,
                                                  const std::string& url) {
   if (auto gate = app_gate(app, fmt::format("Going to {}", url)); !gate)
     return std::unexpected(gate.error());
@@ -291,8 +291,7 @@ std::expected<std::string, std::string> go_back(const command::App& app,
   return js_in_tab(app, at->tab.window, at->tab.tab_index, std::string(browser_js::go_back()));
 }
 
-std::expected<std::string, std::string> show_tab(const command::App& app,
-                                                 const std::string& handle,
+std::expected<std::string, std::string> show_tab(const command::App& app, const std::string& handle,
                                                  const std::optional<std::string>& owner) {
   if (auto gate = app_gate(app, "Showing a page"); !gate) return std::unexpected(gate.error());
   std::expected<Located, std::string> at;
@@ -321,8 +320,9 @@ std::expected<std::string, std::string> close_tab(const command::App& app,
   auto at = locate(state, handle);
   if (!at) return std::unexpected(at.error());
   if (auto checked = check_tab_count(app, *at); !checked) return std::unexpected(checked.error());
-  auto closed = osascript(app, fmt::format("tell application \"Safari\" to close tab {} of window id {}",
-                                           at->tab.tab_index, at->tab.window));
+  auto closed =
+      osascript(app, fmt::format("tell application \"Safari\" to close tab {} of window id {}",
+                                 at->tab.tab_index, at->tab.window));
   if (!closed) return std::unexpected(closed.error());
   auto& tabs = state.owners.at(at->tab.owner).tabs;
   tabs.erase(tabs.begin() + (at->tab.tab_index - 1));
@@ -408,7 +408,8 @@ std::expected<CurrentPage, std::string> current_page(const command::App& app) {
   std::string title = line_break == std::string::npos
                           ? std::string()
                           : std::string(text::trim(std::string_view(*read).substr(line_break + 1)));
-  if (url.empty()) return std::unexpected(fmt::format("{} has no page open in front.", browser->name));
+  if (url.empty())
+    return std::unexpected(fmt::format("{} has no page open in front.", browser->name));
   return CurrentPage{std::string(browser->name), url, title};
 }
 

@@ -27,15 +27,12 @@ std::expected<void, std::string> check_url(std::string_view url);
 std::expected<OpenResult, std::string> open_page(const command::App& app, const std::string& url,
                                                  bool background,
                                                  const std::optional<std::string>& owner);
-std::expected<std::string, std::string> navigate(const command::App& app,
-                                                 const std::string& handle,
+std::expected<std::string, std::string> navigate(const command::App& app, const std::string& handle,
                                                  const std::string& url);
 std::expected<std::string, std::string> wait_for_load(const command::App& app,
                                                       const std::string& handle);
-std::expected<std::string, std::string> go_back(const command::App& app,
-                                                const std::string& handle);
-std::expected<std::string, std::string> show_tab(const command::App& app,
-                                                 const std::string& handle,
+std::expected<std::string, std::string> go_back(const command::App& app, const std::string& handle);
+std::expected<std::string, std::string> show_tab(const command::App& app, const std::string& handle,
                                                  const std::optional<std::string>& owner);
 std::expected<std::string, std::string> close_tab(const command::App& app,
                                                   const std::string& handle);

@@ -14,7 +14,8 @@ void to_json(nlohmann::ordered_json& out, const OpenResult& value) {
 }
 
 void to_json(nlohmann::ordered_json& out, const CurrentPage& value) {
-  out = nlohmann::ordered_json{{"browser", value.browser}, {"url", value.url}, {"title", value.title}};
+  out = nlohmann::ordered_json{
+      {"browser", value.browser}, {"url", value.url}, {"title", value.title}};
 }
 
 void to_json(nlohmann::ordered_json& out, const MediaPlaying& value) {

@@ -15,7 +15,9 @@ void to_json(nlohmann::ordered_json& out, const TabEntry& tab) {
   out = nlohmann::ordered_json{{"handle", tab.handle}, {"url", tab.url}};
 }
 
-BrowserState& browser_state(const command::App& app) { return app.state<BrowserState>(); }
+BrowserState& browser_state(const command::App& app) {
+  return app.state<BrowserState>();
+}
 
 namespace {
 
@@ -26,9 +28,9 @@ std::string owner_part(std::string_view owner) {
 }
 
 unsigned long long nanos_since_epoch(platform::Clock& clock) {
-  auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         clock.system_now().time_since_epoch())
-                         .count();
+  auto since_epoch =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(clock.system_now().time_since_epoch())
+          .count();
   return since_epoch < 0 ? 0ULL : static_cast<unsigned long long>(since_epoch);
 }
 

@@ -65,8 +65,7 @@ struct ResolvedTab {
 
 // The tab holding `handle`, among the owners that have a window. The caller
 // holds the lock.
-std::expected<ResolvedTab, std::string> resolve(const BrowserState& state,
-                                                std::string_view handle);
+std::expected<ResolvedTab, std::string> resolve(const BrowserState& state, std::string_view handle);
 
 // The owner's tabs when `owner` is given and not empty (none for an unknown
 // owner), else every owner's. The caller holds the lock.

@@ -20,8 +20,8 @@ constexpr std::string_view log_target = "olvy_os::local::browser";
 std::string trim_end(std::string_view text) {
   auto trimmed = text::trim(text);
   if (trimmed.empty()) return {};
-  return std::string(text.substr(0, static_cast<std::size_t>(trimmed.data() + trimmed.size() -
-                                                             text.data())));
+  return std::string(
+      text.substr(0, static_cast<std::size_t>(trimmed.data() + trimmed.size() - text.data())));
 }
 
 }  // namespace
@@ -95,9 +95,9 @@ std::expected<std::int64_t, std::string> window_tab_count(const command::App& ap
 }
 
 bool window_alive(const command::App& app, std::int64_t window_id) {
-  return osascript(app,
-                   fmt::format("tell application \"Safari\" to return count of tabs of window id {}",
-                               window_id))
+  return osascript(
+             app, fmt::format("tell application \"Safari\" to return count of tabs of window id {}",
+                              window_id))
       .has_value();
 }
 

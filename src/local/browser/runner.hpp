@@ -31,9 +31,9 @@ std::expected<std::string, std::string> osascript(platform::ProcessRunner& runne
                                                   std::string_view program = osascript_program);
 
 // The same over the host's machine.
-std::expected<std::string, std::string> osascript(const command::App& app, std::string_view script,
-                                                  const std::optional<std::string>& argument =
-                                                      std::nullopt);
+std::expected<std::string, std::string> osascript(
+    const command::App& app, std::string_view script,
+    const std::optional<std::string>& argument = std::nullopt);
 
 // The sentence for a failed run whose standard error, trimmed, is `detail`.
 std::string scripting_error(std::string_view detail);

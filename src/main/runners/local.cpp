@@ -53,13 +53,17 @@ OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_request)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_status)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_calendar_settings)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_microphone_settings)
-OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_open_page, &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_open_page,
+                          &local::act::act_rails_check)
 OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_navigate, &local::act::act_rails_check)
-OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_wait_for_load, &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_wait_for_load,
+                          &local::act::act_rails_check)
 OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_go_back, &local::act::act_rails_check)
 OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_show_tab, &local::act::act_rails_check)
-OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_close_tab, &local::act::act_rails_check)
-OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_current_page, &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_close_tab,
+                          &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_current_page,
+                          &local::act::act_rails_check)
 OLVY_COMMAND_RUNNER(&local::browser::commands::browser_list_tabs)
 OLVY_COMMAND_RUNNER(&local::browser::commands::browser_media_playing)
 

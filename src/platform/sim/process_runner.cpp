@@ -99,9 +99,10 @@ std::expected<ProcessOutcome, std::string> SimulatedMac::run_process(
       run = sim::run_osascript(state_->scenario, request.arguments);
     }
     const auto& a = request.arguments;
-    journal_.record({{"kind", "osascript"},
-                     {"script", a.size() > 1 ? nlohmann::ordered_json(a[1]) : nlohmann::ordered_json()},
-                     {"argument", a.size() > 3 ? nlohmann::ordered_json(a[3]) : nlohmann::ordered_json()}});
+    journal_.record(
+        {{"kind", "osascript"},
+         {"script", a.size() > 1 ? nlohmann::ordered_json(a[1]) : nlohmann::ordered_json()},
+         {"argument", a.size() > 3 ? nlohmann::ordered_json(a[3]) : nlohmann::ordered_json()}});
     for (auto& effect : run.effects) journal_.record(std::move(effect));
     return run.outcome;
   }

@@ -26,7 +26,8 @@ constexpr std::string_view is_running = "return application \"Safari\" is runnin
 constexpr std::string_view launch = "tell application \"Safari\" to launch";
 constexpr std::string_view count_tabs =
     "tell application \"Safari\" to return count of tabs of window id {}";
-constexpr std::string_view close_tab = "tell application \"Safari\" to close tab {} of window id {}";
+constexpr std::string_view close_tab =
+    "tell application \"Safari\" to close tab {} of window id {}";
 constexpr std::string_view navigate =
     "on run argv\n tell application \"Safari\" to set URL of tab {} of window id {} to (item 1 of "
     "argv)\nend run";
@@ -132,7 +133,8 @@ std::optional<std::pair<OpenForm, Captures>> match_open(std::string_view script)
     for (bool front : {true, false}) {
       auto pattern = fmt::format("{}{}{}{}", open_head, reuse ? open_reuse : open_new_tab,
                                  front ? open_front : "", open_tail);
-      if (auto captured = match(script, pattern)) return std::pair{OpenForm{reuse, front}, *captured};
+      if (auto captured = match(script, pattern))
+        return std::pair{OpenForm{reuse, front}, *captured};
     }
   }
   return std::nullopt;
@@ -174,8 +176,8 @@ class Safari {
   // with a blank tab and reports itself launching for a few polls.
   std::expected<void, std::string> ensure_running() {
     if (app()) return {};
-    auto bundle = std::ranges::find(scenario_.installed, std::optional<std::string>(safari_bundle_id),
-                                    &SimBundle::bundle_id);
+    auto bundle = std::ranges::find(
+        scenario_.installed, std::optional<std::string>(safari_bundle_id), &SimBundle::bundle_id);
     if (bundle == scenario_.installed.end())
       return std::unexpected(std::string("Can't get application \"Safari\". (-1728)"));
     std::int32_t pid = 1000;
@@ -209,7 +211,8 @@ class Safari {
   std::expected<SafariWindow*, std::string> window(std::int64_t id) {
     auto found = std::ranges::find(model_.windows, id, &SafariWindow::id);
     if (found == model_.windows.end())
-      return std::unexpected(fmt::format("Safari got an error: Can't get window id {}. (-1728)", id));
+      return std::unexpected(
+          fmt::format("Safari got an error: Can't get window id {}. (-1728)", id));
     return &*found;
   }
 
@@ -236,7 +239,8 @@ class Safari {
     tab.playing = shown.playing;
   }
 
-  ProcessOutcome run(std::string_view kind, const Captures& c, const std::optional<std::string>& arg);
+  ProcessOutcome run(std::string_view kind, const Captures& c,
+                     const std::optional<std::string>& arg);
   ProcessOutcome open_script(const OpenForm& form, const Captures& c, const std::string& url);
 
  private:
@@ -250,7 +254,8 @@ class Safari {
 
 ProcessOutcome Safari::run_javascript(SafariTab& tab, const std::string& script) {
   if (script == page_scripts::load_state) {
-    nlohmann::ordered_json state{{"ready", tab.ready_state}, {"title", tab.title}, {"url", tab.url}};
+    nlohmann::ordered_json state{
+        {"ready", tab.ready_state}, {"title", tab.title}, {"url", tab.url}};
     return printed(state.dump());
   }
   if (script == page_scripts::go_back) {
@@ -280,7 +285,8 @@ ProcessOutcome Safari::run_javascript(SafariTab& tab, const std::string& script)
 
 ProcessOutcome Safari::current_page(const std::string& name) {
   if (name != "Safari")
-    return execution_error(fmt::format("Can't get front window of application \"{}\". (-1728)", name));
+    return execution_error(
+        fmt::format("Can't get front window of application \"{}\". (-1728)", name));
   if (model_.windows.empty())
     return execution_error("Safari got an error: Can't get window 1. Invalid index. (-1719)");
   auto& front = model_.windows.front();
@@ -290,7 +296,8 @@ ProcessOutcome Safari::current_page(const std::string& name) {
   return printed(fmt::format("{}\n{}", current.url, current.title));
 }
 
-ProcessOutcome Safari::open_script(const OpenForm& form, const Captures& c, const std::string& url) {
+ProcessOutcome Safari::open_script(const OpenForm& form, const Captures& c,
+                                   const std::string& url) {
   auto window_id = c.numbers[0];
   auto found = window(window_id);
   if (!found) return execution_error(found.error());
@@ -317,7 +324,9 @@ ProcessOutcome Safari::bring_forward(std::int64_t v, std::int64_t w, std::int64_
   if (!holder) return execution_error(holder.error());
   auto chosen = tab(u, t);
   if (!chosen) return execution_error(chosen.error());
-  if (u != w) return execution_error("Safari got an error: Can't set current tab to a tab of another window. (-10006)");
+  if (u != w)
+    return execution_error(
+        "Safari got an error: Can't set current tab to a tab of another window. (-10006)");
   (*holder)->current_tab = static_cast<std::size_t>(t);
   activate();
   return printed("");
@@ -358,8 +367,7 @@ ProcessOutcome Safari::run(std::string_view kind, const Captures& c,
     if (!found) return execution_error(found.error());
     return run_javascript(**found, *arg);
   }
-  if (kind == "show")
-    return bring_forward(c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]);
+  if (kind == "show") return bring_forward(c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]);
   if (kind == "adopt") {
     for (auto& w : model_.windows) {
       if (w.tabs.size() != 1) continue;
@@ -391,18 +399,25 @@ struct Recognised {
 
 std::optional<Recognised> recognise(std::string_view script) {
   const std::pair<const char*, std::string_view> fixed[] = {
-      {"get_name", get_name},     {"is_running", is_running},
-      {"launch", launch},         {"count_tabs", count_tabs},
-      {"close", close_tab},       {"navigate", navigate},
-      {"javascript", javascript}, {"show", show_tab},
-      {"adopt", adopt},           {"new_window", new_window},
-      {"current_page", current_page_safari}, {"current_page", current_page_chromium}};
+      {"get_name", get_name},
+      {"is_running", is_running},
+      {"launch", launch},
+      {"count_tabs", count_tabs},
+      {"close", close_tab},
+      {"navigate", navigate},
+      {"javascript", javascript},
+      {"show", show_tab},
+      {"adopt", adopt},
+      {"new_window", new_window},
+      {"current_page", current_page_safari},
+      {"current_page", current_page_chromium}};
   for (const auto& [kind, pattern] : fixed) {
     if (auto captured = match(script, pattern)) {
       return Recognised{kind, *captured, std::nullopt, pattern.starts_with("on run argv")};
     }
   }
-  if (auto opened = match_open(script)) return Recognised{"open", opened->second, opened->first, true};
+  if (auto opened = match_open(script))
+    return Recognised{"open", opened->second, opened->first, true};
   return std::nullopt;
 }
 
@@ -467,9 +482,11 @@ std::expected<bool, std::string> flag_of(const json& value, std::string_view at)
 std::expected<std::int64_t, std::string> whole_of(const json& value, std::string_view at,
                                                   std::int64_t low, std::int64_t high) {
   if (!value.is_number_integer() ||
-      (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)) ||
+      (value.is_number_unsigned() &&
+       value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)) ||
       value.get<std::int64_t>() < low || value.get<std::int64_t>() > high) {
-    return std::unexpected(problem_at(at, fmt::format("must be a whole number from {} to {}", low, high)));
+    return std::unexpected(
+        problem_at(at, fmt::format("must be a whole number from {} to {}", low, high)));
   }
   return value.get<std::int64_t>();
 }
@@ -503,7 +520,8 @@ std::expected<SafariTab, std::string> tab_of(const json& value, const std::strin
     out.ready_state = *state;
   }
   if (value.contains("history")) {
-    if (!value["history"].is_array()) return std::unexpected(problem_at(at + ".history", "must be a list"));
+    if (!value["history"].is_array())
+      return std::unexpected(problem_at(at + ".history", "must be a list"));
     for (std::size_t i = 0; i < value["history"].size(); ++i) {
       auto url = text_of(value["history"][i], fmt::format("{}.history[{}]", at, i));
       if (!url) return std::unexpected(url.error());
@@ -527,14 +545,16 @@ std::expected<SafariWindow, std::string> window_of(const json& value, const std:
   if (!id) return std::unexpected(id.error());
   out.id = *id;
   if (value.contains("tabs")) {
-    if (!value["tabs"].is_array()) return std::unexpected(problem_at(at + ".tabs", "must be a list"));
+    if (!value["tabs"].is_array())
+      return std::unexpected(problem_at(at + ".tabs", "must be a list"));
     for (std::size_t i = 0; i < value["tabs"].size(); ++i) {
       auto tab = tab_of(value["tabs"][i], fmt::format("{}.tabs[{}]", at, i));
       if (!tab) return std::unexpected(tab.error());
       out.tabs.push_back(std::move(*tab));
     }
   }
-  if (out.tabs.empty()) return std::unexpected(problem_at(at + ".tabs", "must hold at least one tab"));
+  if (out.tabs.empty())
+    return std::unexpected(problem_at(at + ".tabs", "must hold at least one tab"));
   if (value.contains("current_tab")) {
     auto current = whole_of(value["current_tab"], at + ".current_tab", 1,
                             static_cast<std::int64_t>(out.tabs.size()));
@@ -571,7 +591,8 @@ std::expected<SafariPage, std::string> page_of(const json& value, const std::str
   return out;
 }
 
-std::expected<SafariScriptAnswer, std::string> failure_of(const json& value, const std::string& at) {
+std::expected<SafariScriptAnswer, std::string> failure_of(const json& value,
+                                                          const std::string& at) {
   if (auto keys = only(value, at, {"status", "stdout", "stderr"}); !keys)
     return std::unexpected(keys.error());
   SafariScriptAnswer out;
@@ -580,7 +601,8 @@ std::expected<SafariScriptAnswer, std::string> failure_of(const json& value, con
     if (!status) return std::unexpected(status.error());
     out.status = static_cast<int>(*status);
   }
-  for (auto [key, slot] : {std::pair{"stdout", &out.standard_output}, {"stderr", &out.standard_error}}) {
+  for (auto [key, slot] :
+       {std::pair{"stdout", &out.standard_output}, {"stderr", &out.standard_error}}) {
     if (!value.contains(key)) continue;
     auto read = text_of(value[key], fmt::format("{}.{}", at, key));
     if (!read) return std::unexpected(read.error());
@@ -626,8 +648,9 @@ std::expected<SafariModel, std::string> parse_safari_section(const nlohmann::jso
       return std::unexpected(problem_at("safari.failures", "must map kinds of script to answers"));
     for (const auto& [kind, failure] : value["failures"].items()) {
       auto at = fmt::format("safari.failures[\"{}\"]", kind);
-      if (std::ranges::find(safari_script_kinds, kind, [](const char* k) { return std::string(k); }) ==
-          std::end(safari_script_kinds)) {
+      if (std::ranges::find(safari_script_kinds, kind, [](const char* k) {
+            return std::string(k);
+          }) == std::end(safari_script_kinds)) {
         return std::unexpected(problem_at(at, "is not a kind of script"));
       }
       auto read = failure_of(failure, at);

@@ -66,8 +66,8 @@ struct SafariModel {
 
 // The kinds of script, as the "failures" section names them.
 inline constexpr const char* safari_script_kinds[] = {
-    "get_name", "is_running", "launch", "adopt",   "new_window", "open",
-    "navigate", "javascript", "count_tabs", "show", "close",     "current_page"};
+    "get_name", "is_running", "launch",     "adopt", "new_window", "open",
+    "navigate", "javascript", "count_tabs", "show",  "close",      "current_page"};
 
 std::expected<SafariModel, std::string> parse_safari_section(const nlohmann::json& value);
 

@@ -56,8 +56,8 @@ class SafariHost {
   }
 
   std::string open(const std::string& url, bool background = false, std::string owner = "") {
-    auto answer = call("browser_open_page",
-                       {{"url", url}, {"background", background}, {"owner", owner}});
+    auto answer =
+        call("browser_open_page", {{"url", url}, {"background", background}, {"owner", owner}});
     EXPECT_TRUE(answer.has_value()) << url << ": " << answer.error();
     return answer ? (*answer)["handle"].get<std::string>() : "";
   }
@@ -73,8 +73,7 @@ class SafariHost {
   std::vector<std::string> tab_urls(std::size_t window = 0) const {
     std::vector<std::string> urls;
     const auto scenario = host.mac->scenario();
-    for (const auto& tab : scenario.safari.windows.at(window).tabs)
-      urls.push_back(tab.url);
+    for (const auto& tab : scenario.safari.windows.at(window).tabs) urls.push_back(tab.url);
     return urls;
   }
 
@@ -87,8 +86,8 @@ const std::string new_window_first_line = "tell application \"Safari\"\nif not r
 
 TEST(SafariOpenPage, OpensANewWindowThenAddsATabInTheBackground) {
   SafariHost safari;
-  auto first = safari.call("browser_open_page",
-                           {{"url", "https://example.test/a"}, {"background", false}});
+  auto first =
+      safari.call("browser_open_page", {{"url", "https://example.test/a"}, {"background", false}});
   ASSERT_TRUE(first.has_value()) << first.error();
   EXPECT_TRUE((*first)["handle"].get<std::string>().starts_with("tab-e3b0c442-")) << *first;
   EXPECT_EQ((*first)["result"], "Opened https://example.test/a — front and center");
@@ -99,27 +98,29 @@ TEST(SafariOpenPage, OpensANewWindowThenAddsATabInTheBackground) {
   EXPECT_EQ(runs[0].first, "return application \"Safari\" is running");
   EXPECT_TRUE(runs[1].first.starts_with(new_window_first_line)) << runs[1].first;
   EXPECT_TRUE(runs[1].second.is_null());
-  EXPECT_EQ(runs[2].first,
-            "on run argv\n tell application \"Safari\"\n set URL of tab 1 of window id 2 to (item 1 "
-            "of argv)\n set visible of window id 2 to true\n set current tab of window id 2 to tab "
-            "1 of window id 2\n activate\n end tell\nend run");
+  EXPECT_EQ(
+      runs[2].first,
+      "on run argv\n tell application \"Safari\"\n set URL of tab 1 of window id 2 to (item 1 "
+      "of argv)\n set visible of window id 2 to true\n set current tab of window id 2 to tab "
+      "1 of window id 2\n activate\n end tell\nend run");
   EXPECT_EQ(runs[2].second, "https://example.test/a");
   EXPECT_EQ(safari.host.mac->scenario().frontmost_pid, 303);
 
   safari.host.mac->journal().clear();
-  auto second = safari.call("browser_open_page",
-                            {{"url", "https://example.test/b"}, {"background", true}});
+  auto second =
+      safari.call("browser_open_page", {{"url", "https://example.test/b"}, {"background", true}});
   ASSERT_TRUE(second.has_value()) << second.error();
   EXPECT_EQ((*second)["result"], "Opened https://example.test/b in the background");
   EXPECT_NE((*second)["handle"], (*first)["handle"]);
   runs = safari.scripts();
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].first, "tell application \"Safari\" to return count of tabs of window id 2");
-  EXPECT_EQ(runs[1].first,
-            "on run argv\n tell application \"Safari\"\n make new tab at end of tabs of window id 2 "
-            "with properties {URL:(item 1 of argv)}\n end tell\nend run");
-  EXPECT_EQ(safari.tab_urls(), (std::vector<std::string>{"https://example.test/a",
-                                                         "https://example.test/b"}));
+  EXPECT_EQ(
+      runs[1].first,
+      "on run argv\n tell application \"Safari\"\n make new tab at end of tabs of window id 2 "
+      "with properties {URL:(item 1 of argv)}\n end tell\nend run");
+  EXPECT_EQ(safari.tab_urls(),
+            (std::vector<std::string>{"https://example.test/a", "https://example.test/b"}));
   EXPECT_EQ(safari.host.mac->scenario().safari.windows.front().current_tab, 1u);
 
   auto listed = safari.call("browser_list_tabs");
@@ -162,16 +163,18 @@ TEST(SafariOpenPage, LaunchesSafariWaitsForItAndAdoptsItsBlankWindow) {
                      {"safari", {{"windows", json::array()}, {"launch_polls", 3}}}});
   auto slept_before = safari.clock.slept();
   // The first open's page script fails, so the adopted window's seed tab stays.
-  ASSERT_TRUE(safari.host.mac->apply({{"safari", {{"launch_polls", 3},
-                                                  {"failures", {{"open", {{"stderr", "no"}}}}}}}}));
-  auto failed = safari.call("browser_open_page", {{"url", "https://example.test/a"}, {"background", false}});
+  ASSERT_TRUE(safari.host.mac->apply(
+      {{"safari", {{"launch_polls", 3}, {"failures", {{"open", {{"stderr", "no"}}}}}}}}));
+  auto failed =
+      safari.call("browser_open_page", {{"url", "https://example.test/a"}, {"background", false}});
   EXPECT_EQ(error_of(failed), "Safari scripting error: no");
   auto runs = safari.scripts();
   ASSERT_EQ(runs.size(), 4u);
   EXPECT_EQ(runs[0].first, "return application \"Safari\" is running");
   EXPECT_EQ(runs[1].first, "tell application \"Safari\" to launch");
   EXPECT_TRUE(runs[2].first.starts_with("tell application \"Safari\"\nrepeat with w in windows"));
-  EXPECT_TRUE(runs[3].first.starts_with("on run argv\n tell application \"Safari\"\n set URL of tab 1"));
+  EXPECT_TRUE(
+      runs[3].first.starts_with("on run argv\n tell application \"Safari\"\n set URL of tab 1"));
   // Three polls see it launching, the fourth finished: 3 × 100 ms, then 300 ms.
   EXPECT_EQ(safari.clock.slept() - slept_before, 600ms);
   auto launched = safari.host.mac->journal().entries_of_kind("launch");
@@ -184,13 +187,17 @@ TEST(SafariOpenPage, LaunchesSafariWaitsForItAndAdoptsItsBlankWindow) {
 
   // Safari answers again: the next open reuses the adopted window's seed tab.
   safari.host.mac->journal().clear();
-  ASSERT_TRUE(safari.host.mac->apply({{"safari", {{"windows", json::array({{{"id", 1}, {"tabs", json::array({{{"url", "about:blank"}}})}}})}}}}));
+  ASSERT_TRUE(safari.host.mac->apply(
+      {{"safari",
+        {{"windows",
+          json::array({{{"id", 1}, {"tabs", json::array({{{"url", "about:blank"}}})}}})}}}}));
   auto handle = safari.open("https://example.test/a");
   EXPECT_NE(handle, (*seed)[0]["handle"].get<std::string>());
   EXPECT_EQ(safari.tab_urls(), (std::vector<std::string>{"https://example.test/a"}));
   auto listed = safari.call("browser_list_tabs");
   ASSERT_TRUE(listed.has_value());
-  EXPECT_EQ(*listed, (nlohmann::ordered_json{{{"handle", handle}, {"url", "https://example.test/a"}}}));
+  EXPECT_EQ(*listed,
+            (nlohmann::ordered_json{{{"handle", handle}, {"url", "https://example.test/a"}}}));
 }
 
 TEST(SafariTabs, ClosingTheFirstOfThreeMovesTheOthersDown) {
@@ -199,8 +206,8 @@ TEST(SafariTabs, ClosingTheFirstOfThreeMovesTheOthersDown) {
   auto b = safari.open("https://example.test/b", true);
   auto c = safari.open("https://example.test/c", true);
   EXPECT_EQ(safari.ok_text("browser_close_tab", {{"handle", a}}), "Closed.");
-  EXPECT_EQ(safari.tab_urls(), (std::vector<std::string>{"https://example.test/b",
-                                                         "https://example.test/c"}));
+  EXPECT_EQ(safari.tab_urls(),
+            (std::vector<std::string>{"https://example.test/b", "https://example.test/c"}));
   {
     auto& state = browser_state(safari.host.app);
     std::lock_guard lock(state.mutex);
@@ -211,8 +218,8 @@ TEST(SafariTabs, ClosingTheFirstOfThreeMovesTheOthersDown) {
   // Navigating c reaches Safari's second tab.
   EXPECT_EQ(safari.ok_text("browser_navigate", {{"handle", c}, {"url", "https://example.test/d"}}),
             "Navigating.");
-  EXPECT_EQ(safari.tab_urls(), (std::vector<std::string>{"https://example.test/b",
-                                                         "https://example.test/d"}));
+  EXPECT_EQ(safari.tab_urls(),
+            (std::vector<std::string>{"https://example.test/b", "https://example.test/d"}));
 }
 
 TEST(SafariTabs, ATabTheUserAddedMakesIndexedCommandsRefuse) {
@@ -229,8 +236,7 @@ TEST(SafariTabs, ATabTheUserAddedMakesIndexedCommandsRefuse) {
   ASSERT_EQ(safari.host.mac->run_process(user)->exit_code, 0);
   safari.host.mac->journal().clear();
 
-  for (const auto& [command, args] :
-       std::vector<std::pair<std::string, json>>{
+  for (const auto& [command, args] : std::vector<std::pair<std::string, json>>{
            {"browser_navigate", {{"handle", b}, {"url", "https://example.test/x"}}},
            {"browser_wait_for_load", {{"handle", a}}},
            {"browser_go_back", {{"handle", a}}},
@@ -240,18 +246,19 @@ TEST(SafariTabs, ATabTheUserAddedMakesIndexedCommandsRefuse) {
   }
   // Only tab counts were read: nothing was loaded, shown or closed.
   for (const auto& [script, argument] : safari.scripts())
-    EXPECT_TRUE(script.starts_with("tell application \"Safari\" to return count of tabs")) << script;
-  EXPECT_EQ(safari.tab_urls(), (std::vector<std::string>{"https://example.test/a",
-                                                         "https://example.test/b",
-                                                         "https://elsewhere.test/"}));
+    EXPECT_TRUE(script.starts_with("tell application \"Safari\" to return count of tabs"))
+        << script;
+  EXPECT_EQ(safari.tab_urls(),
+            (std::vector<std::string>{"https://example.test/a", "https://example.test/b",
+                                      "https://elsewhere.test/"}));
 }
 
 TEST(SafariTabs, WaitForLoadAnswersTheLastStateAfterTwentySeconds) {
-  SafariHost safari(json{
-      {"safari",
-       {{"pages",
-         {{"https://slow.test/", {{"title", "Slow"}, {"ready_state", "loading"}}},
-          {"https://fast.test/", {{"title", "Fast"}}}}}}}});
+  SafariHost safari(
+      json{{"safari",
+            {{"pages",
+              {{"https://slow.test/", {{"title", "Slow"}, {"ready_state", "loading"}}},
+               {"https://fast.test/", {{"title", "Fast"}}}}}}}});
   auto slow = safari.open("https://slow.test/", true);
   auto fast = safari.open("https://fast.test/", true);
   auto before = safari.clock.slept();
@@ -269,8 +276,9 @@ TEST(SafariTabs, WaitForLoadAnswersTheLastStateAfterTwentySeconds) {
 TEST(SafariTabs, GoBackShowAndOwners) {
   SafariHost safari;
   auto mine = safari.open("https://example.test/a", true, "juno");
-  EXPECT_EQ(safari.ok_text("browser_navigate", {{"handle", mine}, {"url", "https://example.test/b"}}),
-            "Navigating.");
+  EXPECT_EQ(
+      safari.ok_text("browser_navigate", {{"handle", mine}, {"url", "https://example.test/b"}}),
+      "Navigating.");
   auto back = json::parse(safari.ok_text("browser_go_back", {{"handle", mine}}));
   EXPECT_EQ(back["from"], "https://example.test/b");
   EXPECT_EQ(safari.tab_urls(), (std::vector<std::string>{"https://example.test/a"}));
@@ -287,7 +295,8 @@ TEST(SafariTabs, GoBackShowAndOwners) {
   auto other = safari.open("https://example.test/c", true, "iris");
   auto listed = safari.call("browser_list_tabs", {{"owner", "iris"}});
   ASSERT_TRUE(listed.has_value());
-  EXPECT_EQ(*listed, (nlohmann::ordered_json{{{"handle", other}, {"url", "https://example.test/c"}}}));
+  EXPECT_EQ(*listed,
+            (nlohmann::ordered_json{{{"handle", other}, {"url", "https://example.test/c"}}}));
   EXPECT_EQ(safari.call("browser_list_tabs", {{"owner", ""}})->size(), 2u);
   EXPECT_EQ(safari.host.mac->scenario().safari.windows.size(), 3u);  // the user's and two of ours
 }
@@ -315,14 +324,15 @@ TEST(SafariMedia, AnEmptyRegistryRunsNoScript) {
 }
 
 TEST(SafariMedia, NamesTheFirstRegisteredTabThatPlays) {
-  SafariHost safari(
-      json{{"safari", {{"pages", {{"https://tune.test/", {{"title", "Tune"}, {"playing", true}}}}}}}});
+  SafariHost safari(json{
+      {"safari", {{"pages", {{"https://tune.test/", {{"title", "Tune"}, {"playing", true}}}}}}}});
   safari.open("https://quiet.test/", true, "juno");
   auto playing = safari.open("https://tune.test/", true, "juno");
   auto answer = safari.call("browser_media_playing");
   ASSERT_TRUE(answer.has_value()) << answer.error();
-  EXPECT_EQ(*answer, (nlohmann::ordered_json{
-                         {"playing", true}, {"owner", "juno"}, {"handle", playing}, {"title", "Tune"}}));
+  EXPECT_EQ(*answer,
+            (nlohmann::ordered_json{
+                {"playing", true}, {"owner", "juno"}, {"handle", playing}, {"title", "Tune"}}));
 }
 
 TEST(SafariCurrentPage, ReadsTheFrontBrowserOrNamesTheAppInFront) {
@@ -337,7 +347,8 @@ TEST(SafariCurrentPage, ReadsTheFrontBrowserOrNamesTheAppInFront) {
             R"({"browser":"Safari","url":"https://example.com/","title":"Example Domain"})");
 
   ASSERT_TRUE(safari.host.mac->apply(
-      {{"safari", {{"windows", json::array({{{"id", 4}, {"tabs", json::array({json::object()})}}})}}}}));
+      {{"safari",
+        {{"windows", json::array({{{"id", 4}, {"tabs", json::array({json::object()})}}})}}}}));
   EXPECT_EQ(error_of(safari.call("browser_current_page")), "Safari has no page open in front.");
 }
 
@@ -347,9 +358,12 @@ TEST(SafariAutomation, TheProbePassesTheRunnersSentenceOn) {
   EXPECT_TRUE(window_alive(safari.host.app, 1));
   ASSERT_TRUE(safari.host.mac->apply(
       {{"safari",
-        {{"windows", json::array({{{"id", 1}, {"tabs", json::array({{{"url", "https://example.com/"}}})}}})},
+        {{"windows",
+          json::array({{{"id", 1}, {"tabs", json::array({{{"url", "https://example.com/"}}})}}})},
          {"failures",
-          {{"get_name", {{"stderr", "execution error: Not authorized to send Apple events to Safari. (-1743)"}}},
+          {{"get_name",
+            {{"stderr",
+              "execution error: Not authorized to send Apple events to Safari. (-1743)"}}},
            {"count_tabs", {{"stderr", "execution error: (-1743)"}}}}}}}}));
   EXPECT_EQ(error_of(ensure_automation(safari.host.app)),
             "The user told macOS not to let Olvy OS control Safari, so pages cannot be driven. "

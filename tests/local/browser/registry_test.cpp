@@ -34,9 +34,10 @@ std::unique_ptr<BrowserState> registry(
 }
 
 TEST(Resolve, FindsAHandleInWhicheverOwnerHoldsIt) {
-  auto state = registry({{"juno", {7, {{"tab-a", "https://a.test/"}, {"tab-b", "https://b.test/"}}}},
-                         {"", {9, {{"tab-c", "https://c.test/"}}}},
-                         {"gone", {std::nullopt, {}}}});
+  auto state =
+      registry({{"juno", {7, {{"tab-a", "https://a.test/"}, {"tab-b", "https://b.test/"}}}},
+                {"", {9, {{"tab-c", "https://c.test/"}}}},
+                {"gone", {std::nullopt, {}}}});
   struct Case {
     const char* handle;
     std::expected<std::tuple<std::string, std::int64_t, std::int64_t>, std::string> found;

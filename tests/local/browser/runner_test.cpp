@@ -50,8 +50,9 @@ TEST(ScriptingError, TheFirstMatchingRowNamesTheFailure) {
        "3 of window 2 (-1728))"},
       {"Can't get document 1. (-1728)", "Safari scripting error: Can't get document 1. (-1728)"},
       // The tests are case-sensitive.
-      {"allow javascript from apple events; Not Allowed", "Safari scripting error: allow "
-                                                          "javascript from apple events; Not Allowed"},
+      {"allow javascript from apple events; Not Allowed",
+       "Safari scripting error: allow "
+       "javascript from apple events; Not Allowed"},
       {"", "Safari scripting error: "},
   };
   for (const auto& c : cases) EXPECT_EQ(scripting_error(c.detail), c.sentence) << c.detail;
@@ -68,12 +69,12 @@ class RealOsascript : public ::testing::Test {
 
   // The built-in machine with Safari's answer to "get name" replaced.
   void answer_get_name(const json& answer) {
-    olvy_os::testing::write_file(dir_ / "scenario.json",
-                                 json{{"apps", json::array({{{"pid", 303},
-                                                             {"name", "Safari"},
-                                                             {"bundle_id", "com.apple.Safari"}}})},
-                                      {"safari", {{"failures", {{"get_name", answer}}}}}}
-                                     .dump());
+    olvy_os::testing::write_file(
+        dir_ / "scenario.json",
+        json{{"apps",
+              json::array({{{"pid", 303}, {"name", "Safari"}, {"bundle_id", "com.apple.Safari"}}})},
+             {"safari", {{"failures", {{"get_name", answer}}}}}}
+            .dump());
   }
 
   std::expected<std::string, std::string> get_name(std::string_view program = stand_in()) {
@@ -120,7 +121,8 @@ TEST_F(RealOsascript, KeepsLeadingWhiteSpaceAndDropsTrailing) {
 TEST_F(RealOsascript, AnswersTheSimulatedSafariAndRefusesUnknownScripts) {
   scenario_.unset();  // the built-in machine
   EXPECT_EQ(get_name().value_or("failed"), "Safari");
-  auto unknown = osascript(runner_, "tell application \"Safari\" to quit", std::nullopt, stand_in());
+  auto unknown =
+      osascript(runner_, "tell application \"Safari\" to quit", std::nullopt, stand_in());
   EXPECT_EQ(error_of(unknown), "Safari scripting error: unknown script");
   // The argument reaches the script as one item, however it looks.
   auto navigated = osascript(runner_,

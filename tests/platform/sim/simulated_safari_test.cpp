@@ -24,7 +24,8 @@ ProcessOutcome osascript(SimulatedMac& mac, const std::string& script,
 
 const std::string count_tabs = "tell application \"Safari\" to return count of tabs of window id ";
 const std::string load_state =
-    "JSON.stringify({ ready: document.readyState, title: document.title, url: String(location.href) "
+    "JSON.stringify({ ready: document.readyState, title: document.title, url: "
+    "String(location.href) "
     "})";
 
 std::string in_tab(int tab, int window) {
@@ -48,14 +49,15 @@ TEST(SimulatedSafari, RefusesAnyOtherScriptAndJournalsEveryRun) {
   mac.journal().clear();
   for (const std::string& script : std::vector<std::string>{
            "tell application \"Safari\" to quit", count_tabs + "x", count_tabs + "1 ",
-        "tell application \"Safari\" to GET NAME", "do shell script \"rm -rf ~\""}) {
+           "tell application \"Safari\" to GET NAME", "do shell script \"rm -rf ~\""}) {
     auto run = osascript(mac, script);
     EXPECT_EQ(run.exit_code, 1) << script;
     EXPECT_EQ(run.standard_error, "unknown script\n") << script;
   }
   auto with_argument = osascript(mac, in_tab(1, 1), load_state);
-  EXPECT_EQ(with_argument.standard_output,
-            "{\"ready\":\"complete\",\"title\":\"Example Domain\",\"url\":\"https://example.com/\"}\n");
+  EXPECT_EQ(
+      with_argument.standard_output,
+      "{\"ready\":\"complete\",\"title\":\"Example Domain\",\"url\":\"https://example.com/\"}\n");
   auto entries = mac.journal().entries_of_kind("osascript");
   ASSERT_EQ(entries.size(), 6u);
   const nlohmann::ordered_json first{{"seq", entries[0]["seq"]},
@@ -68,9 +70,10 @@ TEST(SimulatedSafari, RefusesAnyOtherScriptAndJournalsEveryRun) {
 
 TEST(SimulatedSafari, LaunchesAnInstalledSafariThatFinishesAfterItsPolls) {
   auto mac = simulated_mac({{"apps", json::array()},
-                            {"installed", {{{"path", "/Applications/Safari.app"},
-                                            {"bundle_id", "com.apple.Safari"},
-                                            {"signature", "apple"}}}},
+                            {"installed",
+                             {{{"path", "/Applications/Safari.app"},
+                               {"bundle_id", "com.apple.Safari"},
+                               {"signature", "apple"}}}},
                             {"safari", {{"launch_polls", 2}}}});
   EXPECT_EQ(osascript(*mac, "return application \"Safari\" is running").standard_output, "false\n");
   EXPECT_TRUE(mac->running_applications().empty());
@@ -79,16 +82,18 @@ TEST(SimulatedSafari, LaunchesAnInstalledSafariThatFinishesAfterItsPolls) {
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0]["path"], "/Applications/Safari.app");
   std::vector<bool> finished;
-  for (int i = 0; i < 4; ++i) finished.push_back(mac->running_applications().at(0).finished_launching);
+  for (int i = 0; i < 4; ++i)
+    finished.push_back(mac->running_applications().at(0).finished_launching);
   EXPECT_EQ(finished, (std::vector<bool>{false, false, true, true}));
   // Its one window shows a blank tab, which the adopt script takes.
-  auto adopted = osascript(*mac,
-                           "tell application \"Safari\"\nrepeat with w in windows\nif (count of tabs "
-                           "of w) is 1 then\nset u to URL of tab 1 of w\nif u is missing value or u "
-                           "is \"about:blank\" or u starts with \"favorites://\" then\nset adoptId "
-                           "to id of w\nset URL of tab 1 of window id adoptId to \"about:blank\"\nset "
-                           "visible of window id adoptId to true\nreturn adoptId\nend if\nend "
-                           "if\nend repeat\nreturn \"\"\nend tell");
+  auto adopted =
+      osascript(*mac,
+                "tell application \"Safari\"\nrepeat with w in windows\nif (count of tabs "
+                "of w) is 1 then\nset u to URL of tab 1 of w\nif u is missing value or u "
+                "is \"about:blank\" or u starts with \"favorites://\" then\nset adoptId "
+                "to id of w\nset URL of tab 1 of window id adoptId to \"about:blank\"\nset "
+                "visible of window id adoptId to true\nreturn adoptId\nend if\nend "
+                "if\nend repeat\nreturn \"\"\nend tell");
   EXPECT_EQ(adopted.standard_output, "1\n");
   EXPECT_EQ(mac->scenario().safari.windows.at(0).tabs.at(0).url, "about:blank");
 }
@@ -135,9 +140,10 @@ TEST(SimulatedSafari, PageScriptsReadTheTabAndGoBack) {
 
 TEST(SimulatedSafari, InjectedFailuresAnswerInsteadAndChangeNothing) {
   SimulatedMac mac(default_scenario());
-  ASSERT_TRUE(mac.apply({{"safari",
-                          {{"windows", {{{"id", 1}, {"tabs", {{{"url", "https://a.test/"}}}}}}},
-                           {"failures", {{"close", {{"status", 2}, {"stderr", "nope (-1743)"}}}}}}}}));
+  ASSERT_TRUE(
+      mac.apply({{"safari",
+                  {{"windows", {{{"id", 1}, {"tabs", {{{"url", "https://a.test/"}}}}}}},
+                   {"failures", {{"close", {{"status", 2}, {"stderr", "nope (-1743)"}}}}}}}}));
   auto closed = osascript(mac, "tell application \"Safari\" to close tab 1 of window id 1");
   EXPECT_EQ(closed.exit_code, 2);
   EXPECT_EQ(closed.standard_error, "nope (-1743)");
@@ -151,10 +157,12 @@ TEST(SimulatedSafari, TheSectionNamesItsFirstProblem) {
   };
   const Case cases[] = {
       {{{"tabs", json::array()}}, "The scenario's safari has an unknown key \"tabs\"."},
-      {{{"windows", {{{"tabs", {json::object()}}}}}}, "The scenario's safari.windows[0] has no \"id\"."},
+      {{{"windows", {{{"tabs", {json::object()}}}}}},
+       "The scenario's safari.windows[0] has no \"id\"."},
       {{{"windows", {{{"id", 1}, {"tabs", json::array()}}}}},
        "The scenario's safari.windows[0].tabs must hold at least one tab."},
-      {{{"windows", {{{"id", 1}, {"tabs", {json::object()}}}, {{"id", 1}, {"tabs", {json::object()}}}}}},
+      {{{"windows",
+         {{{"id", 1}, {"tabs", {json::object()}}}, {{"id", 1}, {"tabs", {json::object()}}}}}},
        "The scenario's safari.windows[1].id repeats an earlier window's id."},
       {{{"windows", {{{"id", 1}, {"tabs", {{{"ready_state", "done"}}}}}}}},
        "The scenario's safari.windows[0].tabs[0].ready_state must be \"loading\", \"interactive\" "
