@@ -35,7 +35,8 @@ class SimulatedMac final : public Displays,
                            public Opener {
  public:
   // `fallback` runs every program the simulated Mac does not answer itself
-  // (it answers `mdfind` and `codesign`); without one, a PosixProcessRunner.
+  // (it answers `mdfind`, `codesign` and `osascript`); without one, a
+  // PosixProcessRunner.
   explicit SimulatedMac(Scenario scenario, std::unique_ptr<ProcessRunner> fallback = nullptr);
   ~SimulatedMac() override;
   SimulatedMac(const SimulatedMac&) = delete;
@@ -129,8 +130,9 @@ class SimulatedMac final : public Displays,
   int calendar_status() override;
   void request_calendar_access() override;
 
-  // --- Programs: `mdfind` and `codesign` answered from the scenario's bundles;
-  // anything else goes to the fallback runner.
+  // --- Programs: `mdfind` and `codesign` answered from the scenario's bundles,
+  // `osascript` by the simulated Safari (platform/sim/safari.hpp), each run
+  // journalled; anything else goes to the fallback runner.
   std::expected<ProcessOutcome, std::string> run_process(const ProcessRequest& request) override;
 
   // --- The opener: journals the target. A target listed in "open_failures"
