@@ -33,6 +33,17 @@ std::unique_ptr<BrowserState> registry(
   return state;
 }
 
+TEST(UnusedHandle, MovesOnPastHandlesMadeInTheSameTick) {
+  platform::ManualClock clock(std::chrono::system_clock::time_point{1'700'000'000s});
+  auto state = registry({{"",
+                          {7,
+                           {{"tab-e3b0c442-17979cfe362a0000", "about:blank"},
+                            {"tab-e3b0c442-17979cfe362a0001", "https://a.test/"}}}},
+                         {"juno", {std::nullopt, {}}}});
+  EXPECT_EQ(unused_handle(*state, "", clock), "tab-e3b0c442-17979cfe362a0002");
+  EXPECT_EQ(unused_handle(*state, "juno", clock), "tab-a50128d5-17979cfe362a0000");
+}
+
 TEST(Resolve, FindsAHandleInWhicheverOwnerHoldsIt) {
   auto state =
       registry({{"juno", {7, {{"tab-a", "https://a.test/"}, {"tab-b", "https://b.test/"}}}},
