@@ -12,6 +12,7 @@
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
 #include "local/app_icon/commands.hpp"
+#include "local/browser/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -101,24 +102,24 @@ const Command commands[] = {
     not_built<std::string, std::uint32_t, std::uint32_t>("browser_set_viewport", waits, "handle", "width", "height"),
     not_built<std::string, std::string, opt<std::string>>("browser_handle_dialog", waits, "handle", "action", "promptText"),
     not_built<std::string>("browser_read_console", waits, "handle"),
-    not_built<std::string>("browser_go_back", waits, "handle"),
+    command<&local::browser::commands::browser_go_back>("browser_go_back", driving_gate_on_runtime_then_blocking, "handle"),
     not_built<std::string, std::vector<std::string>>("browser_press_keys", waits, "handle", "keys"),
     not_built<std::string, opt<std::string>, opt<std::string>, opt<std::string>>("browser_hover", waits, "handle", "elementRef", "selector", "text"),
     not_built<std::string, std::string>("browser_evaluate", waits, "handle", "script"),
     not_built<std::string, std::string>("browser_find_element", waits, "handle", "query"),
-    not_built("browser_current_page", sync),
-    not_built<std::string>("browser_close_tab", waits, "handle"),
-    not_built("browser_media_playing", sync),
-    not_built<opt<std::string>>("browser_list_tabs", sync, "owner"),
-    not_built<std::string, opt<std::string>>("browser_show_tab", waits, "handle", "owner"),
+    command<&local::browser::commands::browser_current_page>("browser_current_page", driving_gate_on_runtime_then_blocking),
+    command<&local::browser::commands::browser_close_tab>("browser_close_tab", driving_gate_on_runtime_then_blocking, "handle"),
+    command<&local::browser::commands::browser_media_playing>("browser_media_playing", blocking),
+    command<&local::browser::commands::browser_list_tabs>("browser_list_tabs", blocking, "owner"),
+    command<&local::browser::commands::browser_show_tab>("browser_show_tab", driving_gate_on_runtime_then_blocking, "handle", "owner"),
     not_built<std::string, std::int64_t>("browser_scroll", waits, "handle", "dy"),
     not_built<std::string, opt<std::string>, opt<std::string>, std::string>("browser_select", waits, "handle", "elementRef", "selector", "value"),
     not_built<std::string, std::string, opt<std::string>>("browser_fill", waits, "handle", "fields", "actor"),
     not_built<std::string, opt<std::string>, opt<std::string>, opt<std::string>, opt<bool>, opt<std::string>>("browser_click", waits, "handle", "elementRef", "selector", "text", "native", "actor"),
-    not_built<std::string>("browser_wait_for_load", waits, "handle"),
+    command<&local::browser::commands::browser_wait_for_load>("browser_wait_for_load", driving_gate_on_runtime_then_blocking, "handle"),
     not_built<std::string>("browser_read_page", waits, "handle"),
-    not_built<std::string, std::string>("browser_navigate", waits, "handle", "url"),
-    not_built<std::string, bool, opt<std::string>>("browser_open_page", waits, "url", "background", "owner"),
+    command<&local::browser::commands::browser_navigate>("browser_navigate", driving_gate_on_runtime_then_blocking, "handle", "url"),
+    command<&local::browser::commands::browser_open_page>("browser_open_page", driving_gate_on_runtime_then_blocking, "url", "background", "owner"),
     command<&local::act::commands::local_driving_resume>("local_driving_resume", sync),
     command<&local::act::commands::local_panic_stop>("local_panic_stop", sync),
     command<&local::act::commands::local_click_element>("local_click_element", driving_gate_on_runtime_then_blocking, "app", "locator", "actor"),

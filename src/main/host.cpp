@@ -6,6 +6,7 @@
 #include "keychain/secret_store.hpp"
 #include "local/act/driving.hpp"
 #include "local/app_icon/app_icon.hpp"
+#include "local/browser/registry.hpp"
 #include "local/jit/registry.hpp"
 #include "local/watch/commands.hpp"
 #include "updater/updater.hpp"
@@ -17,6 +18,7 @@ namespace olvy_os::main {
 void provide_host_state(command::HostState& state) {
   state.provide<local::act::DrivingGate>();
   state.provide<local::jit::JitRegistry>();
+  state.provide<local::browser::BrowserState>();
   state.provide<keychain::SecretStore>(
       [] { return std::shared_ptr<keychain::SecretStore>(keychain::make_secret_service_store()); });
   state.provide<claude_bridge::SessionPool>();

@@ -1,8 +1,9 @@
-// olvy-simulated-tool: answers one run of `mdfind` or `codesign` as the
-// simulated Mac would, so stand-in scripts of those names put first on PATH
-// let the real process runner be tested end to end.
+// olvy-simulated-tool: answers one run of `mdfind`, `codesign` or `osascript`
+// as the simulated Mac would, so stand-in scripts of those names let the real
+// process runner be tested end to end. Each run starts from the scenario: what
+// one script changes in Safari is gone for the next.
 //
-//   olvy-simulated-tool mdfind|codesign [ARGUMENTS...]
+//   olvy-simulated-tool mdfind|codesign|osascript [ARGUMENTS...]
 //
 // The machine is the scenario named by OLVY_SCENARIO, else the built-in one.
 // Prints the tool's standard output and error and exits with its status.
@@ -25,7 +26,7 @@ class Refuse final : public platform::ProcessRunner {
  public:
   std::expected<platform::ProcessOutcome, std::string> run_process(
       const platform::ProcessRequest& request) override {
-    return std::unexpected("olvy-simulated-tool answers only mdfind and codesign, not " +
+    return std::unexpected("olvy-simulated-tool answers only mdfind, codesign and osascript, not " +
                            request.program + ".");
   }
 };
@@ -34,7 +35,7 @@ class Refuse final : public platform::ProcessRunner {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: olvy-simulated-tool mdfind|codesign [ARGUMENTS...]\n";
+    std::cerr << "usage: olvy-simulated-tool mdfind|codesign|osascript [ARGUMENTS...]\n";
     return 2;
   }
   auto scenario = platform::load_scenario_from_environment();

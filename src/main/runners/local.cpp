@@ -7,6 +7,7 @@
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
 #include "local/app_icon/commands.hpp"
+#include "local/browser/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -57,5 +58,18 @@ OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_status)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_calendar_settings)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_microphone_settings)
 OLVY_COMMAND_RUNNER(&local::youtube_captions::commands::local_youtube_captions)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_open_page,
+                          &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_navigate, &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_wait_for_load,
+                          &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_go_back, &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_show_tab, &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_close_tab,
+                          &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_current_page,
+                          &local::act::act_rails_check)
+OLVY_COMMAND_RUNNER(&local::browser::commands::browser_list_tabs)
+OLVY_COMMAND_RUNNER(&local::browser::commands::browser_media_playing)
 
 }  // namespace olvy_os

@@ -23,6 +23,7 @@ namespace olvy_os::platform {
 //   launch              pid, path
 //   ax_action           pid, action, id, role, title (null when the element has none)
 //   permission_request  permission ("accessibility", "screen_recording", "microphone", "calendar")
+//   osascript           script, argument (null when there is none)
 class Journal {
  public:
   using Entry = nlohmann::ordered_json;

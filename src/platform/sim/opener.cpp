@@ -20,7 +20,7 @@ std::expected<void, std::string> Opener::open(std::string_view target) {
         scenario.apps, [&](const SimApp& app) { return app.bundle.path == target; });
     if (running != scenario.apps.end()) {
       scenario.frontmost_pid = running->pid;
-      machine_.raise_windows(running->pid);
+      raise_windows(machine_.scenario, running->pid);
       activated = running->pid;
     } else if (auto installed = std::ranges::find(
                    scenario.installed, std::optional<std::string>(target), &SimBundle::path);

@@ -94,6 +94,20 @@ ProcessOutcome codesign(const std::vector<SimBundle>& bundles,
 
 std::expected<ProcessOutcome, std::string> ProcessRunner::run_process(
     const ProcessRequest& request) {
+  if (names_tool(request.program, "osascript")) {
+    SafariRun run;
+    {
+      std::lock_guard lock(machine_.mutex);
+      run = run_osascript(machine_.scenario, request.arguments);
+    }
+    const auto& a = request.arguments;
+    machine_.journal.record(
+        {{"kind", "osascript"},
+         {"script", a.size() > 1 ? nlohmann::ordered_json(a[1]) : nlohmann::ordered_json()},
+         {"argument", a.size() > 3 ? nlohmann::ordered_json(a[3]) : nlohmann::ordered_json()}});
+    for (auto& effect : run.effects) machine_.journal.record(std::move(effect));
+    return run.outcome;
+  }
   bool is_mdfind = names_tool(request.program, "mdfind");
   if (!is_mdfind && !names_tool(request.program, "codesign"))
     return fallback_->run_process(request);

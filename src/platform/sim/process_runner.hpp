@@ -8,8 +8,9 @@ namespace olvy_os::platform::sim {
 
 struct MachineState;
 
-// `mdfind` and `codesign` answered from the scenario's bundles; anything else
-// goes to the fallback runner.
+// `mdfind` and `codesign` answered from the scenario's bundles, `osascript` by
+// the simulated Safari (safari.hpp), each run journalled; anything else goes to
+// the fallback runner.
 class ProcessRunner final : public platform::ProcessRunner {
  public:
   ProcessRunner(MachineState& machine, std::unique_ptr<platform::ProcessRunner> fallback)

@@ -18,6 +18,7 @@ std::vector<RunningApplication> RunningApplications::running_applications() {
   std::lock_guard lock(machine_.mutex);
   std::vector<RunningApplication> apps;
   for (const auto& app : machine_.scenario.apps) apps.push_back(to_running_application(app));
+  tick_launches(machine_.scenario);
   return apps;
 }
 
@@ -42,7 +43,7 @@ bool RunningApplications::activate_application(std::int32_t pid) {
     const SimApp* app = machine_.app_with_pid(pid);
     if (!app || app->refuses_activation) return false;
     machine_.scenario.frontmost_pid = pid;
-    machine_.raise_windows(pid);
+    raise_windows(machine_.scenario, pid);
   }
   machine_.journal.record({{"kind", "activate"}, {"pid", pid}});
   return true;

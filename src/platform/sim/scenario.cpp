@@ -1,5 +1,6 @@
 #include "platform/sim/scenario.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -353,6 +354,8 @@ std::expected<void, std::string> section(Scenario& out, const std::string& key, 
       if (!error.is_string()) return problem(key, "must map targets to error texts");
       out.open_failures[target] = error.get<std::string>();
     }
+  } else if (key == "safari") {
+    OLVY_TRY(out.safari, sim::parse_safari_section(value));
   } else {
     return std::unexpected(fmt::format("The scenario has an unknown key \"{}\".", key));
   }
@@ -377,5 +380,12 @@ std::expected<Scenario, std::string> parse_scenario(const nlohmann::json& docume
 #undef OLVY_TRY
 #undef OLVY_CONCAT
 #undef OLVY_CONCAT_
+
+void raise_windows(Scenario& scenario, std::int32_t pid) {
+  if (!scenario.windows) return;
+  std::ranges::stable_partition(*scenario.windows, [pid](const nlohmann::json& window) {
+    return window.is_object() && window.value("pid", nlohmann::json()) == pid;
+  });
+}
 
 }  // namespace olvy_os::platform

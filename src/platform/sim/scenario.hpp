@@ -14,6 +14,7 @@
 
 #include "platform/displays.hpp"
 #include "platform/geometry.hpp"
+#include "platform/sim/safari.hpp"
 
 // The description of a simulated Mac: its monitors, running and installed
 // applications, windows, accessibility trees, permissions and failure switches.
@@ -67,6 +68,9 @@ struct SimApp {
   SimBundle bundle;
   bool finished_launching = true;
   bool refuses_activation = false;
+  // Reads of the running list left before a launch started on the machine
+  // finishes (not a scenario key).
+  int launch_polls_left = 0;
 };
 
 struct PermissionState {
@@ -102,7 +106,11 @@ struct Scenario {
   std::optional<std::string> default_browser;        // bundle id
   std::set<std::string> event_creation_failures;     // "mouse", "scroll", "key"
   std::map<std::string, std::string> open_failures;  // target -> the opener's error
+  sim::SafariModel safari;
 };
+
+// Moves the process's windows in front of all others, keeping their order.
+void raise_windows(Scenario& scenario, std::int32_t pid);
 
 // The scenario in `document`, or a sentence naming the first problem.
 std::expected<Scenario, std::string> parse_scenario(const nlohmann::json& document);

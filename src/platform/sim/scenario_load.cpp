@@ -56,6 +56,12 @@ constexpr std::string_view default_scenario_text = R"json({
     {"path": "/System/Applications/Utilities/Terminal.app", "bundle_id": "com.apple.Terminal", "signature": "apple", "icon": "#2B2B2B"}
   ],
   "default_browser": "com.apple.Safari",
+  "safari": {
+    "windows": [
+      {"id": 1, "tabs": [{"url": "https://example.com/", "title": "Example Domain"}]}
+    ],
+    "pages": {"https://example.com/": {"title": "Example Domain"}}
+  },
   "ax": {
     "301": {"AXRole": "AXApplication", "AXTitle": "Finder",
       "AXChildren": [

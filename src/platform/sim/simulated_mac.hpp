@@ -42,7 +42,8 @@ struct MachineState;
 class SimulatedMac final {
  public:
   // `fallback` runs every program the simulated Mac does not answer itself
-  // (it answers `mdfind` and `codesign`); without one, a PosixProcessRunner.
+  // (it answers `mdfind`, `codesign` and `osascript`); without one, a
+  // PosixProcessRunner.
   explicit SimulatedMac(Scenario scenario, std::unique_ptr<ProcessRunner> fallback = nullptr);
   ~SimulatedMac();
   SimulatedMac(const SimulatedMac&) = delete;

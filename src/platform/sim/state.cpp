@@ -31,13 +31,6 @@ std::vector<SimBundle> MachineState::bundles() const {
   return all;
 }
 
-void MachineState::raise_windows(std::int32_t pid) {
-  if (!scenario.windows) return;
-  std::ranges::stable_partition(*scenario.windows, [pid](const nlohmann::json& window) {
-    return window.is_object() && window.value("pid", nlohmann::json()) == pid;
-  });
-}
-
 bool MachineState::accessibility_trusted() const {
   std::lock_guard lock(mutex);
   return scenario.permissions.accessibility;

@@ -32,10 +32,6 @@ struct MachineState {
   // applications not installed at the same path. Under `mutex`.
   std::vector<SimBundle> bundles() const;
 
-  // Moves the process's windows in front of all others, keeping their order.
-  // Under `mutex`.
-  void raise_windows(std::int32_t pid);
-
   // Takes `mutex`.
   bool accessibility_trusted() const;
 };

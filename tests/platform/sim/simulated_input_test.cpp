@@ -208,12 +208,15 @@ TEST(SimulatedPrograms, HandsOtherProgramsToTheFallbackRunner) {
   auto* seen = recorder.get();
   SimulatedMac mac(Scenario{}, std::move(recorder));
   ProcessRequest request;
-  request.program = "osascript";
+  request.program = "/usr/bin/defaults";
   EXPECT_TRUE(mac.processes().run_process(request).has_value());
   request.program = "mdfind";
   request.arguments = {"kMDItemCFBundleIdentifier == 'x'"};
   EXPECT_TRUE(mac.processes().run_process(request).has_value());
-  EXPECT_EQ(seen->programs, (std::vector<std::string>{"osascript"}));
+  request.program = "osascript";
+  request.arguments = {"-e", "tell application \"Safari\" to get name", "--"};
+  EXPECT_TRUE(mac.processes().run_process(request).has_value());
+  EXPECT_EQ(seen->programs, (std::vector<std::string>{"/usr/bin/defaults"}));
 }
 
 }  // namespace
