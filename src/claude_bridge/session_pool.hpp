@@ -150,7 +150,6 @@ class CheckedOut {
   ~CheckedOut();
 
   Session& session() { return *session_; }
-  bool holds_session() const { return session_.has_value(); }
   void hold(Session session) { session_ = std::move(session); }
 
   // Back into the pool under the key (`pool_put`).
