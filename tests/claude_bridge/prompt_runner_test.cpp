@@ -197,6 +197,13 @@ TEST(RunPrompt, AsksForCompactionFromTheThresholdOnceEvery180Seconds) {
                 "hard=160000); awaiting server-derived handoff"}));
   EXPECT_EQ(companion.logged("INFO", "Turn DONE").back(),
             "[claude-bridge] [h1] Turn DONE — turns_served=5 cache_read=125000");
+  // The bootstrap's READY streamed nothing; each turn streamed under its id.
+  std::vector<std::string> tokens;
+  for (const char* text : {"one", "two", "three", "four", "five"}) {
+    tokens.push_back("byo_sub_token " +
+                     nlohmann::ordered_json{{"token", text}, {"message_id", "m1"}}.dump());
+  }
+  EXPECT_EQ(companion.events(), tokens);
   EXPECT_EQ(companion.launches(), 1u);
   EXPECT_EQ(companion.warm(), json::array({"h1"}));
 }
