@@ -19,13 +19,34 @@ void emit_auth_error(const EventSink& sink, std::string_view message_id, std::st
 
 namespace olvy_os::claude_bridge::commands {
 
+asio::awaitable<command::Result<RunPromptResult>> run_prompt(
+    const command::CommandContext& ctx, command::opt<ConnectionConfig> connection,
+    std::string system_prompt, std::string user_content, std::string message_id,
+    command::opt<std::string> helper_id, command::opt<std::string> turn_context,
+    command::opt<std::string> turn_context_volatile, command::opt<std::string> api_base_url,
+    command::opt<std::string> jwt_token, command::opt<std::string> conversation_id,
+    command::opt<bool> ephemeral) {
+  PromptRequest request{.connection = connection.value_or(ConnectionConfig{}),
+                        .system_prompt = std::move(system_prompt),
+                        .user_content = std::move(user_content),
+                        .message_id = std::move(message_id),
+                        .helper_id = std::move(helper_id),
+                        .turn_context = std::move(turn_context),
+                        .turn_context_volatile = std::move(turn_context_volatile),
+                        .api_base_url = std::move(api_base_url),
+                        .jwt_token = std::move(jwt_token),
+                        .conversation_id = std::move(conversation_id),
+                        .ephemeral = ephemeral.value_or(false)};
+  co_return co_await claude_bridge::run_prompt(ctx.app, std::move(request));
+}
+
 asio::awaitable<command::Result<bool>> kill_session(const command::CommandContext& ctx,
                                                     std::string helper_id) {
-  co_return kill_pooled_session(ctx.app.state<SessionPool>(), helper_id);
+  co_return kill_pooled_session(get_pool(ctx.app), helper_id);
 }
 
 command::Result<std::vector<std::string>> get_warm_sessions(const command::CommandContext& ctx) {
-  return ctx.app.state<SessionPool>().keys();
+  return get_pool(ctx.app).keys();
 }
 
 }  // namespace olvy_os::claude_bridge::commands

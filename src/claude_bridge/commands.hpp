@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "claude_bridge/launch.hpp"
+#include "claude_bridge/prompt_runner.hpp"
 #include "claude_bridge/turn.hpp"
 #include "command/context.hpp"
 #include "runtime/asio.hpp"
@@ -21,8 +23,18 @@ void emit_auth_error(const EventSink& sink, std::string_view message_id, std::st
 
 }  // namespace olvy_os::claude_bridge
 
-// The pool's two commands. The pool is the host's `SessionPool`.
+// The pool's commands and the prompt runner. The pool is the host's `SessionPool`.
 namespace olvy_os::claude_bridge::commands {
+
+// Runs one companion turn (see claude_bridge/prompt_runner.hpp); rejected
+// only when no process can be launched.
+asio::awaitable<command::Result<RunPromptResult>> run_prompt(
+    const command::CommandContext& ctx, command::opt<ConnectionConfig> connection,
+    std::string system_prompt, std::string user_content, std::string message_id,
+    command::opt<std::string> helper_id, command::opt<std::string> turn_context,
+    command::opt<std::string> turn_context_volatile, command::opt<std::string> api_base_url,
+    command::opt<std::string> jwt_token, command::opt<std::string> conversation_id,
+    command::opt<bool> ephemeral);
 
 // Ends the pooled session of `helper_id`; false when none is pooled (one
 // checked out by a running turn is not).

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "claude_bridge/process_tracking.hpp"
+#include "command/app.hpp"
 #include "log/log.hpp"
 
 namespace olvy_os::claude_bridge {
@@ -14,6 +15,7 @@ constexpr std::string_view log_target = "olvy_os::claude_bridge";
 
 std::optional<Session> SessionPool::put(const std::string& key, Session session) {
   std::lock_guard lock(mutex_);
+  checked_out_.erase(key);
   std::optional<Session> displaced;
   if (auto it = sessions_.find(key); it != sessions_.end()) {
     displaced = std::move(it->second);
@@ -31,6 +33,51 @@ std::optional<Session> SessionPool::take(const std::string& key) {
   Session session = std::move(it->second);
   sessions_.erase(it);
   return session;
+}
+
+std::optional<Session> SessionPool::check_out(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto it = sessions_.find(key);
+  if (it == sessions_.end()) return std::nullopt;
+  Session session = std::move(it->second);
+  sessions_.erase(it);
+  checked_out_.insert(key);
+  return session;
+}
+
+bool SessionPool::reserve(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (sessions_.contains(key)) return false;
+  return checked_out_.insert(key).second;
+}
+
+void SessionPool::release(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  checked_out_.erase(key);
+}
+
+bool SessionPool::checked_out(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  return checked_out_.contains(key);
+}
+
+std::optional<SessionPool::Exited> SessionPool::take_if_exited(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto it = sessions_.find(key);
+  if (it == sessions_.end()) return std::nullopt;
+  // Never blocks, so the map's lock is held only for the query.
+  auto polled = it->second.child.poll_exit();
+  std::expected<int, std::string> status;
+  if (!polled) {
+    status = std::unexpected(std::move(polled.error()));
+  } else if (polled->has_value()) {
+    status = **polled;
+  } else {
+    return std::nullopt;
+  }
+  Exited exited{std::move(it->second), std::move(status)};
+  sessions_.erase(it);
+  return exited;
 }
 
 std::vector<std::string> SessionPool::keys() const {
@@ -108,6 +155,45 @@ void pool_put(SessionPool& pool, const std::string& key, Session session) {
                     key));
     end_session(std::move(*displaced));
   }
+}
+
+CheckedOut::~CheckedOut() {
+  end();
+}
+
+void CheckedOut::put_back() {
+  if (pool_ == nullptr) return;
+  if (session_) {
+    Session session = std::move(*session_);
+    session_.reset();
+    pool_put(*pool_, key_, std::move(session));
+  } else {
+    pool_->release(key_);
+  }
+  pool_ = nullptr;
+}
+
+void CheckedOut::end() {
+  if (pool_ == nullptr) return;
+  if (session_) {
+    Session session = std::move(*session_);
+    session_.reset();
+    end_session(std::move(session));
+  }
+  pool_->release(key_);
+  pool_ = nullptr;
+}
+
+SessionPool& get_pool(const command::App& app) {
+  return app.state<SessionPool>();
+}
+
+CompactingSet& get_compacting(const command::App& app) {
+  return app.state<CompactingSet>();
+}
+
+BgOpsBootstrapLock& get_bg_lock(const command::App& app) {
+  return app.state<BgOpsBootstrapLock>();
 }
 
 bool kill_pooled_session(SessionPool& pool, const std::string& key) {

@@ -26,10 +26,16 @@ namespace olvy_os::claude_bridge {
 // Sends an event to the interface; failures are the sink's own to ignore.
 using EventSink = std::function<void(std::string event, nlohmann::ordered_json payload)>;
 
-// The bridge's waits. Tests shrink `second` so a time-out of whole seconds
-// passes in milliseconds.
+// The bridge's waits; the host holds one. Tests shrink them so a time-out of
+// whole seconds passes in milliseconds.
 struct BridgeTimings {
+  // The unit of every time-out counted in seconds (turns, the compaction wait).
   std::chrono::milliseconds second{1000};
+  // Between two looks at a running compaction.
+  std::chrono::milliseconds compaction_poll{250};
+  // Between two tries to take a busy session out of the pool.
+  std::chrono::milliseconds checkout_retry{400};
+  std::chrono::milliseconds background_checkout_retry{200};
 };
 
 // Turn time-outs, in seconds.

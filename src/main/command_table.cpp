@@ -168,7 +168,7 @@ const Command commands[] = {
     command<&workspace::commands::revoke_folder_access>("revoke_folder_access", sync, "path"),
     command<&workspace::commands::get_workspace_info>("get_workspace_info", sync),
     command<&workspace::commands::init_workspace>("init_workspace", sync),
-    not_built<opt<JsonObject>, std::string, std::string, std::string, opt<std::string>, opt<std::string>, opt<std::string>, opt<std::string>, opt<std::string>, opt<std::string>, opt<bool>>("run_prompt", async, "connection", "systemPrompt", "userContent", "messageId", "helperId", "turnContext", "turnContextVolatile", "apiBaseUrl", "jwtToken", "conversationId", "ephemeral"),
+    command<&claude_bridge::commands::run_prompt>("run_prompt", async, "connection", "systemPrompt", "userContent", "messageId", "helperId", "turnContext", "turnContextVolatile", "apiBaseUrl", "jwtToken", "conversationId", "ephemeral"),
     not_built<std::string, std::string, opt<std::string>, opt<std::string>, opt<std::string>>("compact_session", async, "helperId", "summary", "apiBaseUrl", "jwtToken", "conversationId"),
     command<&claude_bridge::commands::kill_session>("kill_session", async, "helperId"),
     command<&claude_bridge::commands::get_warm_sessions>("get_warm_sessions", sync),

@@ -23,6 +23,8 @@ void provide_host_state(command::HostState& state) {
       [] { return std::shared_ptr<keychain::SecretStore>(keychain::make_secret_service_store()); });
   state.provide<claude_bridge::SessionPool>();
   state.provide<claude_bridge::CompactingSet>();
+  state.provide<claude_bridge::BgOpsBootstrapLock>();
+  state.provide<claude_bridge::BridgeTimings>();
   state.provide<workspace::WatcherState>();
   state.provide<local::watch::Pacer>();
   state.provide<workspace::KePathIndex>();

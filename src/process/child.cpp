@@ -151,12 +151,17 @@ void Child::close_stdin() {
 }
 
 std::optional<int> Child::try_wait() {
+  return poll_exit().value_or(std::nullopt);
+}
+
+std::expected<std::optional<int>, std::string> Child::poll_exit() {
   if (status_ || pid_ <= 0) return status_;
   int status = 0;
   pid_t got;
   do {
     got = ::waitpid(pid_, &status, WNOHANG);
   } while (got < 0 && errno == EINTR);
+  if (got < 0) return std::unexpected(std::string(std::strerror(errno)));
   if (got == pid_) status_ = exit_code_of(status);
   return status_;
 }

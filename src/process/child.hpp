@@ -57,6 +57,10 @@ class Child {
   // earlier; nothing while it still runs. Never blocks.
   std::optional<int> try_wait();
 
+  // As try_wait, but a query the system refuses (the process was reaped
+  // elsewhere, ...) is its error text instead of "still running".
+  std::expected<std::optional<int>, std::string> poll_exit();
+
   // Sends SIGKILL and waits until the process has been reaped. Errors (the
   // process already gone or already reaped) are ignored.
   void kill_and_wait();

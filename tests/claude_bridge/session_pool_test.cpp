@@ -1,6 +1,7 @@
 #include "claude_bridge/session_pool.hpp"
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,6 +91,75 @@ TEST(SessionPool, CleanupOfAnEmptyPoolLogsOnlyTheClosingLine) {
   run_cleanup(pool);
   EXPECT_EQ(bridge_messages(folders),
             std::vector<std::string>{"[claude-bridge] All 0 sessions cleaned up"});
+}
+
+TEST(SessionPool, AKeyWithASessionAnywhereIsNeverReservedForASecondLaunch) {
+  SessionPool pool;
+  // Nothing at all: the first reservation wins, the second does not.
+  EXPECT_TRUE(pool.reserve("k"));
+  EXPECT_TRUE(pool.checked_out("k"));
+  EXPECT_FALSE(pool.reserve("k"));
+  // Pooling the bootstrapped session ends the check-out.
+  pool.put("k", stand_in());
+  EXPECT_FALSE(pool.checked_out("k"));
+  EXPECT_FALSE(pool.reserve("k"));
+
+  // Taken out for a turn: still not free to launch another.
+  auto turn = pool.check_out("k");
+  ASSERT_TRUE(turn.has_value());
+  EXPECT_TRUE(pool.checked_out("k"));
+  EXPECT_FALSE(pool.check_out("k").has_value());
+  EXPECT_FALSE(pool.reserve("k"));
+  EXPECT_TRUE(pool.keys().empty());
+
+  // Ended instead of put back: the key is free again.
+  end_session(std::move(*turn));
+  pool.release("k");
+  EXPECT_FALSE(pool.checked_out("k"));
+  EXPECT_TRUE(pool.reserve("k"));
+  pool.release("k");
+}
+
+TEST(SessionPool, AHolderEndsOrReturnsItsSessionOnEveryPath) {
+  SessionPool pool;
+  pool.put("kept", stand_in());
+  pool.put("dropped", stand_in());
+  pid_t dropped_pid = 0;
+  {
+    CheckedOut kept(pool, "kept", pool.check_out("kept"));
+    kept.put_back();
+    CheckedOut dropped(pool, "dropped", pool.check_out("dropped"));
+    dropped_pid = dropped.session().child.pid();
+    ASSERT_TRUE(pool.reserve("booting"));
+    CheckedOut reservation(pool, "booting");
+  }
+  EXPECT_EQ(pool.keys(), std::vector<std::string>{"kept"});
+  EXPECT_TRUE(gone(dropped_pid));
+  for (const char* key : {"kept", "dropped", "booting"}) {
+    EXPECT_FALSE(pool.checked_out(key)) << key;
+  }
+  end_session(std::move(*pool.take("kept")));
+}
+
+TEST(SessionPool, OnlyAnExitedPooledProcessIsTakenOutByTheLivenessTest) {
+  SessionPool pool;
+  pool.put("alive", stand_in());
+  auto child = process::Child::spawn({"sh", "-c", "exit 3"});
+  ASSERT_TRUE(child.has_value());
+  // Exited but not yet reaped, as a process killed from outside is.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(child->pid()), &info, WEXITED | WNOWAIT) != 0) {
+  }
+  pool.put("exited", Session{std::move(*child)});
+
+  EXPECT_FALSE(pool.take_if_exited("alive").has_value());
+  EXPECT_FALSE(pool.take_if_exited("absent").has_value());
+  auto exited = pool.take_if_exited("exited");
+  ASSERT_TRUE(exited.has_value());
+  EXPECT_EQ(exited->status, 3);
+  EXPECT_EQ(pool.keys(), std::vector<std::string>{"alive"});
+  end_session(std::move(exited->session));
+  end_session(std::move(*pool.take("alive")));
 }
 
 TEST(SessionPool, EndingASessionWhoseProcessAlreadyExitedIsClean) {

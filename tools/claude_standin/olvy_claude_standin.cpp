@@ -24,7 +24,8 @@
 // STEP: {"text": "delta"} | {"tool": "Name"} | {"tool": null} (a tool start
 //       without a name) | {"delay_ms": 50} | {"stderr": "line"} |
 //       {"raw_hex": "ff fe"} (a line of those bytes) | {"exit": 3} |
-//       {"mcp": "tools/list"} (one request to the --mcp-config server)
+//       {"mcp": "tools/list"} (one request to the --mcp-config server) |
+//       {"wait_for_file": "path"} (holds the turn until that file exists)
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -213,6 +214,11 @@ void run_turn(const json& turn, const std::optional<std::string>& mcp_config) {
       std::exit(step["exit"].get<int>());
     } else if (step.contains("mcp")) {
       mcp_request(mcp_config, step["mcp"].get<std::string>());
+    } else if (step.contains("wait_for_file")) {
+      const std::string path = step["wait_for_file"].get<std::string>();
+      while (::access(path.c_str(), F_OK) != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
     }
   }
   if (!turn.value("answer", true)) return;

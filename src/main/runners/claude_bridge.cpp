@@ -8,6 +8,7 @@
 
 namespace olvy_os {
 
+OLVY_COMMAND_RUNNER(&claude_bridge::commands::run_prompt)
 OLVY_COMMAND_RUNNER(&claude_bridge::commands::kill_session)
 OLVY_COMMAND_RUNNER(&claude_bridge::commands::get_warm_sessions)
 
