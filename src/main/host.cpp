@@ -7,6 +7,7 @@
 #include "local/act/driving.hpp"
 #include "local/jit/registry.hpp"
 #include "local/watch/commands.hpp"
+#include "workspace/dialog_grants.hpp"
 #include "workspace/ke_files.hpp"
 #include "workspace/watcher.hpp"
 
@@ -22,6 +23,7 @@ void provide_host_state(command::HostState& state) {
   state.provide<workspace::WatcherState>();
   state.provide<local::watch::Pacer>();
   state.provide<workspace::KePathIndex>();
+  state.provide<workspace::DialogGrants>();
 }
 
 Host::Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,

@@ -38,10 +38,14 @@ struct Pick {
 
 void on_pick_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* pick = static_cast<Pick*>(data);
-  PickResult result;
+  PickResult result{std::nullopt};
   if (response == GTK_RESPONSE_ACCEPT) {
     gtk::Chars name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
-    if (name) result = std::filesystem::path(name.get());
+    if (name) {
+      result = std::filesystem::path(name.get());
+    } else {
+      result = std::unexpected(std::string("The chosen location is not a local path."));
+    }
   }
   g_signal_handlers_disconnect_by_data(dialog, pick);
   auto done = std::move(pick->done);
