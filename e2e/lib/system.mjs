@@ -176,6 +176,20 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
   let openedFile;
   let host;
 
+  // One test command a line; paths in a chooser answer are separated by tabs.
+  async function controlLine(line) {
+    const fifo = await open(control, 'w');
+    await fifo.write(`${line}\n`);
+    await fifo.close();
+  }
+  function chooserPaths(paths) {
+    const list = Array.isArray(paths) ? paths : [paths];
+    if (list.length === 0 || list.some((path) => typeof path !== 'string' || path === '' || /[\t\n]/.test(path))) {
+      throw new Error('chooser paths are non-empty texts without tabs or line feeds');
+    }
+    return list.join('\t');
+  }
+
   const system = {
     driver: undefined,
     display: undefined,
@@ -302,9 +316,22 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
 
     // Picks a menu item through the host's test control ("View > Zoom > 75%").
     async chooseMenuItem(path) {
-      const fifo = await open(control, 'w');
-      await fifo.write(`menu ${path}\n`);
-      await fifo.close();
+      await controlLine(`menu ${path}`);
+    },
+
+    // Answers the open native file chooser (save or folder), or the next one,
+    // with a path, as the user would by choosing it.
+    async answerDialog(paths) {
+      await controlLine(`dialog path ${chooserPaths(paths)}`);
+    },
+
+    async cancelDialog() {
+      await controlLine('dialog cancel');
+    },
+
+    // Answers the chooser a page's <input type="file"> opened, or the next one.
+    async answerFileChooser(paths) {
+      await controlLine(`file-chooser ${chooserPaths(paths)}`);
     },
 
     // `showLog` prints the end of the processes' output, for a run that went wrong.

@@ -337,7 +337,13 @@ std::expected<Window*, std::string> GtkShell::create_window(const WindowConfig& 
       },
       [impl](const std::string& label) { impl->window_closing(label); },
       [impl](const std::string& label) { impl->window_destroyed(label); },
+      nullptr,
   };
+  if (impl_->options.automation) {
+    hooks.file_chooser = [impl](WebKitFileChooserRequest* request) {
+      return impl->take_file_chooser(request);
+    };
+  }
   auto window = std::make_unique<gtk::GtkWebWindow>(
       config, impl_->context.get(), impl_->options.automation, placement, std::move(hooks));
   if (impl_->menu) impl_->attach_menu(*window);
@@ -366,11 +372,13 @@ std::expected<void, std::string> GtkShell::set_menu(Menu menu,
 }
 
 void GtkShell::pick_folder(std::function<void(PickResult)> done) {
+  if (impl_->options.automation) return impl_->take_pick(std::move(done));
   show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {},
               std::move(done));
 }
 
 void GtkShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
+  if (impl_->options.automation) return impl_->take_pick(std::move(done));
   show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", default_name,
               std::move(done));
 }
