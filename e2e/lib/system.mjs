@@ -329,9 +329,16 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
       await controlLine('dialog cancel');
     },
 
-    // Answers the chooser a page's <input type="file"> opened, or the next one.
+    // Answers the chooser of the page's file input the user has just clicked
+    // (the focused element) with these files. Under WebDriver the web view's
+    // own chooser never shows: the driver's session answers it, with files
+    // only when they are handed to the input through the driver.
     async answerFileChooser(paths) {
-      await controlLine(`file-chooser ${chooserPaths(paths)}`);
+      const list = chooserPaths(paths).split('\t');
+      const input = await system.driver.switchTo().activeElement();
+      const type = await input.getAttribute('type');
+      if (type !== 'file') throw new Error(`the focused element is not a file input (${type})`);
+      await input.sendKeys(list.join('\n'));
     },
 
     // `showLog` prints the end of the processes' output, for a run that went wrong.

@@ -41,8 +41,6 @@ struct GtkShell::Impl {
   // an answer that comes first waits for the next chooser.
   std::deque<std::function<void(PickResult)>> waiting_picks;
   std::deque<PickResult> early_pick_answers;
-  std::deque<gtk::Ref<WebKitFileChooserRequest>> waiting_file_choosers;
-  std::deque<std::optional<std::vector<std::string>>> early_file_answers;
 
   int control_fd = -1;
   guint control_source = 0;
@@ -55,11 +53,9 @@ struct GtkShell::Impl {
   // gtk_web.gtk.cpp: reads test commands from the control FIFO.
   std::expected<void, std::string> open_test_control(const std::filesystem::path& fifo);
   void run_test_command(std::string_view line);
-  // gtk_web.gtk.cpp: the scripted native choosers and the page's file chooser.
+  // gtk_web.gtk.cpp: the native choosers as the test control answers them.
   void take_pick(std::function<void(PickResult)> done);
   void answer_pick(PickResult answer);
-  bool take_file_chooser(WebKitFileChooserRequest* request);
-  void answer_file_chooser(std::optional<std::vector<std::string>> paths);
 
   // Queues `task` for the main loop. Safe from any thread.
   void defer(std::function<void()> task);

@@ -180,38 +180,9 @@ void GtkShell::Impl::answer_pick(PickResult answer) {
   done(std::move(answer));
 }
 
-bool GtkShell::Impl::take_file_chooser(WebKitFileChooserRequest* request) {
-  log::info(log_target, "A page's file chooser waits for the test control.");
-  waiting_file_choosers.push_back(gtk::adopt(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request))));
-  if (!early_file_answers.empty()) {
-    auto paths = std::move(early_file_answers.front());
-    early_file_answers.pop_front();
-    answer_file_chooser(std::move(paths));
-  }
-  return true;
-}
-
-void GtkShell::Impl::answer_file_chooser(std::optional<std::vector<std::string>> paths) {
-  if (waiting_file_choosers.empty()) {
-    early_file_answers.push_back(std::move(paths));
-    return;
-  }
-  auto request = std::move(waiting_file_choosers.front());
-  waiting_file_choosers.pop_front();
-  if (!paths) {
-    webkit_file_chooser_request_cancel(request.get());
-    return;
-  }
-  std::vector<const gchar*> files;
-  for (const auto& path : *paths) files.push_back(path.c_str());
-  files.push_back(nullptr);
-  webkit_file_chooser_request_select_files(request.get(), files.data());
-}
-
 void GtkShell::Impl::run_test_command(std::string_view line) {
   constexpr std::string_view menu_command = "menu ";
   constexpr std::string_view dialog_path = "dialog path ";
-  constexpr std::string_view file_chooser = "file-chooser ";
   if (line == "dialog cancel") return answer_pick(PickResult(std::nullopt));
   if (line.starts_with(dialog_path)) {
     auto paths = split_paths(line.substr(dialog_path.size()));
@@ -221,9 +192,6 @@ void GtkShell::Impl::run_test_command(std::string_view line) {
     }
     return answer_pick(PickResult(std::filesystem::path(paths.front())));
   }
-  if (line == "file-chooser cancel") return answer_file_chooser(std::nullopt);
-  if (line.starts_with(file_chooser))
-    return answer_file_chooser(split_paths(line.substr(file_chooser.size())));
   if (!line.starts_with(menu_command)) {
     log::warn(log_target, fmt::format("Unknown test command '{}'.", line));
     return;

@@ -117,15 +117,6 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
-  if (hooks_.file_chooser) {
-    g_signal_connect(
-        web_view_, "run-file-chooser",
-        G_CALLBACK(
-            +[](WebKitWebView*, WebKitFileChooserRequest* request, gpointer data) -> gboolean {
-              return static_cast<GtkWebWindow*>(data)->hooks_.file_chooser(request) ? TRUE : FALSE;
-            }),
-        this);
-  }
 
   webkit_web_view_load_uri(web_view_, page_address(config_.url).c_str());
   if (config_.visible) gtk_widget_show_all(GTK_WIDGET(window));

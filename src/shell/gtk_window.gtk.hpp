@@ -51,9 +51,6 @@ struct WindowHooks {
   std::function<void(std::string uri)> open_externally;
   std::function<void(const std::string& label)> on_close_requested;
   std::function<void(const std::string& label)> on_destroyed;
-  // When set, a page's file input asks this instead of showing the web view's
-  // own chooser; true when it has taken the request (automation only).
-  std::function<bool(WebKitFileChooserRequest* request)> file_chooser;
 };
 
 class GtkWebWindow final : public Window {

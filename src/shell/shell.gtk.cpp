@@ -337,13 +337,7 @@ std::expected<Window*, std::string> GtkShell::create_window(const WindowConfig& 
       },
       [impl](const std::string& label) { impl->window_closing(label); },
       [impl](const std::string& label) { impl->window_destroyed(label); },
-      nullptr,
   };
-  if (impl_->options.automation) {
-    hooks.file_chooser = [impl](WebKitFileChooserRequest* request) {
-      return impl->take_file_chooser(request);
-    };
-  }
   auto window = std::make_unique<gtk::GtkWebWindow>(
       config, impl_->context.get(), impl_->options.automation, placement, std::move(hooks));
   if (impl_->menu) impl_->attach_menu(*window);
