@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -82,6 +83,7 @@ class DialogTokens : public ::testing::Test {
 TEST_F(DialogTokens, ASaveTokenWritesItsFileOnce) {
   const fs::path file = dir / "notes.md";
   const std::string token = token_for("pick_save_path", file);
+  EXPECT_EQ(host.shell.suggested_names(), std::vector<std::string>{"notes.md"});
   ASSERT_TRUE(export_text(file, token, "first").has_value());
   EXPECT_EQ(contents(file), "first");
   EXPECT_EQ(error_of(export_text(file, token, "second")), invalid);
