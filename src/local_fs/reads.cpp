@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +24,18 @@ namespace {
 
 std::string system_text(int error) {
   return std::make_error_code(static_cast<std::errc>(error)).message();
+}
+
+// The gate answers a path free of links, so none may be crossed opening it: a
+// folder swapped for a link since the gate cannot lead the read elsewhere.
+int open_without_links(const std::filesystem::path& path, int flags) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+  if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+  // A kernel without openat2 still refuses a link at the end.
+  return ::open(path.c_str(), flags | O_NOFOLLOW);
 }
 
 std::string too_large(std::uint64_t size) {
@@ -118,9 +132,8 @@ std::expected<void, std::string> check_size(const std::filesystem::path& canonic
 }
 
 std::expected<std::string, std::string> read_bytes(const std::filesystem::path& canonical) {
-  // Non-blocking, so opening a FIFO with no writer answers at once; the gate
-  // resolved every link, so one found now at the end was put there since.
-  posix::UniqueFd fd(::open(canonical.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  // Non-blocking, so opening a FIFO with no writer answers at once.
+  posix::UniqueFd fd(open_without_links(canonical, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return std::unexpected("Could not read file: " + system_text(errno));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0)
@@ -150,7 +163,7 @@ std::expected<std::string, std::string> read_bytes(const std::filesystem::path& 
 std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path_text) {
   auto canonical = gate(path_text);
   if (!canonical) return std::unexpected(canonical.error());
-  int fd = ::open(canonical->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = open_without_links(*canonical, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::unexpected("Could not read folder: " + system_text(errno));
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {

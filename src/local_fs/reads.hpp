@@ -43,9 +43,10 @@ std::expected<std::filesystem::path, std::string> gate(std::string_view path_tex
 // Refuses a file larger than the read limit, with its size in MB to one decimal.
 std::expected<void, std::string> check_size(const std::filesystem::path& canonical);
 
-// The whole content of a regular file, at most the read limit. Anything else
-// (a FIFO, a device, a folder) fails at once with "not a regular file", so no
-// read can hang or fill memory.
+// The whole content of a regular file at a canonical path, at most the read
+// limit. Anything else (a FIFO, a device, a folder) fails at once with "not a
+// regular file", so no read can hang or fill memory; a link anywhere along the
+// path (put there since the gate) fails the open.
 std::expected<std::string, std::string> read_bytes(const std::filesystem::path& canonical);
 
 // The three reads, each gated; errors are sentences for the caller.

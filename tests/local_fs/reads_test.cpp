@@ -127,6 +127,21 @@ TEST_F(LocalReads, NoPathTextLeavesWhatIsGranted) {
   EXPECT_EQ(*read, "yours");
 }
 
+TEST_F(LocalReads, AReadCrossesNoLinkPutOnTheGatedPathSince) {
+  write_file(env.outside() / "secret.txt", "not yours");
+  write_file(granted() / "folder" / "secret.txt", "yours");
+  auto canonical = gate((granted() / "folder" / "secret.txt").string());
+  ASSERT_TRUE(canonical.has_value()) << canonical.error();
+  // The folder is swapped for a link out between the gate and the read.
+  fs::remove_all(granted() / "folder");
+  fs::create_directory_symlink(env.outside(), granted() / "folder");
+  auto read = read_bytes(*canonical);
+  ASSERT_FALSE(read.has_value()) << *read;
+  EXPECT_EQ(read.error(),
+            "Could not read file: " +
+                std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
+}
+
 TEST_F(LocalReads, ReadThroughTheAccessLinkOnlyWhileGranted) {
   write_file(granted() / "a.txt", "through the link");
   const std::string through = (env.root() / ".access" / "Granted" / "a.txt").string();
@@ -158,7 +173,9 @@ TEST_F(LocalReads, InvalidTextFailsAsTextAndReadsAsBase64) {
     write_file(granted() / "t.txt", text);
     auto read = host.call("local_read_text_file", {{"path", (granted() / "t.txt").string()}});
     EXPECT_EQ(read.has_value(), valid) << text;
-    if (valid && read) EXPECT_EQ(*read, text);
+    if (valid && read) {
+      EXPECT_EQ(*read, text);
+    }
   }
 }
 
