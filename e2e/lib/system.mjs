@@ -180,6 +180,20 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false, up
   let openedFile;
   let host;
 
+  // One test command a line; paths in a chooser answer are separated by tabs.
+  async function controlLine(line) {
+    const fifo = await open(control, 'w');
+    await fifo.write(`${line}\n`);
+    await fifo.close();
+  }
+  function chooserPaths(paths) {
+    const list = Array.isArray(paths) ? paths : [paths];
+    if (list.length === 0 || list.some((path) => typeof path !== 'string' || path === '' || /[\t\n]/.test(path))) {
+      throw new Error('chooser paths are non-empty texts without tabs or line feeds');
+    }
+    return list.join('\t');
+  }
+
   const system = {
     driver: undefined,
     display: undefined,
@@ -324,9 +338,29 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false, up
 
     // Picks a menu item through the host's test control ("View > Zoom > 75%").
     async chooseMenuItem(path) {
-      const fifo = await open(control, 'w');
-      await fifo.write(`menu ${path}\n`);
-      await fifo.close();
+      await controlLine(`menu ${path}`);
+    },
+
+    // Answers the open native file chooser (save or folder), or the next one,
+    // with a path, as the user would by choosing it.
+    async answerDialog(paths) {
+      await controlLine(`dialog path ${chooserPaths(paths)}`);
+    },
+
+    async cancelDialog() {
+      await controlLine('dialog cancel');
+    },
+
+    // Answers the chooser of the page's file input the user has just clicked
+    // (the focused element) with these files. Under WebDriver the web view's
+    // own chooser never shows: the driver's session answers it, with files
+    // only when they are handed to the input through the driver.
+    async answerFileChooser(paths) {
+      const list = chooserPaths(paths).split('\t');
+      const input = await system.driver.switchTo().activeElement();
+      const type = await input.getAttribute('type');
+      if (type !== 'file') throw new Error(`the focused element is not a file input (${type})`);
+      await input.sendKeys(list.join('\n'));
     },
 
     // `showLog` prints the end of the processes' output, for a run that went wrong.

@@ -2,6 +2,8 @@
 // local actions announced by the cloud stand-in, run by the real host on a
 // simulated two-monitor Mac, answered into the stand-in's record.
 import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { installBridge, invoke, onSignInPage, record, recorded, submitSignIn } from '../lib/page.mjs';
@@ -193,6 +195,20 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
       [['Pixel Studio', 802]],
     );
     assert.deepEqual(view, direct.value);
+  });
+
+  it('reads a granted image for a read_file action and posts its bytes as base64', async () => {
+    const folder = join(system.home, 'Pictures');
+    await mkdir(folder, { recursive: true });
+    const file = join(folder, 'chart.png');
+    // A PNG signature and 20 KiB in all: the bytes go through unchanged.
+    const bytes = Buffer.concat([Buffer.from('89504e470d0a1a0a', 'hex'), randomBytes(20 * 1024 - 8)]);
+    await writeFile(file, bytes);
+    const grant = await invoke(driver, 'grant_folder_access', { path: folder, label: 'Pictures' });
+    assert.equal(grant.ok, true, grant.error);
+    const action = await act({ verb: 'read_file', args: { path: file }, helper_name: 'Juno' });
+    assert.equal(action.error, null);
+    assert.deepEqual(action.result, { content: bytes.toString('base64'), encoding: 'base64' });
   });
 
   it('answers an unknown verb with the unsupported-verb sentence', async () => {

@@ -1,9 +1,11 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { randomBytes } from 'node:crypto';
+import { mkdir, readFile, stat, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { describe, it } from 'node:test';
-import { hasBridge, installBridge, invoke, record, recorded } from '../lib/page.mjs';
+import { By } from 'selenium-webdriver';
+import { clickOn, hasBridge, installBridge, invoke, record, recorded } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -129,6 +131,63 @@ describe('the Olvy OS window', { timeout: 150_000 }, () => {
       15_000,
     );
     assert.deepEqual(zooms, ['0.75']);
+  });
+
+  it('lets the test control answer native choosers, and writes only with the token of the choice', async () => {
+    await installBridge(driver);
+    const chosen = join(system.home, 'Exports');
+    await mkdir(chosen);
+    // Answered before the chooser opens: the answer waits for the next one.
+    await system.answerDialog(chosen);
+    const picked = await invoke(driver, 'pick_folder_path');
+    assert.equal(picked.ok, true, picked.error);
+    assert.equal(picked.value.path, chosen);
+    assert.match(picked.value.token, /^[0-9a-f-]{36}$/);
+    const target = join(chosen, 'notes.md');
+    const written = await invoke(driver, 'export_to_path', {
+      content: 'exported', filename: 'notes.md', targetPath: target, token: picked.value.token,
+    });
+    assert.equal(written.ok, true, written.error);
+    assert.equal(await readFile(target, 'utf8'), 'exported');
+    const outside = await invoke(driver, 'export_to_path', {
+      content: 'x', filename: 'x', targetPath: join(system.home, 'x.md'), token: picked.value.token,
+    });
+    assert.deepEqual(outside, { ok: false, error: 'Export token expired or path mismatch' });
+
+    // Asked first, answered once the host says the chooser waits.
+    const waiting = async () =>
+      (await readFile(system.logFile, 'utf8')).split('A file chooser waits for the test control.').length - 1;
+    const before = await waiting();
+    const pending = invoke(driver, 'pick_save_path', { defaultName: 'notes.md' });
+    await until('the save chooser', async () => (await waiting()) > before, 15_000);
+    await system.cancelDialog();
+    const cancelled = await pending;
+    assert.equal(cancelled.ok, true, cancelled.error);
+    assert.equal(cancelled.value, null);
+  });
+
+  it("hands a page the bytes of the file its file input's chooser was answered with", async () => {
+    const file = join(system.home, 'upload.bin');
+    const bytes = randomBytes(4096);
+    await writeFile(file, bytes);
+    await driver.executeScript(`
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.id = 'e2e-file-input';
+      input.style.cssText = 'position:fixed;left:20px;top:20px;width:240px;height:40px;z-index:2147483647';
+      document.body.appendChild(input);
+      window.__e2eFile = new Promise((done) => input.addEventListener('change', async () => {
+        const chosen = input.files[0];
+        const data = new Uint8Array(await chosen.arrayBuffer());
+        let binary = '';
+        for (const byte of data) binary += String.fromCharCode(byte);
+        done({ name: chosen.name, base64: btoa(binary) });
+      }));`);
+    await clickOn(driver, await driver.findElement(By.id('e2e-file-input')));
+    await system.answerFileChooser(file);
+    const received = await driver.executeAsyncScript('window.__e2eFile.then(arguments[0]);');
+    assert.deepEqual(received, { name: 'upload.bin', base64: bytes.toString('base64') });
+    await driver.executeScript("document.getElementById('e2e-file-input').remove();");
   });
 
   it('hands web and mail links that open a window to the system opener, and nothing else', async () => {

@@ -22,7 +22,9 @@
 #include "local/vision/commands.hpp"
 #include "local/watch/commands.hpp"
 #include "local/youtube_captions/commands.hpp"
+#include "local_fs/commands.hpp"
 #include "workspace/commands.hpp"
+#include "workspace/dialog_commands.hpp"
 
 namespace olvy_os::main {
 namespace {
@@ -48,7 +50,7 @@ constexpr auto driving_gate_on_runtime_then_blocking =
 // "`<name>` is not available yet."
 // clang-format off
 const Command commands[] = {
-    not_built<std::string>("open_file", sync, "path"),
+    command<&local_fs::commands::open_file>("open_file", sync, "path"),
     command<&local::youtube_captions::commands::local_youtube_captions>("local_youtube_captions", async, "videoId"),
     command<&local::watch::commands::local_watch_notes>("local_watch_notes", sync),
     command<&local::watch::commands::local_watch_latest>("local_watch_latest", sync),
@@ -134,9 +136,9 @@ const Command commands[] = {
     command<&local::screen::commands::local_open_accessibility_settings>("local_open_accessibility_settings", blocking),
     command<&local::host::commands::local_platform_capabilities>("local_platform_capabilities", sync),
     command<&local::host::commands::host_platform>("host_platform", sync),
-    not_built<std::string>("local_read_dir", sync, "path"),
-    not_built<std::string>("local_read_file_base64", sync, "path"),
-    not_built<std::string>("local_read_text_file", sync, "path"),
+    command<&local_fs::commands::local_read_dir>("local_read_dir", sync, "path"),
+    command<&local_fs::commands::local_read_file_base64>("local_read_file_base64", sync, "path"),
+    command<&local_fs::commands::local_read_text_file>("local_read_text_file", sync, "path"),
     command<&diagnostics::commands::log_from_webview>("log_from_webview", sync, "level", "scope", "message"),
     command<&diagnostics::commands::read_log_tail>("read_log_tail", sync, "maxBytes"),
     command<&diagnostics::commands::reveal_log_file>("reveal_log_file", sync),
@@ -146,11 +148,11 @@ const Command commands[] = {
     command<&workspace::commands::sync_all_skills_to_disk>("sync_all_skills_to_disk", sync, "skillsJson"),
     command<&workspace::commands::delete_skill_from_disk>("delete_skill_from_disk", sync, "slug"),
     command<&workspace::commands::sync_skill_to_disk>("sync_skill_to_disk", sync, "skillJson"),
-    not_built<std::vector<std::uint8_t>, std::string, std::string>("export_bytes_to_path", sync, "bytes", "targetPath", "token"),
-    not_built("pick_folder_path", waits),
-    not_built<std::string>("pick_save_path", waits, "defaultName"),
-    not_built<std::string, std::string>("ensure_folder_at_path", sync, "path", "token"),
-    not_built<std::string, std::string, std::string, std::string>("export_to_path", sync, "content", "filename", "targetPath", "token"),
+    command<&workspace::commands::export_bytes_to_path>("export_bytes_to_path", sync, "bytes", "targetPath", "token"),
+    command<&workspace::commands::pick_folder_path>("pick_folder_path", waits),
+    command<&workspace::commands::pick_save_path>("pick_save_path", waits, "defaultName"),
+    command<&workspace::commands::ensure_folder_at_path>("ensure_folder_at_path", sync, "path", "token"),
+    command<&workspace::commands::export_to_path>("export_to_path", sync, "content", "filename", "targetPath", "token"),
     command<&workspace::commands::sync_all_kes_to_disk>("sync_all_kes_to_disk", sync, "entriesJson"),
     command<&workspace::commands::open_workspace_folder>("open_workspace_folder", sync, "subfolder"),
     command<&workspace::commands::delete_ke_folder>("delete_ke_folder", sync, "folderPath"),

@@ -10,6 +10,7 @@
 #include "local/jit/registry.hpp"
 #include "local/watch/commands.hpp"
 #include "updater/updater.hpp"
+#include "workspace/dialog_grants.hpp"
 #include "workspace/ke_files.hpp"
 #include "workspace/watcher.hpp"
 
@@ -30,6 +31,7 @@ void provide_host_state(command::HostState& state) {
   state.provide<workspace::KePathIndex>();
   state.provide<local::app_icon::IconCache>();
   state.provide<updater::Updater>();
+  state.provide<workspace::DialogGrants>();
 }
 
 Host::Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,

@@ -37,6 +37,11 @@ struct GtkShell::Impl {
   std::map<std::string, window_state::Geometry, std::less<>> saved_geometry;
   bool keep_window_state = false;
 
+  // With automation, choosers wait for the test control instead of showing;
+  // an answer that comes first waits for the next chooser.
+  std::deque<std::function<void(PickResult)>> waiting_picks;
+  std::deque<PickResult> early_pick_answers;
+
   int control_fd = -1;
   guint control_source = 0;
   std::string control_buffer;
@@ -48,6 +53,9 @@ struct GtkShell::Impl {
   // gtk_web.gtk.cpp: reads test commands from the control FIFO.
   std::expected<void, std::string> open_test_control(const std::filesystem::path& fifo);
   void run_test_command(std::string_view line);
+  // gtk_web.gtk.cpp: the native choosers as the test control answers them.
+  void take_pick(std::function<void(PickResult)> done);
+  void answer_pick(PickResult answer);
 
   // Queues `task` for the main loop. Safe from any thread.
   void defer(std::function<void()> task);

@@ -107,6 +107,18 @@ std::vector<std::string> split_path(std::string_view text) {
   return parts;
 }
 
+// The paths of a chooser answer: separated by tabs, so a path may hold spaces.
+std::vector<std::string> split_paths(std::string_view text) {
+  std::vector<std::string> paths;
+  while (true) {
+    auto mark = text.find('\t');
+    if (!text.substr(0, mark).empty()) paths.emplace_back(text.substr(0, mark));
+    if (mark == std::string_view::npos) break;
+    text.remove_prefix(mark + 1);
+  }
+  return paths;
+}
+
 }  // namespace
 
 void GtkShell::Impl::make_web_context() {
@@ -147,8 +159,39 @@ std::expected<void, std::string> GtkShell::Impl::open_test_control(
   return {};
 }
 
+void GtkShell::Impl::take_pick(std::function<void(PickResult)> done) {
+  log::info(log_target, "A file chooser waits for the test control.");
+  if (early_pick_answers.empty()) {
+    waiting_picks.push_back(std::move(done));
+    return;
+  }
+  // Answered on a later turn, as a shown chooser would be.
+  defer([done = std::move(done), answer = std::move(early_pick_answers.front())] { done(answer); });
+  early_pick_answers.pop_front();
+}
+
+void GtkShell::Impl::answer_pick(PickResult answer) {
+  if (waiting_picks.empty()) {
+    early_pick_answers.push_back(std::move(answer));
+    return;
+  }
+  auto done = std::move(waiting_picks.front());
+  waiting_picks.pop_front();
+  done(std::move(answer));
+}
+
 void GtkShell::Impl::run_test_command(std::string_view line) {
   constexpr std::string_view menu_command = "menu ";
+  constexpr std::string_view dialog_path = "dialog path ";
+  if (line == "dialog cancel") return answer_pick(PickResult(std::nullopt));
+  if (line.starts_with(dialog_path)) {
+    auto paths = split_paths(line.substr(dialog_path.size()));
+    if (paths.size() != 1) {
+      log::warn(log_target, "A native chooser takes one path.");
+      return;
+    }
+    return answer_pick(PickResult(std::filesystem::path(paths.front())));
+  }
   if (!line.starts_with(menu_command)) {
     log::warn(log_target, fmt::format("Unknown test command '{}'.", line));
     return;

@@ -38,10 +38,14 @@ struct Pick {
 
 void on_pick_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* pick = static_cast<Pick*>(data);
-  PickResult result;
+  PickResult result{std::nullopt};
   if (response == GTK_RESPONSE_ACCEPT) {
     gtk::Chars name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
-    if (name) result = std::filesystem::path(name.get());
+    if (name) {
+      result = std::filesystem::path(name.get());
+    } else {
+      result = std::unexpected(std::string("The chosen location is not a local path."));
+    }
   }
   g_signal_handlers_disconnect_by_data(dialog, pick);
   auto done = std::move(pick->done);
@@ -362,11 +366,13 @@ std::expected<void, std::string> GtkShell::set_menu(Menu menu,
 }
 
 void GtkShell::pick_folder(std::function<void(PickResult)> done) {
+  if (impl_->options.automation) return impl_->take_pick(std::move(done));
   show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {},
               std::move(done));
 }
 
 void GtkShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
+  if (impl_->options.automation) return impl_->take_pick(std::move(done));
   show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", default_name,
               std::move(done));
 }

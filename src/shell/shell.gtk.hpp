@@ -17,10 +17,13 @@ namespace olvy_os::shell {
 struct GtkShellOptions {
   // Answers every request of the app's own scheme; set through serve_pages.
   AssetSource assets;
-  // Lets WebDriver drive the windows (WebKitWebDriver). For tests only.
+  // Lets WebDriver drive the windows (WebKitWebDriver), and makes the native
+  // file choosers wait for the test control instead of showing. For tests
+  // only. (A page's own file input is answered by the WebDriver session.)
   bool automation = false;
   // With automation only: a FIFO from which the shell reads test commands,
-  // one a line ("menu View > Zoom > 75%" picks that menu item).
+  // one a line: "menu View > Zoom > 75%" picks that menu item; "dialog path P"
+  // and "dialog cancel" answer the open native chooser, or the next one.
   std::optional<std::filesystem::path> test_control;
   // Where window sizes and positions are kept; the default file when empty.
   std::filesystem::path window_state_file;

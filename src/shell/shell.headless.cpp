@@ -173,8 +173,8 @@ void HeadlessShell::pick_folder(std::function<void(PickResult)> done) {
   picks_.push_back(std::move(done));
 }
 
-void HeadlessShell::pick_save_path(std::string /*default_name*/,
-                                   std::function<void(PickResult)> done) {
+void HeadlessShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
+  suggested_names_.push_back(std::move(default_name));
   picks_.push_back(std::move(done));
 }
 

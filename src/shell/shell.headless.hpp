@@ -73,6 +73,8 @@ class HeadlessShell final : public Shell {
   std::size_t pending_picks() const;
   // Answers the oldest open file picker.
   bool answer_pick(PickResult result);
+  // The file name each save picker suggested, in the order they opened.
+  std::vector<std::string> suggested_names() const { return suggested_names_; }
   // Picks a menu item as the user would.
   void choose_menu_item(std::string_view id);
   const std::optional<Menu>& menu() const { return menu_; }
@@ -128,6 +130,7 @@ class HeadlessShell final : public Shell {
   std::vector<EmittedEvent> emitted_;
   std::vector<std::string> opened_;
   std::deque<std::function<void(PickResult)>> picks_;
+  std::vector<std::string> suggested_names_;
   std::optional<Menu> menu_;
   AssetSource pages_;
   int restarts_ = 0;

@@ -77,8 +77,9 @@ struct PageCall {
   std::function<void(std::expected<nlohmann::ordered_json, std::string>)> answer;
 };
 
-// The answer of a file picker: a path, or nothing when the user cancelled.
-using PickResult = std::optional<std::filesystem::path>;
+// The answer of a file picker: a local path, nothing when the user cancelled,
+// or the picker's own sentence for a choice that is not a local path.
+using PickResult = std::expected<std::optional<std::filesystem::path>, std::string>;
 
 class Shell {
  public:

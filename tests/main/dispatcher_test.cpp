@@ -168,10 +168,11 @@ TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
        "chromium_scroll",
        {{"handle", "c-1"}, {"dy", 9223372036854775808u}},
        i64 + "invalid value: integer `9223372036854775808`, expected i64"},
+      // Read whole; the command then refuses the unknown token.
       {"bytes in range",
        "export_bytes_to_path",
        {{"bytes", {0, 255}}, {"targetPath", "/x"}, {"token", "t"}},
-       ""},
+       "Invalid or expired export token"},
       {"byte above 255",
        "export_bytes_to_path",
        {{"bytes", {0, 256}}, {"targetPath", "/x"}, {"token", "t"}},

@@ -209,3 +209,42 @@ TEST(WorkspaceThroughInvoke, EntryFilesAreNotEchoedButSkillFilesAre) {
 
 }  // namespace
 }  // namespace olvy_os::workspace
+
+namespace olvy_os::workspace {
+namespace {
+
+// A chooser waits on the blocking pool: calls made meanwhile are answered, and
+// a {"dialog": ...} line answers it as the user would.
+TEST(WorkspaceThroughInvoke, ChoosersWaitWhileOtherCallsAreAnsweredAndDialogLinesAnswerThem) {
+  TempDir home;
+  const std::string chosen = (home / "Export").string();
+  std::string script;
+  for (const json& line : {
+           json{{"cmd", "pick_folder_path"}},
+           json{{"cmd", "get_workspace_info"}},
+           json{{"dialog", {{"path", chosen}}}},
+           json{{"cmd", "pick_save_path"}, {"args", {{"defaultName", "notes.md"}}}},
+           json{{"dialog", {{"cancel", true}}}},
+       }) {
+    script += line.dump() + "\n";
+  }
+  auto run = olvy_os::testing::run_tool(
+      olvy_os::testing::built_program("tools/olvy-invoke"), {"--timeout", "20"}, script,
+      {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+       "-OLVY_WORKSPACE_DIR"});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  ASSERT_EQ(run.lines.size(), 3u) << run.out;
+  const json info = json::parse(run.lines[0]);
+  EXPECT_EQ(info["cmd"], "get_workspace_info") << run.out;
+  EXPECT_TRUE(info.contains("ok")) << run.out;
+  const json folder = json::parse(run.lines[1]);
+  EXPECT_EQ(folder["seq"], 1) << run.out;
+  EXPECT_EQ(folder["ok"]["path"], chosen) << run.out;
+  EXPECT_EQ(folder["ok"]["token"].get<std::string>().size(), 36u) << run.out;
+  const json save = json::parse(run.lines[2]);
+  EXPECT_EQ(save["cmd"], "pick_save_path") << run.out;
+  EXPECT_EQ(save["ok"], nullptr) << run.out;
+}
+
+}  // namespace
+}  // namespace olvy_os::workspace

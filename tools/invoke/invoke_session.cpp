@@ -1,6 +1,7 @@
 #include "invoke/invoke_session.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <thread>
@@ -68,6 +69,16 @@ void InvokeSession::take_line(const std::string& line) {
     answer_card((*respond)["kind"].get<std::string>(), (*respond)["allow"].get<bool>());
     return;
   }
+  if (auto dialog = request.find("dialog"); dialog != request.end() && dialog->is_object()) {
+    if (auto path = dialog->find("path"); path != dialog->end() && path->is_string()) {
+      answer_dialog(std::filesystem::path(path->get<std::string>()));
+      return;
+    }
+    if (dialog->value("cancel", json()) == true) {
+      answer_dialog(std::nullopt);
+      return;
+    }
+  }
   if (auto kind = request.find("await_card"); kind != request.end() && kind->is_string()) {
     await_card(kind->get<std::string>());
     return;
@@ -84,9 +95,9 @@ void InvokeSession::take_line(const std::string& line) {
   ++invalid_lines_;
   std::cerr << fmt::format(
       "olvy-invoke: line {} is not a call {{\"cmd\": ...}}, {{\"sleep_ms\": N}}, "
-      "{{\"await_card\": K}}, {{\"scenario\": {{...}}}} or {{\"respond\": {{\"kind\": K, "
-      "\"allow\": "
-      "B}}}}; skipped.\n",
+      "{{\"await_card\": K}}, {{\"scenario\": {{...}}}}, {{\"dialog\": {{\"path\": P}}}}, "
+      "{{\"dialog\": {{\"cancel\": true}}}} or {{\"respond\": {{\"kind\": K, \"allow\": B}}}}; "
+      "skipped.\n",
       line_number_);
 }
 
@@ -140,6 +151,22 @@ void InvokeSession::answer_card(const std::string& kind, bool allow) {
   const std::string nonce = await_card(kind);
   call(
       json{{"cmd", "local_grant_request_respond"}, {"args", {{"nonce", nonce}, {"allow", allow}}}});
+}
+
+void InvokeSession::answer_dialog(const shell::PickResult& choice) {
+  // As a user would: the chooser is answered once it is open; the session's
+  // time-out ends the wait if none opens.
+  for (;;) {
+    std::promise<bool> tried;
+    auto answered = tried.get_future();
+    shell_.post([this, &choice, &tried] {
+      const bool open = shell_.pending_picks() > 0;
+      if (open) shell_.answer_pick(choice);
+      tried.set_value(open);
+    });
+    if (answered.get()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void InvokeSession::answered() {

@@ -5,6 +5,7 @@
 
 #include "command/runner.hpp"
 #include "workspace/commands.hpp"
+#include "workspace/dialog_commands.hpp"
 
 namespace olvy_os {
 
@@ -30,5 +31,10 @@ OLVY_COMMAND_RUNNER(&workspace::commands::open_workspace_folder)
 OLVY_COMMAND_RUNNER(&workspace::commands::sync_skill_to_disk)
 OLVY_COMMAND_RUNNER(&workspace::commands::sync_all_skills_to_disk)
 OLVY_COMMAND_RUNNER(&workspace::commands::delete_skill_from_disk)
+OLVY_COMMAND_RUNNER(&workspace::commands::pick_save_path)
+OLVY_COMMAND_RUNNER(&workspace::commands::pick_folder_path)
+OLVY_COMMAND_RUNNER(&workspace::commands::ensure_folder_at_path)
+OLVY_COMMAND_RUNNER(&workspace::commands::export_to_path)
+OLVY_COMMAND_RUNNER(&workspace::commands::export_bytes_to_path)
 
 }  // namespace olvy_os

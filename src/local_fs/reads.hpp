@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Read-only access to local files for the interface: one gate that every path
+// from a page passes, a size cap, and the three reads on the gate's canonical
+// path.
+namespace olvy_os::local_fs {
+
+// 50 MiB: a file of exactly this size is read, one byte more is refused.
+inline constexpr std::uint64_t read_limit = 52'428'800;
+
+inline constexpr std::string_view outside_grants_sentence =
+    "Access denied: that path is outside the folders you granted.";
+
+// One row of a folder listing; the flags describe the entry itself (links are
+// not followed). `size` is the entry's own size in bytes and `modified` its
+// change time in Unix milliseconds, for callers that notice changes.
+struct DirEntry {
+  std::string name;
+  bool is_directory = false;
+  bool is_file = false;
+  bool is_symlink = false;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+};
+
+void to_json(nlohmann::ordered_json& out, const DirEntry& entry);
+void to_json(nlohmann::json& out, const DirEntry& entry);
+
+// The canonical path the text names, when the access test allows it and it is
+// neither in the root's ".config" or ".access" nor in the secure store (which
+// holds the host's settings, the pairing code among them, wherever it lies).
+std::expected<std::filesystem::path, std::string> gate(std::string_view path_text);
+
+// Refuses a file larger than the read limit, with its size in MB to one decimal.
+std::expected<void, std::string> check_size(const std::filesystem::path& canonical);
+
+// The whole content of a regular file at a canonical path, at most the read
+// limit. Anything else (a FIFO, a device, a folder) fails at once with "not a
+// regular file", so no read can hang or fill memory; a link anywhere along the
+// path (put there since the gate) fails the open.
+std::expected<std::string, std::string> read_bytes(const std::filesystem::path& canonical);
+
+// The three reads, each gated; errors are sentences for the caller.
+std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path_text);
+std::expected<std::string, std::string> read_text_file(std::string_view path_text);
+std::expected<std::string, std::string> read_file_base64(std::string_view path_text);
+
+// Standard base64 with "=" padding.
+std::string base64(std::string_view bytes);
+
+}  // namespace olvy_os::local_fs
