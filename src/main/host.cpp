@@ -5,6 +5,7 @@
 #include "claude_bridge/session_pool.hpp"
 #include "keychain/secret_store.hpp"
 #include "local/act/driving.hpp"
+#include "local/browser_chromium/relay.hpp"
 #include "local/jit/registry.hpp"
 #include "local/watch/commands.hpp"
 #include "workspace/ke_files.hpp"
@@ -22,6 +23,7 @@ void provide_host_state(command::HostState& state) {
   state.provide<workspace::WatcherState>();
   state.provide<local::watch::Pacer>();
   state.provide<workspace::KePathIndex>();
+  state.provide<local::browser_chromium::RelayServer>();
 }
 
 Host::Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,

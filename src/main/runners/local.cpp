@@ -6,6 +6,7 @@
 #include "command/runner.hpp"
 #include "local/act/commands.hpp"
 #include "local/act/driving.hpp"
+#include "local/browser_chromium/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -52,5 +53,7 @@ OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_request)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_microphone_status)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_calendar_settings)
 OLVY_COMMAND_RUNNER(&local::host::commands::local_open_microphone_settings)
+OLVY_COMMAND_RUNNER(&local::browser_chromium::commands::chromium_status)
+OLVY_COMMAND_RUNNER(&local::browser_chromium::commands::chromium_pairing_code)
 
 }  // namespace olvy_os

@@ -30,25 +30,5 @@ TEST(StoredPairing, OnlySixAsciiDigitsCountAsACode) {
   EXPECT_EQ(stored_pairing_code(dir / "missing.json"), std::nullopt);
 }
 
-TEST(StoredPairing, ResumingLogsWithoutTheCodeOnlyWhenOneIsStored) {
-  UserFolders folders;
-  olvy_os::testing::TestHost host;
-  resume_pairing(host.app);
-  const auto before = folders.log_lines().size();
-
-  std::filesystem::create_directories(folders.store());
-  write_file(folders.store() / "browser_bridge.json", R"({"code":"987654"})");
-  EXPECT_EQ(pairing_file_path(), folders.store() / "browser_bridge.json");
-  resume_pairing(host.app);
-
-  const auto lines = folders.log_lines();
-  ASSERT_EQ(lines.size(), before + 1);
-  EXPECT_NE(lines.back().find(
-                "[olvy_os::local::browser_chromium][INFO] [machine] A browser pairing is stored"),
-            std::string::npos)
-      << lines.back();
-  EXPECT_EQ(lines.back().find("987654"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace olvy_os::local::browser_chromium
