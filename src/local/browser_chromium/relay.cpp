@@ -128,6 +128,9 @@ asio::awaitable<command::Result<void>> session(tcp::socket socket, const command
     co_return std::unexpected(std::string("refused a peer that is not on this computer"));
   }
 
+  // Requests and replies are small and each waits for the other.
+  socket.set_option(tcp::no_delay(true), ec);
+
   // Only the extension's own origin may connect: any web page can reach a
   // loopback port and would otherwise try codes.
   beast::flat_buffer buffer;
