@@ -46,9 +46,9 @@ void relay_request_round_trip(benchmark::State& state) {
   {
     main::Host host(shell, runtime, built_context, machine);
     const command::App& app = host.app();
-    auto code = asio::co_spawn(runtime.io(), local::browser_chromium::ensure_relay(app),
-                               asio::use_future)
-                    .get();
+    auto code =
+        asio::co_spawn(runtime.io(), local::browser_chromium::ensure_relay(app), asio::use_future)
+            .get();
     if (!code) {
       state.SkipWithError(code.error().c_str());
       return;
@@ -56,9 +56,8 @@ void relay_request_round_trip(benchmark::State& state) {
 
     asio::io_context io;
     websocket::stream<tcp::socket> ws(io);
-    beast::get_lowest_layer(ws).connect(
-        tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"),
-                      local::browser_chromium::relay_server(app).port));
+    beast::get_lowest_layer(ws).connect(tcp::endpoint(
+        asio::ip::make_address_v4("127.0.0.1"), local::browser_chromium::relay_server(app).port));
     ws.set_option(websocket::stream_base::decorator([](websocket::request_type& request) {
       request.set(beast::http::field::origin, "chrome-extension://bench");
     }));
@@ -73,9 +72,10 @@ void relay_request_round_trip(benchmark::State& state) {
         if (error) break;
         auto message = nlohmann::json::parse(beast::buffers_to_string(buffer.data()));
         buffer.consume(buffer.size());
-        ws.write(asio::buffer(
-                     nlohmann::json{{"id", message["id"]}, {"ok", true}, {"result", "done"}}.dump()),
-                 error);
+        ws.write(
+            asio::buffer(
+                nlohmann::json{{"id", message["id"]}, {"ok", true}, {"result", "done"}}.dump()),
+            error);
       }
     });
 
@@ -84,10 +84,10 @@ void relay_request_round_trip(benchmark::State& state) {
 
     for (auto _ : state) {
       nlohmann::json message{{"op", "show"}, {"tabId", 1}};
-      auto reply = asio::co_spawn(runtime.io(),
-                                  local::browser_chromium::request(app, std::move(message)),
-                                  asio::use_future)
-                       .get();
+      auto reply =
+          asio::co_spawn(runtime.io(), local::browser_chromium::request(app, std::move(message)),
+                         asio::use_future)
+              .get();
       if (!reply) {
         state.SkipWithError(reply.error().c_str());
         break;

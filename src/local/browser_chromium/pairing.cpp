@@ -61,10 +61,9 @@ std::string fresh_code(std::chrono::system_clock::time_point now, std::uint32_t 
   for (int i = 0; i < 4; ++i) input[16 + i] = static_cast<unsigned char>(pid >> (8 * i));
   std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
   SHA256(input.data(), input.size(), digest.data());
-  const std::uint32_t first = static_cast<std::uint32_t>(digest[0]) |
-                              static_cast<std::uint32_t>(digest[1]) << 8 |
-                              static_cast<std::uint32_t>(digest[2]) << 16 |
-                              static_cast<std::uint32_t>(digest[3]) << 24;
+  const std::uint32_t first =
+      static_cast<std::uint32_t>(digest[0]) | static_cast<std::uint32_t>(digest[1]) << 8 |
+      static_cast<std::uint32_t>(digest[2]) << 16 | static_cast<std::uint32_t>(digest[3]) << 24;
   return fmt::format("{:06}", first % 1'000'000);
 }
 
@@ -77,10 +76,11 @@ std::string initial_code(const std::filesystem::path& file,
 void persist_paired_code(const std::string& code) {
   // The settings-file writer makes the file 0600 before any byte is in it.
   (void)files::SettingsFile(pairing_file_path())
-      .update_json([&code](const files::Loaded<nlohmann::json>& current) -> files::SettingsFile::Outcome {
-        if (current && code_in(*current) == code) return std::nullopt;
-        return nlohmann::json{{"code", code}}.dump();
-      });
+      .update_json(
+          [&code](const files::Loaded<nlohmann::json>& current) -> files::SettingsFile::Outcome {
+            if (current && code_in(*current) == code) return std::nullopt;
+            return nlohmann::json{{"code", code}}.dump();
+          });
 }
 
 void resume_pairing(const command::App& app) {

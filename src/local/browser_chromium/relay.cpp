@@ -6,12 +6,12 @@
 #include <memory>
 #include <utility>
 
+#include <fmt/format.h>
+#include <openssl/crypto.h>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <fmt/format.h>
-#include <openssl/crypto.h>
 
 #include "command/app.hpp"
 #include "context/app_context.hpp"
@@ -81,7 +81,8 @@ std::string refusal_frame() {
 }
 static_assert(2 + bad_code_sentence.size() < 126, "the refusal fits a one-byte frame length");
 
-asio::awaitable<void> write_messages(std::shared_ptr<WebSocket> ws, std::shared_ptr<Outbox> outbox) {
+asio::awaitable<void> write_messages(std::shared_ptr<WebSocket> ws,
+                                     std::shared_ptr<Outbox> outbox) {
   while (auto message = co_await outbox->next()) {
     error_code ec;
     ws->text(true);
@@ -155,8 +156,8 @@ asio::awaitable<command::Result<void>> session(tcp::socket socket, const command
   if (ec || !ws->got_text()) {
     co_return std::unexpected(std::string("extension did not say hello"));
   }
-  const auto hello = nlohmann::json::parse(beast::buffers_to_string(incoming.data()), nullptr,
-                                           false, false);
+  const auto hello =
+      nlohmann::json::parse(beast::buffers_to_string(incoming.data()), nullptr, false, false);
   incoming.consume(incoming.size());
 
   const auto now = app.machine().clock.steady_now();
@@ -201,8 +202,8 @@ asio::awaitable<command::Result<void>> session(tcp::socket socket, const command
     co_await ws->async_read(incoming, token);
     if (ec) break;
     if (ws->got_text()) {
-      auto message = nlohmann::json::parse(beast::buffers_to_string(incoming.data()), nullptr,
-                                           false, false);
+      auto message =
+          nlohmann::json::parse(beast::buffers_to_string(incoming.data()), nullptr, false, false);
       if (!message.is_discarded()) deliver(app, message);
     }
     incoming.consume(incoming.size());
@@ -242,15 +243,16 @@ asio::awaitable<void> serve(tcp::acceptor acceptor, const command::App& app, std
       co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
       continue;
     }
-    asio::co_spawn(strand, session(std::move(socket), app),
-                   [](std::exception_ptr failed, command::Result<void> ended) {
-                     if (failed) {
-                       log::warn(log_target, "[browser] extension session ended: unexpected failure");
-                     } else if (!ended) {
-                       log::warn(log_target,
-                                 fmt::format("[browser] extension session ended: {}", ended.error()));
-                     }
-                   });
+    asio::co_spawn(
+        strand, session(std::move(socket), app),
+        [](std::exception_ptr failed, command::Result<void> ended) {
+          if (failed) {
+            log::warn(log_target, "[browser] extension session ended: unexpected failure");
+          } else if (!ended) {
+            log::warn(log_target,
+                      fmt::format("[browser] extension session ended: {}", ended.error()));
+          }
+        });
   }
 }
 

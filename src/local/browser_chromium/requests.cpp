@@ -236,10 +236,9 @@ std::string rect_probe(std::optional<std::string_view> element_ref,
   const std::string ref_literal = browser_js::js_str_or_null(element_ref);
   const std::string selector_literal = browser_js::js_str_or_null(selector);
   const std::string text_literal = browser_js::js_str_or_null(text);
-  return browser_js::fill_slots(browser_js::rect_probe_template(),
-                                {{"REF", ref_literal},
-                                 {"SELECTOR", selector_literal},
-                                 {"TEXT", text_literal}});
+  return browser_js::fill_slots(
+      browser_js::rect_probe_template(),
+      {{"REF", ref_literal}, {"SELECTOR", selector_literal}, {"TEXT", text_literal}});
 }
 
 }  // namespace olvy_os::local::browser_chromium

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "runtime/asio.hpp"
@@ -24,7 +24,8 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
-inline constexpr const char* extension_origin = "chrome-extension://kdjfieoaodnmfoeniahiddfnlgkdaaoa";
+inline constexpr const char* extension_origin =
+    "chrome-extension://kdjfieoaodnmfoeniahiddfnlgkdaaoa";
 
 class Peer {
  public:

@@ -6,9 +6,9 @@
 
 #include "local/browser_chromium/commands.hpp"
 #include "local/browser_chromium/pairing.hpp"
+#include "local/browser_chromium/relay_peer.hpp"
 #include "local/browser_chromium/requests.hpp"
 #include "local/jit/cards.hpp"
-#include "local/browser_chromium/relay_peer.hpp"
 #include "platform/clock.hpp"
 #include "support/test_host.hpp"
 #include "support/user_folders.hpp"
@@ -91,7 +91,8 @@ TEST(RelayPort, StatusStartsNothingABusyPortIsNamedAndOnceFreedTheNextCallBinds)
               "already in use, usually by another copy of Olvy OS. Quit the other copy (or "
               "whatever is holding the port) and try again.");
     EXPECT_FALSE(relay_server(host.app).serving);
-    EXPECT_TRUE(log_has(folders, "[ERROR] [browser] could not open the extension relay on 47831: "));
+    EXPECT_TRUE(
+        log_has(folders, "[ERROR] [browser] could not open the extension relay on 47831: "));
   }
   auto code = host.call("chromium_pairing_code");
   ASSERT_TRUE(code) << code.error();
@@ -125,6 +126,21 @@ TEST(RelayPort, TheDevelopmentIdentifierListensOnTheOtherPort) {
     EXPECT_TRUE(listening(relay_port_dev));
     runtime.shutdown();
   }
+}
+
+TEST_F(RelayTest, TwoFirstCallsAnswerOneCodeAndBindOnce) {
+  auto first = asio::co_spawn(host.runtime.io(), ensure_relay(host.app), asio::use_future);
+  auto second = asio::co_spawn(host.runtime.io(), ensure_relay(host.app), asio::use_future);
+  const auto a = first.get();
+  const auto b = second.get();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(*a, *b);
+  EXPECT_EQ(run(host, ensure_relay(host.app)), a);
+  std::size_t binds = 0;
+  for (const auto& line : folders.log_lines()) {
+    if (line.find("extension relay listening on") != std::string::npos) ++binds;
+  }
+  EXPECT_EQ(binds, 1u);
 }
 
 TEST_F(RelayTest, AHandshakeFromAnyOtherOriginIsRefusedBeforeAnyHello) {
@@ -189,8 +205,8 @@ TEST(RelayPairing, FiveWrongCodesInAMinutePauseEveryHelloForSixtySeconds) {
     Peer peer(port);
     peer.hello(given);
     auto first = peer.read();
-    return first ? std::string("linked") : fmt::format("{} {}", peer.close_code(),
-                                                       peer.close_text());
+    return first ? std::string("linked")
+                 : fmt::format("{} {}", peer.close_code(), peer.close_text());
   };
   const std::string refused = fmt::format("1008 {}", bad_code_sentence);
 
@@ -242,7 +258,8 @@ TEST_F(RelayTest, AGoodEdgeHelloIsAnsweredByListLinksAndStoresTheCodePrivately) 
   ASSERT_TRUE(wait_for_status_events(2));
   EXPECT_EQ(read_file(file), fmt::format(R"({{"code": "{}"}})", code));
 
-  for (const auto& line : folders.log_lines()) EXPECT_EQ(line.find(code), std::string::npos) << line;
+  for (const auto& line : folders.log_lines())
+    EXPECT_EQ(line.find(code), std::string::npos) << line;
   EXPECT_TRUE(log_has(folders, "[INFO] [browser] extension connected (Edge)"));
 }
 
@@ -286,9 +303,9 @@ TEST_F(RelayTest, AHelloOfAnotherKindEmptiesTheTabsAndOneOfTheSameKindKeepsThem)
 
   auto third = link(port, "brave", live);
   ASSERT_TRUE(wait_for_status_events(3));
-  EXPECT_EQ(resolve(host.app, "c-1"), std::unexpected(std::string(
-                                          "That tab is gone (or was never ours). List tabs and "
-                                          "try again.")));
+  EXPECT_EQ(resolve(host.app, "c-1"),
+            std::unexpected(std::string("That tab is gone (or was never ours). List tabs and "
+                                        "try again.")));
   EXPECT_EQ(chromium_status(host.app).browser, "Brave");
 }
 

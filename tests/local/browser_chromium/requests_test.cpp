@@ -6,8 +6,8 @@
 
 #include "command/app.hpp"
 #include "local/act/driving.hpp"
-#include "local/browser_js/js_str.hpp"
 #include "local/browser_chromium/relay_peer.hpp"
+#include "local/browser_js/js_str.hpp"
 #include "support/test_host.hpp"
 #include "support/user_folders.hpp"
 
@@ -54,7 +54,8 @@ class LinkedRelay : public ::testing::Test {
 };
 
 TEST_F(LinkedRelay, RepliesAreReadByOkResultAndErrorAsTheExtensionWroteThem) {
-  relay(host.app)->tabs = {{"c-a", "https://a.test/", "", 42}, {"c-b", "https://b.test/", "", 7},
+  relay(host.app)->tabs = {{"c-a", "https://a.test/", "", 42},
+                           {"c-b", "https://b.test/", "", 7},
                            {"c-c", "https://c.test/", "", 42}};
   struct Case {
     std::string reply;  // the members after "id"
@@ -72,8 +73,9 @@ TEST_F(LinkedRelay, RepliesAreReadByOkResultAndErrorAsTheExtensionWroteThem) {
   for (const auto& [reply, answer] : cases) {
     auto answered = spawn(eval(host.app, 42, "document.title"));
     const json sent = peer->read_json();
-    EXPECT_EQ(sent.dump(), fmt::format(R"({{"id":{},"js":"document.title","op":"eval","tabId":42}})",
-                                       sent["id"].get<std::uint64_t>()));
+    EXPECT_EQ(sent.dump(),
+              fmt::format(R"({{"id":{},"js":"document.title","op":"eval","tabId":42}})",
+                          sent["id"].get<std::uint64_t>()));
     peer->send(fmt::format(R"({{"id":{},{}}})", sent["id"].dump(), reply));
     EXPECT_EQ(answered.get(), answer) << reply;
   }
@@ -124,7 +126,8 @@ TEST_F(LinkedRelay, OnlyWholeNonNegativeIdsAreDeliveredAndAnUnansweredRequestTim
 
 TEST_F(LinkedRelay, RequestsInFlightFailAtOnceWhenTheExtensionDisconnects) {
   std::vector<std::future<command::Result<json>>> waiting;
-  for (int i = 0; i < 3; ++i) waiting.push_back(spawn(request(host.app, {{"op", "show"}, {"tabId", i}})));
+  for (int i = 0; i < 3; ++i)
+    waiting.push_back(spawn(request(host.app, {{"op", "show"}, {"tabId", i}})));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(peer->read_json()["op"], "show");
   peer->drop();
   for (auto& request : waiting) {
@@ -151,7 +154,7 @@ TEST(UnlinkedRelay, RequestsAndTheGateFailAtOnceWithTheLinkSentence) {
             std::unexpected(std::string(not_linked_sentence)));
   EXPECT_EQ(run(host, chromium_rails(host.app, "Clicking on a page")),
             std::unexpected(std::string(not_linked_sentence)));
-  EXPECT_TRUE(host.shell.emitted().empty());  // no consent card
+  EXPECT_TRUE(host.shell.emitted().empty());      // no consent card
   EXPECT_EQ(relay_server(host.app).next_id, 2u);  // the id is used all the same
 }
 
@@ -163,7 +166,8 @@ TEST(TabRegistry, ReconcileFollowsReplacementsDropsClosedTabsAndRefreshesUrls) {
     std::vector<std::string> urls;
   };
   const std::vector<Case> cases = {
-      {"replaced", json::parse(R"([{"tabId":7,"replaces":5,"url":"https://new.test/"}])"),
+      {"replaced",
+       json::parse(R"([{"tabId":7,"replaces":5,"url":"https://new.test/"}])"),
        {{"c-5", 7}},
        {"https://new.test/"}},
       {"empty", json::array(), {}, {}},
@@ -171,7 +175,8 @@ TEST(TabRegistry, ReconcileFollowsReplacementsDropsClosedTabsAndRefreshesUrls) {
        json::parse(R"([{"tabId":9,"url":"https://nine.test/"},{"tabId":5,"url":7},{"tabId":"6"}])"),
        {{"c-5", 5}, {"c-9", 9}},
        {"https://five.test/", "https://nine.test/"}},
-      {"chain in list order", json::parse(R"([{"tabId":6,"replaces":5},{"tabId":8,"replaces":6}])"),
+      {"chain in list order",
+       json::parse(R"([{"tabId":6,"replaces":5},{"tabId":8,"replaces":6}])"),
        {{"c-5", 8}, {"c-6", 8}},
        {"https://five.test/", "https://six.test/"}},
   };
@@ -193,7 +198,8 @@ TEST(TabRegistry, ReconcileFollowsReplacementsDropsClosedTabsAndRefreshesUrls) {
 TEST(TabRegistry, HandlesOwnersAndRecordsAsTheCommandsUseThem) {
   UserFolders folders;
   TestHost host;
-  relay(host.app)->tabs = {{"c-1", "https://a.test/", "ann", 11}, {"c-1", "https://b.test/", "bo", 12}};
+  relay(host.app)->tabs = {{"c-1", "https://a.test/", "ann", 11},
+                           {"c-1", "https://b.test/", "bo", 12}};
   EXPECT_EQ(resolve(host.app, "c-1"), 11);
   EXPECT_EQ(owner_of(host.app, "c-1"), "ann");
   EXPECT_EQ(owner_of(host.app, "c-2"), std::nullopt);
