@@ -110,7 +110,7 @@ std::optional<std::string_view> string_member(const nlohmann::json& message, con
   return std::string_view(it->get_ref<const std::string&>());
 }
 
-// One connection, from the handshake to its end.
+// Counts a connection while its task runs.
 struct Counted {
   explicit Counted(std::shared_ptr<std::atomic<std::size_t>> count) : count(std::move(count)) {
     ++*this->count;
@@ -119,6 +119,7 @@ struct Counted {
   std::shared_ptr<std::atomic<std::size_t>> count;
 };
 
+// One connection, from the handshake to its end.
 asio::awaitable<command::Result<void>> session(tcp::socket socket, const command::App& app) {
   auto& server = relay_server(app);
   const Counted counted(server.sessions);
