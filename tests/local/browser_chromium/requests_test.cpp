@@ -1,6 +1,7 @@
 #include "local/browser_chromium/requests.hpp"
 
 #include <future>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,25 @@ TEST_F(LinkedRelay, OnlyWholeNonNegativeIdsAreDeliveredAndAnUnansweredRequestTim
   const json second = peer->read_json();
   peer->send(json{{"id", second["id"]}, {"result", "on time"}}.dump());
   EXPECT_EQ(next.get(), "on time");
+}
+
+TEST_F(LinkedRelay, ConcurrentRequestsAreMatchedByIdWhateverOrderTheRepliesTake) {
+  constexpr int count = 24;
+  std::vector<std::future<command::Result<json>>> waiting;
+  for (int i = 0; i < count; ++i) {
+    waiting.push_back(spawn(request(host.app, {{"op", "eval"}, {"tabId", i}, {"js", "x"}})));
+  }
+  std::vector<json> sent;
+  for (int i = 0; i < count; ++i) sent.push_back(peer->read_json());
+  std::set<std::uint64_t> ids;
+  for (const auto& message : sent) ids.insert(message["id"].get<std::uint64_t>());
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(count));
+  // Answered backwards, each with the tab it was asked about.
+  for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+    peer->send(json{{"id", (*it)["id"]}, {"result", (*it)["tabId"]}}.dump());
+  }
+  for (int i = 0; i < count; ++i) EXPECT_EQ(waiting[i].get(), json(i));
+  EXPECT_TRUE(relay(host.app)->pending.empty());
 }
 
 TEST_F(LinkedRelay, RequestsInFlightFailAtOnceWhenTheExtensionDisconnects) {
