@@ -81,7 +81,9 @@ asio::awaitable<command::Result<nlohmann::json>> request(const command::App& app
     locked->pending.insert_or_assign(id, ReplySender(slot));
   }
 
-  if (!sender->send(message.dump())) {
+  // Text that is not UTF-8 (a caller's script) goes out with U+FFFD in its
+  // place rather than failing after the request was registered.
+  if (!sender->send(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) {
     forget(app, id);
     co_return std::unexpected(std::string(not_linked_sentence));
   }

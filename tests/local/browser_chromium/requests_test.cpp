@@ -101,6 +101,14 @@ TEST_F(LinkedRelay, RepliesAreReadByOkResultAndErrorAsTheExtensionWroteThem) {
   EXPECT_EQ(relay(host.app)->tabs.size(), 1u);
 }
 
+TEST_F(LinkedRelay, AScriptThatIsNotUtf8IsSentWithReplacementCharacters) {
+  auto answered = spawn(eval(host.app, 3, "'\xff'"));
+  const json sent = peer->read_json();
+  EXPECT_EQ(sent["js"], "'\xef\xbf\xbd'");
+  peer->send(json{{"id", sent["id"]}, {"result", "ok"}}.dump());
+  EXPECT_EQ(answered.get(), "ok");
+}
+
 TEST_F(LinkedRelay, OnlyWholeNonNegativeIdsAreDeliveredAndAnUnansweredRequestTimesOut) {
   relay_server(host.app).request_wait = std::chrono::milliseconds(300);
   auto waiting = spawn(eval(host.app, 1, "x"));
