@@ -13,6 +13,7 @@
 #include "local/act/driving.hpp"
 #include "local/app_icon/commands.hpp"
 #include "local/browser/commands.hpp"
+#include "local/browser_chromium/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -99,8 +100,8 @@ const Command commands[] = {
     not_built<std::string>("chromium_read_page", async, "handle"),
     not_built<std::string, std::string>("chromium_navigate", async, "handle", "url"),
     not_built<std::string, bool, opt<std::string>>("chromium_open_page", async, "url", "background", "owner"),
-    not_built("chromium_status", sync),
-    not_built("chromium_pairing_code", async),
+    command<&local::browser_chromium::commands::chromium_status>("chromium_status", sync),
+    command<&local::browser_chromium::commands::chromium_pairing_code>("chromium_pairing_code", async),
     not_built<std::string, std::uint32_t, std::uint32_t>("browser_set_viewport", waits, "handle", "width", "height"),
     not_built<std::string, std::string, opt<std::string>>("browser_handle_dialog", waits, "handle", "action", "promptText"),
     not_built<std::string>("browser_read_console", waits, "handle"),

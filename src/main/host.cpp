@@ -7,6 +7,7 @@
 #include "local/act/driving.hpp"
 #include "local/app_icon/app_icon.hpp"
 #include "local/browser/registry.hpp"
+#include "local/browser_chromium/relay.hpp"
 #include "local/jit/registry.hpp"
 #include "local/watch/commands.hpp"
 #include "updater/updater.hpp"
@@ -32,6 +33,7 @@ void provide_host_state(command::HostState& state) {
   state.provide<local::app_icon::IconCache>();
   state.provide<updater::Updater>();
   state.provide<workspace::DialogGrants>();
+  state.provide<local::browser_chromium::RelayServer>();
 }
 
 Host::Host(shell::Shell& shell, runtime::Runtime& runtime, const context::AppContext& context,

@@ -182,6 +182,7 @@ std::size_t find_message(const std::vector<std::string>& messages, std::string_v
 
 TEST(AppSetup, RunsItsStepsInOrderAndExitCleansUpThePool) {
   UserFolders folders;
+  folders.set("OLVY_RELAY_PORT", "0");  // the relay it resumes listens on a free port
   // Before start: a stored browser pairing and a stray tool process listed
   // from an earlier run. The host's pool starts empty.
   fs::create_directories(folders.store());
@@ -198,7 +199,7 @@ TEST(AppSetup, RunsItsStepsInOrderAndExitCleansUpThePool) {
   const std::vector<std::string_view> in_order = {
       "Olvy OS v",                                                  // the start line
       "[olvy-os] Workspace created",                                // the workspace
-      "[machine] A browser pairing is stored",                      // the pairing
+      "[browser] A browser pairing is stored",                      // the pairing
       "[olvy-os] File watcher started for knowledge/ and skills/",  // after both folders
       "[olvy-os] reaped 1 orphaned Claude Code",                    // the sweep
       "[claude-bridge] All 0 sessions cleaned up",

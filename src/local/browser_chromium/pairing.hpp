@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,7 +10,8 @@ namespace olvy_os::command {
 class App;
 }
 
-// The stored pairing with the browser extension.
+// The pairing code the browser extension proves itself with, and its storage.
+// The code is a secret: it is shown to the user and never logged.
 namespace olvy_os::local::browser_chromium {
 
 inline constexpr const char* pairing_file_name = "browser_bridge.json";
@@ -20,8 +23,21 @@ std::filesystem::path pairing_file_path();
 // digits. Anything else, or a file that cannot be read, is no code.
 std::optional<std::string> stored_pairing_code(const std::filesystem::path& file);
 
+// A fresh code: the first four bytes of SHA-256 over the time's nanoseconds
+// (16 bytes) and the process id (4 bytes), little-endian, modulo 1,000,000,
+// as six digits.
+std::string fresh_code(std::chrono::system_clock::time_point now, std::uint32_t pid);
+
+// The stored code, else a fresh one for this process.
+std::string initial_code(const std::filesystem::path& file,
+                         std::chrono::system_clock::time_point now);
+
+// Stores a code an extension paired with, unless the file already holds it.
+// Failures are ignored: the pairing holds for this run all the same.
+void persist_paired_code(const std::string& code);
+
 // Called once by the set-up step: when a valid code is stored, the relay is
-// brought back for it. Never fails and never blocks.
+// started in a task, and this returns at once. Never fails and never blocks.
 void resume_pairing(const command::App& app);
 
 }  // namespace olvy_os::local::browser_chromium

@@ -7,6 +7,7 @@
 
 #include "command/app.hpp"
 #include "local/act/app_gate.hpp"
+#include "local/browser_chromium/relay.hpp"
 #include "local/calendar.hpp"
 #include "local/consent/app_grants.hpp"
 #include "paths/paths.hpp"
@@ -158,7 +159,7 @@ std::expected<void, std::string> apply_grant(const command::App& app, GrantKind 
       if (screen_recording_granted(app)) return {};
       return std::unexpected(std::string(screen_recording_off_text));
     case GrantKind::pairing:
-      // The extension relay is not built, so no browser is ever connected.
+      if (browser_chromium::chromium_status(app).connected) return {};
       return std::unexpected(fmt::format("{} is not paired yet.", display_name));
   }
   return std::unexpected(std::string("Unknown card kind."));

@@ -8,6 +8,7 @@
 #include "local/act/driving.hpp"
 #include "local/app_icon/commands.hpp"
 #include "local/browser/commands.hpp"
+#include "local/browser_chromium/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -71,5 +72,7 @@ OLVY_GATED_COMMAND_RUNNER(&local::browser::commands::browser_current_page,
                           &local::act::act_rails_check)
 OLVY_COMMAND_RUNNER(&local::browser::commands::browser_list_tabs)
 OLVY_COMMAND_RUNNER(&local::browser::commands::browser_media_playing)
+OLVY_COMMAND_RUNNER(&local::browser_chromium::commands::chromium_status)
+OLVY_COMMAND_RUNNER(&local::browser_chromium::commands::chromium_pairing_code)
 
 }  // namespace olvy_os

@@ -30,24 +30,26 @@ TEST(StoredPairing, OnlySixAsciiDigitsCountAsACode) {
   EXPECT_EQ(stored_pairing_code(dir / "missing.json"), std::nullopt);
 }
 
-TEST(StoredPairing, ResumingLogsWithoutTheCodeOnlyWhenOneIsStored) {
-  UserFolders folders;
-  olvy_os::testing::TestHost host;
-  resume_pairing(host.app);
-  const auto before = folders.log_lines().size();
+TEST(PairingCode, AFreshCodeIsSixDigitsOfTheHashOfTimeAndProcess) {
+  using std::chrono::nanoseconds;
+  using std::chrono::system_clock;
+  // Reference values from an independent SHA-256 over the same 20 bytes.
+  const system_clock::time_point at(nanoseconds(1'700'000'000'123'456'789));
+  EXPECT_EQ(fresh_code(at, 4242), "539212");
+  EXPECT_EQ(fresh_code(at, 6), "069143");  // padded to six digits
+  EXPECT_EQ(fresh_code(system_clock::time_point(nanoseconds(1234)), 99999), "736028");
+  EXPECT_EQ(fresh_code(system_clock::time_point(nanoseconds(-5)), 1), "804728");  // as at 0
+}
 
-  std::filesystem::create_directories(folders.store());
-  write_file(folders.store() / "browser_bridge.json", R"({"code":"987654"})");
-  EXPECT_EQ(pairing_file_path(), folders.store() / "browser_bridge.json");
-  resume_pairing(host.app);
-
-  const auto lines = folders.log_lines();
-  ASSERT_EQ(lines.size(), before + 1);
-  EXPECT_NE(lines.back().find(
-                "[olvy_os::local::browser_chromium][INFO] [machine] A browser pairing is stored"),
-            std::string::npos)
-      << lines.back();
-  EXPECT_EQ(lines.back().find("987654"), std::string::npos);
+TEST(PairingCode, TheStoredCodeWinsOverAFreshOne) {
+  TempDir dir;
+  const auto file = dir / "browser_bridge.json";
+  const std::chrono::system_clock::time_point now{};
+  EXPECT_EQ(initial_code(file, now).size(), 6u);
+  write_file(file, R"({"code":"004200"})");
+  EXPECT_EQ(initial_code(file, now), "004200");
+  write_file(file, R"({"code":"4200"})");
+  EXPECT_NE(initial_code(file, now), "4200");
 }
 
 }  // namespace

@@ -1,0 +1,377 @@
+#include "local/browser_chromium/relay.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+#include <openssl/crypto.h>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "command/app.hpp"
+#include "context/app_context.hpp"
+#include "local/browser_chromium/pairing.hpp"
+#include "local/browser_chromium/requests.hpp"
+#include "log/log.hpp"
+#include "platform/services.hpp"
+#include "runtime/runtime.hpp"
+
+namespace olvy_os::local::browser_chromium {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+constexpr std::string_view log_target = "olvy_os::local::browser_chromium";
+constexpr std::string_view extension_origin = "chrome-extension://";
+constexpr std::size_t pause_after_failures = 5;
+constexpr auto failure_window = std::chrono::minutes(1);
+constexpr auto failure_pause = std::chrono::seconds(60);
+
+struct KindRow {
+  BrowserKind kind;
+  std::string_view wire;
+  std::string_view display;
+  std::string_view bundle;
+};
+constexpr KindRow kinds[] = {
+    {BrowserKind::chrome, "chrome", "Chrome", "com.google.Chrome"},
+    {BrowserKind::edge, "edge", "Edge", "com.microsoft.edgemac"},
+    {BrowserKind::brave, "brave", "Brave", "com.brave.Browser"},
+    {BrowserKind::arc, "arc", "Arc", "company.thebrowser.Browser"},
+    {BrowserKind::opera, "opera", "Opera", "com.operasoftware.Opera"},
+};
+
+const KindRow& row_of(BrowserKind kind) {
+  for (const auto& row : kinds) {
+    if (row.kind == kind) return row;
+  }
+  return kinds[0];
+}
+
+std::string port_sentence(std::uint16_t port) {
+  return fmt::format(
+      "Olvy OS couldn't open its browser connection — port {} on this computer is already in use, "
+      "usually by another copy of Olvy OS. Quit the other copy (or whatever is holding the port) "
+      "and try again.",
+      port);
+}
+
+using WebSocket = websocket::stream<tcp::socket>;
+
+// The close frame for a refused hello, written as raw bytes so the connection
+// can be dropped once it is out, without waiting for the peer's own close.
+std::string refusal_frame() {
+  std::string frame;
+  const std::size_t length = 2 + bad_code_sentence.size();
+  frame.push_back(static_cast<char>(0x88));  // FIN, close
+  frame.push_back(static_cast<char>(length));
+  frame.push_back(static_cast<char>(1008 >> 8));
+  frame.push_back(static_cast<char>(1008 & 0xff));
+  frame.append(bad_code_sentence);
+  return frame;
+}
+static_assert(2 + bad_code_sentence.size() < 126, "the refusal fits a one-byte frame length");
+
+asio::awaitable<void> write_messages(std::shared_ptr<WebSocket> ws,
+                                     std::shared_ptr<Outbox> outbox) {
+  while (auto message = co_await outbox->next()) {
+    error_code ec;
+    ws->text(true);
+    co_await ws->async_write(asio::buffer(*message), asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) break;
+  }
+  outbox->stop();
+}
+
+// Asks the new session's browser for its live tabs and realigns the registry.
+asio::awaitable<void> start_session(const command::App& app) {
+  // Built before the await: GCC miscompiles braced JSON inside a co_await.
+  nlohmann::json list;
+  list["op"] = "list";
+  auto listed = co_await request(app, std::move(list));
+  if (!listed || !listed->is_array()) co_return;
+  auto locked = relay(app);
+  reconcile(*locked, *listed);
+}
+
+std::optional<std::string_view> string_member(const nlohmann::json& message, const char* key) {
+  if (!message.is_object()) return std::nullopt;
+  auto it = message.find(key);
+  if (it == message.end() || !it->is_string()) return std::nullopt;
+  return std::string_view(it->get_ref<const std::string&>());
+}
+
+// Counts a connection while its task runs.
+struct Counted {
+  explicit Counted(std::shared_ptr<std::atomic<std::size_t>> count) : count(std::move(count)) {
+    ++*this->count;
+  }
+  ~Counted() { --*count; }
+  std::shared_ptr<std::atomic<std::size_t>> count;
+};
+
+// One connection, from the handshake to its end.
+asio::awaitable<command::Result<void>> session(tcp::socket socket, const command::App& app) {
+  auto& server = relay_server(app);
+  const Counted counted(server.sessions);
+  error_code ec;
+  auto token = asio::redirect_error(asio::use_awaitable, ec);
+  auto peer = socket.remote_endpoint(ec);
+  if (ec || !peer.address().is_loopback()) {
+    co_return std::unexpected(std::string("refused a peer that is not on this computer"));
+  }
+
+  // Requests and replies are small and each waits for the other.
+  socket.set_option(tcp::no_delay(true), ec);
+
+  // Only the extension's own origin may connect: any web page can reach a
+  // loopback port and would otherwise try codes.
+  beast::flat_buffer buffer;
+  http::request<http::string_body> upgrade;
+  co_await http::async_read(socket, buffer, upgrade, token);
+  if (ec) co_return std::unexpected(fmt::format("websocket handshake failed: {}", ec.message()));
+  if (!std::string_view(upgrade[http::field::origin]).starts_with(extension_origin)) {
+    http::response<http::string_body> refused{http::status::forbidden, upgrade.version()};
+    refused.set(http::field::connection, "close");
+    refused.prepare_payload();
+    co_await http::async_write(socket, refused, token);
+    co_return std::unexpected(
+        std::string("websocket handshake refused: the origin is not the browser extension's"));
+  }
+
+  auto ws = std::make_shared<WebSocket>(std::move(socket));
+  co_await ws->async_accept(upgrade, token);
+  if (ec) co_return std::unexpected(fmt::format("websocket handshake failed: {}", ec.message()));
+
+  beast::flat_buffer incoming;
+  co_await ws->async_read(incoming, token);
+  if (ec || !ws->got_text()) {
+    co_return std::unexpected(std::string("extension did not say hello"));
+  }
+  const auto hello =
+      nlohmann::json::parse(beast::buffers_to_string(incoming.data()), nullptr, false, false);
+  incoming.consume(incoming.size());
+
+  const auto now = app.machine().clock.steady_now();
+  bool good = false;
+  std::string expected;
+  {
+    auto locked = relay(app);
+    expected = locked->code;
+    const bool allowed = hello_allowed(*locked, now);
+    const auto op = string_member(hello, "op");
+    const auto code = string_member(hello, "code");
+    good = allowed && op == "hello" && code && same_code(*code, expected);
+    if (allowed && !good) note_failed_hello(*locked, now);
+    if (good) locked->failed_hellos.clear();
+  }
+  if (!good) {
+    static const std::string frame = refusal_frame();
+    co_await asio::async_write(beast::get_lowest_layer(*ws), asio::buffer(frame), token);
+    beast::get_lowest_layer(*ws).close(ec);
+    co_return std::unexpected(std::string("bad pairing code"));
+  }
+
+  persist_paired_code(expected);
+  const std::uint64_t id = server.next_session.fetch_add(1);
+  auto executor = co_await asio::this_coro::executor;
+  auto outbox = std::make_shared<Outbox>(executor);
+  {
+    std::optional<Sender> previous;
+    auto locked = relay(app);
+    previous = std::exchange(locked->sender, std::make_shared<OutboxSender>(outbox));
+    locked->session_id = id;
+    const BrowserKind kind = parse_browser_kind(string_member(hello, "browser"));
+    if (kind != locked->browser) locked->tabs.clear();
+    locked->browser = kind;
+    // `previous` is released after the lock (declared before it).
+  }
+  emit_status(app, true);
+  asio::co_spawn(app.runtime().io(), start_session(app), asio::detached);
+  asio::co_spawn(executor, write_messages(ws, outbox), asio::detached);
+
+  for (;;) {
+    co_await ws->async_read(incoming, token);
+    if (ec) break;
+    if (ws->got_text()) {
+      auto message =
+          nlohmann::json::parse(beast::buffers_to_string(incoming.data()), nullptr, false, false);
+      if (!message.is_discarded()) deliver(app, message);
+    }
+    incoming.consume(incoming.size());
+  }
+
+  outbox->stop();
+  beast::get_lowest_layer(*ws).close(ec);
+  bool was_live = false;
+  {
+    std::optional<Sender> sender;
+    std::unordered_map<std::uint64_t, ReplySender> pending;
+    auto locked = relay(app);
+    if (locked->session_id == id) {
+      was_live = true;
+      sender = std::exchange(locked->sender, std::nullopt);
+      pending = std::exchange(locked->pending, {});
+    }
+    // Waiting requests fail as `pending` goes, after the lock.
+  }
+  if (was_live) emit_status(app, false);
+  co_return command::Result<void>{};
+}
+
+asio::awaitable<void> serve(tcp::acceptor acceptor, const command::App& app, std::string code) {
+  nlohmann::ordered_json pairing;
+  pairing["code"] = std::move(code);
+  app.emit("browser-extension-pairing", std::move(pairing));
+  for (;;) {
+    error_code ec;
+    auto strand = asio::make_strand(app.runtime().io());
+    tcp::socket socket = co_await acceptor.async_accept(
+        asio::any_io_executor(strand), asio::redirect_error(asio::use_awaitable, ec));
+    if (ec == asio::error::operation_aborted) co_return;
+    if (ec) {
+      // Out of descriptors and the like: a short pause, not a busy loop.
+      asio::steady_timer pause(acceptor.get_executor(), std::chrono::milliseconds(50));
+      co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+      continue;
+    }
+    asio::co_spawn(
+        strand, session(std::move(socket), app),
+        [](std::exception_ptr failed, command::Result<void> ended) {
+          if (failed) {
+            log::warn(log_target, "[browser] extension session ended: unexpected failure");
+          } else if (!ended) {
+            log::warn(log_target,
+                      fmt::format("[browser] extension session ended: {}", ended.error()));
+          }
+        });
+  }
+}
+
+}  // namespace
+
+BrowserKind parse_browser_kind(std::optional<std::string_view> wire_name) {
+  if (wire_name) {
+    for (const auto& row : kinds) {
+      if (row.wire == *wire_name) return row.kind;
+    }
+  }
+  return BrowserKind::chrome;
+}
+
+std::string_view display_name(BrowserKind kind) {
+  return row_of(kind).display;
+}
+
+std::string_view bundle_id(BrowserKind kind) {
+  return row_of(kind).bundle;
+}
+
+void to_json(nlohmann::ordered_json& out, const RelayStatus& status) {
+  out = nlohmann::ordered_json{{"connected", status.connected}, {"browser", status.browser}};
+}
+
+RelayServer& relay_server(const command::App& app) {
+  return app.state<RelayServer>();
+}
+
+LockedRelay relay(const command::App& app) {
+  return LockedRelay(relay_server(app));
+}
+
+std::uint16_t relay_port(std::string_view app_identifier) {
+  if (const char* set = std::getenv("OLVY_RELAY_PORT")) {
+    std::string_view text(set);
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size() && !text.empty() &&
+        value <= 65535) {
+      return static_cast<std::uint16_t>(value);
+    }
+  }
+  return app_identifier == "com.vezira.dev" ? relay_port_dev : relay_port_app;
+}
+
+asio::awaitable<command::Result<std::string>> ensure_relay(const command::App& app) {
+  auto& server = relay_server(app);
+  std::string code;
+  {
+    auto locked = relay(app);
+    if (locked->code.empty()) {
+      locked->code = initial_code(pairing_file_path(), app.machine().clock.system_now());
+    }
+    code = locked->code;
+  }
+  if (server.serving.exchange(true)) co_return code;
+
+  const std::uint16_t port = relay_port(app.context().identity.identifier);
+  error_code ec;
+  tcp::acceptor acceptor(app.runtime().io());
+  const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    server.serving = false;
+    log::error(log_target, fmt::format("[browser] could not open the extension relay on {}: {}",
+                                       port, ec.message()));
+    co_return std::unexpected(port_sentence(port));
+  }
+  const std::uint16_t bound = acceptor.local_endpoint(ec).port();
+  server.port = bound;
+  log::info(log_target, fmt::format("[browser] extension relay listening on 127.0.0.1:{}", bound));
+  asio::co_spawn(app.runtime().io(), serve(std::move(acceptor), app, code), asio::detached);
+  co_return code;
+}
+
+RelayStatus chromium_status(const command::App& app) {
+  auto locked = relay(app);
+  return RelayStatus{locked->sender.has_value(), std::string(display_name(locked->browser))};
+}
+
+void emit_status(const command::App& app, bool connected) {
+  std::string name;
+  {
+    auto locked = relay(app);
+    name = std::string(display_name(locked->browser));
+  }
+  log::info(log_target, fmt::format("[browser] extension {} ({})",
+                                    connected ? "connected" : "disconnected", name));
+  app.emit("browser-extension-status",
+           nlohmann::ordered_json{{"browser", name}, {"connected", connected}});
+}
+
+bool same_code(std::string_view given, std::string_view expected) {
+  // The length of a code is no secret; its digits are compared in constant time.
+  return !expected.empty() && given.size() == expected.size() &&
+         CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+bool hello_allowed(Relay& relay, std::chrono::steady_clock::time_point now) {
+  if (relay.refuse_until && now < *relay.refuse_until) return false;
+  relay.refuse_until.reset();
+  return true;
+}
+
+void note_failed_hello(Relay& relay, std::chrono::steady_clock::time_point now) {
+  while (!relay.failed_hellos.empty() && now - relay.failed_hellos.front() >= failure_window) {
+    relay.failed_hellos.pop_front();
+  }
+  relay.failed_hellos.push_back(now);
+  if (relay.failed_hellos.size() >= pause_after_failures) {
+    relay.failed_hellos.clear();
+    relay.refuse_until = now + failure_pause;
+  }
+}
+
+}  // namespace olvy_os::local::browser_chromium
