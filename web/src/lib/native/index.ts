@@ -10,4 +10,5 @@ export * from './keychain';
 export * from './logs';
 export * from './machine';
 export * from './updater';
+export * from './window';
 export * from './workspace';
