@@ -86,4 +86,22 @@ describe('the page zoom and the diagnostics', { timeout: 240_000 }, () => {
     );
     assert.deepEqual(opened, [folder]);
   });
+
+  it('copies the diagnostics from "Copy diagnostics"', async () => {
+    const button = await driver.findElement(By.css('button[aria-label="Copy diagnostics to the clipboard"]'));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", button);
+    await clickOn(driver, button);
+    const shown = await until(
+      'the copy to finish',
+      async () => {
+        const state = await driver.executeScript(
+          "return [arguments[0].textContent, document.querySelector('[role=alert]')?.textContent ?? null]",
+          button,
+        );
+        return state[0] === 'Copied' || state[1] !== null ? state : null;
+      },
+      15_000,
+    );
+    assert.deepEqual(shown, ['Copied', null]);
+  });
 });

@@ -28,7 +28,7 @@ function copy() {
   const done = diagnostics.copyDiagnostics({
     now: () => new Date('2026-12-16T16:40:00.000Z'),
     platform: () => 'Linux x86_64',
-    writeText: async (text) => void written.push(text),
+    write: async (text) => void written.push(await text),
   });
   return done.then(() => written);
 }

@@ -12,13 +12,25 @@ export const EMPTY_LOG_TEXT = '(the log is empty — nothing recorded yet this r
 export interface DiagnosticsEnv {
   readonly now: () => Date;
   readonly platform: () => string;
-  readonly writeText: (text: string) => Promise<void>;
+  /** Puts the text on the clipboard once it is ready. */
+  readonly write: (text: Promise<string>) => Promise<void>;
+}
+
+// The clipboard takes a write only while the click that asked for it is
+// being handled, not after the host has answered; so the write starts at once
+// with the text still to come, where the page's clipboard can take that.
+function writeToClipboard(text: Promise<string>): Promise<void> {
+  if (typeof ClipboardItem !== 'undefined' && typeof navigator.clipboard?.write === 'function') {
+    const blob = text.then((value) => new Blob([value], { type: 'text/plain' }));
+    return navigator.clipboard.write([new ClipboardItem({ 'text/plain': blob })]);
+  }
+  return text.then((value) => navigator.clipboard.writeText(value));
 }
 
 const pageEnv = (): DiagnosticsEnv => ({
   now: () => new Date(),
   platform: () => (typeof navigator !== 'undefined' && navigator.platform) || 'unknown',
-  writeText: (text) => navigator.clipboard.writeText(text),
+  write: writeToClipboard,
 });
 
 /** The diagnostics text. Rejects when the host cannot answer (outside the shell too). */
@@ -39,7 +51,12 @@ export async function diagnosticsText(env: Pick<DiagnosticsEnv, 'now' | 'platfor
   ].join('\n');
 }
 
-/** Puts the diagnostics text on the clipboard. */
+/** Puts the diagnostics text on the clipboard. Call it from the click that asks for it. */
 export async function copyDiagnostics(env: DiagnosticsEnv = pageEnv()): Promise<void> {
-  await env.writeText(await diagnosticsText(env));
+  const text = diagnosticsText(env);
+  const written = env.write(text);
+  // The host's own sentence, when it could not answer, says more than the clipboard's refusal.
+  written.catch(() => {});
+  await text;
+  await written;
 }

@@ -5,6 +5,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vites
 import { installFakeBridge, type FakeBridge } from '../test/fake-bridge';
 
 type ErrorReport = typeof import('./error-report');
+type Webgl = typeof import('./page/webgl');
 
 interface Sent {
   readonly body: string;
@@ -13,6 +14,7 @@ interface Sent {
 
 let bridge: FakeBridge;
 let report: ErrorReport;
+let webgl: Webgl;
 const sent: Sent[] = [];
 let hold: Promise<void> | null = null;
 
@@ -24,6 +26,7 @@ beforeAll(async () => {
   bridge.handle('host_platform', () => ({ os: 'macos', arch: 'x86_64' }));
   vi.resetModules();
   report = await import('./error-report');
+  webgl = await import('./page/webgl');
   report.initErrorReports({
     dsn: 'https://public@errors.invalid/1',
     transport: (options) =>
@@ -80,6 +83,13 @@ describe('sendCrashReport', () => {
     expect(event.release).toBe('olvy-desktop@2.0.12');
     expect(event.environment).toBe('production');
     expect(event.tags).toMatchObject({ os: 'macos', webgl: 'unknown', app_version: '2.0.12' });
+  });
+
+  it('keeps the graphics tag current', async () => {
+    webgl.markWebglBroken('context lost');
+    await report.sendCrashReport(new Error('after the 3D view broke'));
+    expect(events()[0]?.tags).toMatchObject({ webgl: 'broken' });
+    webgl.resetWebglProbe();
   });
 
   it('removes the stream address and bearer values from everything that leaves', async () => {
