@@ -68,9 +68,6 @@ describe('the page zoom and the diagnostics', { timeout: 240_000 }, () => {
 
   it('hands the log folder to the system opener from "Reveal log"', async () => {
     const folder = join(dirname(system.home), 'data', 'com.vezira.app');
-    // WebDriver aims its pointer in unzoomed pixels, so the page goes back to 100% first.
-    await system.chooseMenuItem('View > Zoom > Reset Zoom');
-    await until('the zoom to be reset', async () => (await storedZoom()) === '1', 15_000);
     const openedBefore = await system.opened();
     // The block is the last section of the page: scrolled into view as a person would.
     const button = await driver.findElement(By.css('button[aria-label="Reveal the log file"]'));
