@@ -48,22 +48,22 @@ describe('the page zoom and the diagnostics', { timeout: 240_000 }, () => {
     assert.equal(await storedZoom(), '1.25');
   });
 
-  it('tells the page when its window is resized', async () => {
+  it('tells the page when its window moves or is resized', async () => {
     await installBridge(driver);
+    await record(driver, 'shell:moved');
     await record(driver, 'shell:resized');
-    await driver.manage().window().setRect({ width: 1280, height: 800 });
-    const sizes = await until(
-      'the resize event',
-      async () => {
-        const seen = await recorded(driver, 'shell:resized');
-        return seen.length > 0 ? seen : null;
-      },
-      15_000,
-    );
-    assert.ok(
-      sizes.some((size) => size.width === 1280 && size.height === 800),
-      JSON.stringify(sizes),
-    );
+    await driver.manage().window().setRect({ x: 40, y: 30, width: 1280, height: 800 });
+    const heard = (event, check) =>
+      until(
+        `the ${event} event`,
+        async () => {
+          const seen = await recorded(driver, event);
+          return seen.some(check) ? seen : null;
+        },
+        15_000,
+      );
+    await heard('shell:resized', (size) => size.width === 1280 && size.height === 800);
+    await heard('shell:moved', (place) => place.x === 40 && place.y === 30);
   });
 
   it('hands the log folder to the system opener from "Reveal log"', async () => {
