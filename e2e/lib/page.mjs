@@ -2,7 +2,7 @@
 // under test, so the tests reach the host exactly as the interface does.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { By, Key } from 'selenium-webdriver';
+import { By, Key, Origin } from 'selenium-webdriver';
 import ts from 'typescript';
 import { root } from './system.mjs';
 
@@ -58,7 +58,7 @@ export function hasBridge(driver) {
   return driver.executeScript('return window.__olvyE2E.hasBridge();');
 }
 
-const signInForm = "document.querySelector('form[aria-label=\"Sign in\"]')";
+const signInForm = 'document.querySelector(\'form[aria-label="Sign in"]\')';
 
 /** True while the sign-in page shows its form. */
 export function onSignInPage(driver) {
@@ -84,9 +84,26 @@ export function submitSignIn(driver, { email, password }) {
 // Real input: WebDriver actions reach the page as the window's own pointer and
 // key events, not as events made by page script.
 
-/** Moves the pointer onto an element and clicks it. */
+/**
+ * Moves the pointer onto an element and clicks it. The driver aims in the
+ * page's CSS pixels, but the pointer lands in the web view's own pixels; when
+ * the page is zoomed the two differ, so the point is scaled by the zoom.
+ */
 export async function clickOn(driver, element) {
-  await driver.actions().move({ origin: element }).click().perform();
+  const { zoom, x, y } = await driver.executeScript(
+    `const box = arguments[0].getBoundingClientRect();
+     return { zoom: window.outerWidth / window.innerWidth, x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
+    element,
+  );
+  if (Math.abs(zoom - 1) < 0.01) {
+    await driver.actions().move({ origin: element }).click().perform();
+    return;
+  }
+  await driver
+    .actions()
+    .move({ origin: Origin.VIEWPORT, x: Math.round(x * zoom), y: Math.round(y * zoom) })
+    .click()
+    .perform();
 }
 
 /** Clicks the button that reads `text`. */

@@ -4,6 +4,7 @@
 
 #include "command/builder.hpp"
 #include "facilities/commands.hpp"
+#include "facilities/window_commands.hpp"
 #include "updater/commands.hpp"
 
 namespace olvy_os::main {
@@ -26,6 +27,9 @@ const Command shell_commands[] = {
     command<&facilities::commands::resources_close>("plugin:resources|close", sync, "rid"),
     command<&updater::commands::check>("plugin:updater|check", blocking, "headers"),
     command<&updater::commands::download_and_install>("plugin:updater|download_and_install", blocking, "rid"),
+    command<&facilities::commands::set_webview_zoom>("plugin:webview|set_webview_zoom", sync, "value"),
+    command<&facilities::commands::scale_factor>("plugin:window|scale_factor", sync),
+    command<&facilities::commands::shell_open>("plugin:shell|open", sync, "path"),
 };
 // clang-format on
 

@@ -203,6 +203,11 @@ void GtkWebWindow::set_zoom(double factor) {
   if (!destroyed_ && factor > 0) webkit_web_view_set_zoom_level(web_view_, factor);
 }
 
+double GtkWebWindow::scale_factor() const {
+  if (destroyed_) return 1.0;
+  return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_.get())));
+}
+
 void GtkWebWindow::close() {
   if (!destroyed_) gtk_window_close(window_.get());
 }
@@ -288,11 +293,23 @@ gboolean GtkWebWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer
 
 gboolean GtkWebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer self) {
   auto* window = static_cast<GtkWebWindow*>(self);
+  GtkWindow* gtk = window->window_.get();
   if (!window->maximized_ && !window->fullscreen_) {
-    GtkWindow* gtk = window->window_.get();
     gtk_window_get_position(gtk, &window->normal_.x, &window->normal_.y);
     gtk_window_get_size(gtk, &window->normal_.width, &window->normal_.height);
   }
+  // Configure events also come for changes of neither; only real ones are reported.
+  std::pair<int, int> position, size;
+  gtk_window_get_position(gtk, &position.first, &position.second);
+  gtk_window_get_size(gtk, &size.first, &size.second);
+  const bool moved = window->position_ != position;
+  const bool resized = window->size_ != size;
+  window->position_ = position;
+  window->size_ = size;
+  if (moved && window->hooks_.on_moved)
+    window->hooks_.on_moved(window->config_.label, position.first, position.second);
+  if (resized && window->hooks_.on_resized)
+    window->hooks_.on_resized(window->config_.label, size.first, size.second);
   return FALSE;
 }
 

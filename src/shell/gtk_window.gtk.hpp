@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -51,6 +52,9 @@ struct WindowHooks {
   std::function<void(std::string uri)> open_externally;
   std::function<void(const std::string& label)> on_close_requested;
   std::function<void(const std::string& label)> on_destroyed;
+  // The window's position or size changed (as the window manager reports it).
+  std::function<void(const std::string& label, int x, int y)> on_moved;
+  std::function<void(const std::string& label, int width, int height)> on_resized;
 };
 
 class GtkWebWindow final : public Window {
@@ -76,6 +80,7 @@ class GtkWebWindow final : public Window {
   void set_fullscreen(bool on) override;
   bool is_fullscreen() const override { return fullscreen_; }
   void set_zoom(double factor) override;
+  double scale_factor() const override;
   void close() override;
 
   // The origin of the page now shown ("olvy://localhost"), empty for none.
@@ -135,6 +140,9 @@ class GtkWebWindow final : public Window {
   bool minimized_ = false;
   bool fullscreen_ = false;
   window_state::Geometry normal_;
+  // The last reported position and size, whatever the state.
+  std::optional<std::pair<int, int>> position_;
+  std::optional<std::pair<int, int>> size_;
   std::uint64_t page_generation_ = 0;
 };
 

@@ -337,6 +337,13 @@ std::expected<Window*, std::string> GtkShell::create_window(const WindowConfig& 
       },
       [impl](const std::string& label) { impl->window_closing(label); },
       [impl](const std::string& label) { impl->window_destroyed(label); },
+      [impl](const std::string& label, int x, int y) {
+        impl->deliver_event(label, bridge::event_message(window_moved_event, {{"x", x}, {"y", y}}));
+      },
+      [impl](const std::string& label, int width, int height) {
+        impl->deliver_event(label, bridge::event_message(window_resized_event,
+                                                         {{"width", width}, {"height", height}}));
+      },
   };
   auto window = std::make_unique<gtk::GtkWebWindow>(
       config, impl_->context.get(), impl_->options.automation, placement, std::move(hooks));

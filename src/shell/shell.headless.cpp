@@ -77,6 +77,17 @@ void HeadlessShell::choose_menu_item(std::string_view id) {
   if (menu_handler_) menu_handler_(id);
 }
 
+void HeadlessShell::move_window(std::string_view label, int x, int y) {
+  if (!windows_.contains(label)) return;
+  emit_to(std::string(label), std::string(window_moved_event), {{"x", x}, {"y", y}});
+}
+
+void HeadlessShell::resize_window(std::string_view label, int width, int height) {
+  if (!windows_.contains(label)) return;
+  emit_to(std::string(label), std::string(window_resized_event),
+          {{"width", width}, {"height", height}});
+}
+
 HeadlessWindow* HeadlessShell::headless_window(std::string_view label) {
   auto it = windows_.find(label);
   return it == windows_.end() ? nullptr : it->second.get();

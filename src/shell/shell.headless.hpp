@@ -27,6 +27,7 @@ class HeadlessWindow final : public Window {
   void set_fullscreen(bool on) override { fullscreen = on; }
   bool is_fullscreen() const override { return fullscreen; }
   void set_zoom(double factor) override { zoom = factor; }
+  double scale_factor() const override { return scale; }
   void close() override {
     if (!close_requested) on_close_(config_.label);
     close_requested = true;
@@ -40,6 +41,7 @@ class HeadlessWindow final : public Window {
   bool fullscreen = false;
   bool close_requested = false;
   double zoom = 1.0;
+  double scale = 1.0;
 
  private:
   WindowConfig config_;
@@ -77,6 +79,9 @@ class HeadlessShell final : public Shell {
   std::vector<std::string> suggested_names() const { return suggested_names_; }
   // Picks a menu item as the user would.
   void choose_menu_item(std::string_view id);
+  // Moves or resizes a window as the user would; its page hears of it.
+  void move_window(std::string_view label, int x, int y);
+  void resize_window(std::string_view label, int width, int height);
   const std::optional<Menu>& menu() const { return menu_; }
   int restarts() const { return restarts_; }
   HeadlessWindow* headless_window(std::string_view label);

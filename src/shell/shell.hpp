@@ -59,9 +59,18 @@ class Window {
   virtual bool is_fullscreen() const = 0;
   // Sets the page zoom factor (1.0 is 100%).
   virtual void set_zoom(double factor) = 0;
+  // Device pixels per logical pixel of the screen the window is on (2.0 on a
+  // dense display).
+  virtual double scale_factor() const = 0;
   // Asks the window to close; window and run events follow as the shell sends them.
   virtual void close() = 0;
 };
+
+// Events the shell sends a window's own page when that window moves (payload
+// {"x", "y"}) or is resized ({"width", "height"}), so a page can follow the
+// screen it is on.
+inline constexpr std::string_view window_moved_event = "shell:moved";
+inline constexpr std::string_view window_resized_event = "shell:resized";
 
 // Events the shell reports about windows and the run of the event loop.
 enum class WindowEvent { close_requested, destroyed, focused };

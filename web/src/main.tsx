@@ -1,14 +1,17 @@
-// The entry script: probe graphics before any view can ask, then render.
+// The entry script: set up error reports (off until the user sends one), probe
+// graphics before any view can ask, then render.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './app';
 import './fonts';
+import { initErrorReports } from './lib/error-report';
 import { queryClient } from './lib/query-client';
 import { probeWebgl } from './lib/page/webgl';
 import './styles.css';
 
 export * from './theme';
 
+initErrorReports();
 probeWebgl();
 
 const root = document.getElementById('root');

@@ -3,6 +3,7 @@
 
 #include "command/runner.hpp"
 #include "facilities/commands.hpp"
+#include "facilities/window_commands.hpp"
 #include "updater/commands.hpp"
 
 namespace olvy_os {
@@ -12,5 +13,8 @@ OLVY_COMMAND_RUNNER(&facilities::commands::process_restart)
 OLVY_COMMAND_RUNNER(&facilities::commands::resources_close)
 OLVY_COMMAND_RUNNER(&updater::commands::check)
 OLVY_COMMAND_RUNNER(&updater::commands::download_and_install)
+OLVY_COMMAND_RUNNER(&facilities::commands::set_webview_zoom)
+OLVY_COMMAND_RUNNER(&facilities::commands::scale_factor)
+OLVY_COMMAND_RUNNER(&facilities::commands::shell_open)
 
 }  // namespace olvy_os

@@ -11,15 +11,20 @@ import { fillKnowledgeMirrorHooks } from './stream-hooks';
 // The window's stream is opened under this page only.
 fillKnowledgeMirrorHooks(streamHooks);
 
-// Until the conversation drawer comes, the chat is one more section of the signed-in page.
+// Until the conversation drawer comes, the chat is one more section of the signed-in page;
+// until the machine pane comes, so are the diagnostics.
 const HomePage = lazy(async () => {
-  const [home, chat] = await Promise.all([
+  const [home, chat, diagnostics] = await Promise.all([
     import('../features/home/components/home-page'),
     import('../features/chat/components/chat-section'),
+    import('../features/diagnostics/components/diagnostics-block'),
   ]);
-  const sections = home.homeSections.flatMap((section) =>
-    section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: chat.ChatSection }] : [section],
-  );
+  const sections = [
+    ...home.homeSections.flatMap((section) =>
+      section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: chat.ChatSection }] : [section],
+    ),
+    { id: 'diagnostics', title: 'Diagnostics', Component: diagnostics.DiagnosticsBlock },
+  ];
   return { default: () => <home.HomePage sections={sections} /> };
 });
 

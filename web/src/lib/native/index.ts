@@ -11,4 +11,5 @@ export * from './knowledge-files';
 export * from './logs';
 export * from './machine';
 export * from './updater';
+export * from './window';
 export * from './workspace';

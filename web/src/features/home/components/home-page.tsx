@@ -1,6 +1,7 @@
 // The signed-in page until the application shell is built. Views mount here
 // as one more entry of `homeSections`; the whole page goes when the shell comes.
 import { useEffect, useRef, type ComponentType } from 'react';
+import { useAppZoom } from '../../../lib/app-zoom';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { useRegionStore } from '../../../stores/region-store';
 import { useTeam } from '../api/team';
@@ -21,7 +22,11 @@ export const homeSections: readonly HomeSection[] = [
   { id: 'workspace', title: 'Workspace', Component: WorkspaceSection },
 ];
 
+// The menu's navigation targets are views of the application shell; this page has none to show.
+const ignoreView = () => {};
+
 export function HomePage({ sections = homeSections }: { readonly sections?: readonly HomeSection[] }) {
+  useAppZoom(ignoreView);
   // Signed in, in the main window: the cloud may now ask this desktop to act.
   useEffect(() => startActionBridge(), []);
   // Until the world stage and the conversation drawer do: the team kept fresh
