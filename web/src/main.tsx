@@ -7,8 +7,6 @@ import { queryClient } from './lib/query-client';
 import { probeWebgl } from './lib/page/webgl';
 import './styles.css';
 
-export * from './theme';
-
 probeWebgl();
 
 const root = document.getElementById('root');
