@@ -4,9 +4,11 @@ const CONSOLE_MAX_WIDTH = 340;
 const CONTENT_LEFT = 32;
 const CONTENT_INSET = 12;
 
-/** The drawer's width: at most 340 px and at most 90 % of the viewport. */
+/** The drawer's width: at most 340 px and at most 90 % of the viewport (the window's by default). */
 export function consoleWidth(viewportWidth?: number): number {
-  const width = viewportWidth ?? (typeof window === 'undefined' ? CONSOLE_MAX_WIDTH : window.innerWidth);
+  const width = viewportWidth ?? (typeof window === 'undefined' ? undefined : window.innerWidth);
+  // Without a window (rendering ahead of one) the drawer takes its full width.
+  if (width === undefined) return CONSOLE_MAX_WIDTH;
   return Math.min(CONSOLE_MAX_WIDTH, Math.round(0.9 * width));
 }
 
