@@ -162,9 +162,11 @@ async function startKeyring(env, log, signal) {
  * `extraEnv` is added to the host's environment. With `cloud`, the cloud
  * stand-in runs too, before the host, and `system.cloud(method, path, body)`
  * calls its control interface. With `keyring`, the host gets a keychain of
- * its own (a private session bus and an unlocked keyring).
+ * its own (a private session bus and an unlocked keyring). With
+ * `reducedMotion`, the run's GTK settings turn animations off, which the web
+ * view reports to pages as a reduced-motion preference.
  */
-export function createSystem({ extraEnv = {}, cloud = false, keyring = false } = {}) {
+export function createSystem({ extraEnv = {}, cloud = false, keyring = false, reducedMotion = false } = {}) {
   // The system opener is a stand-in that writes each target it gets on a line of `opened`.
   const children = [];
   let scratch;
@@ -193,6 +195,11 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
         XDG_RUNTIME_DIR: join(scratch, 'runtime'),
       };
       for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
+      if (reducedMotion) {
+        const gtk = join(folders.XDG_CONFIG_HOME, 'gtk-3.0');
+        await mkdir(gtk, { recursive: true, mode: 0o700 });
+        await writeFile(join(gtk, 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+      }
       system.home = folders.HOME;
       system.logFile = join(scratch, 'system.log');
       const bin = join(scratch, 'bin');
