@@ -42,10 +42,14 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
   it('runs the border light of the sign-in button', async () => {
     await until('the sign-in page', () => onSignInPage(driver), 20_000);
     assert.equal(await driver.executeScript(reducedMotion), false);
-    const names = await until('the running border light', async () => {
-      const running = await driver.executeScript(runningAnimations(submitButton));
-      return running.includes('glyph-spin') ? running : null;
-    }, 10_000);
+    const names = await until(
+      'the running border light',
+      async () => {
+        const running = await driver.executeScript(runningAnimations(submitButton));
+        return running.includes('glyph-spin') ? running : null;
+      },
+      10_000,
+    );
     for (const name of ['glyph-spin', 'glyph-label', 'glyph-crackle']) assert.ok(names.includes(name), `${name} runs`);
     await screenshot(driver, 'sign-in');
   });
@@ -54,7 +58,10 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
     const form = await driver.findElement(By.css('form[aria-label="Sign in"]'));
     await clickOn(driver, await form.findElement(By.css('input[name="email"]')));
     await driver.actions().sendKeys(Key.TAB, Key.TAB).perform();
-    assert.equal(await driver.executeScript(`return document.activeElement === document.querySelector('${submitButton}')`), true);
+    assert.equal(
+      await driver.executeScript(`return document.activeElement === document.querySelector('${submitButton}')`),
+      true,
+    );
     assert.deepEqual(await driver.executeScript(outlineOf('document.activeElement')), {
       width: '2px',
       style: 'solid',
@@ -75,7 +82,9 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
     await driver.actions().scroll(0, 0, 0, 1200, title).perform();
     await driver.actions().scroll(0, 0, 0, 1200, title).perform();
     assert.deepEqual(
-      await driver.executeScript('return [window.scrollY, document.scrollingElement.scrollTop, document.body.scrollTop]'),
+      await driver.executeScript(
+        'return [window.scrollY, document.scrollingElement.scrollTop, document.body.scrollTop]',
+      ),
       [0, 0, 0],
     );
     await driver.executeScript("document.getElementById('tall').remove()");
@@ -84,13 +93,27 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
   it('signs in, shows no ring on a clicked button, and publishes the lead colour', async () => {
     await typeSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
-    await until('the team', () => driver.executeScript("return document.querySelector('[data-testid=team-count]')?.textContent.match(/^\\d/) ? true : null"), 20_000);
+    await until(
+      'the team',
+      () =>
+        driver.executeScript(
+          "return document.querySelector('[data-testid=team-count]')?.textContent.match(/^\\d/) ? true : null",
+        ),
+      20_000,
+    );
     assert.equal(await until('the accent', () => driver.executeScript(accent), 10_000), '#ff6d00');
 
     const refresh = await driver.findElement(By.xpath('//button[normalize-space()="Refresh"]'));
+    // The page scrolls inside its view, which pointer actions do not do for themselves.
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", refresh);
     await clickOn(driver, refresh);
-    const clicked = await driver.executeScript(outlineOf("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Refresh')"));
-    assert.ok(clicked.style === 'none' || clicked.width === '0px', `no outline after a click: ${JSON.stringify(clicked)}`);
+    const clicked = await driver.executeScript(
+      outlineOf("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Refresh')"),
+    );
+    assert.ok(
+      clicked.style === 'none' || clicked.width === '0px',
+      `no outline after a click: ${JSON.stringify(clicked)}`,
+    );
     await screenshot(driver, 'signed-in');
   });
 
@@ -108,13 +131,25 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
       body: JSON.stringify({ color: '#26d968' }),
     });
     assert.equal(answer.status, 200);
-    await until('the new accent', async () => ((await driver.executeScript(accent)) === '#26d968' ? true : null), 5_000);
+    await until(
+      'the new accent',
+      async () => ((await driver.executeScript(accent)) === '#26d968' ? true : null),
+      5_000,
+    );
     assert.equal(await driver.executeScript('return window.__sameDocument === true'), true);
 
     // A detached chat's page: a fresh document that never loads the team list.
     await driver.get(`${appOrigin}/detached/chat/x`);
-    await until('the detached page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/detached/chat/x`, 20_000);
-    await until('the detached page drawn', () => driver.executeScript("return document.querySelector('main') ? true : null"), 20_000);
+    await until(
+      'the detached page',
+      async () => (await driver.getCurrentUrl()) === `${appOrigin}/detached/chat/x`,
+      20_000,
+    );
+    await until(
+      'the detached page drawn',
+      () => driver.executeScript("return document.querySelector('main') ? true : null"),
+      20_000,
+    );
     assert.equal(await driver.executeScript(accent), '#26d968');
   });
 });
