@@ -57,6 +57,18 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
   it('rings the button reached with Tab in orange', async () => {
     const form = await driver.findElement(By.css('form[aria-label="Sign in"]'));
     await clickOn(driver, await form.findElement(By.css('input[name="email"]')));
+    // A focused field shows in its border (after the colour's short transition), not in an outline.
+    const field = await until(
+      'the focused field border',
+      async () => {
+        const seen = await driver.executeScript(
+          'const style = getComputedStyle(document.activeElement); return [document.activeElement.name, style.borderTopColor, style.outlineStyle];',
+        );
+        return seen[1] === 'rgba(255, 140, 66, 0.55)' ? seen : null;
+      },
+      2_000,
+    );
+    assert.deepEqual(field, ['email', 'rgba(255, 140, 66, 0.55)', 'none']);
     await driver.actions().sendKeys(Key.TAB, Key.TAB).perform();
     assert.equal(
       await driver.executeScript(`return document.activeElement === document.querySelector('${submitButton}')`),
@@ -70,23 +82,30 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
     });
   });
 
-  it('keeps the document still under the wheel; views scroll inside', async () => {
+  it('keeps the document still under the wheel', async () => {
     for (const element of ['document.documentElement', 'document.body']) {
       assert.equal(await driver.executeScript(`return getComputedStyle(${element}).overflow`), 'hidden', element);
     }
-    // Content far taller than the window, so a scrolling document would move.
-    await driver.executeScript(
-      "const tall = document.createElement('div'); tall.id = 'tall'; tall.style.height = '5000px'; document.body.append(tall);",
-    );
-    const title = await driver.findElement(By.css('h1'));
-    await driver.actions().scroll(0, 0, 0, 1200, title).perform();
-    await driver.actions().scroll(0, 0, 0, 1200, title).perform();
-    assert.deepEqual(
-      await driver.executeScript(
-        'return [window.scrollY, document.scrollingElement.scrollTop, document.body.scrollTop]',
-      ),
-      [0, 0, 0],
-    );
+    // The document far taller than the window, and a view with nothing to
+    // scroll: the wheel goes on to the document, which must stay where it is.
+    await driver.executeScript(`
+      window.__wheels = 0;
+      addEventListener('wheel', () => { window.__wheels += 1; }, { capture: true, passive: true });
+      const tall = document.createElement('div');
+      tall.id = 'tall';
+      tall.style.height = '5000px';
+      document.body.append(tall);`);
+    await driver
+      .actions()
+      .scroll(0, 0, 0, 1200, await driver.findElement(By.css('h1')))
+      .perform();
+    await until('the wheel reaching the page', () => driver.executeScript('return window.__wheels > 0'), 3_000);
+    // Two frames, so a scroll the wheel caused has landed.
+    const scrolled = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      requestAnimationFrame(() => requestAnimationFrame(() =>
+        done([window.scrollY, document.scrollingElement.scrollTop, document.body.scrollTop])));`);
+    assert.deepEqual(scrolled, [0, 0, 0]);
     await driver.executeScript("document.getElementById('tall').remove()");
   });
 
