@@ -126,13 +126,16 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
     // The page scrolls inside its view, which pointer actions do not do for themselves.
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", refresh);
     await clickOn(driver, refresh);
+    // WebKit leaves focus where it was on a click on a button; the page focuses
+    // it itself then, as views do after a pointer action, and that is no keyboard focus either.
     const clicked = await driver.executeScript(
-      outlineOf("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Refresh')"),
+      `
+      const button = arguments[0];
+      if (document.activeElement !== button) button.focus();
+      ${outlineOf('document.activeElement === button ? button : null')}`,
+      refresh,
     );
-    assert.ok(
-      clicked.style === 'none' || clicked.width === '0px',
-      `no outline after a click: ${JSON.stringify(clicked)}`,
-    );
+    assert.deepEqual([clicked.style, clicked.width], ['none', '0px']);
     await screenshot(driver, 'signed-in');
   });
 
