@@ -166,9 +166,11 @@ async function startKeyring(env, log, signal) {
  * (`{version, notes?, pub_date?, payload?, signature?}`, which implies
  * `cloud`), the stand-in offers that release and the host's updater is
  * pointed at it: its manifest, its signing key, and a file of the run's own
- * (`system.updateTarget`) replaced instead of the host program.
+ * (`system.updateTarget`) replaced instead of the host program. With
+ * `reducedMotion`, the run's GTK settings turn animations off, which the web
+ * view reports to pages as a reduced-motion preference.
  */
-export function createSystem({ extraEnv = {}, cloud = false, keyring = false, updates } = {}) {
+export function createSystem({ extraEnv = {}, cloud = false, keyring = false, updates, reducedMotion = false } = {}) {
   // The system opener is a stand-in that writes each target it gets on a line of `opened`.
   const children = [];
   let scratch;
@@ -212,6 +214,11 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false, up
         XDG_RUNTIME_DIR: join(scratch, 'runtime'),
       };
       for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
+      if (reducedMotion) {
+        const gtk = join(folders.XDG_CONFIG_HOME, 'gtk-3.0');
+        await mkdir(gtk, { recursive: true, mode: 0o700 });
+        await writeFile(join(gtk, 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+      }
       system.home = folders.HOME;
       system.logFile = join(scratch, 'system.log');
       const bin = join(scratch, 'bin');

@@ -9,8 +9,6 @@ import { queryClient } from './lib/query-client';
 import { probeWebgl } from './lib/page/webgl';
 import './styles.css';
 
-export * from './theme';
-
 initErrorReports();
 probeWebgl();
 

@@ -1,3 +1,5 @@
 // The interface's own controls. Views build forms from these, never from bare inputs.
 export { Button, type ButtonProps } from './button';
+export { Card, type CardProps } from './card';
 export { Field, type FieldProps } from './field';
+export { GlyphButton, type GlyphButtonProps } from './glyph-button';

@@ -1,4 +1,6 @@
 import { useNavigate } from 'react-router';
+import { Button } from '../../../components/ui';
+import { palette } from '../../../lib/kit';
 import { useCurrentUser } from '../../../lib/cloud/current-user';
 import { useAuthStore } from '../../../stores/auth-store';
 
@@ -16,12 +18,15 @@ export function AccountSection() {
   return (
     <>
       <p>
-        Signed in as <strong data-testid="user-name">{name}</strong>
+        Signed in as{' '}
+        <strong data-testid="user-name" style={{ color: palette.heading }}>
+          {name}
+        </strong>
       </p>
-      {user?.email && user.email !== name && <p className="muted">{user.email}</p>}
-      <button type="button" className="secondary" onClick={() => void signOut()}>
+      {user?.email && user.email !== name && <p style={{ color: palette.muted }}>{user.email}</p>}
+      <Button variant="secondary" className="self-start" onClick={() => void signOut()}>
         Sign out
-      </button>
+      </Button>
     </>
   );
 }

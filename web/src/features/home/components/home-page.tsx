@@ -3,6 +3,8 @@
 import { useEffect, useRef, type ComponentType } from 'react';
 import { useAppZoom } from '../../../lib/app-zoom';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
+import { glassPanel, InterimPage } from '../../../components/interim-page';
+import { palette } from '../../../lib/kit';
 import { useRegionStore } from '../../../stores/region-store';
 import { useTeam } from '../api/team';
 import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
@@ -41,14 +43,15 @@ export function HomePage({ sections = homeSections }: { readonly sections?: read
     void reconcileKnowledge();
   }, []);
   return (
-    <main className="page">
-      <h1>Olvy OS</h1>
+    <InterimPage title="Olvy OS">
       {sections.map(({ id, title, Component }) => (
-        <section key={id} className="panel" aria-labelledby={`section-${id}`}>
-          <h2 id={`section-${id}`}>{title}</h2>
+        <section key={id} className="flex flex-col gap-3" style={glassPanel} aria-labelledby={`section-${id}`}>
+          <h2 id={`section-${id}`} className="text-base font-semibold" style={{ color: palette.heading }}>
+            {title}
+          </h2>
           <Component />
         </section>
       ))}
-    </main>
+    </InterimPage>
   );
 }

@@ -1,3 +1,4 @@
+import { palette } from '../../../lib/kit';
 import { useChatStore } from '../../../stores/chat-store';
 import { streamStatusText } from '../hooks/stream-status';
 
@@ -5,8 +6,12 @@ import { streamStatusText } from '../hooks/stream-status';
 export function LiveUpdatesSection() {
   const status = useChatStore((state) => state.wsStatus);
   return (
-    <p role="status" aria-label="Tenant stream" data-stream-status={status}>
-      <span className="status-dot" data-state={status} aria-hidden="true" />
+    <p role="status" aria-label="Tenant stream" data-stream-status={status} className="flex items-center gap-2">
+      <span
+        className="inline-block size-2 rounded-full"
+        style={{ background: status === 'connected' ? palette.live : palette.amber }}
+        aria-hidden="true"
+      />
       {streamStatusText[status]}
     </p>
   );

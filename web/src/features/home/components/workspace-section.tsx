@@ -1,3 +1,4 @@
+import { Button } from '../../../components/ui';
 import { userMessage } from '../../../lib/cloud/api-error';
 import { useConversations } from '../api/conversations';
 import { useTeam } from '../api/team';
@@ -16,13 +17,13 @@ export function WorkspaceSection() {
   const refresh = useRefreshHome();
   return (
     <>
-      <ul>
+      <ul className="flex flex-col gap-1">
         <li data-testid="conversation-count">{count(conversations, 'conversation', 'conversations')}</li>
         <li data-testid="team-count">{count(team, 'team member', 'team members')}</li>
       </ul>
-      <button type="button" className="secondary" onClick={() => void refresh()}>
+      <Button variant="secondary" className="self-start" onClick={() => void refresh()}>
         Refresh
-      </button>
+      </Button>
     </>
   );
 }

@@ -1,6 +1,8 @@
 import { useState, type FormEvent } from 'react';
 import { useNavigate } from 'react-router';
-import { Button, Field } from '../../../components/ui';
+import { glassPanel, InterimPage } from '../../../components/interim-page';
+import { Field, GlyphButton } from '../../../components/ui';
+import { palette } from '../../../lib/kit';
 import { userMessage } from '../../../lib/cloud/api-error';
 import { useAuthStore } from '../../../stores/auth-store';
 import { useSignIn } from '../api/login';
@@ -36,9 +38,8 @@ export function LoginPage() {
   };
 
   return (
-    <main className="page">
-      <h1>Sign in to Olvy OS</h1>
-      <form className="form panel" aria-label="Sign in" onSubmit={submit}>
+    <InterimPage title="Sign in to Olvy OS">
+      <form className="login-layer flex flex-col gap-4" style={glassPanel} aria-label="Sign in" onSubmit={submit}>
         <Field
           label="Email"
           type="email"
@@ -58,14 +59,15 @@ export function LoginPage() {
           onChange={(event) => setPassword(event.target.value)}
         />
         {problem && (
-          <p role="alert" className="error-text">
+          <p role="alert" className="text-sm" style={{ color: palette.red }}>
             {problem}
           </p>
         )}
-        <Button type="submit" busy={signIn.isPending} busyLabel="Signing in…">
-          Sign in
-        </Button>
+        {/* Held while the request runs, so one press sends one sign-in. */}
+        <GlyphButton type="submit" busy={signIn.isPending} disabled={signIn.isPending}>
+          {signIn.isPending ? 'Signing in…' : 'Sign in'}
+        </GlyphButton>
       </form>
-    </main>
+    </InterimPage>
   );
 }

@@ -1,3 +1,5 @@
+import { InterimPage } from '../../../components/interim-page';
+import { Button } from '../../../components/ui';
 import { useCurrentUser } from '../../../lib/cloud/current-user';
 import { useAuthStore } from '../../../stores/auth-store';
 
@@ -6,15 +8,14 @@ export function VerifyEmailGate() {
   const email = useCurrentUser({ ask: false })?.email;
   const logout = useAuthStore((state) => state.logout);
   return (
-    <main className="page">
-      <h1>Confirm your e-mail address</h1>
+    <InterimPage title="Confirm your e-mail address">
       <p>
         We sent a confirmation code to {email ?? 'your e-mail address'}. Entering it here is not available in this build
         yet.
       </p>
-      <button type="button" className="secondary" onClick={() => void logout()}>
+      <Button variant="secondary" className="self-start" onClick={() => void logout()}>
         Sign out
-      </button>
-    </main>
+      </Button>
+    </InterimPage>
   );
 }
