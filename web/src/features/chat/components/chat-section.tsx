@@ -5,6 +5,7 @@ import { Button, Field } from '../../../components/ui';
 import { useChatStore, type ChatMessage } from '../../../stores/chat-store';
 import { useCompanionChoices } from '../api/conversations';
 import { useChatEngine } from '../hooks/chat-engine-provider';
+import { WorkStage } from './work-stage';
 
 const NO_MESSAGES: readonly ChatMessage[] = [];
 
@@ -58,6 +59,7 @@ export function ChatSection() {
           <MessageItem key={message.id} message={message} />
         ))}
       </ol>
+      <WorkStage />
       {thinking && streaming === undefined && <p className="muted">Thinking…</p>}
       {streaming !== undefined && (
         <p className="chat-streaming" aria-label="Reply in progress" aria-live="polite">
