@@ -162,9 +162,11 @@ async function startKeyring(env, log, signal) {
  * `extraEnv` is added to the host's environment. With `cloud`, the cloud
  * stand-in runs too, before the host, and `system.cloud(method, path, body)`
  * calls its control interface. With `keyring`, the host gets a keychain of
- * its own (a private session bus and an unlocked keyring).
+ * its own (a private session bus and an unlocked keyring). With
+ * `reducedMotion`, GTK's animations are off for the run, which WebKitGTK
+ * reports to pages as a preference for reduced motion.
  */
-export function createSystem({ extraEnv = {}, cloud = false, keyring = false } = {}) {
+export function createSystem({ extraEnv = {}, cloud = false, keyring = false, reducedMotion = false } = {}) {
   // The system opener is a stand-in that writes each target it gets on a line of `opened`.
   const children = [];
   let scratch;
@@ -193,6 +195,10 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false } =
         XDG_RUNTIME_DIR: join(scratch, 'runtime'),
       };
       for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
+      if (reducedMotion) {
+        await mkdir(join(folders.XDG_CONFIG_HOME, 'gtk-3.0'));
+        await writeFile(join(folders.XDG_CONFIG_HOME, 'gtk-3.0/settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+      }
       system.home = folders.HOME;
       system.logFile = join(scratch, 'system.log');
       const bin = join(scratch, 'bin');

@@ -297,7 +297,7 @@ function morph(t: number, { count, size, extra }: ModeParams): Scene {
     const [ax, ay] = from(u);
     const [bx, by] = to(u);
     const p = rotY([(ax + (bx - ax) * f) * 0.85, (ay + (by - ay) * f) * 0.85, 0], 0.35 * Math.sin(t * 0.7));
-    dots.push(dot(p, extra.dot! * size, 0.85, depthAlpha(p[2])));
+    dots.push(dot(p, extra.dot! * size, 0.9, 0.75 + 0.25 * clamp01((p[2] + 1) / 2)));
   }
   return { dots, lines: [] };
 }

@@ -86,7 +86,7 @@ const TUNED: Readonly<Record<GlyphState, readonly [Tuned, Tuned]>> = {
   ],
   shaping: [
     { speed: 1, count: 1, size: 1 },
-    { speed: 1.6, count: 0.35, size: 2 },
+    { speed: 1.6, count: 0.45, size: 2.6 },
   ],
 };
 
