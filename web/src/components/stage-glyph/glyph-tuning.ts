@@ -94,7 +94,7 @@ const LARGE = 64;
 const SMALL = 20;
 
 function blend(large: Tuned, small: Tuned, base: Readonly<Record<string, number>>, toSmall: number): ModeParams {
-  const mix = (a: number, b: number) => a + (b - a) * toSmall;
+  const mix = (a: number, b: number) => a * (1 - toSmall) + b * toSmall;
   const extra: Record<string, number> = {};
   for (const key of Object.keys(base)) {
     extra[key] = mix(large.extra?.[key] ?? base[key]!, small.extra?.[key] ?? base[key]!);

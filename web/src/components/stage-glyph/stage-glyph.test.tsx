@@ -1,7 +1,7 @@
 import { act, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { drawGlyph, type GlyphContext } from './draw-glyph';
-import { GLYPH_STATES, SPOKEN_LABELS } from './glyph-tuning';
+import { GLYPH_STATES, SPOKEN_LABELS, tunedParams } from './glyph-tuning';
 import { StageGlyph, STILL_TIME } from './stage-glyph';
 import { StageInkFilters } from './stage-ink-filters';
 
@@ -159,6 +159,26 @@ describe('the glyph view', () => {
     expect(frames.size).toBe(1);
   });
 
+  it('stops while off screen and goes on when back in view', () => {
+    let report: (visible: boolean) => void = () => {};
+    vi.stubGlobal(
+      'IntersectionObserver',
+      class {
+        constructor(callback: (entries: Array<{ isIntersecting: boolean }>) => void) {
+          report = (visible) => callback([{ isIntersecting: visible }]);
+        }
+        observe() {}
+        disconnect() {}
+      },
+    );
+    render(<StageGlyph />);
+    expect(frames.size).toBe(1);
+    act(() => report(false));
+    expect(frames.size).toBe(0);
+    act(() => report(true));
+    expect(frames.size).toBe(1);
+  });
+
   it('holds still when paused', () => {
     render(<StageGlyph paused />);
     expect(context.frames).toBe(1);
@@ -196,6 +216,19 @@ describe('the glyph view', () => {
     const inner = container.querySelector('.dark')!;
     await act(async () => void inner.classList.replace('dark', 'plain'));
     expect(styles()).toBe(reference(false));
+  });
+});
+
+describe('tuning', () => {
+  it('has its own parameters at 64 and 20 px, made once per state and size', () => {
+    const large = tunedParams('working', 64);
+    expect([large.speed, large.count, large.size]).toEqual([1.885, 1, 1]);
+    const small = tunedParams('working', 20);
+    expect([small.speed, small.count, small.size]).toEqual([3.9, 0.238, 2.4]);
+    expect(tunedParams('working', 64)).toBe(large);
+    const between = tunedParams('working', 42);
+    expect(between.speed).toBeGreaterThan(1.885);
+    expect(between.speed).toBeLessThan(3.9);
   });
 });
 
