@@ -90,7 +90,7 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json({ delivered });
   });
 
-  // Body: {text, chunk_size?, pause_ms?}: how the reply to the next sent message is streamed.
+  // Body: {text, chunk_size?, pause_ms?, first_pause_ms?}: how the reply to the next sent message is streamed.
   control.post('/replies/next', async (c) => {
     const fields = await jsonBody(c);
     const text =
@@ -106,6 +106,7 @@ export function controlRoutes(standin: Standin): Hono {
       text,
       chunkSize: whole(fields.chunk_size, DEFAULT_REPLY.chunkSize, 1, 100_000),
       pauseMs: whole(fields.pause_ms, DEFAULT_REPLY.pauseMs, 0, 60_000),
+      ...(fields.first_pause_ms === undefined ? {} : { firstPauseMs: whole(fields.first_pause_ms, 0, 0, 60_000) }),
     };
     return c.json({ ok: true });
   });

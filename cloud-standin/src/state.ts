@@ -278,6 +278,8 @@ export interface ReplyScript {
   readonly text: string;
   readonly chunkSize: number;
   readonly pauseMs: number;
+  /** Before the first chunk; the ordinary pause when absent. */
+  readonly firstPauseMs?: number;
 }
 
 /** Stream keys are per tenant, so one user's events never reach another's stream. */

@@ -64,6 +64,19 @@ describe('conversations', () => {
     expect(both.map((m) => m.content)).toEqual(['Hi Juno', 'Hello there!']);
   });
 
+  it('holds the first chunk back for the pause asked for', async () => {
+    stream = await openEventStream(t.api.conversations.tenantStreamUrl());
+    await t.control('/replies/next', { body: { text: 'Hi!', chunk_size: 5, pause_ms: 0, first_pause_ms: 600 } });
+    await t.api.conversations.sendMessage(olvyChat, { content: 'Anyone there?' });
+    expect((await events(1)).map((e) => e.event)).toEqual(['message_start']);
+    await expect(stream.next(300)).rejects.toThrow();
+    expect((await events(2)).map((e) => [e.event, e.data.delta])).toEqual([
+      ['message_delta', 'Hi!'],
+      ['message_end', undefined],
+    ]);
+    expect((await t.control('/replies/next', { body: { text: 'x', first_pause_ms: -1 } })).status).toBe(400);
+  });
+
   it('stops a reply in progress on cancel', async () => {
     stream = await openEventStream(t.api.conversations.tenantStreamUrl());
     await t.control('/replies/next', { body: { text: 'a'.repeat(50), chunk_size: 1, pause_ms: 20 } });

@@ -42,7 +42,7 @@ async function streamReply(standin: Standin, tenant: Tenant, conversation: Store
   try {
     standin.hub.publish(key, 'message_start', { helper_name: helperName, message_id: messageId });
     for (let at = 0; at < script.text.length; at += script.chunkSize) {
-      await sleep(script.pauseMs);
+      await sleep(at === 0 ? (script.firstPauseMs ?? script.pauseMs) : script.pauseMs);
       if (reply.cancelled) return;
       standin.hub.publish(key, 'message_delta', {
         helper_name: helperName,

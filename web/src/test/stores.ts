@@ -6,6 +6,7 @@ import { useVoiceStore } from '../stores/voice-store';
 import { initialWorldLook, useWorldLookStore } from '../stores/world-look-store';
 import { resetSwarmStore } from '../stores/swarm-store';
 import { initialRegionState, useRegionStore } from '../stores/region-store';
+import { resetWorkStores } from '../stores/work-stores';
 import { cloudClient } from '../lib/cloud/cloud-client';
 import { resetWebglProbe } from '../lib/page/webgl';
 
@@ -17,6 +18,7 @@ export function resetStores(): void {
   useWorldLookStore.setState(initialWorldLook);
   resetSwarmStore();
   useRegionStore.setState(initialRegionState());
+  resetWorkStores();
   resetWebglProbe();
   cloudClient.stopProactiveRefresh();
 }

@@ -6,6 +6,7 @@ import { palette, surfaces } from '../../../lib/kit';
 import { useChatStore, type ChatMessage } from '../../../stores/chat-store';
 import { useCompanionChoices } from '../api/conversations';
 import { useChatEngine } from '../hooks/chat-engine-provider';
+import { WorkStage } from './work-stage';
 
 const NO_MESSAGES: readonly ChatMessage[] = [];
 
@@ -74,6 +75,7 @@ export function ChatSection() {
           <MessageItem key={message.id} message={message} />
         ))}
       </ol>
+      <WorkStage />
       {thinking && streaming === undefined && <p style={{ color: palette.muted }}>Thinking…</p>}
       {streaming !== undefined && (
         <p

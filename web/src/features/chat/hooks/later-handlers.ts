@@ -1,7 +1,7 @@
 // Stream events whose effects belong to views not built yet: replies, work
-// progress and delegation, approvals, voice, local inference and the activity
-// log. They are received and dropped until their owner passes its handlers to
-// the connection; this list is the whole of what is still missing.
+// progress and delegation, approvals, voice and local inference. They are
+// received and dropped until their owner passes its handlers to the
+// connection; this list is the whole of what is still missing.
 import type { StreamHandler } from './stream-handlers';
 
 const notYet: StreamHandler = () => {};
@@ -44,6 +44,3 @@ export const laterHandlers = {
   byo_sub_prompt: notYet,
   byo_sub_background: notYet,
 } satisfies Record<string, StreamHandler>;
-
-/** The activity log's line for an event; none until the activity log exists. */
-export const laterActivityLine: (type: string, payload: Readonly<Record<string, unknown>>) => void = () => {};

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createCloudClient, type CloudClient, type RefreshOutcome } from '../../../lib/cloud/cloud-client';
 import { useChatStore } from '../../../stores/chat-store';
+import { useActivityLogStore } from '../../../stores/work-stores';
 import { makeJwt } from '../../../test/cloud';
 import { FakeEventSource, ManualClock, memoryStorage } from '../../../test/fakes';
 import { createAccountNotes } from './account-notes';
@@ -365,5 +366,38 @@ describe('events', () => {
     first.fail();
     first.emit('goals_changed', {});
     expect(raised).toEqual([]);
+  });
+});
+
+describe('activity lines', () => {
+  it('puts a line in the activity log for each activity event, stamped by the connection clock', () => {
+    const { connection, clock } = rig();
+    clock.time = 42_000;
+    connection.connect();
+    const stream = FakeEventSource.last!;
+    stream.emit('task_progress', { bot_name: 'Scout', tool_name: 'web_search' });
+    stream.emit('task_failed', { task_id: 't1', companion_name: 'Juno', error: 'timeout' });
+    stream.emit('recurring_task_failed', { task_id: 'r1' });
+    stream.emit('graph_node_added', { id: 'n1', label: 'Ada' });
+    stream.emit('ke_artifact', { entry_id: 'e1', title: 'Q3 plan' });
+    stream.emit('knowledge_changed', { action: 'deleted', entry_id: 'e2' });
+    stream.emit('knowledge_changed', { action: 'created', entry_id: 'e3', title: 'Tides' });
+    stream.emit('collection_sync_complete', { collection_id: 'c1', tool_name: 'crm_deals' });
+    stream.emit('integration_connected', { provider: 'gmail' });
+    stream.emit('integration_disconnected', {});
+    stream.emit('calendar_changed', {});
+    stream.emit('goals_changed', {});
+    expect(useActivityLogStore.getState().entries.map((e) => [e.verb, e.text, e.at])).toEqual([
+      ['Web', 'Scout · search', 42_000],
+      ['Help failed', 'Juno: timeout', 42_000],
+      ['Routine failed', 'a routine', 42_000],
+      ['Kept', 'Ada', 42_000],
+      ['Produced', 'Q3 plan', 42_000],
+      ['Knowledge added', 'Tides', 42_000],
+      ['Indexed', 'crm deals collection', 42_000],
+      ['Connected', 'gmail', 42_000],
+      ['Disconnected', 'an app', 42_000],
+      ['Calendar', 'updated', 42_000],
+    ]);
   });
 });

@@ -5,6 +5,7 @@
 import type { Clock, TimerHandle } from '../../../lib/clock';
 import type { EventSourceLike } from '../../../lib/cloud/managed-event-source';
 import type { RefreshOutcome } from '../../../lib/cloud/refresh';
+import { logEventLine } from '../../../lib/work-stages/event-lines';
 import {
   ACTIVITY_EVENTS,
   defaultHandlers,
@@ -14,7 +15,6 @@ import {
   TENANT_EVENT_TYPES,
   type StreamHandlers,
 } from './event-routes';
-import { laterActivityLine } from './later-handlers';
 import type { Payload, StreamContext } from './stream-context';
 
 export const FIRST_RETRY_MS = 3_000;
@@ -42,6 +42,7 @@ export interface TenantConnectionDeps {
   readonly context: StreamContext;
   /** Handlers that replace the default ones, by event type. */
   readonly handlers?: Partial<StreamHandlers>;
+  /** Where the events of the activity log go; by default, their lines into the log. */
   readonly activityLine?: (type: string, payload: Payload) => void;
 }
 
@@ -68,7 +69,8 @@ function parse(data: unknown): Payload | null {
 export function createTenantConnection(deps: TenantConnectionDeps): TenantConnection {
   const { clock, context } = deps;
   const handlers: StreamHandlers = { ...defaultHandlers, ...deps.handlers };
-  const activityLine = deps.activityLine ?? laterActivityLine;
+  const activityLine =
+    deps.activityLine ?? ((type: string, payload: Payload) => void logEventLine(type, payload, clock.now()));
   let source: EventSourceLike | null = null;
   let connected = false;
   let retries = 0;

@@ -1,0 +1,141 @@
+// The main assistant's work stage in the real window against the cloud
+// stand-in: the stage shown while a reply is pending and once it streams, its
+// glyph drawn and moving, still under reduced motion, and gone a while after
+// the reply.
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { clickOn, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { root, sleep, until } from '../lib/system.mjs';
+
+const appOrigin = 'olvy://localhost';
+// The stand-in's seeded user (cloud-standin/README.md).
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+const screenshots = join(root, 'build/screenshots');
+
+const stageText = 'return document.querySelector(\'[aria-label="Work stage"]\')?.textContent ?? null';
+// The glyph's picture: its data address, whether that is a blank canvas's, and how many opacities its pixels have.
+const readGlyph = `
+  const canvas = document.querySelector('[aria-label="Work stage"] canvas');
+  if (!canvas) return null;
+  const url = canvas.toDataURL();
+  const blank = document.createElement('canvas');
+  blank.width = canvas.width;
+  blank.height = canvas.height;
+  const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const alphas = new Set();
+  for (let i = 3; i < pixels.length; i += 4) alphas.add(pixels[i]);
+  return { url, blank: url === blank.toDataURL(), alphas: alphas.size, width: canvas.width, label: canvas.getAttribute('aria-label') };`;
+
+async function signInToChat(driver) {
+  await until('the sign-in page', () => onSignInPage(driver), 20_000);
+  await submitSignIn(driver, user);
+  await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+  await until(
+    'the chat',
+    () => driver.executeScript('return !!document.querySelector(\'form[aria-label="Send a message"]\') || null'),
+    20_000,
+  );
+}
+
+async function sendToOlvy(system, driver, text) {
+  // The reply's first words come 5 s after it starts.
+  await system.cloud('POST', '/replies/next', {
+    text: 'Here you go.',
+    chunk_size: 4,
+    pause_ms: 30,
+    first_pause_ms: 5_000,
+  });
+  const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
+  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
+  await clickOn(driver, field);
+  await driver.actions().sendKeys(text).perform();
+  await until('the message typed', async () => ((await field.getAttribute('value')) === text ? true : null), 5_000);
+  const send = await driver.findElement(
+    By.xpath('//form[@aria-label="Send a message"]//button[normalize-space()="Send"]'),
+  );
+  await clickOn(driver, send);
+  await until(
+    'the message sent',
+    async () =>
+      await driver.executeScript(
+        'return [...document.querySelectorAll(\'[aria-label="Messages"] li[data-role="user"]\')].some((e) => e.textContent === arguments[0]) || null',
+        text,
+      ),
+    5_000,
+  );
+}
+
+const showing = (driver, name) => async () => ((await driver.executeScript(stageText)) === name ? true : null);
+
+describe('the work stage', { timeout: 240_000 }, () => {
+  let driver;
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+
+  it('shows Define while the reply is pending, Decide once it streams, and neither a while later', async () => {
+    await signInToChat(driver);
+    assert.equal(await driver.executeScript(stageText), '', 'no stage before any work');
+    await sendToOlvy(system, driver, 'What is on today?');
+    await until('Define', showing(driver, 'Define'), 4_000);
+
+    const first = await until(
+      'the glyph drawn',
+      async () => {
+        const glyph = await driver.executeScript(readGlyph);
+        return glyph && !glyph.blank ? glyph : null;
+      },
+      3_000,
+    );
+    assert.equal(first.label, 'Shaping…');
+    assert.ok(first.alphas > 1, 'the glyph is not one flat colour');
+    await sleep(500);
+    const later = await driver.executeScript(readGlyph);
+    assert.notEqual(later.url, first.url, 'the glyph moves');
+
+    await mkdir(screenshots, { recursive: true });
+    const row = await driver.findElement(By.css('[aria-label="Work stage"]'));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", row);
+    await writeFile(join(screenshots, 'work-stage-define.png'), await driver.takeScreenshot(), 'base64');
+    assert.equal(await driver.executeScript(stageText), 'Define', 'still Define while the reply is held back');
+
+    await until('Decide', showing(driver, 'Decide'), 10_000);
+    const decided = Date.now();
+    await writeFile(join(screenshots, 'work-stage-decide.png'), await driver.takeScreenshot(), 'base64');
+    await sleep(Math.max(0, decided + 4_000 - Date.now()));
+    while (Date.now() < decided + 10_000) {
+      assert.equal(await driver.executeScript(stageText), '', 'no stage 4 to 10 s after Decide');
+      await sleep(250);
+    }
+  });
+});
+
+describe('the work stage under reduced motion', { timeout: 240_000 }, () => {
+  let driver;
+  const system = systemForSuite(
+    { cloud: true, keyring: true, reducedMotion: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
+
+  it('draws the glyph once and holds it still', async () => {
+    assert.equal(await driver.executeScript("return matchMedia('(prefers-reduced-motion: reduce)').matches"), true);
+    await signInToChat(driver);
+    await sendToOlvy(system, driver, 'And tomorrow?');
+    await until('Define', showing(driver, 'Define'), 4_000);
+    const first = await until(
+      'the glyph drawn',
+      async () => {
+        const glyph = await driver.executeScript(readGlyph);
+        return glyph && !glyph.blank ? glyph : null;
+      },
+      3_000,
+    );
+    assert.ok(first.alphas > 1, 'the still glyph is not one flat colour');
+    await sleep(1_000);
+    assert.equal(await driver.executeScript(stageText), 'Define');
+    const second = await driver.executeScript(readGlyph);
+    assert.equal(second.url, first.url, 'the same picture 1 s later');
+  });
+});
