@@ -87,8 +87,7 @@ TEST(AxLive, SnapshotSetsTheMessagingTimeoutAndThePressDoesNot) {
   (void)perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
                                 "AXButton\tApply\t0.2", "AXPress");
   EXPECT_EQ(mac->accessibility().messaging_timeout_of(root), std::nullopt);
-  ASSERT_TRUE(
-      snapshot_app_live(mac->accessibility(), mac->permissions(), 900, 0, 0).has_value());
+  ASSERT_TRUE(snapshot_app_live(mac->accessibility(), mac->permissions(), 900, 0, 0).has_value());
   EXPECT_EQ(mac->accessibility().messaging_timeout_of(root), 2.0);
 }
 
@@ -118,8 +117,8 @@ TEST(AxLive, PressAnswersEveryOutcome) {
   };
   for (const auto& c : cases) {
     auto mac = mac_with(foo_tree);
-    EXPECT_EQ(said(perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
-                                           c.locator, c.action)),
+    EXPECT_EQ(said(perform_at_locator_live(mac->accessibility(), mac->permissions(), 900, c.locator,
+                                           c.action)),
               c.outcome)
         << c.locator;
     const bool pressed = c.outcome.starts_with("pressed");
@@ -130,8 +129,8 @@ TEST(AxLive, PressAnswersEveryOutcome) {
 TEST(AxLive, ThePressOfTheApplicationElementAndItsJournal) {
   auto mac =
       mac_with(R"({"AXRole": "AXApplication", "AXTitle": "Foo", "actions": ["AXRaise"]})"_json);
-  auto pressed = perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
-                                         "\t\t", "AXRaise");
+  auto pressed =
+      perform_at_locator_live(mac->accessibility(), mac->permissions(), 900, "\t\t", "AXRaise");
   ASSERT_TRUE(pressed.has_value()) << pressed.error();
   EXPECT_EQ(pressed->name, "Foo");
   const auto entries = mac->journal().entries();
@@ -143,8 +142,8 @@ TEST(AxLive, ThePressOfTheApplicationElementAndItsJournal) {
 TEST(AxLive, WithoutTrustNothingIsTouched) {
   auto mac = mac_with(foo_tree);
   mac->set_accessibility_trusted(false);
-  EXPECT_EQ(said(perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
-                                         "AXButton", "AXPress")),
+  EXPECT_EQ(said(perform_at_locator_live(mac->accessibility(), mac->permissions(), 900, "AXButton",
+                                         "AXPress")),
             "Malformed locator.");
   EXPECT_EQ(said(perform_at_locator_live(mac->accessibility(), mac->permissions(), 900,
                                          "AXButton\tApply\t0.2", "AXPress")),
