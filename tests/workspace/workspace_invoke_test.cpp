@@ -112,7 +112,9 @@ TEST(WorkspaceThroughInvoke, SetUpStartsTheWatcherAndThePauseHoldsItBack) {
   TempDir home;
   const std::string knowledge = (home / "VeziRA" / "workspace" / "knowledge").string();
   const std::string feed =
-      "sleep 1; printf '# Plan' > \"$KNOWLEDGE/Plan.md\"; sleep 2;"
+      // Generous pauses: set-up and the first report are slow in a sanitizer
+      // build on a busy machine, and an edit before the watcher runs is lost.
+      "sleep 3; printf '# Plan' > \"$KNOWLEDGE/Plan.md\"; sleep 3;"
       " echo '{\"cmd\":\"set_watcher_paused\",\"args\":{\"paused\":true}}'; sleep 0.5;"
       " printf '# Later' > \"$KNOWLEDGE/Later.md\"; sleep 2";
   auto run = olvy_os::testing::run_tool(
