@@ -198,15 +198,12 @@ inline nlohmann::json call(const std::string& name, nlohmann::json args) {
   return nlohmann::json{{"cmd", name}, {"args", std::move(args)}};
 }
 
-inline InvokeRun invoke(const TempDir& home, const std::vector<nlohmann::json>& lines,
-                        const nlohmann::json& changes = nlohmann::json::object()) {
-  std::string scenario = two_monitors_path();
-  if (!changes.empty()) {
-    auto document = nlohmann::json::parse(read_file(scenario));
-    document.update(changes);
-    scenario = (home / "scenario.json").string();
-    write_file(scenario, document.dump());
-  }
+// Every line olvy-invoke printed for `lines` on the scenario file `scenario`,
+// with `home` as the home and configuration folder (so grants persist across
+// runs in one test).
+inline std::vector<nlohmann::json> invoke_lines(const TempDir& home,
+                                                const std::vector<nlohmann::json>& lines,
+                                                const std::string& scenario) {
   std::string script;
   for (const auto& line : lines) script += line.dump() + "\n";
   auto run =
@@ -214,9 +211,16 @@ inline InvokeRun invoke(const TempDir& home, const std::vector<nlohmann::json>& 
                {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
                 "-OLVY_WORKSPACE_DIR", "-OLVY_SCENARIO"});
   EXPECT_EQ(run.exit_code, 0) << run.out;
+  std::vector<nlohmann::json> out;
+  for (const auto& text : run.lines) out.push_back(nlohmann::json::parse(text));
+  return out;
+}
+
+// Those lines sorted into answers (in call order), events and journal entries
+// (without their numbers).
+inline InvokeRun sort_invoke_lines(std::vector<nlohmann::json> lines) {
   InvokeRun out;
-  for (const auto& text : run.lines) {
-    auto line = nlohmann::json::parse(text);
+  for (auto& line : lines) {
     if (line.contains("seq")) {
       out.answers.push_back(std::move(line));
     } else if (line.contains("event")) {
@@ -228,6 +232,18 @@ inline InvokeRun invoke(const TempDir& home, const std::vector<nlohmann::json>& 
   }
   std::ranges::sort(out.answers, {}, [](const nlohmann::json& a) { return a["seq"].get<int>(); });
   return out;
+}
+
+inline InvokeRun invoke(const TempDir& home, const std::vector<nlohmann::json>& lines,
+                        const nlohmann::json& changes = nlohmann::json::object()) {
+  std::string scenario = two_monitors_path();
+  if (!changes.empty()) {
+    auto document = nlohmann::json::parse(read_file(scenario));
+    document.update(changes);
+    scenario = (home / "scenario.json").string();
+    write_file(scenario, document.dump());
+  }
+  return sort_invoke_lines(invoke_lines(home, lines, scenario));
 }
 
 // The same run as `invoke`, in this process: a fresh host (its own driving

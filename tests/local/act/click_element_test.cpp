@@ -17,33 +17,12 @@ using olvy_os::testing::TempDir;
 // Every line olvy-invoke printed, on the scenario, with `home` as the home and
 // configuration folder so grants persist across runs.
 std::vector<json> run_lines(const TempDir& home, const std::vector<json>& lines) {
-  const std::string scenario = std::string(OLVY_SOURCE_DIR) + "/tests/scenarios/ax_press.json";
-  std::string script;
-  for (const auto& line : lines) script += line.dump() + "\n";
-  auto run = olvy_os::testing::run_tool(
-      olvy_os::testing::built_program("tools/olvy-invoke"), {"--scenario", scenario}, script,
-      {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-       "-OLVY_WORKSPACE_DIR", "-OLVY_SCENARIO"});
-  EXPECT_EQ(run.exit_code, 0) << run.out;
-  std::vector<json> out;
-  for (const auto& text : run.lines) out.push_back(json::parse(text));
-  return out;
+  return olvy_os::testing::invoke_lines(
+      home, lines, std::string(OLVY_SOURCE_DIR) + "/tests/scenarios/ax_press.json");
 }
 
 InvokeRun invoke_foo(const TempDir& home, const std::vector<json>& lines) {
-  InvokeRun out;
-  for (auto& line : run_lines(home, lines)) {
-    if (line.contains("seq")) {
-      out.answers.push_back(std::move(line));
-    } else if (line.contains("event")) {
-      out.events.push_back(std::move(line));
-    } else if (line.contains("journal")) {
-      line["journal"].erase("seq");
-      out.journal.push_back(std::move(line["journal"]));
-    }
-  }
-  std::ranges::sort(out.answers, {}, [](const json& a) { return a["seq"].get<int>(); });
-  return out;
+  return olvy_os::testing::sort_invoke_lines(run_lines(home, lines));
 }
 
 // The driving indicator's on and off and the accessibility actions, in the

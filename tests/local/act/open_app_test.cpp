@@ -34,27 +34,7 @@ class OpenApp : public ::testing::Test {
     change(scenario);
     const auto file = (home / "scenario.json").string();
     olvy_os::testing::write_file(file, scenario.dump());
-    std::string script;
-    for (const auto& line : lines) script += line.dump() + "\n";
-    auto tool = olvy_os::testing::run_tool(
-        olvy_os::testing::built_program("tools/olvy-invoke"), {"--scenario", file}, script,
-        {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-         "-OLVY_WORKSPACE_DIR", "-OLVY_SCENARIO"});
-    EXPECT_EQ(tool.exit_code, 0) << tool.out;
-    InvokeRun out;
-    for (const auto& text : tool.lines) {
-      auto line = json::parse(text);
-      if (line.contains("seq")) {
-        out.answers.push_back(std::move(line));
-      } else if (line.contains("event")) {
-        out.events.push_back(std::move(line));
-      } else if (line.contains("journal")) {
-        line["journal"].erase("seq");
-        out.journal.push_back(std::move(line["journal"]));
-      }
-    }
-    std::ranges::sort(out.answers, {}, [](const json& a) { return a["seq"].get<int>(); });
-    return out;
+    return olvy_os::testing::sort_invoke_lines(olvy_os::testing::invoke_lines(home, lines, file));
   }
 
   // The answer of the last call, "refused: …" for an error.
