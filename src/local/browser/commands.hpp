@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,41 @@ command::Result<CurrentPage> browser_current_page(const command::CommandContext&
 
 // Never fails. Blocking pool: one page probe per registered tab.
 command::Result<MediaPlaying> browser_media_playing(const command::CommandContext& ctx);
+
+// The element commands run wholly on the blocking pool: their argument
+// refusals come before the driving gate, so they take no rate slot.
+command::Result<std::string> browser_click(const command::CommandContext& ctx, std::string handle,
+                                           command::opt<std::string> element_ref,
+                                           command::opt<std::string> selector,
+                                           command::opt<std::string> text,
+                                           command::opt<bool> native,
+                                           command::opt<std::string> actor);
+command::Result<std::string> browser_fill(const command::CommandContext& ctx, std::string handle,
+                                          std::string fields, command::opt<std::string> actor);
+command::Result<std::string> browser_select(const command::CommandContext& ctx, std::string handle,
+                                            command::opt<std::string> element_ref,
+                                            command::opt<std::string> selector, std::string value);
+command::Result<std::string> browser_hover(const command::CommandContext& ctx, std::string handle,
+                                           command::opt<std::string> element_ref,
+                                           command::opt<std::string> selector,
+                                           command::opt<std::string> text);
+command::Result<std::string> browser_scroll(const command::CommandContext& ctx, std::string handle,
+                                            std::int64_t dy);
+command::Result<std::string> browser_set_viewport(const command::CommandContext& ctx,
+                                                  std::string handle, std::uint32_t width,
+                                                  std::uint32_t height);
+command::Result<std::string> browser_handle_dialog(const command::CommandContext& ctx,
+                                                   std::string handle, std::string action,
+                                                   command::opt<std::string> prompt_text);
+command::Result<std::string> browser_press_keys(const command::CommandContext& ctx,
+                                                std::string handle, std::vector<std::string> keys);
+command::Result<std::string> browser_evaluate(const command::CommandContext& ctx,
+                                              std::string handle, std::string script);
+command::Result<std::string> browser_find_element(const command::CommandContext& ctx,
+                                                  std::string handle, std::string query);
+command::Result<std::string> browser_read_page(const command::CommandContext& ctx,
+                                               std::string handle);
+command::Result<std::string> browser_read_console(const command::CommandContext& ctx,
+                                                  std::string handle);
 
 }  // namespace olvy_os::local::browser::commands

@@ -329,6 +329,13 @@ std::expected<std::string, std::string> close_tab(const command::App& app,
   return std::string("Closed.");
 }
 
+std::expected<ResolvedTab, std::string> resolve_checked(const command::App& app,
+                                                        std::string_view handle) {
+  auto at = locate_checked(app, handle);
+  if (!at) return std::unexpected(at.error());
+  return at->tab;
+}
+
 std::vector<TabEntry> list_tabs(const command::App& app, const std::optional<std::string>& owner) {
   auto& state = browser_state(app);
   std::lock_guard lock(state.mutex);

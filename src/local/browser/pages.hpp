@@ -37,6 +37,12 @@ std::expected<std::string, std::string> show_tab(const command::App& app, const 
 std::expected<std::string, std::string> close_tab(const command::App& app,
                                                   const std::string& handle);
 
+// The tab holding `handle`, resolved under the registry's lock, once the
+// window's tab count (checked with the lock released) still matches the
+// registry: acting by tab number is only right then.
+std::expected<ResolvedTab, std::string> resolve_checked(const command::App& app,
+                                                        std::string_view handle);
+
 // Never fail.
 std::vector<TabEntry> list_tabs(const command::App& app, const std::optional<std::string>& owner);
 MediaPlaying media_playing(const command::App& app);

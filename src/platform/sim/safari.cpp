@@ -34,6 +34,9 @@ constexpr std::string_view navigate =
 constexpr std::string_view javascript =
     "on run argv\n tell application \"Safari\" to do JavaScript (item 1 of argv) in tab {} of "
     "window id {}\nend run";
+constexpr std::string_view bounds =
+    "tell application \"Safari\"\nset b to bounds of window id {}\nset bounds of window id {} to "
+    "{item 1 of b, item 2 of b, (item 1 of b) + {}, (item 2 of b) + {}}\nend tell";
 constexpr std::string_view show_tab =
     "tell application \"Safari\"\n set visible of window id {} to true\n set current tab of window "
     "id {} to tab {} of window id {}\n activate\nend tell";
@@ -278,9 +281,17 @@ ProcessOutcome Safari::run_javascript(SafariTab& tab, const std::string& script)
     nlohmann::ordered_json playing{{"playing", true}, {"title", tab.title.substr(0, 120)}};
     return printed(playing.dump());
   }
+  if (auto page = model_.pages.find(tab.url); page != model_.pages.end()) {
+    for (auto& known : page->second.scripts) {
+      if (known.answers.empty() || script.find(known.holds) == std::string::npos) continue;
+      const auto& said = known.answers[std::min(known.runs, known.answers.size() - 1)];
+      ++known.runs;
+      return printed(said);
+    }
+  }
   return execution_error(
       "Safari got an error: the simulated page runs only the load-state, go-back and media "
-      "scripts. (-1)");
+      "scripts and those its scenario answers. (-1)");
 }
 
 ProcessOutcome Safari::current_page(const std::string& name) {
@@ -367,6 +378,15 @@ ProcessOutcome Safari::run(std::string_view kind, const Captures& c,
     if (!found) return execution_error(found.error());
     return run_javascript(**found, *arg);
   }
+  if (kind == "bounds") {
+    auto read = window(c.numbers[0]);
+    if (!read) return execution_error(read.error());
+    auto set = window(c.numbers[1]);
+    if (!set) return execution_error(set.error());
+    const auto [left, top, right, bottom] = (*read)->bounds;
+    (*set)->bounds = {left, top, left + c.numbers[2], top + c.numbers[3]};
+    return printed("");
+  }
   if (kind == "show") return bring_forward(c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]);
   if (kind == "adopt") {
     for (auto& w : model_.windows) {
@@ -407,6 +427,7 @@ std::optional<Recognised> recognise(std::string_view script) {
       {"navigate", navigate},
       {"javascript", javascript},
       {"show", show_tab},
+      {"bounds", bounds},
       {"adopt", adopt},
       {"new_window", new_window},
       {"current_page", current_page_safari},
@@ -570,9 +591,31 @@ std::expected<SafariWindow, std::string> window_of(const json& value, const std:
 }
 
 std::expected<SafariPage, std::string> page_of(const json& value, const std::string& at) {
-  if (auto keys = only(value, at, {"title", "ready_state", "playing"}); !keys)
+  if (auto keys = only(value, at, {"title", "ready_state", "playing", "scripts"}); !keys)
     return std::unexpected(keys.error());
   SafariPage out;
+  if (value.contains("scripts")) {
+    const auto& scripts = value["scripts"];
+    if (!scripts.is_array())
+      return std::unexpected(problem_at(at + ".scripts", "must be a list of {holds, answers}"));
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+      const auto here = fmt::format("{}.scripts[{}]", at, i);
+      const auto& row = scripts[i];
+      if (!row.is_object() || !row.contains("holds") || !row["holds"].is_string() ||
+          !row.contains("answers") || !row["answers"].is_array() || row["answers"].empty())
+        return std::unexpected(problem_at(here, "must be {holds: text, answers: [text, ...]}"));
+      if (auto keys = only(row, here, {"holds", "answers"}); !keys)
+        return std::unexpected(keys.error());
+      SafariPageScript known;
+      known.holds = row["holds"].get<std::string>();
+      for (const auto& said : row["answers"]) {
+        if (!said.is_string())
+          return std::unexpected(problem_at(here + ".answers", "must hold texts only"));
+        known.answers.push_back(said.get<std::string>());
+      }
+      out.scripts.push_back(std::move(known));
+    }
+  }
   if (value.contains("title")) {
     auto title = text_of(value["title"], at + ".title");
     if (!title) return std::unexpected(title.error());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -36,7 +37,17 @@ struct SafariWindow {
   std::vector<SafariTab> tabs;
   std::size_t current_tab = 1;  // 1-based, as AppleScript counts
   bool visible = true;
+  std::array<std::int64_t, 4> bounds{0, 25, 1280, 825};  // left, top, right, bottom
   friend bool operator==(const SafariWindow&, const SafariWindow&) = default;
+};
+
+// How a page answers the page scripts that hold `holds`: each run takes the
+// next answer, and the last one repeats.
+struct SafariPageScript {
+  std::string holds;
+  std::vector<std::string> answers;
+  std::size_t runs = 0;
+  friend bool operator==(const SafariPageScript&, const SafariPageScript&) = default;
 };
 
 // What a page shows once a tab is sent to its URL.
@@ -44,6 +55,7 @@ struct SafariPage {
   std::optional<std::string> title;  // the URL when absent
   std::string ready_state = "complete";
   bool playing = false;
+  std::vector<SafariPageScript> scripts;  // the first that a script holds answers it
   friend bool operator==(const SafariPage&, const SafariPage&) = default;
 };
 
@@ -66,8 +78,8 @@ struct SafariModel {
 
 // The kinds of script, as the "failures" section names them.
 inline constexpr const char* safari_script_kinds[] = {
-    "get_name", "is_running", "launch",     "adopt", "new_window", "open",
-    "navigate", "javascript", "count_tabs", "show",  "close",      "current_page"};
+    "get_name",   "is_running", "launch", "adopt", "new_window",   "open",  "navigate",
+    "javascript", "count_tabs", "show",   "close", "current_page", "bounds"};
 
 std::expected<SafariModel, std::string> parse_safari_section(const nlohmann::json& value);
 

@@ -173,6 +173,13 @@ TEST(SimulatedSafari, TheSectionNamesItsFirstProblem) {
        "The scenario's safari.failures[\"quit\"] is not a kind of script."},
       {{{"pages", {{"https://a.test/", {{"playing", "yes"}}}}}},
        "The scenario's safari.pages[\"https://a.test/\"].playing must be true or false."},
+      {{{"pages",
+         {{"https://a.test/", {{"scripts", {{{"holds", "x"}, {"answers", json::array()}}}}}}}}},
+       "The scenario's safari.pages[\"https://a.test/\"].scripts[0] must be {holds: text, "
+       "answers: [text, ...]}."},
+      {{{"pages", {{"https://a.test/", {{"scripts", {{{"holds", "x"}, {"answers", {1}}}}}}}}}},
+       "The scenario's safari.pages[\"https://a.test/\"].scripts[0].answers must hold texts "
+       "only."},
   };
   for (const auto& [safari, sentence] : cases) {
     auto parsed = parse_scenario({{"safari", safari}});
