@@ -90,9 +90,10 @@ struct Companion {
     return json::parse(result->dump());
   }
 
-  std::shared_ptr<std::optional<command::CommandResult>> start(const json& args) {
+  std::shared_ptr<std::optional<command::CommandResult>> start(
+      const json& args, const std::string& name = "run_prompt") {
     auto slot = std::make_shared<std::optional<command::CommandResult>>();
-    host.shell.call(shell::PageCall{"run_prompt", args, "main", std::string(context::app_origin),
+    host.shell.call(shell::PageCall{name, args, "main", std::string(context::app_origin),
                                     [slot](command::CommandResult r) { *slot = std::move(r); }});
     return slot;
   }
@@ -261,6 +262,33 @@ TEST(CompactSession, SkipsASessionThatATurnHoldsAndTheTurnCompletes) {
   EXPECT_EQ(companion.finish(turn), succeeded("first"));
   EXPECT_EQ(companion.call("get_warm_sessions", json::object()), json::array({"h1"}));
   EXPECT_EQ(companion.launches().size(), 1u);
+}
+
+TEST(CompactSession, HoldsTheKeyCheckedOutSoATurnMeanwhileWaitsAndRunsOnTheReplacement) {
+  Companion companion{json::object()};
+  const auto gate = companion.stand_ins.folders.base() / "release-replacement";
+  ASSERT_EQ(companion.call("run_prompt", turn_args("")), succeeded(""));
+  // Only the replacement reads this script: its bootstrap holds until the gate opens.
+  companion.stand_ins.set_script(
+      {{"turns",
+        {{{"steps", {{{"wait_for_file", gate.string()}}}}, {"result", "READY"}},
+         answer_turn("from the replacement")}}});
+  auto compaction = companion.start(compact_args("a summary"), "compact_session");
+  ASSERT_TRUE(companion.host.pump_until([&] { return companion.launches().size() == 2; }));
+  SessionPool& pool = get_pool(companion.host.app);
+  EXPECT_TRUE(pool.checked_out("h1"));
+  EXPECT_TRUE(pool.keys().empty());
+  EXPECT_TRUE(get_compacting(companion.host.app).contains("h1"));
+
+  auto turn = companion.start(turn_args("hello"));
+  companion.host.pump_until([] { return false; }, milliseconds(30));
+  EXPECT_FALSE(turn->has_value());
+
+  olvy_os::testing::write_file(gate, "");
+  EXPECT_EQ(companion.finish(compaction), json(true));
+  EXPECT_EQ(companion.finish(turn), succeeded("from the replacement"));
+  EXPECT_EQ(companion.launches().size(), 2u);
+  EXPECT_FALSE(pool.checked_out("h1"));
 }
 
 bool system_candidate_exists() {
