@@ -1,7 +1,10 @@
 #include "claude_bridge/commands.hpp"
 
+#include "claude_bridge/compaction.hpp"
 #include "claude_bridge/session_pool.hpp"
 #include "command/app.hpp"
+#include "command/guarded.hpp"
+#include "platform/services.hpp"
 
 namespace olvy_os::claude_bridge {
 
@@ -47,6 +50,49 @@ asio::awaitable<command::Result<bool>> kill_session(const command::CommandContex
 
 command::Result<std::vector<std::string>> get_warm_sessions(const command::CommandContext& ctx) {
   return get_pool(ctx.app).keys();
+}
+
+asio::awaitable<command::Result<bool>> compact_session(const command::CommandContext& ctx,
+                                                       std::string helper_id, std::string summary,
+                                                       command::opt<std::string> api_base_url,
+                                                       command::opt<std::string> jwt_token,
+                                                       command::opt<std::string> conversation_id) {
+  // Named, not a temporary of the co_await expression, which GCC 12 destroys twice.
+  CompactRequest request{.helper_id = std::move(helper_id),
+                         .summary = std::move(summary),
+                         .api_base_url = std::move(api_base_url),
+                         .jwt_token = std::move(jwt_token),
+                         .conversation_id = std::move(conversation_id)};
+  const bool pooled = co_await claude_bridge::compact_session(ctx.app, std::move(request));
+  co_return pooled;
+}
+
+command::Result<BillingInfo> get_billing_mode(const command::CommandContext&) {
+  return command::guarded("Failed to look for Claude Code",
+                          [] { return command::Result<BillingInfo>(billing_info()); });
+}
+
+command::Result<ClaudeAuth> get_claude_auth(const command::CommandContext& ctx) {
+  return command::guarded("Failed to read the Claude Code login", [&] {
+    return command::Result<ClaudeAuth>(claude_auth(
+        ctx.app.machine().processes, ctx.app.state<BridgeTimings>().status_query_limit));
+  });
+}
+
+command::Result<ConnectionTest> test_claude_connection(const command::CommandContext& ctx,
+                                                       command::opt<std::string> binary_path) {
+  return command::guarded("Failed to test Claude Code", [&] {
+    return command::Result<ConnectionTest>(
+        test_connection(ctx.app.machine().processes, ctx.app.machine().clock, binary_path,
+                        ctx.app.state<BridgeTimings>().status_query_limit));
+  });
+}
+
+command::Result<ClaudeCodeDetection> detect_claude_code(const command::CommandContext& ctx) {
+  return command::guarded("Failed to look for Claude Code", [&] {
+    return command::Result<ClaudeCodeDetection>(
+        detect(ctx.app.machine().processes, ctx.app.state<BridgeTimings>().status_query_limit));
+  });
 }
 
 }  // namespace olvy_os::claude_bridge::commands

@@ -5,6 +5,7 @@
 
 #include "claude_bridge/launch.hpp"
 #include "claude_bridge/prompt_runner.hpp"
+#include "claude_bridge/status.hpp"
 #include "claude_bridge/turn.hpp"
 #include "command/context.hpp"
 #include "runtime/asio.hpp"
@@ -43,5 +44,22 @@ asio::awaitable<command::Result<bool>> kill_session(const command::CommandContex
 
 // The keys currently pooled.
 command::Result<std::vector<std::string>> get_warm_sessions(const command::CommandContext& ctx);
+
+// Replaces the pooled session of `helper_id` by one seeded with its
+// instructions and `summary` (see claude_bridge/compaction.hpp); true when the
+// replacement is pooled.
+asio::awaitable<command::Result<bool>> compact_session(const command::CommandContext& ctx,
+                                                       std::string helper_id, std::string summary,
+                                                       command::opt<std::string> api_base_url,
+                                                       command::opt<std::string> jwt_token,
+                                                       command::opt<std::string> conversation_id);
+
+// The status queries (see claude_bridge/status.hpp). Each waits for the tool,
+// at most the host's status-query limit: run on the blocking pool.
+command::Result<BillingInfo> get_billing_mode(const command::CommandContext& ctx);
+command::Result<ClaudeAuth> get_claude_auth(const command::CommandContext& ctx);
+command::Result<ConnectionTest> test_claude_connection(const command::CommandContext& ctx,
+                                                       command::opt<std::string> binary_path);
+command::Result<ClaudeCodeDetection> detect_claude_code(const command::CommandContext& ctx);
 
 }  // namespace olvy_os::claude_bridge::commands

@@ -67,6 +67,13 @@ std::vector<std::filesystem::path> get_candidate_paths() {
   return get_candidate_paths(known_home());
 }
 
+std::optional<std::filesystem::path> first_existing_candidate() {
+  for (const auto& candidate : get_candidate_paths()) {
+    if (exists_following_links(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::filesystem::path> find_on_search_path() {
   const char* search = std::getenv("PATH");
   if (search == nullptr) return std::nullopt;
@@ -126,9 +133,7 @@ std::expected<std::filesystem::path, std::string> resolve_local_binary(
     if (auto accepted = validate_claude_binary(*user_path)) return *accepted;
   }
   if (auto hit = find_on_search_path()) return *hit;
-  for (const auto& candidate : get_candidate_paths()) {
-    if (exists_following_links(candidate)) return candidate;
-  }
+  if (auto candidate = first_existing_candidate()) return *candidate;
   return std::unexpected(std::string(binary_not_found_text));
 }
 

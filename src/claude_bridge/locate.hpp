@@ -24,6 +24,9 @@ std::vector<std::filesystem::path> get_candidate_paths(
     const std::optional<std::filesystem::path>& home);
 std::vector<std::filesystem::path> get_candidate_paths();
 
+// The first candidate location that exists (following links).
+std::optional<std::filesystem::path> first_existing_candidate();
+
 // The first executable `claude` on this process's own PATH, as found there
 // (links not resolved).
 std::optional<std::filesystem::path> find_on_search_path();

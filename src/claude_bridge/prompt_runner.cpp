@@ -53,17 +53,6 @@ asio::awaitable<void> pause(std::chrono::milliseconds duration) {
   co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
 }
 
-// The turn's wait runs on the blocking pool; the task is suspended meanwhile.
-asio::awaitable<TurnOutcome> send_turn_of(const command::App& app, Session& session,
-                                          std::string text, std::uint64_t timeout_seconds) {
-  // Named, not a temporary of the co_await expression, which GCC 12 destroys twice.
-  auto wait = [fd = session.child.stdin_fd(), turns = session.turn_rx, text = std::move(text),
-               timeout_seconds, timings = app.state<BridgeTimings>()] {
-    return send_turn(fd, *turns, text, timeout_seconds, timings);
-  };
-  co_return co_await app.runtime().run_blocking(std::move(wait));
-}
-
 // Ends its session when it goes, on every path.
 struct EndsWithScope {
   std::optional<Session> session;

@@ -5,6 +5,7 @@
 #include "claude_bridge/process_tracking.hpp"
 #include "command/app.hpp"
 #include "log/log.hpp"
+#include "runtime/runtime.hpp"
 
 namespace olvy_os::claude_bridge {
 namespace {
@@ -182,6 +183,16 @@ void CheckedOut::end() {
   }
   pool_->release(key_);
   pool_ = nullptr;
+}
+
+asio::awaitable<TurnOutcome> send_turn_of(const command::App& app, Session& session,
+                                          std::string text, std::uint64_t timeout_seconds) {
+  // Named, not a temporary of the co_await expression, which GCC 12 destroys twice.
+  auto wait = [fd = session.child.stdin_fd(), turns = session.turn_rx, text = std::move(text),
+               timeout_seconds, timings = app.state<BridgeTimings>()] {
+    return send_turn(fd, *turns, text, timeout_seconds, timings);
+  };
+  co_return co_await app.runtime().run_blocking(std::move(wait));
 }
 
 SessionPool& get_pool(const command::App& app) {

@@ -168,6 +168,11 @@ class CheckedOut {
 // Errors are ignored.
 void end_session(Session session);
 
+// Sends one turn to `session` with the host's timings; the wait runs on the
+// blocking pool while the task is suspended.
+asio::awaitable<TurnOutcome> send_turn_of(const command::App& app, Session& session,
+                                          std::string text, std::uint64_t timeout_seconds);
+
 // Pools `session` under `key`. A session already there (two turns for one key
 // raced) is ended with a warning; the new one always wins.
 void pool_put(SessionPool& pool, const std::string& key, Session session);

@@ -36,6 +36,9 @@ struct BridgeTimings {
   // Between two tries to take a busy session out of the pool.
   std::chrono::milliseconds checkout_retry{400};
   std::chrono::milliseconds background_checkout_retry{200};
+  // The longest a status query of the tool (version, login) may run, so a hung
+  // tool answers as one that does not answer.
+  std::chrono::milliseconds status_query_limit{10'000};
 };
 
 // Turn time-outs, in seconds.

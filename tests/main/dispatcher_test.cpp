@@ -44,9 +44,9 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsMode) {
     }
   }
   EXPECT_EQ(names.size(), 131u);
-  EXPECT_EQ(sync, 62);
+  EXPECT_EQ(sync, 58);
   EXPECT_EQ(async, 32);
-  EXPECT_EQ(blocking, 25);
+  EXPECT_EQ(blocking, 29);
   EXPECT_EQ(gated, 12);
 }
 

@@ -6,7 +6,8 @@
 //   olvy-claude-standin ssh [-OPTION...] HOST WORD...
 //   olvy-claude-standin docker exec -i CONTAINER PROGRAM [ARGUMENTS...]
 //
-// OLVY_CLAUDE_JOURNAL names a file that receives one JSON line per event:
+// OLVY_CLAUDE_JOURNAL names a file that receives one JSON line per event, each
+// with the writing process's "pid":
 //   {"event":"start","arguments":[...],"working_folder":"...","environment":[names],
 //    "mcp_config":<the --mcp-config file's text, or null>}
 //   {"event":"input","line":"..."}           every line read on standard input
@@ -57,9 +58,10 @@ std::string dump(const json& value) {
 }
 
 // One write per line with O_APPEND, so lines of several processes never mix.
-void journal(const json& entry) {
+void journal(json entry) {
   const char* path = std::getenv("OLVY_CLAUDE_JOURNAL");
   if (path == nullptr || *path == '\0') return;
+  entry["pid"] = static_cast<long>(::getpid());
   const std::string line = dump(entry) + "\n";
   const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return;

@@ -11,5 +11,10 @@ namespace olvy_os {
 OLVY_COMMAND_RUNNER(&claude_bridge::commands::run_prompt)
 OLVY_COMMAND_RUNNER(&claude_bridge::commands::kill_session)
 OLVY_COMMAND_RUNNER(&claude_bridge::commands::get_warm_sessions)
+OLVY_COMMAND_RUNNER(&claude_bridge::commands::compact_session)
+OLVY_COMMAND_RUNNER(&claude_bridge::commands::get_billing_mode)
+OLVY_COMMAND_RUNNER(&claude_bridge::commands::get_claude_auth)
+OLVY_COMMAND_RUNNER(&claude_bridge::commands::test_claude_connection)
+OLVY_COMMAND_RUNNER(&claude_bridge::commands::detect_claude_code)
 
 }  // namespace olvy_os
