@@ -2,7 +2,7 @@
 import { initialAuthState, useAuthStore } from '../stores/auth-store';
 import { useChatStore } from '../stores/chat-store';
 import { useNotificationStore } from '../stores/notification-store';
-import { useVoiceStore } from '../stores/voice-store';
+import { initialVoiceFields, useVoiceStore } from '../stores/voice-store';
 import { initialWorldLook, useWorldLookStore } from '../stores/world-look-store';
 import { resetSwarmStore } from '../stores/swarm-store';
 import { initialRegionState, useRegionStore } from '../stores/region-store';
@@ -14,7 +14,7 @@ export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
   useChatStore.getState().reset();
   useNotificationStore.setState({ notifications: [] });
-  useVoiceStore.setState({ pushToTalk: false });
+  useVoiceStore.setState(initialVoiceFields());
   useWorldLookStore.setState(initialWorldLook);
   resetSwarmStore();
   useRegionStore.setState(initialRegionState());
