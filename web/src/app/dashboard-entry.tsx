@@ -7,9 +7,12 @@ import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider'
 import './world-hooks';
 import { streamHooks } from '../features/chat/hooks/stream-context';
 import { fillKnowledgeMirrorHooks } from './stream-hooks';
+import { followVoiceForMedia } from '../stores/media-watch';
 
 // The window's stream is opened under this page only.
 fillKnowledgeMirrorHooks(streamHooks);
+// Voice lives in the main window: the microphone pauses while a video plays.
+followVoiceForMedia();
 
 // Until the conversation drawer comes, the chat is one more section of the signed-in page;
 // until the machine pane comes, so are the diagnostics.
