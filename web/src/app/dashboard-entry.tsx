@@ -8,6 +8,7 @@ import './world-hooks';
 import { streamHooks } from '../features/chat/hooks/stream-context';
 import { fillKnowledgeMirrorHooks } from './stream-hooks';
 import { followVoiceForMedia } from '../stores/media-watch';
+import { VoiceStatusPill } from '../components/voice-pill/voice-status-pill';
 
 // The window's stream is opened under this page only.
 fillKnowledgeMirrorHooks(streamHooks);
@@ -56,6 +57,8 @@ export function DashboardEntry() {
   return (
     <ChatEngineProvider>
       <HomePage />
+      {/* Voice is for personal workspaces; it sits over the signed-in page until the shell holds it. */}
+      {!slug && <VoiceStatusPill />}
     </ChatEngineProvider>
   );
 }
