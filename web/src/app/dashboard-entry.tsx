@@ -55,10 +55,12 @@ export function DashboardEntry() {
   }
   // The engine owns the window's stream connection.
   return (
-    <ChatEngineProvider>
-      <HomePage />
+    <>
+      <ChatEngineProvider>
+        <HomePage />
+      </ChatEngineProvider>
       {/* Voice is for personal workspaces; it sits over the signed-in page until the shell holds it. */}
       {!slug && <VoiceStatusPill />}
-    </ChatEngineProvider>
+    </>
   );
 }
