@@ -7,6 +7,8 @@ import { initialWorldLook, useWorldLookStore } from '../stores/world-look-store'
 import { resetSwarmStore } from '../stores/swarm-store';
 import { initialRegionState, useRegionStore } from '../stores/region-store';
 import { resetWorkStores } from '../stores/work-stores';
+import { initialStageArea, useStageAreaStore } from '../stores/stage-area-store';
+import { defaultWorldLeftDrawer, useWorldLeftDrawerStore } from '../stores/world-left-drawer-store';
 import { cloudClient } from '../lib/cloud/cloud-client';
 import { resetWebglProbe } from '../lib/page/webgl';
 
@@ -19,6 +21,8 @@ export function resetStores(): void {
   resetSwarmStore();
   useRegionStore.setState(initialRegionState());
   resetWorkStores();
+  useStageAreaStore.setState(initialStageArea);
+  useWorldLeftDrawerStore.setState(defaultWorldLeftDrawer);
   resetWebglProbe();
   cloudClient.stopProactiveRefresh();
 }
