@@ -131,8 +131,8 @@ afterEach(() => vi.restoreAllMocks());
 describe('start-up', () => {
   it('opens no stream when torn down while the team still loads', async () => {
     const { engine, cloud } = rig();
-    let answer: (list: unknown[]) => void = () => {};
-    cloud.listCompanions.mockImplementation(() => new Promise<unknown[]>((resolve) => (answer = resolve)));
+    let answer: (list: Array<{ id: string; name: string }>) => void = () => {};
+    cloud.listCompanions.mockImplementation(() => new Promise((resolve) => (answer = resolve)));
     const started = engine.start();
     engine.teardown();
     answer([{ id: 'h-olvy', name: 'Olvy' }]);
