@@ -7,9 +7,13 @@ import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider'
 import './world-hooks';
 import { streamHooks } from '../features/chat/hooks/stream-context';
 import { fillKnowledgeMirrorHooks } from './stream-hooks';
+import { followVoiceForMedia } from '../stores/media-watch';
+import { VoiceStatusPill } from '../components/voice-pill/voice-status-pill';
 
 // The window's stream is opened under this page only.
 fillKnowledgeMirrorHooks(streamHooks);
+// Voice lives in the main window: the microphone pauses while a video plays.
+followVoiceForMedia();
 
 // Until the conversation drawer comes, the chat is one more section of the signed-in page;
 // until the machine pane comes, so are the diagnostics.
@@ -51,8 +55,12 @@ export function DashboardEntry() {
   }
   // The engine owns the window's stream connection.
   return (
-    <ChatEngineProvider>
-      <HomePage />
-    </ChatEngineProvider>
+    <>
+      <ChatEngineProvider>
+        <HomePage />
+      </ChatEngineProvider>
+      {/* Voice is for personal workspaces; it sits over the signed-in page until the shell holds it. */}
+      {!slug && <VoiceStatusPill />}
+    </>
   );
 }

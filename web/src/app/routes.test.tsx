@@ -125,6 +125,16 @@ describe('dashboard entry', () => {
     await screen.findByTestId('user-name');
     expect(where.path).toBe('/');
   });
+
+  it.each([
+    ['a personal user', { tenant_type: 'personal' }, 1],
+    ['a business user', { tenant_type: 'business', org_slug: 'harbour-test' }, 0],
+  ])('shows the voice pill on the main page to %s only', async (_case, claims, pills) => {
+    signedIn(ada, claims);
+    renderApp('/');
+    await screen.findByTestId('user-name');
+    expect(screen.queryAllByRole('button', { name: 'Start voice — or press the space bar' })).toHaveLength(pills);
+  });
 });
 
 describe('signing in and out', () => {

@@ -159,7 +159,10 @@ describe('sign-in and sign-out', () => {
   });
 
   it('leaves no store holding anything of the account that signed out', async () => {
-    cloud.use(http.post(at('/auth/logout'), () => HttpResponse.json({ ok: true })));
+    cloud.use(
+      http.post(at('/auth/logout'), () => HttpResponse.json({ ok: true })),
+      http.patch(at('/user/preferences'), () => HttpResponse.json({})),
+    );
     useAuthStore.getState().login('j1', 'r1', ada);
     useVoiceStore.getState().setPushToTalk(true);
     useWorldLookStore.getState().hydrate({ floor_color: '#112233' });

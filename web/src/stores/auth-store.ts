@@ -8,6 +8,7 @@ import { ONBOARDING_CACHE_KEY, pageStorage, SESSION_TOKEN_KEY, USER_KEY } from '
 import { AUTH_EXPIRED_EVENT, TOKEN_REFRESHED_EVENT } from '../lib/page/window-events';
 import { onSessionEnd, runSessionEnd } from '../lib/session-end';
 import { loadPreferences } from './preferences';
+import { restorePushToTalk } from './voice-store';
 
 /** The user record as the cloud sends it; views read more fields than named here. */
 export interface CloudUser {
@@ -80,6 +81,7 @@ export const useAuthStore = create<AuthState>()((set, get) => ({
     void secureStorage.setRefreshToken(refreshToken);
     pageStorage.set(USER_KEY, JSON.stringify(user));
     set({ jwt, refreshToken, user, isAuthenticated: true, isLoading: false });
+    restorePushToTalk(user.voice_mode);
     startRefreshes();
     // At sign-in as at a restored session: the chosen look and voice mode.
     void loadPreferences();

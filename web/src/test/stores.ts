@@ -2,11 +2,13 @@
 import { initialAuthState, useAuthStore } from '../stores/auth-store';
 import { useChatStore } from '../stores/chat-store';
 import { useNotificationStore } from '../stores/notification-store';
-import { useVoiceStore } from '../stores/voice-store';
+import { initialVoiceFields, useVoiceStore } from '../stores/voice-store';
 import { initialWorldLook, useWorldLookStore } from '../stores/world-look-store';
 import { resetSwarmStore } from '../stores/swarm-store';
 import { initialRegionState, useRegionStore } from '../stores/region-store';
 import { resetWorkStores } from '../stores/work-stores';
+import { initialStageArea, useStageAreaStore } from '../stores/stage-area-store';
+import { defaultWorldLeftDrawer, useWorldLeftDrawerStore } from '../stores/world-left-drawer-store';
 import { cloudClient } from '../lib/cloud/cloud-client';
 import { resetWebglProbe } from '../lib/page/webgl';
 
@@ -14,11 +16,13 @@ export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
   useChatStore.getState().reset();
   useNotificationStore.setState({ notifications: [] });
-  useVoiceStore.setState({ pushToTalk: false });
+  useVoiceStore.setState(initialVoiceFields());
   useWorldLookStore.setState(initialWorldLook);
   resetSwarmStore();
   useRegionStore.setState(initialRegionState());
   resetWorkStores();
+  useStageAreaStore.setState(initialStageArea);
+  useWorldLeftDrawerStore.setState(defaultWorldLeftDrawer);
   resetWebglProbe();
   cloudClient.stopProactiveRefresh();
 }

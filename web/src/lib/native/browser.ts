@@ -18,3 +18,11 @@ export const chromiumPairingCode = call<string>('chromium_pairing_code');
 export const chromiumStatus = call<RelayStatus>('chromium_status');
 
 export const listenForBrowserExtension = subscribe<RelayStatus>('browser-extension-status');
+
+/** Whether a video plays in the user's browser, and its page title. */
+export interface MediaPlaying {
+  readonly playing: boolean;
+  readonly title: string | null;
+}
+
+export const browserMediaPlaying = call<MediaPlaying>('browser_media_playing');

@@ -30,6 +30,7 @@ describe('native wrappers outside the desktop shell', () => {
     ['keshWatchNotes', () => native.keshWatchNotes(), 'local_watch_notes'],
     ['keshWatchStop', () => native.keshWatchStop(), 'local_watch_stop'],
     ['browserDefault', () => native.browserDefault(), 'browser_default'],
+    ['browserMediaPlaying', () => native.browserMediaPlaying(), 'browser_media_playing'],
     ['chromiumPairingCode', () => native.chromiumPairingCode(), 'chromium_pairing_code'],
     ['chromiumStatus', () => native.chromiumStatus(), 'chromium_status'],
     ['connectApp', () => native.connectApp('Notes', 'read'), 'local_connect_app'],

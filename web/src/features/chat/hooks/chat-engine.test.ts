@@ -129,6 +129,17 @@ beforeEach(() => FakeEventSource.reset());
 afterEach(() => vi.restoreAllMocks());
 
 describe('start-up', () => {
+  it('opens no stream when torn down while the team still loads', async () => {
+    const { engine, cloud } = rig();
+    let answer: (list: Array<{ id: string; name: string }>) => void = () => {};
+    cloud.listCompanions.mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+    const started = engine.start();
+    engine.teardown();
+    answer([{ id: 'h-olvy', name: 'Olvy' }]);
+    await started;
+    expect(FakeEventSource.last).toBeUndefined();
+  });
+
   it('finds or makes each companion conversation, loads its history and connects', async () => {
     const { engine, cloud } = rig();
     cloud.listMessages.mockImplementation(async (id: string) =>

@@ -380,11 +380,16 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
     }
   }
 
+  let tornDown = false;
+
   async function start() {
+    tornDown = false;
     listen('olvy-widget-request', onConfigRequest);
     listen('olvy-config-request', onConfigRequest);
     listen('olvy-topology-chat', onTopologyChat);
     await loadCompanions();
+    // The page went away while the team loaded: no stream for it.
+    if (tornDown) return;
     connection ??= deps.connect(replyHandlers);
     connection.connect();
     const slugs = ['olvy', ...[...companionIds.keys()].filter((slug) => slug !== 'olvy')];
@@ -405,6 +410,7 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
   }
 
   function teardown() {
+    tornDown = true;
     for (const [name, listener] of listeners.splice(0)) deps.events.removeEventListener(name, listener);
     connection?.close();
     pacer.resetAll();
