@@ -273,10 +273,12 @@ TEST_F(Paths, StopHoldsBackBothCommandsBeforeAndDuringTheCard) {
             "refused: " + stop_text);
   EXPECT_TRUE(cards().empty());
   host.call("local_driving_resume");
+  fs::create_directories(env.outside() / "Other");
 
   const std::pair<const char*, json> commands[] = {
       {"local_write_file", {{"path", (elsewhere() / "b.txt").string()}, {"content", "x"}}},
-      {"local_open_path", {{"path", elsewhere().string()}}},
+      // The first card granted Elsewhere, so this one asks for Other.
+      {"local_open_path", {{"path", (env.outside() / "Other").string()}}},
   };
   for (const auto& [name, args] : commands) {
     host.call("local_driving_resume");
@@ -299,13 +301,17 @@ TEST_F(Paths, OpeningRefusesSchemesAndUncPathsBeforeAnyCard) {
       {"\\\\srv\\x", "UNC paths are not allowed."},
   };
   for (const auto& [path, sentence] : cases) {
-    EXPECT_EQ(said(host.call("local_open_path", {{"path", path}})),
+    TestHost fresh;  // its own rate limit
+    EXPECT_EQ(said(fresh.call("local_open_path", {{"path", path}})),
               std::string("refused: ") + sentence)
         << path;
+    fresh.shell.run_pending();
+    for (const auto& e : fresh.shell.emitted()) {
+      EXPECT_NE(e.event, "olvy-grant-request") << path;
+      EXPECT_NE(e.event, "olvy-driving") << path;
+    }
+    EXPECT_TRUE(fresh.mac->journal().entries().empty()) << path;
   }
-  EXPECT_TRUE(cards().empty());
-  EXPECT_TRUE(driving().empty());
-  EXPECT_TRUE(opened_targets().empty());
 }
 
 TEST_F(Paths, OpeningHandsTheOpenerTheCanonicalPath) {

@@ -89,7 +89,7 @@ TEST(BrowserDefault, NamesTheBrowserAndItsEngine) {
     TestHost host(with_default(id));
     auto answer = host.call("browser_default");
     ASSERT_TRUE(answer.has_value()) << id << answer.error();
-    EXPECT_EQ(answer->dump(), nlohmann::ordered_json(expected).dump()) << id;
+    EXPECT_EQ(json::parse(answer->dump()), expected) << id;
   }
 }
 
