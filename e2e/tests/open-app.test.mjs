@@ -1,9 +1,11 @@
-// Opening applications at the cloud's request on the built-in simulated Mac:
-// the cloud announces `open_app`, the interface claims it, the host launches
-// or refuses, and the sentence lands in the stand-in's record.
+// Opening applications and writing files at the cloud's request on the
+// built-in simulated Mac: the cloud announces the verb, the interface claims
+// it, the host acts or refuses, and the sentence lands in the stand-in's record.
 import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { installBridge, onSignInPage, record, recorded, submitSignIn } from '../lib/page.mjs';
+import { installBridge, invoke, onSignInPage, record, recorded, submitSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -75,5 +77,17 @@ describe('opening applications from the cloud', { timeout: 240_000 }, () => {
       action.error,
       'That app is off-limits — terminals, System Settings, Keychain Access and password managers are never opened or driven by a companion.',
     );
+  });
+
+  it('writes a file into a granted folder', async () => {
+    const folder = join(system.home, 'Letters');
+    mkdirSync(folder, { recursive: true });
+    const granted = await invoke(system.driver, 'grant_folder_access', { path: folder, label: 'Letters' });
+    assert.equal(granted.ok, true, JSON.stringify(granted));
+    const path = join(folder, 'note.txt');
+    const action = await act({ verb: 'write_file', args: { path, content: 'Dear Ada,\nsee you at nine.\n' } });
+    assert.equal(action.error, null);
+    assert.equal(action.result, 'Wrote note.txt.');
+    assert.equal(readFileSync(path, 'utf8'), 'Dear Ada,\nsee you at nine.\n');
   });
 });

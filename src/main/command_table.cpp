@@ -14,6 +14,7 @@
 #include "local/app_icon/commands.hpp"
 #include "local/browser/commands.hpp"
 #include "local/browser_chromium/commands.hpp"
+#include "local/connect/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -70,7 +71,7 @@ const Command commands[] = {
     command<&local::host::commands::local_microphone_status>("local_microphone_status", sync),
     command<&local::pointer::commands::local_scroll_at>("local_scroll_at", driving_gate_on_runtime_then_blocking, "monitor", "nx", "ny", "dy", "dx", "actor"),
     command<&local::pointer::commands::local_click_at>("local_click_at", driving_gate_on_runtime_then_blocking, "monitor", "nx", "ny", "double", "actor"),
-    not_built<std::string, std::string, opt<std::string>>("local_write_file", waits, "path", "content", "actor"),
+    command<&local::act::commands::local_write_file>("local_write_file", driving_gate_on_runtime_then_blocking, "path", "content", "actor"),
     command<&local::jit::commands::local_ensure_folder>("local_ensure_folder", waits, "path", "action"),
     command<&local::jit::commands::local_grant_request_respond>("local_grant_request_respond", blocking, "nonce", "allow"),
     command<&local::consent::commands::local_revoke_app>("local_revoke_app", sync, "bundleId"),
@@ -78,8 +79,8 @@ const Command commands[] = {
     command<&local::consent::commands::local_list_app_grants>("local_list_app_grants", sync),
     command<&local::input::commands::local_press_keys>("local_press_keys", driving_gate_on_runtime_then_blocking, "app", "chord", "actor"),
     command<&local::input::commands::local_type_text>("local_type_text", driving_gate_on_runtime_then_blocking, "app", "text", "actor"),
-    not_built<std::string, std::string>("local_connect_app", async, "app", "action"),
-    not_built("browser_default", sync),
+    command<&local::connect::commands::local_connect_app>("local_connect_app", async, "app", "action"),
+    command<&local::connect::commands::browser_default>("browser_default", sync),
     not_built("chromium_current_page", async),
     not_built<std::string, std::uint32_t, std::uint32_t>("chromium_set_viewport", async, "handle", "width", "height"),
     not_built<std::string, std::string, opt<std::string>>("chromium_handle_dialog", async, "handle", "action", "promptText"),
@@ -126,7 +127,7 @@ const Command commands[] = {
     command<&local::act::commands::local_driving_resume>("local_driving_resume", sync),
     command<&local::act::commands::local_panic_stop>("local_panic_stop", sync),
     command<&local::act::commands::local_click_element>("local_click_element", driving_gate_on_runtime_then_blocking, "app", "locator", "actor"),
-    not_built<std::string, opt<std::string>>("local_open_path", waits, "path", "actor"),
+    command<&local::act::commands::local_open_path>("local_open_path", driving_gate_on_runtime_then_blocking, "path", "actor"),
     command<&local::app_icon::commands::local_app_icon>("local_app_icon", async, "app"),
     command<&local::act::commands::local_open_app>("local_open_app", sync, "app", "actor"),
     command<&local::screen::commands::local_find_on_screen>("local_find_on_screen", async, "query", "app", "monitor"),

@@ -46,8 +46,8 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsMode) {
   EXPECT_EQ(names.size(), 131u);
   EXPECT_EQ(sync, 58);
   EXPECT_EQ(async, 32);
-  EXPECT_EQ(blocking, 29);
-  EXPECT_EQ(gated, 12);
+  EXPECT_EQ(blocking, 27);
+  EXPECT_EQ(gated, 14);
 }
 
 TEST(CommandTable, KeepsTheRegisteredOrder) {

@@ -24,4 +24,13 @@ command::Result<std::string> local_click_element(const command::CommandContext& 
 command::Result<std::string> local_open_app(const command::CommandContext& ctx, std::string app,
                                             command::opt<std::string> actor);
 
+// Opens a file or folder in its default application. Gated row: the driving
+// gate on the runtime's thread, this body on the blocking pool.
+command::Result<std::string> local_open_path(const command::CommandContext& ctx, std::string path,
+                                             command::opt<std::string> actor);
+
+// Writes a whole text file. Gated row, as local_open_path.
+command::Result<std::string> local_write_file(const command::CommandContext& ctx, std::string path,
+                                              std::string content, command::opt<std::string> actor);
+
 }  // namespace olvy_os::local::act::commands

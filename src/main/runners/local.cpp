@@ -9,6 +9,7 @@
 #include "local/app_icon/commands.hpp"
 #include "local/browser/commands.hpp"
 #include "local/browser_chromium/commands.hpp"
+#include "local/connect/commands.hpp"
 #include "local/consent/commands.hpp"
 #include "local/host/commands.hpp"
 #include "local/input/commands.hpp"
@@ -34,6 +35,10 @@ OLVY_COMMAND_RUNNER(&local::act::commands::local_driving_resume)
 OLVY_COMMAND_RUNNER(&local::act::commands::local_panic_stop)
 OLVY_GATED_COMMAND_RUNNER(&local::act::commands::local_click_element, &local::act::act_rails_check)
 OLVY_COMMAND_RUNNER(&local::act::commands::local_open_app)
+OLVY_GATED_COMMAND_RUNNER(&local::act::commands::local_open_path, &local::act::act_rails_check)
+OLVY_GATED_COMMAND_RUNNER(&local::act::commands::local_write_file, &local::act::act_rails_check)
+OLVY_COMMAND_RUNNER(&local::connect::commands::browser_default)
+OLVY_COMMAND_RUNNER(&local::connect::commands::local_connect_app)
 OLVY_COMMAND_RUNNER(&local::app_icon::commands::local_app_icon)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_status)
 OLVY_COMMAND_RUNNER(&local::screen::commands::local_accessibility_request)
