@@ -16,6 +16,13 @@ const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 // The watcher's first walk comes 5 s after the signed-in page opens, the next ones every 30 s.
 const NEXT_SWEEP_MS = 45_000;
 
+// The index's content hash: value * 31 + each UTF-16 unit, as a signed 32-bit integer, in base 36.
+function contentHash(text) {
+  let value = 0;
+  for (let i = 0; i < text.length; i++) value = (Math.imul(value, 31) + text.charCodeAt(i)) | 0;
+  return value.toString(36);
+}
+
 describe('local files', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
@@ -57,10 +64,9 @@ describe('local files', { timeout: 300_000 }, () => {
         file_type: 'md',
         size_bytes: Buffer.byteLength('written after the first walk'),
         content_text: 'written after the first walk',
-        content_hash: delta.body.added[0]?.content_hash,
+        content_hash: contentHash('written after the first walk'),
       },
     ]);
-    assert.match(delta.body.added[0].content_hash, /^-?[0-9a-z]+$/);
     assert.deepEqual([delta.body.changed, delta.body.deleted_paths], [[], []]);
   });
 
@@ -91,6 +97,6 @@ describe('local files', { timeout: 300_000 }, () => {
     ).json();
     assert.equal(written, JSON.stringify(answer, null, 2));
     assert.match(written, /^\{\n {2}"profile": \{\n {4}"/);
-    assert.equal(await driver.findElements(By.xpath("//*[contains(., \"The export didn't finish\")]")).then((l) => l.length), 0);
+    assert.deepEqual(await driver.findElements(By.xpath("//p[contains(., 'The export didn')]")), []);
   });
 });
