@@ -195,6 +195,18 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json(issueLocalAction(standin, tenantFor(standin, fields), { ...fields, verb: fields.verb }), 201);
   });
 
+  // Body: {path, label, email?}: a folder registered for indexing on this machine, as the cloud would list it.
+  control.post('/local-index/folders', async (c) => {
+    const fields = await jsonBody(c);
+    if (typeof fields.path !== 'string' || !fields.path.startsWith('/'))
+      refuse(400, 'Give the folder as an absolute path.');
+    if (typeof fields.label !== 'string') refuse(400, 'Give the folder a label.');
+    const folder = standin
+      .store(tenantFor(standin, fields).id)
+      .create('/local-index/folders', { path: fields.path, label: fields.label });
+    return c.json(folder, 201);
+  });
+
   control.get('/local-actions', (c) => c.json({ actions: [...standin.localActions.values()] }));
 
   // The mail the stand-in would have sent: confirmation codes, reset links, sign-in codes.

@@ -236,14 +236,20 @@ TEST(WorkspaceThroughInvoke, ChoosersWaitWhileOtherCallsAreAnsweredAndDialogLine
        "-OLVY_WORKSPACE_DIR"});
   ASSERT_EQ(run.exit_code, 0) << run.out;
   ASSERT_EQ(run.lines.size(), 3u) << run.out;
+  // The plain call is answered first; the two choosers end on the pool in either order.
   const json info = json::parse(run.lines[0]);
   EXPECT_EQ(info["cmd"], "get_workspace_info") << run.out;
   EXPECT_TRUE(info.contains("ok")) << run.out;
-  const json folder = json::parse(run.lines[1]);
+  json folder;
+  json save;
+  for (std::size_t i = 1; i < run.lines.size(); ++i) {
+    json answer = json::parse(run.lines[i]);
+    (answer["cmd"] == "pick_folder_path" ? folder : save) = std::move(answer);
+  }
   EXPECT_EQ(folder["seq"], 1) << run.out;
+  ASSERT_TRUE(folder.contains("ok") && folder["ok"].is_object()) << run.out;
   EXPECT_EQ(folder["ok"]["path"], chosen) << run.out;
   EXPECT_EQ(folder["ok"]["token"].get<std::string>().size(), 36u) << run.out;
-  const json save = json::parse(run.lines[2]);
   EXPECT_EQ(save["cmd"], "pick_save_path") << run.out;
   EXPECT_EQ(save["ok"], nullptr) << run.out;
 }

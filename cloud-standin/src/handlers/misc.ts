@@ -88,9 +88,25 @@ async function uploadImage(call: CallContext) {
   return ok({ url: `data:${image.type || 'application/octet-stream'};base64,${base64}` }, 201);
 }
 
+// Everything the tenant keeps, as one document.
+function exportData(call: CallContext) {
+  const { user, tenant } = callerOf(call);
+  const store = call.standin.store(tenant.id);
+  const conversations = store.list('/conversations').map((conversation) => ({
+    ...conversation,
+    messages: store.list(`/conversations/${conversation.id}/messages`),
+  }));
+  return ok({
+    profile: call.standin.publicUser(user),
+    conversations,
+    knowledge: { folders: store.list('/knowledge/folders'), entries: store.list('/knowledge') },
+  });
+}
+
 export const miscHandlers: HandlerTable = {
   'user.getProfile': { handle: (call) => ok({ user: call.standin.publicUser(callerOf(call).user) }) },
   'user.updateProfile': { handle: updateProfile },
+  'user.exportData': { handle: exportData },
   'files.upload': { handle: upload },
   'files.getContentUrl': { handle: contentUrl },
   'files.saveContent': { handle: saveContent },

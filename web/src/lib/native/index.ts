@@ -8,6 +8,7 @@ export * from './claude-code';
 export * from './consent';
 export * from './keychain';
 export * from './knowledge-files';
+export * from './local-fs';
 export * from './logs';
 export * from './machine';
 export * from './updater';

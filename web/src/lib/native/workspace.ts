@@ -54,3 +54,17 @@ export async function revokeFolderAccess(path: string): Promise<GrantedFolder[]>
   if (!isDesktopShell()) return [];
   return invokeNative<GrantedFolder[]>('revoke_folder_access', { path });
 }
+
+/** A path the user chose in a save dialog, and the one-time token that lets the host write there. */
+export interface DialogGrant {
+  readonly path: string;
+  readonly token: string;
+}
+
+/** The save dialog; null when the user cancelled it. */
+export const pickSavePath = (defaultName: string) =>
+  invokeNative<DialogGrant | null>('pick_save_path', { defaultName });
+
+/** Writes `content` to the path a save dialog answered, with that dialog's token. */
+export const exportToPath = (content: string, filename: string, grant: DialogGrant) =>
+  invokeNative<void>('export_to_path', { content, filename, targetPath: grant.path, token: grant.token });

@@ -3,6 +3,7 @@ import { Button } from '../../../components/ui';
 import { palette } from '../../../lib/kit';
 import { useCurrentUser } from '../../../lib/cloud/current-user';
 import { useAuthStore } from '../../../stores/auth-store';
+import { YourDataBlock } from './your-data-block';
 
 export function AccountSection() {
   const user = useCurrentUser();
@@ -27,6 +28,7 @@ export function AccountSection() {
       <Button variant="secondary" className="self-start" onClick={() => void signOut()}>
         Sign out
       </Button>
+      <YourDataBlock />
     </>
   );
 }
