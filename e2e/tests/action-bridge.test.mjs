@@ -226,7 +226,7 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
         { monitor: '7', nx: 0.5, ny: 0.5, double: false, actor: null },
       ],
       [
-        'a browser verb before the browser commands exist',
+        'a browser verb with no browser linked',
         { verb: 'browser_read_page', args: { handle: 'c-1' } },
         'chromium_read_page',
         { handle: 'c-1' },

@@ -8,6 +8,7 @@
 #include "main/command_table.hpp"
 #include "main/shell_command_table.hpp"
 #include "support/test_host.hpp"
+#include "support/user_folders.hpp"
 
 namespace olvy_os::main {
 namespace {
@@ -187,6 +188,13 @@ TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
        "invalid args `keys` for command `chromium_press_keys`: invalid type: integer `1`, expected "
        "a string"},
   };
+  // Read whole, the Chromium commands start the relay (on a free port) and
+  // find no browser linked.
+  const std::string not_linked =
+      "No Chromium browser is linked yet. Install the Olvy OS browser extension and pair it with "
+      "the 6-digit code the app shows, then try again.";
+  olvy_os::testing::UserFolders folders;
+  folders.set("OLVY_RELAY_PORT", "0");
   TestHost host;
   for (const auto& c : cases) {
     if (c.error.empty() && std::string(c.command) == "local_watch_start") {
@@ -196,8 +204,7 @@ TEST(Dispatcher, ChecksIntegerRangesAndRefusesFractions) {
       ASSERT_TRUE(host.call("local_watch_stop").has_value());
       continue;
     }
-    std::string expected =
-        c.error.empty() ? "`" + std::string(c.command) + "` is not available yet." : c.error;
+    std::string expected = c.error.empty() ? not_linked : c.error;
     EXPECT_EQ(error_of(host.call(c.command, c.args)), expected) << c.label;
   }
 }

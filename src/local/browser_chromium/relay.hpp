@@ -72,6 +72,9 @@ class RelayServer {
       std::make_shared<std::atomic<std::size_t>>(0);
   // How long a request waits for its reply.
   std::atomic<std::chrono::milliseconds> request_wait{std::chrono::seconds(20)};
+  // How long waiting for a page keeps probing it, and the pause between probes.
+  std::atomic<std::chrono::milliseconds> load_deadline{std::chrono::seconds(20)};
+  std::atomic<std::chrono::milliseconds> load_pause{std::chrono::milliseconds(400)};
 };
 
 // The relay state under its lock; the lock goes when this does.
