@@ -3,6 +3,7 @@
 import { useEffect, useRef, type ComponentType } from 'react';
 import { useAppZoom } from '../../../lib/app-zoom';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
+import { startMainWindowPanels } from '../../../lib/detached-panels';
 import { glassPanel, InterimPage } from '../../../components/interim-page';
 import { palette } from '../../../lib/kit';
 import { useRegionStore } from '../../../stores/region-store';
@@ -31,6 +32,8 @@ export function HomePage({ sections = homeSections }: { readonly sections?: read
   useAppZoom(ignoreView);
   // Signed in, in the main window: the cloud may now ask this desktop to act.
   useEffect(() => startActionBridge(), []);
+  // Until the application shell does: the main window's side of detached panels.
+  useEffect(() => startMainWindowPanels(), []);
   // Until the world stage and the conversation drawer do: the team kept fresh
   // (it colours the orbs and builds the world's roster) and the regions loaded.
   useTeam();
