@@ -10,6 +10,7 @@ import { useRegionStore } from '../../../stores/region-store';
 import { useTeam } from '../api/team';
 import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
 import { AccountSection } from './account-section';
+import { IntegrationsSection } from './integrations-section';
 import { LiveUpdatesSection } from './live-updates-section';
 import { WorkspaceSection } from './workspace-section';
 
@@ -23,6 +24,7 @@ export const homeSections: readonly HomeSection[] = [
   { id: 'account', title: 'Account', Component: AccountSection },
   { id: 'live-updates', title: 'Live updates', Component: LiveUpdatesSection },
   { id: 'workspace', title: 'Workspace', Component: WorkspaceSection },
+  { id: 'integrations', title: 'Integrations', Component: IntegrationsSection },
 ];
 
 // The menu's navigation targets are views of the application shell; this page has none to show.
