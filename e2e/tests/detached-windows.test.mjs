@@ -34,8 +34,11 @@ describe('windows the interface opens', { timeout: 300_000 }, () => {
     await signedInPage();
     await until('the integrations section', () => driver.findElements(By.css('[data-testid=toolkit-gmail]')).then((f) => f.length > 0), 20_000);
   };
-  const connect = async (name) =>
-    clickOn(driver, await driver.findElement(By.css(`button[aria-label="Connect ${name}"]`)));
+  const connect = async (name) => {
+    const button = await driver.findElement(By.css(`button[aria-label="Connect ${name}"]`));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", button);
+    await clickOn(driver, button);
+  };
 
   it('signs in', async () => {
     await until('the sign-in page', () => onSignInPage(driver), 20_000);
