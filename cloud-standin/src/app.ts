@@ -5,6 +5,7 @@ import { bodyLimit } from 'hono/body-limit';
 import { cors } from 'hono/cors';
 import { controlRoutes } from './control';
 import { checkHandlers, handlers } from './handlers';
+import { AUTHORIZE_PATH, authorizePage } from './handlers/integrations';
 import type { CallContext } from './handlers/types';
 import { HttpError, type Reply } from './http';
 import { isSecretName, REDACTED } from './journal';
@@ -187,6 +188,15 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
     const payload = standin.updatePayload;
     if (!payload) return errorAnswer(c, 404, 'No release is offered.');
     return c.body(new Uint8Array(payload), 200, { 'Content-Type': 'application/octet-stream' });
+  });
+
+  // The authorisation page of the integration sign-in, outside /api.
+  app.get(AUTHORIZE_PATH, (c) => {
+    if (!hostAllowed(c.req.header('host'))) {
+      return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+    }
+    const page = authorizePage(c.req.query('toolkit') ?? '');
+    return page === null ? errorAnswer(c, 404, 'No such toolkit.') : c.html(page);
   });
 
   app.route('/__control', controlRoutes(standin));

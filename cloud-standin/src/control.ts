@@ -6,6 +6,7 @@ import { timingSafeEqual } from 'node:crypto';
 import { Hono, type Context } from 'hono';
 import { sendVerificationCode } from './handlers/auth';
 import { DEFAULT_REPLY } from './handlers/conversations';
+import { isCatalogueToolkit } from './handlers/integrations';
 import { issueLocalAction } from './handlers/machine';
 import { HttpError, isRecord, refuse } from './http';
 import { streamKey, type Standin, type Tenant } from './state';
@@ -145,6 +146,20 @@ export function controlRoutes(standin: Standin): Hono {
   // Every session token issued so far is refused from now on; refresh tokens still work.
   control.post('/session-tokens/refuse', (c) => {
     standin.tokens.retireSigningKey();
+    return c.json({ ok: true });
+  });
+
+  // Body: {toolkit}: the integrations list shows it connected from now on.
+  control.post('/integrations/connected', async (c) => {
+    const { toolkit } = await jsonBody(c);
+    if (typeof toolkit !== 'string' || !isCatalogueToolkit(toolkit)) refuse(400, 'Name a toolkit of the catalogue.');
+    standin.integrations.connected.add(toolkit);
+    return c.json({ connected: [...standin.integrations.connected] });
+  });
+
+  // The next authorisation address carries "user:pass@", which the interface must refuse.
+  control.post('/integrations/credentials-next', (c) => {
+    standin.integrations.credentialsInNextUrl = true;
     return c.json({ ok: true });
   });
 

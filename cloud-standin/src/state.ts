@@ -114,6 +114,8 @@ export class Standin {
   /** Set by the control interface: the update manifest and the program bytes it offers. */
   updateManifest: Record<string, unknown> = {};
   updatePayload: Buffer | null = null;
+  /** Toolkits a test marked connected, and whether the next authorisation address carries credentials. */
+  integrations = { connected: new Set<string>(), credentialsInNextUrl: false };
   /** Replies being streamed, by conversation id; a cancel marks one. */
   repliesInProgress = new Map<string, { cancelled: boolean }>();
 
@@ -128,6 +130,7 @@ export class Standin {
 
   /** Back to the seed: data, sessions, journal, mail, local actions; open streams are closed. */
   reset(): void {
+    this.integrations = { connected: new Set<string>(), credentialsInNextUrl: false };
     this.hub.drop();
     this.tokens.clear();
     this.journal.clear();

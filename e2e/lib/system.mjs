@@ -358,6 +358,11 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false, up
       await controlLine('dialog cancel');
     },
 
+    // Uses the window's own close control, as the user would.
+    async closeWindow(label) {
+      await controlLine(`close ${label}`);
+    },
+
     // Answers the chooser of the page's file input the user has just clicked
     // (the focused element) with these files. Under WebDriver the web view's
     // own chooser never shows: the driver's session answers it, with files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The one window declared at build time. Every other window (detached panels,
@@ -31,6 +32,9 @@ struct WindowConfig {
   int height = 600;
   int min_width = 0;
   int min_height = 0;
+  // The top-left corner in logical pixels; the window manager places it when absent.
+  std::optional<int> x;
+  std::optional<int> y;
   bool center = false;
   bool resizable = true;
   bool maximizable = true;

@@ -30,6 +30,16 @@ const Command shell_commands[] = {
     command<&facilities::commands::set_webview_zoom>("plugin:webview|set_webview_zoom", sync, "value"),
     command<&facilities::commands::scale_factor>("plugin:window|scale_factor", sync),
     command<&facilities::commands::shell_open>("plugin:shell|open", sync, "path"),
+    command<&facilities::commands::create_webview_window>("plugin:webview|create_webview_window", sync, "options"),
+    command<&facilities::commands::window_destroy>("plugin:window|destroy", sync, "label"),
+    command<&facilities::commands::window_close>("plugin:window|close", sync, "label"),
+    command<&facilities::commands::outer_position>("plugin:window|outer_position", sync, "label"),
+    command<&facilities::commands::outer_size>("plugin:window|outer_size", sync, "label"),
+    command<&facilities::commands::window_title>("plugin:window|title", sync, "label"),
+    command<&facilities::commands::set_window_title>("plugin:window|set_title", sync, "title", "label"),
+    command<&facilities::commands::get_all_windows>("plugin:window|get_all_windows", sync),
+    command<&facilities::commands::emit_to>("plugin:event|emit_to", sync, "target", "event", "payload"),
+    command<&facilities::commands::event_listen>("plugin:event|listen", sync, "event"),
 };
 // clang-format on
 

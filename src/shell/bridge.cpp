@@ -33,6 +33,9 @@ constexpr std::string_view script = R"js((() => {
       reply.then((message) => { if (typeof message === 'string') deliver(message); }, () => {});
     }
   });
+  document.addEventListener('olvy:window', () => {
+    deliver(JSON.stringify({ kind: 'window', label: WINDOW_LABEL }));
+  });
   Object.defineProperty(window, '__olvyBridge', {
     value: Object.freeze({ deliver }),
   });
@@ -58,8 +61,13 @@ bool usable_id(const json& id) {
 
 }  // namespace
 
-std::string_view user_script() {
-  return script;
+std::string user_script(std::string_view window_label) {
+  // The label goes in as a JSON string literal, which is also a script literal.
+  const std::string literal = dump(ordered_json(std::string(window_label)));
+  std::string out(script);
+  constexpr std::string_view placeholder = "WINDOW_LABEL";
+  out.replace(out.find(placeholder), placeholder.size(), literal);
+  return out;
 }
 
 bool offers_bridge(std::string_view window_label) {

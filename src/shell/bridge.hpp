@@ -32,8 +32,10 @@ inline constexpr std::string_view world_name = "olvy-bridge";
 // `message`, holding the JSON text of a host-to-page message.
 inline constexpr std::string_view deliver_function = "window.__olvyBridge.deliver(message);";
 
-// The user script that sets up the bridge world in a page.
-std::string_view user_script();
+// The user script that sets up the bridge world in a page of the window
+// `window_label`. The page reads the label by dispatching "olvy:window"; the
+// bridge answers at once with an "olvy:message" {"kind": "window", "label"}.
+std::string user_script(std::string_view window_label);
 
 // True for the windows whose pages may get the bridge: "main" and "detached-*".
 bool offers_bridge(std::string_view window_label);

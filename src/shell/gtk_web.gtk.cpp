@@ -183,7 +183,18 @@ void GtkShell::Impl::answer_pick(PickResult answer) {
 void GtkShell::Impl::run_test_command(std::string_view line) {
   constexpr std::string_view menu_command = "menu ";
   constexpr std::string_view dialog_path = "dialog path ";
+  constexpr std::string_view close_command = "close ";
   if (line == "dialog cancel") return answer_pick(PickResult(std::nullopt));
+  if (line.starts_with(close_command)) {
+    // As the window's own close control: the page may take the request.
+    auto* window = find(line.substr(close_command.size()));
+    if (window == nullptr) {
+      log::warn(log_target,
+                fmt::format("No window '{}' to close.", line.substr(close_command.size())));
+      return;
+    }
+    return window->close();
+  }
   if (line.starts_with(dialog_path)) {
     auto paths = split_paths(line.substr(dialog_path.size()));
     if (paths.size() != 1) {

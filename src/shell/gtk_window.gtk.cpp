@@ -82,7 +82,15 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
     if (placement->maximized) maximize();
     if (placement->fullscreen) set_fullscreen(true);
   }
-  if (config_.center && !placed) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (!placed && config_.x && config_.y) {
+    gtk_window_move(window, *config_.x, *config_.y);
+  } else if (config_.center && !placed) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  }
+  gtk_window_set_resizable(window, config_.resizable ? TRUE : FALSE);
+  gtk_window_set_decorated(window, config_.decorated ? TRUE : FALSE);
+  gtk_window_set_keep_above(window, config_.always_on_top ? TRUE : FALSE);
+  if (!config_.focused) gtk_window_set_focus_on_map(window, FALSE);
 
   // The background shows before the page paints and around it.
   style_ = adopt(gtk_css_provider_new());
@@ -149,7 +157,7 @@ void GtkWebWindow::install_bridge(WebKitUserContentManager* manager) {
   // Only the top frame of the app's own pages: other origins and frames never see the bridge.
   const std::string pattern = bridge::app_page_pattern();
   const char* allow[] = {pattern.c_str(), nullptr};
-  const std::string source(bridge::user_script());
+  const std::string source = bridge::user_script(config_.label);
   UserScript script(webkit_user_script_new_for_world(
       source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), allow, nullptr));
@@ -208,8 +216,53 @@ double GtkWebWindow::scale_factor() const {
   return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_.get())));
 }
 
+void GtkWebWindow::set_title(const std::string& title) {
+  config_.title = title;
+  if (!destroyed_) gtk_window_set_title(window_.get(), title.c_str());
+}
+
+namespace {
+
+// The frame's rectangle in logical pixels: the window manager's when the
+// window is on screen, else the window's own position and size.
+GdkRectangle frame_of(GtkWindow* window) {
+  GdkRectangle frame{};
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  if (gdk != nullptr) {
+    gdk_window_get_frame_extents(gdk, &frame);
+  } else {
+    gtk_window_get_position(window, &frame.x, &frame.y);
+    gtk_window_get_size(window, &frame.width, &frame.height);
+  }
+  return frame;
+}
+
+}  // namespace
+
+std::pair<int, int> GtkWebWindow::outer_position() const {
+  if (destroyed_) return {0, 0};
+  const GdkRectangle frame = frame_of(window_.get());
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
+  return {frame.x * scale, frame.y * scale};
+}
+
+std::pair<int, int> GtkWebWindow::outer_size() const {
+  if (destroyed_) return {0, 0};
+  const GdkRectangle frame = frame_of(window_.get());
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
+  return {frame.width * scale, frame.height * scale};
+}
+
 void GtkWebWindow::close() {
   if (!destroyed_) gtk_window_close(window_.get());
+}
+
+void GtkWebWindow::destroy() {
+  if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_.get()));
+}
+
+void GtkWebWindow::take_close_requests() {
+  close_taker_ = page_generation_;
 }
 
 std::string GtkWebWindow::origin() const {
@@ -266,6 +319,11 @@ window_state::Geometry GtkWebWindow::geometry() const {
 
 gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* window = static_cast<GtkWebWindow*>(self);
+  if (window->close_taker_ == window->page_generation_ && window->may_deliver()) {
+    // The page decides: the window stays, and the page hears of the request.
+    window->deliver(bridge::event_message(close_requested_event, nlohmann::ordered_json::object()));
+    return TRUE;
+  }
   if (window->hooks_.on_close_requested) window->hooks_.on_close_requested(window->config_.label);
   return FALSE;
 }

@@ -81,7 +81,13 @@ class GtkWebWindow final : public Window {
   bool is_fullscreen() const override { return fullscreen_; }
   void set_zoom(double factor) override;
   double scale_factor() const override;
+  std::string title() const override { return config_.title; }
+  void set_title(const std::string& title) override;
+  std::pair<int, int> outer_position() const override;
+  std::pair<int, int> outer_size() const override;
   void close() override;
+  void destroy() override;
+  void take_close_requests() override;
 
   // The origin of the page now shown ("olvy://localhost"), empty for none.
   std::string origin() const;
@@ -144,6 +150,8 @@ class GtkWebWindow final : public Window {
   std::optional<std::pair<int, int>> position_;
   std::optional<std::pair<int, int>> size_;
   std::uint64_t page_generation_ = 0;
+  // The page that takes close requests, by its generation.
+  std::optional<std::uint64_t> close_taker_;
 };
 
 }  // namespace olvy_os::shell::gtk

@@ -211,6 +211,7 @@ void GtkShell::Impl::window_destroyed(const std::string& label) {
   windows.erase(it);
   defer([gone] {});
   if (window_handler) window_handler(label, WindowEvent::destroyed);
+  deliver_event(std::nullopt, bridge::event_message(window_destroyed_event, {{"label", label}}));
   if (windows.empty()) {
     if (run_handler) run_handler(RunEvent::exit_requested);
     quit(0);

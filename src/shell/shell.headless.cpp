@@ -140,20 +140,30 @@ std::expected<Window*, std::string> HeadlessShell::create_window(const WindowCon
   if (windows_.contains(config.label)) {
     return std::unexpected("A window labelled '" + config.label + "' already exists.");
   }
-  auto window = std::make_unique<HeadlessWindow>(config, [this](const std::string& label) {
-    // Like a real window, closing finishes after the current call returns.
-    post([this, label] { finish_close(label); });
-  });
+  // Like a real window, closing and destroying finish after the current call returns.
+  HeadlessWindowHooks hooks{
+      [this](const std::string& label) { post([this, label] { finish_close(label); }); },
+      [this](const std::string& label) { post([this, label] { finish_destroy(label, false); }); },
+      [this](const std::string& label) {
+        emit_to(label, std::string(close_requested_event), nlohmann::ordered_json::object());
+      },
+  };
+  auto window = std::make_unique<HeadlessWindow>(config, std::move(hooks));
   auto* raw = window.get();
   windows_.emplace(config.label, std::move(window));
   return raw;
 }
 
 void HeadlessShell::finish_close(const std::string& label) {
+  finish_destroy(label, true);
+}
+
+void HeadlessShell::finish_destroy(const std::string& label, bool close_requested) {
   if (!windows_.contains(label)) return;
-  if (window_handler_) window_handler_(label, WindowEvent::close_requested);
+  if (close_requested && window_handler_) window_handler_(label, WindowEvent::close_requested);
   if (window_handler_) window_handler_(label, WindowEvent::destroyed);
   windows_.erase(label);
+  emit(std::string(window_destroyed_event), {{"label", label}});
 }
 
 void HeadlessShell::emit(std::string event, nlohmann::ordered_json payload) {

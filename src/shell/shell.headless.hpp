@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -10,11 +11,24 @@
 
 namespace olvy_os::shell {
 
-// A window that exists only as state.
+// What a headless window asks of its shell: to finish a close, to finish a
+// destruction, and to tell the page that took the close request.
+struct HeadlessWindowHooks {
+  std::function<void(const std::string&)> close;
+  std::function<void(const std::string&)> destroy;
+  std::function<void(const std::string&)> close_taken;
+};
+
+// A window that exists only as state. Position and size are kept in logical
+// pixels; the outer ones answer in device pixels, by `scale`.
 class HeadlessWindow final : public Window {
  public:
-  HeadlessWindow(WindowConfig config, std::function<void(const std::string&)> on_close)
-      : config_(std::move(config)), on_close_(std::move(on_close)) {}
+  HeadlessWindow(WindowConfig config, HeadlessWindowHooks hooks)
+      : config_(std::move(config)), hooks_(std::move(hooks)) {
+    title_ = config_.title;
+    position = {config_.x.value_or(0), config_.y.value_or(0)};
+    size = {config_.width, config_.height};
+  }
 
   const std::string& label() const override { return config_.label; }
   void minimize() override { minimized = true; }
@@ -28,10 +42,31 @@ class HeadlessWindow final : public Window {
   bool is_fullscreen() const override { return fullscreen; }
   void set_zoom(double factor) override { zoom = factor; }
   double scale_factor() const override { return scale; }
+  std::string title() const override { return title_; }
+  void set_title(const std::string& title) override { title_ = title; }
+  std::pair<int, int> outer_position() const override {
+    return {device(position.first), device(position.second)};
+  }
+  std::pair<int, int> outer_size() const override {
+    return {device(size.first), device(size.second)};
+  }
   void close() override {
-    if (!close_requested) on_close_(config_.label);
+    if (close_taken_) {
+      hooks_.close_taken(config_.label);
+      return;
+    }
+    if (!close_requested) hooks_.close(config_.label);
     close_requested = true;
   }
+  void destroy() override {
+    if (!destroy_requested) hooks_.destroy(config_.label);
+    destroy_requested = true;
+  }
+  void take_close_requests() override { close_taken_ = true; }
+
+  // A new page replaces the one shown, as a reload or navigation would.
+  void replace_page() { close_taken_ = false; }
+  bool takes_close_requests() const { return close_taken_; }
 
   const WindowConfig& config() const { return config_; }
 
@@ -40,12 +75,19 @@ class HeadlessWindow final : public Window {
   bool maximized = false;
   bool fullscreen = false;
   bool close_requested = false;
+  bool destroy_requested = false;
   double zoom = 1.0;
   double scale = 1.0;
+  std::pair<int, int> position;
+  std::pair<int, int> size;
 
  private:
+  int device(int logical) const { return static_cast<int>(std::lround(logical * scale)); }
+
   WindowConfig config_;
-  std::function<void(const std::string&)> on_close_;
+  HeadlessWindowHooks hooks_;
+  std::string title_;
+  bool close_taken_ = false;
 };
 
 // An event as a page would have received it.
@@ -117,6 +159,7 @@ class HeadlessShell final : public Shell {
  private:
   void deliver(EmittedEvent event);
   void finish_close(const std::string& label);
+  void finish_destroy(const std::string& label, bool close_requested);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

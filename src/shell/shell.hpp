@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -62,9 +63,26 @@ class Window {
   // Device pixels per logical pixel of the screen the window is on (2.0 on a
   // dense display).
   virtual double scale_factor() const = 0;
-  // Asks the window to close; window and run events follow as the shell sends them.
+  virtual std::string title() const = 0;
+  virtual void set_title(const std::string& title) = 0;
+  // The window with its frame, in device pixels.
+  virtual std::pair<int, int> outer_position() const = 0;
+  virtual std::pair<int, int> outer_size() const = 0;
+  // Asks the window to close, as its own close control does; window and run
+  // events follow as the shell sends them. While the page shown takes close
+  // requests, it is sent close_requested_event instead and the window stays.
   virtual void close() = 0;
+  // Destroys the window at once, without asking its page.
+  virtual void destroy() = 0;
+  // The page now shown takes the window's close requests; a page that
+  // replaces it does not.
+  virtual void take_close_requests() = 0;
 };
+
+// Sent to a page that takes its window's close requests (payload {}).
+inline constexpr std::string_view close_requested_event = "shell:close-requested";
+// Sent to every page when a window is destroyed (payload {"label"}).
+inline constexpr std::string_view window_destroyed_event = "shell:destroyed";
 
 // Events the shell sends a window's own page when that window moves (payload
 // {"x", "y"}) or is resized ({"width", "height"}), so a page can follow the

@@ -279,8 +279,8 @@ TEST(Dispatcher, RunsAShellCommandOnlyWhereTheAccessListGrantsIt) {
        "Shell command plugin:fs|read_file" + not_allowed},
       {"unknown group", "plugin:nothing|here", "main", own,
        "Shell command plugin:nothing|here" + not_allowed},
-      {"granted, no handler yet", "plugin:window|set_title", "main", own,
-       "Shell command plugin:window|set_title is not available here."},
+      {"granted, no handler yet", "plugin:window|maximize", "main", own,
+       "Shell command plugin:window|maximize is not available here."},
   };
   TestHost host;
   for (const auto& c : cases) {

@@ -152,7 +152,25 @@ TEST(Bridge, ReplacesTextThatIsNotUtf8InsteadOfFailing) {
 
 TEST(Bridge, InjectsOnlyIntoTheAppsOwnPages) {
   EXPECT_EQ(app_page_pattern(), "olvy://localhost/*");
-  EXPECT_NE(user_script().find("window.webkit.messageHandlers.olvy"), std::string_view::npos);
+  EXPECT_NE(user_script("main").find("window.webkit.messageHandlers.olvy"), std::string_view::npos);
+}
+
+TEST(Bridge, GivesThePageItsWindowsLabelAsAScriptLiteral) {
+  struct Case {
+    std::string label;
+    std::string literal;
+  };
+  const Case cases[] = {
+      {"main", R"(label: "main")"},
+      {"detached-chat-a-b-c", R"(label: "detached-chat-a-b-c")"},
+      // Quotes and backslashes stay inside the literal.
+      {R"(x"+alert(1)+"\)", R"(label: "x\"+alert(1)+\"\\")"},
+  };
+  for (const auto& c : cases) {
+    const std::string script = user_script(c.label);
+    EXPECT_NE(script.find(c.literal), std::string::npos) << c.label;
+    EXPECT_EQ(script.find("WINDOW_LABEL"), std::string::npos) << c.label;
+  }
 }
 
 }  // namespace

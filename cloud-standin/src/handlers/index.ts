@@ -4,6 +4,7 @@ import type { RouteTable } from '../routes';
 import { authHandlers } from './auth';
 import { conversationHandlers } from './conversations';
 import { helperHandlers } from './helpers';
+import { integrationHandlers } from './integrations';
 import { knowledgeHandlers } from './knowledge';
 import { machineHandlers } from './machine';
 import { miscHandlers } from './misc';
@@ -20,6 +21,7 @@ export const handlers: HandlerTable = {
   ...miscHandlers,
   ...knowledgeHandlers,
   ...skillPackHandlers,
+  ...integrationHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

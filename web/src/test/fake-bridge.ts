@@ -3,7 +3,7 @@
  * protocol of bridge.ts on `document`, answers calls from a table of
  * handlers (asynchronously, as the host does) and sends events.
  */
-import { CALL_EVENT, MESSAGE_EVENT, PROBE_EVENT } from '../lib/native/bridge';
+import { CALL_EVENT, MESSAGE_EVENT, PROBE_EVENT, WINDOW_EVENT } from '../lib/native/bridge';
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown;
 
@@ -30,11 +30,13 @@ export interface FakeBridge {
   remove(): void;
 }
 
-export function installFakeBridge(): FakeBridge {
+/** `label`: the window the page runs in, as the host tells it ("main" unless given). */
+export function installFakeBridge(label = 'main'): FakeBridge {
   const handlers = new Map<string, FakeHandler>();
   const calls: CallRecord[] = [];
   const send = (text: string) => document.dispatchEvent(new CustomEvent(MESSAGE_EVENT, { detail: text }));
   const onProbe = (event: Event) => event.preventDefault();
+  const onWindow = () => send(JSON.stringify({ kind: 'window', label }));
   const onCall = (event: Event) => {
     const detail = (event as CustomEvent<unknown>).detail;
     if (typeof detail !== 'string') return;
@@ -58,6 +60,7 @@ export function installFakeBridge(): FakeBridge {
   };
   document.addEventListener(PROBE_EVENT, onProbe);
   document.addEventListener(CALL_EVENT, onCall);
+  document.addEventListener(WINDOW_EVENT, onWindow);
   return {
     calls,
     handle: (cmd, handler) => void handlers.set(cmd, handler),
@@ -66,6 +69,7 @@ export function installFakeBridge(): FakeBridge {
     remove: () => {
       document.removeEventListener(PROBE_EVENT, onProbe);
       document.removeEventListener(CALL_EVENT, onCall);
+      document.removeEventListener(WINDOW_EVENT, onWindow);
     },
   };
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { MESSAGE_EVENT, NO_HOST, hasBridge, invoke, listen } from './bridge';
+import { MESSAGE_EVENT, NO_HOST, hasBridge, invoke, listen, windowLabel } from './bridge';
 import { HostError, installFakeBridge, type FakeBridge } from '../../test/fake-bridge';
 
 describe('bridge with a host', () => {
@@ -98,5 +98,29 @@ describe('bridge without a host', () => {
       new CustomEvent(MESSAGE_EVENT, { detail: JSON.stringify({ kind: 'event', event: 'menu-zoom', payload: '1.0' }) }),
     );
     expect(() => stop()).not.toThrow();
+    expect(windowLabel()).toBeNull();
+  });
+});
+
+describe('the window label', () => {
+  it.each(['main', 'detached-chat-a-b-c'])('reads %s from the host at once', (label) => {
+    const host = installFakeBridge(label);
+    try {
+      expect(windowLabel()).toBe(label);
+    } finally {
+      host.remove();
+    }
+  });
+
+  it('is unknown when the host does not answer with a label', () => {
+    const host = installFakeBridge();
+    const answer = (event: Event) => event.stopImmediatePropagation();
+    document.addEventListener('olvy:window', answer, { capture: true });
+    try {
+      expect(windowLabel()).toBeNull();
+    } finally {
+      document.removeEventListener('olvy:window', answer, { capture: true });
+      host.remove();
+    }
   });
 });

@@ -10,6 +10,8 @@
  *                                 {"kind": "answer", "id", "ok": false, "error"}
  *                                 {"kind": "event", "event", "payload"}
  *   presence      "olvy:probe"    a cancelable event that the host's end cancels
+ *   window        "olvy:window"   the host's end answers at once with an
+ *                                 "olvy:message" {"kind": "window", "label"}
  *
  * Ids carry a random prefix per copy of this module, so two copies in one
  * page never take each other's answers.
@@ -18,6 +20,7 @@
 export const CALL_EVENT = 'olvy:call';
 export const MESSAGE_EVENT = 'olvy:message';
 export const PROBE_EVENT = 'olvy:probe';
+export const WINDOW_EVENT = 'olvy:window';
 
 /** The rejection of `invoke` in a page without the host. */
 export const NO_HOST = 'The native host is not available in this page.';
@@ -82,6 +85,30 @@ function attach(): void {
 export function hasBridge(): boolean {
   if (typeof document === 'undefined') return false;
   return !document.dispatchEvent(new CustomEvent(PROBE_EVENT, { cancelable: true }));
+}
+
+/** The label of the window this page runs in; null without a host or when it does not say. */
+export function windowLabel(): string | null {
+  if (!hasBridge()) return null;
+  let label: string | null = null;
+  const onAnswer = (event: Event) => {
+    const detail = (event as CustomEvent<unknown>).detail;
+    if (typeof detail !== 'string') return;
+    try {
+      const message: unknown = JSON.parse(detail);
+      if (isRecord(message) && message.kind === 'window' && typeof message.label === 'string') label = message.label;
+    } catch {
+      // not the answer
+    }
+  };
+  // The host's end answers inside the dispatch, so the answer is in before it returns.
+  document.addEventListener(MESSAGE_EVENT, onAnswer);
+  try {
+    document.dispatchEvent(new CustomEvent(WINDOW_EVENT));
+  } finally {
+    document.removeEventListener(MESSAGE_EVENT, onAnswer);
+  }
+  return label;
 }
 
 /**

@@ -1,12 +1,86 @@
+import { Suspense, useState, type ReactNode } from 'react';
 import { useParams } from 'react-router';
-import { InterimPage, Muted } from '../../../components/interim-page';
+import { FullScreenSpinner } from '../../../components/full-screen-spinner';
+import { Muted } from '../../../components/interim-page';
+import { fonts, palette } from '../../../lib/kit';
+import { useDetachable } from '../../../lib/detached-panels';
+import { pageStorage } from '../../../lib/page/page-storage';
+import { useDetachedZoom } from '../hooks/detached-zoom';
+import { ACTIVE_DASHBOARD_KEY, useCloseDocks, useDetachedTitle } from '../hooks/use-detached-window';
 
-/** A detached panel window's page; a placeholder until detached panels are built. */
+function PanelContent({ panelType, panelId }: { readonly panelType: string; readonly panelId?: string }) {
+  switch (panelType) {
+    case 'chat':
+    case 'dashboard':
+    case 'canvas':
+      return <Muted>The {panelType} panel is not available in this build yet.</Muted>;
+    case 'artifact':
+      return panelId ? (
+        <Muted>The artifact view is not available in this build yet.</Muted>
+      ) : (
+        <Muted>No artifact selected.</Muted>
+      );
+    default:
+      return <Muted>Unknown panel type: {panelType}</Muted>;
+  }
+}
+
+/** Writes the dashboard or canvas id before the content shows. */
+function ActiveDashboard({ id, children }: { readonly id?: string; readonly children: ReactNode }) {
+  // Once, on the first render, so the content reads it when it mounts.
+  useState(() => {
+    if (id !== undefined) pageStorage.set(ACTIVE_DASHBOARD_KEY, id);
+    return id;
+  });
+  return children;
+}
+
+/** A panel's page in a window of its own. */
 export function DetachedShell() {
-  const { panelType } = useParams();
+  const { panelType = '', panelId } = useParams();
+  const title = useDetachedTitle(panelType, panelId);
+  const { dock } = useDetachable({ panelType, panelId: panelId ?? '', defaultTitle: title });
+  useCloseDocks(panelType, panelId ?? '');
+  const zoom = useDetachedZoom();
+  const dashboardId = (panelType === 'dashboard' || panelType === 'canvas') && panelId ? panelId : undefined;
   return (
-    <InterimPage>
-      <Muted>The detached {panelType} panel is not available in this build yet.</Muted>
-    </InterimPage>
+    <div className="flex h-screen w-screen flex-col overflow-hidden" style={{ background: 'rgb(10, 10, 12)' }}>
+      <header
+        className="flex shrink-0 items-center justify-between px-3 py-2"
+        style={{ borderBottom: `1px solid ${palette.border}` }}
+      >
+        <span
+          className="text-xs font-bold uppercase"
+          style={{
+            fontFamily: fonts.mono,
+            letterSpacing: '0.2em',
+            color: palette.accent,
+            textShadow: `0 0 8px ${palette.accentGlow}`,
+          }}
+        >
+          OLVY_OS<sup className="ml-0.5 text-[8px]">TM</sup>
+        </span>
+        <button
+          type="button"
+          title="Dock back into main window"
+          onClick={() => void dock()}
+          className="cursor-pointer rounded px-2 py-1 text-xs"
+          style={{ color: palette.secondary, border: `1px solid ${palette.border2}`, fontFamily: fonts.mono }}
+        >
+          Dock
+        </button>
+      </header>
+      <main
+        className="min-h-0 flex-1 overflow-auto"
+        data-testid="detached-content"
+        style={{ zoom, transformOrigin: 'top left' }}
+      >
+        <Suspense fallback={<FullScreenSpinner />}>
+          <ActiveDashboard id={dashboardId}>
+            <PanelContent panelType={panelType} panelId={panelId} />
+          </ActiveDashboard>
+        </Suspense>
+      </main>
+    </div>
   );
 }

@@ -4,12 +4,14 @@ import { useEffect, useRef, type ComponentType } from 'react';
 import { useAppZoom } from '../../../lib/app-zoom';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { startFolderWatcher } from '../../../lib/folder-watcher';
+import { startMainWindowPanels } from '../../../lib/detached-panels';
 import { glassPanel, InterimPage } from '../../../components/interim-page';
 import { palette } from '../../../lib/kit';
 import { useRegionStore } from '../../../stores/region-store';
 import { useTeam } from '../api/team';
 import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
 import { AccountSection } from './account-section';
+import { IntegrationsSection } from './integrations-section';
 import { LiveUpdatesSection } from './live-updates-section';
 import { WorkspaceSection } from './workspace-section';
 
@@ -23,6 +25,7 @@ export const homeSections: readonly HomeSection[] = [
   { id: 'account', title: 'Account', Component: AccountSection },
   { id: 'live-updates', title: 'Live updates', Component: LiveUpdatesSection },
   { id: 'workspace', title: 'Workspace', Component: WorkspaceSection },
+  { id: 'integrations', title: 'Integrations', Component: IntegrationsSection },
 ];
 
 // The menu's navigation targets are views of the application shell; this page has none to show.
@@ -34,6 +37,8 @@ export function HomePage({ sections = homeSections }: { readonly sections?: read
   useEffect(() => startActionBridge(), []);
   // Until the application shell starts it; once per page, desktop shell only.
   useEffect(() => startFolderWatcher(), []);
+  // Until the application shell does: the main window's side of detached panels.
+  useEffect(() => startMainWindowPanels(), []);
   // Until the world stage and the conversation drawer do: the team kept fresh
   // (it colours the orbs and builds the world's roster) and the regions loaded.
   useTeam();

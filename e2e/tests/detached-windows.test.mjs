@@ -1,0 +1,103 @@
+// Windows the interface opens at run time, in the real host: a detached chat
+// reopened after a reload and docked by its own close control, and the
+// sign-in windows of integrations against the cloud stand-in.
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { clickOn, installBridge, invoke, onSignInPage, typeSignIn } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { cloudOrigin, sleep, until } from '../lib/system.mjs';
+
+const appOrigin = 'olvy://localhost';
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+
+describe('windows the interface opens', { timeout: 300_000 }, () => {
+  let driver;
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => { driver = started.driver; } });
+
+  const labels = async () => {
+    await installBridge(driver);
+    const answer = await invoke(driver, 'plugin:window|get_all_windows');
+    assert.ok(answer.ok, answer.error);
+    return answer.value;
+  };
+  const ask = async (cmd, args) => {
+    await installBridge(driver);
+    const answer = await invoke(driver, cmd, args);
+    assert.ok(answer.ok, answer.error);
+    return answer.value;
+  };
+  const signedInPage = () =>
+    until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+  const reload = async () => {
+    await driver.navigate().refresh();
+    await signedInPage();
+    await until('the integrations section', () => driver.findElements(By.css('[data-testid=toolkit-gmail]')).then((f) => f.length > 0), 20_000);
+  };
+  const connect = async (name) => {
+    const button = await driver.findElement(By.css(`button[aria-label="Connect ${name}"]`));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", button);
+    await clickOn(driver, button);
+  };
+
+  it('signs in', async () => {
+    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await typeSignIn(driver, user);
+    await signedInPage();
+  });
+
+  it('reopens a listed detached chat at 420 × 650, and its close control docks it for good', async () => {
+    await driver.executeScript(`localStorage.setItem('olvy_detached_chats', JSON.stringify(['x']))`);
+    await reload();
+    await until('the detached chat window', async () => (await labels()).includes('detached-chat-x'), 15_000);
+    assert.equal(await ask('plugin:window|title', { label: 'detached-chat-x' }), 'Chat — Olvy OS');
+    const size = await ask('plugin:window|outer_size', { label: 'detached-chat-x' });
+    const scale = await ask('plugin:window|scale_factor');
+    assert.deepEqual(size, { width: 420 * scale, height: 650 * scale });
+    // The panel's page takes its close requests once it has loaded.
+    await sleep(5_000);
+    await system.closeWindow('detached-chat-x');
+    await until('the window gone', async () => !(await labels()).includes('detached-chat-x'), 10_000);
+    await until(
+      'the list emptied',
+      async () => (await driver.executeScript(`return localStorage.getItem('olvy_detached_chats')`)) === '[]',
+      5_000,
+    );
+    await reload();
+    await sleep(2_000);
+    assert.ok(!(await labels()).some((label) => label.startsWith('detached-')));
+  });
+
+  it('connects a window toolkit in a sign-in window that closes within two polls of the connection', async () => {
+    await connect('Gmail');
+    const label = await until(
+      'the sign-in window',
+      async () => (await labels()).find((l) => l.startsWith('oauth-gmail-')) ?? null,
+      15_000,
+    );
+    assert.equal(await ask('plugin:window|title', { label }), 'Connect gmail');
+    await system.cloud('POST', '/integrations/connected', { toolkit: 'gmail' });
+    await until('the sign-in window closed', async () => !(await labels()).includes(label), 3_500);
+  });
+
+  it('opens a browser toolkit with the system opener and no window', async () => {
+    await connect('Slack');
+    const opened = await until(
+      'the address at the system opener',
+      async () => (await system.opened()).find((t) => t.includes('/oauth/authorize?toolkit=slack')) ?? null,
+      15_000,
+    );
+    assert.ok(opened.startsWith(`${cloudOrigin}/oauth/authorize`));
+    await sleep(1_000);
+    assert.ok(!(await labels()).some((l) => l.startsWith('oauth-')));
+  });
+
+  it('opens nothing for an address with credentials', async () => {
+    await system.cloud('POST', '/integrations/credentials-next', {});
+    const openedBefore = (await system.opened()).length;
+    await connect('Gmail');
+    await sleep(3_000);
+    assert.ok(!(await labels()).some((l) => l.startsWith('oauth-')));
+    assert.equal((await system.opened()).length, openedBefore);
+  });
+});

@@ -1,0 +1,72 @@
+import { act, cleanup, fireEvent, screen } from '@testing-library/react';
+import { http, HttpResponse } from 'msw';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { at, cloud, makeJwt } from '../../../test/cloud';
+import { FakeEventSource } from '../../../test/fakes';
+import { renderApp } from '../../../test/render-app';
+import { DEFAULT_DETACHED_ZOOM, DETACHED_ZOOM_KEY, zoomForKey } from '../hooks/detached-zoom';
+
+const ada = { id: 'u1', name: 'Ada Lovelace', email: 'ada@harbour.test', email_verified: true };
+
+beforeEach(() => {
+  const jwt = makeJwt({ sub: 'u1', exp: Math.floor(Date.now() / 1000) + 900 });
+  localStorage.setItem('olvy_jwt', jwt);
+  localStorage.setItem('olvy_refresh', 'r1');
+  localStorage.setItem('olvy_user', JSON.stringify(ada));
+  FakeEventSource.reset();
+  vi.stubGlobal('EventSource', FakeEventSource);
+  cloud.use(
+    http.get(at('/user/preferences'), () => HttpResponse.json({})),
+    http.get(at('/user/profile'), () => HttpResponse.json({ user: ada })),
+  );
+});
+
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
+
+describe('the detached zoom', () => {
+  it('five "+" from 1.15 reach 1.65, "-" stops at 0.7 and "0" returns to 1.15', () => {
+    let zoom = DEFAULT_DETACHED_ZOOM;
+    for (let i = 0; i < 5; i++) zoom = zoomForKey(zoom, '+') ?? NaN;
+    expect(zoom).toBeCloseTo(1.65, 10);
+    for (let i = 0; i < 20; i++) zoom = zoomForKey(zoom, '-') ?? NaN;
+    expect(zoom).toBe(0.7);
+    expect(zoomForKey(zoom, '0')).toBe(1.15);
+    expect(zoomForKey(1.95, '=')).toBe(2);
+    expect(zoomForKey(1.2, 'a')).toBeNull();
+  });
+
+  it('follows the keys with command or control held and stores each change as text', async () => {
+    renderApp('/detached/artifact/a1');
+    const content = await screen.findByTestId('detached-content');
+    expect(content.style.zoom).toBe('1.15');
+    fireEvent.keyDown(window, { key: '=', ctrlKey: true });
+    fireEvent.keyDown(window, { key: '+', metaKey: true });
+    fireEvent.keyDown(window, { key: '+' });
+    expect(Number(localStorage.getItem(DETACHED_ZOOM_KEY))).toBeCloseTo(1.35, 10);
+    expect(Number(content.style.zoom)).toBeCloseTo(1.35, 10);
+  });
+});
+
+describe('the detached page', () => {
+  it.each([
+    ['/detached/settings/x', 'Unknown panel type: settings'],
+    ['/detached/artifact/a1', 'The artifact view is not available in this build yet.'],
+  ])('%s shows "%s" in the frame', async (path, text) => {
+    renderApp(path);
+    expect(await screen.findByText(text)).toBeInTheDocument();
+    expect(screen.getByText('OLVY_OS')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Dock' })).toHaveAttribute('title', 'Dock back into main window');
+  });
+
+  it('writes the dashboard id before its content shows', async () => {
+    localStorage.removeItem('olvy_active_dashboard');
+    renderApp('/detached/canvas/board-7');
+    await act(async () => {
+      await screen.findByText('The canvas panel is not available in this build yet.');
+    });
+    expect(localStorage.getItem('olvy_active_dashboard')).toBe('board-7');
+  });
+});
