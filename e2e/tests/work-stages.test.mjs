@@ -52,7 +52,9 @@ async function sendToOlvy(system, driver, text) {
   const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
   await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
   await clickOn(driver, field);
-  await driver.actions().sendKeys(text).perform();
+  // WebDriver's own typing focuses the field first: with GTK's animations off
+  // the click alone did not always leave it focused.
+  await field.sendKeys(text);
   await until('the message typed', async () => ((await field.getAttribute('value')) === text ? true : null), 5_000);
   const send = await driver.findElement(
     By.xpath('//form[@aria-label="Send a message"]//button[normalize-space()="Send"]'),
