@@ -14,25 +14,18 @@
 #include "command/app.hpp"
 #include "log/log.hpp"
 #include "runtime/runtime.hpp"
+#include "text/ascii.hpp"
 
 namespace olvy_os::claude_bridge {
 namespace {
 
 constexpr std::string_view log_target = "olvy_os::claude_bridge";
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view space = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(space);
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 std::string restart_seed(std::string_view stored_prompt, std::string_view summary) {
   return fmt::format("{}\n\n---\n\n[PRIOR SESSION SUMMARY]\n{}\n[END PRIOR SESSION SUMMARY]",
-                     stored_prompt, trim(summary));
+                     stored_prompt, text::trim_ascii_space(summary));
 }
 
 std::string restart_bootstrap(std::string_view seed) {
@@ -44,7 +37,7 @@ std::string restart_bootstrap(std::string_view seed) {
 
 asio::awaitable<bool> compact_session(const command::App& app, CompactRequest request) {
   const std::string& key = request.helper_id;
-  if (trim(request.summary).empty()) {
+  if (text::trim_ascii_space(request.summary).empty()) {
     log::warn(log_target, fmt::format("[claude-bridge] [{}] COMPACTION refused — empty server "
                                       "summary, keeping live session",
                                       key));

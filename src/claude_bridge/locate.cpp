@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "files/path_text.hpp"
+#include "text/ascii.hpp"
 
 namespace olvy_os::claude_bridge {
 namespace {
@@ -29,14 +30,6 @@ std::optional<std::filesystem::path> canonical_or_nothing(const std::filesystem:
   auto canonical = std::filesystem::canonical(path, ec);
   if (ec) return std::nullopt;
   return canonical;
-}
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view space = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(space);
-  return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -148,7 +141,7 @@ std::optional<std::string> get_claude_version(platform::ProcessRunner& runner,
   request.time_limit = time_limit;
   auto outcome = runner.run_process(request);
   if (!outcome || !outcome->succeeded()) return std::nullopt;
-  return std::string(trim(files::lossy_utf8(outcome->standard_output)));
+  return std::string(text::trim_ascii_space(files::lossy_utf8(outcome->standard_output)));
 }
 
 }  // namespace olvy_os::claude_bridge

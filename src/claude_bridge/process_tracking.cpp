@@ -18,19 +18,12 @@
 #include "log/log.hpp"
 #include "paths/paths.hpp"
 #include "platform/process_runner.hpp"
+#include "text/ascii.hpp"
 
 namespace olvy_os::claude_bridge {
 namespace {
 
 constexpr std::string_view log_target = "olvy_os::claude_bridge";
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view space = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(space);
-  return text.substr(first, last - first + 1);
-}
 
 // A decimal 32-bit id, an optional leading "+" allowed.
 std::optional<std::uint32_t> parse_pid(std::string_view text) {
@@ -48,7 +41,7 @@ std::vector<std::uint32_t> listed_pids(std::string_view text) {
     const auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (auto pid = parse_pid(trim(line))) pids.push_back(*pid);
+    if (auto pid = parse_pid(text::trim_ascii_space(line))) pids.push_back(*pid);
   }
   return pids;
 }
