@@ -30,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using olvy_os::testing::log_message;
 using olvy_os::testing::TestHost;
 using std::chrono::milliseconds;
 
@@ -122,14 +121,7 @@ struct Companion {
   }
 
   std::vector<std::string> logged(std::string_view level, std::string_view part = "") const {
-    std::vector<std::string> found;
-    const std::string tag = "[olvy_os::claude_bridge][" + std::string(level) + "] ";
-    for (const auto& line : stand_ins.folders.log_lines()) {
-      if (line.find(tag) == std::string::npos) continue;
-      std::string message = log_message(line);
-      if (message.find(part) != std::string::npos) found.push_back(std::move(message));
-    }
-    return found;
+    return stand_ins.bridge_log(level, part);
   }
 
   std::vector<std::string> events() const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,18 @@ class StandInFolders {
     std::vector<nlohmann::json> found;
     for (auto& entry : journal()) {
       if (entry.value("event", "") == event) found.push_back(entry);
+    }
+    return found;
+  }
+
+  // The bridge's log messages of one level that contain `part`.
+  std::vector<std::string> bridge_log(std::string_view level, std::string_view part = "") const {
+    std::vector<std::string> found;
+    const std::string tag = "[olvy_os::claude_bridge][" + std::string(level) + "] ";
+    for (const auto& line : folders.log_lines()) {
+      if (line.find(tag) == std::string::npos) continue;
+      std::string message = olvy_os::testing::log_message(line);
+      if (message.find(part) != std::string::npos) found.push_back(std::move(message));
     }
     return found;
   }
