@@ -91,6 +91,16 @@ describe('operations that change nothing', () => {
       (s) => s.finalizeMessage('juno', msg('s1', { channel: 'status' })),
     ],
     [
+      'patching a message that is not there',
+      (s) => s.addMessage('juno', msg('m1')),
+      (s) => s.patchMessage('juno', 'm2', { content: 'x' }),
+    ],
+    [
+      'patching a message with what it already holds',
+      (s) => s.addMessage('juno', msg('m1', { statusPhase: 'received' })),
+      (s) => s.patchMessage('juno', 'm1', { content: 'text of m1', statusPhase: 'received' }),
+    ],
+    [
       'the same login failure again',
       (s) => s.setByoAuthError('juno', 'm1', 'expired'),
       (s) => s.setByoAuthError('juno', 'm1', 'expired'),
@@ -152,6 +162,19 @@ describe('messages and artifacts', () => {
         ?.artifacts?.map((a) => a.action_target),
     ).toEqual(artifactsOnMessage);
     expect(chat().pendingArtifacts.juno?.map((a) => a.action_target)).toEqual(pendingAfter);
+  });
+
+  it('patching a message changes only the given fields and keeps its place', () => {
+    chat().addMessage('juno', msg('m1'));
+    chat().addMessage('juno', msg('m2', { channel: 'status', statusPhase: 'received', artifacts: [doc('a')] }));
+    chat().addMessage('juno', msg('m3'));
+    chat().patchMessage('juno', 'm2', { content: 'Juno — failed', statusPhase: 'failed' });
+    expect(chat().messages.juno?.map((m) => [m.id, m.content, m.statusPhase])).toEqual([
+      ['m1', 'text of m1', undefined],
+      ['m2', 'Juno — failed', 'failed'],
+      ['m3', 'text of m3', undefined],
+    ]);
+    expect(chat().messages.juno?.[1]?.artifacts).toEqual([doc('a')]);
   });
 
   it('finalizing a reply equal to the last one appends nothing but ends the streaming state', () => {

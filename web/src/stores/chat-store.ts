@@ -59,10 +59,14 @@ export interface ChatActions {
   renameAgent(oldSlug: string, newSlug: string): void;
   /** Adds artifacts announced after their message was filed, wherever it is. */
   appendArtifacts(messageId: string, artifacts: readonly ChatArtifact[]): void;
+  /** Changes the content, phase or artifacts of one message already in the slug's list. */
+  patchMessage(slug: string, messageId: string, fields: MessagePatch): void;
   setByoAuthError(slug: string, messageId: string, error: string): void;
   clearByoAuthError(): void;
   reset(): void;
 }
+
+export type MessagePatch = Partial<Pick<ChatMessage, 'content' | 'statusPhase' | 'artifacts'>>;
 
 export type ChatState = ChatData & ChatActions;
 
@@ -331,6 +335,20 @@ export const useChatStore = create<ChatState>()((setState) => {
           return { messages: { ...state.messages, [slug]: list.map((m, i) => (i === at ? updated : m)) } };
         }
         return {};
+      }),
+
+    patchMessage: (slug, messageId, fields) =>
+      update((state) => {
+        const list = state.messages[slug] ?? [];
+        const at = list.findIndex((m) => m.id === messageId);
+        if (at < 0) return {};
+        const old = list[at]!;
+        const same = (Object.keys(fields) as Array<keyof MessagePatch>).every((key) =>
+          Object.is(old[key], fields[key]),
+        );
+        if (same) return {};
+        const updated = { ...old, ...fields };
+        return { messages: { ...state.messages, [slug]: list.map((m, i) => (i === at ? updated : m)) } };
       }),
 
     setByoAuthError: (slug, messageId, error) =>

@@ -16,6 +16,8 @@ export interface AppNotification {
   readonly summary: string;
   /** ISO time. */
   readonly timestamp: string;
+  /** The companion the notification is about. */
+  readonly companionSlug?: string;
   /** Set on a notification that asks for an approval. */
   readonly approvalId?: string;
   readonly resolved?: boolean;

@@ -12,6 +12,7 @@ import type { RevealPacer } from './reveal-pacer';
 import { createReplyHandlers } from './reply-events';
 import type { StreamContext } from './stream-context';
 import type { TenantConnection } from './tenant-connection';
+import { createWorkHandlers } from './work-events';
 
 export const CONVERSATION_ERROR =
   "[error] Couldn't open a conversation with this companion. Reopening the app usually clears it — if it keeps happening, the console line starting [chat] says which step failed.";
@@ -328,6 +329,8 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
     },
   });
 
+  const work = createWorkHandlers({ chat, clock, context, refreshHistory });
+
   function onConfigRequest(event: Event) {
     const detail = (event as CustomEvent<ConfigRequest>).detail ?? {};
     const request = configMessage(detail);
@@ -390,7 +393,7 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
     await loadCompanions();
     // The page went away while the team loaded: no stream for it.
     if (tornDown) return;
-    connection ??= deps.connect(replyHandlers);
+    connection ??= deps.connect({ ...replyHandlers, ...work.handlers });
     connection.connect();
     const slugs = ['olvy', ...[...companionIds.keys()].filter((slug) => slug !== 'olvy')];
     const loaded = await Promise.all(
@@ -413,6 +416,7 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
     tornDown = true;
     for (const [name, listener] of listeners.splice(0)) deps.events.removeEventListener(name, listener);
     connection?.close();
+    work.stop();
     pacer.resetAll();
   }
 

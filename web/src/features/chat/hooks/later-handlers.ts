@@ -16,7 +16,7 @@ export const laterHandlers = {
   mirror_outbound: notYet,
   companion_updated: notYet,
   integration_connect_prompt: notYet,
-  // Delegation and work progress.
+  // Delegation and work progress: the engine's own (work-events.ts) replace these.
   task_dispatched: notYet,
   task_started: notYet,
   task_progress: notYet,
@@ -31,7 +31,7 @@ export const laterHandlers = {
   recurring_task_completed: notYet,
   recurring_task_failed: notYet,
   ke_artifact: notYet,
-  // The mirror's part is the knowledge mirror's; the chat's part comes with work progress.
+  // The mirror's part is the knowledge mirror's; the engine's own adds the chat's part to it.
   knowledge_changed: (payload, context) => {
     if (context.isDesktop) context.hooks.knowledgeMirrorEvent('knowledge_changed', payload);
   },
