@@ -301,3 +301,31 @@ describe('replies', () => {
     expect(r.cloud.sendMessage).toHaveBeenLastCalledWith('c-new', expect.objectContaining({ content: 'Still there?' }));
   });
 });
+
+describe('work events', () => {
+  it("reads the requester's newest replies 20 s after a delegation ends, and not after teardown", async () => {
+    const r = rig();
+    await r.engine.start();
+    FakeEventSource.last!.open();
+    r.cloud.listMessages.mockClear();
+    r.cloud.listMessages.mockImplementation(async () => [
+      { id: 'm9', direction: 'outbound', content: 'Juno booked it.', sent_at: '2030-05-01T10:00:10Z' },
+    ]);
+    r.emit('task_completed', { task_id: 't1', companion_id: 'h-juno', companion_name: 'Juno', from_helper_id: 'olvy' });
+    r.emit('task_completed', { task_id: 't2', companion_id: 'h-juno', companion_name: 'Juno', from_helper_id: 'olvy' });
+    r.clock.advance(19_999);
+    expect(r.cloud.listMessages).not.toHaveBeenCalled();
+    r.clock.advance(1);
+    await settle();
+    expect(r.cloud.listMessages.mock.calls).toEqual([
+      ['c-olvy', { limit: 10 }],
+      ['c-olvy', { limit: 10 }],
+    ]);
+    expect(chat().messages.olvy?.map((m) => m.content)).toContain('Juno booked it.');
+
+    r.emit('task_completed', { task_id: 't3', companion_id: 'h-juno', companion_name: 'Juno' });
+    r.engine.teardown();
+    r.clock.advance(20_000);
+    expect(r.cloud.listMessages).toHaveBeenCalledTimes(2);
+  });
+});
