@@ -1,0 +1,113 @@
+import { QueryClientProvider } from '@tanstack/react-query';
+import { act, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { http, HttpResponse } from 'msw';
+import { describe, expect, it, vi } from 'vitest';
+import { createQueryClient } from '../../../lib/query-client';
+import { useChatStore, type ChatMessage } from '../../../stores/chat-store';
+import { at, cloud } from '../../../test/cloud';
+import { ManualClock } from '../../../test/fakes';
+import type { ChatEngine } from '../hooks/chat-engine';
+import { ChatEngineProvider } from '../hooks/chat-engine-provider';
+import { LINGER_MS } from '../hooks/lingering-steps';
+import { ChatSection } from './chat-section';
+
+const chat = () => useChatStore.getState();
+
+const message = (id: string, slug: string, fields: Partial<ChatMessage>): ChatMessage => ({
+  id,
+  role: 'assistant',
+  content: id,
+  timestamp: '2030-05-01T10:00:00.000Z',
+  agentSlug: slug,
+  ...fields,
+});
+
+function renderSection() {
+  const clock = new ManualClock();
+  const engine: ChatEngine = {
+    start: async () => {},
+    teardown: () => {},
+    send: vi.fn(async () => {}),
+    switchCompanion: vi.fn(async () => {}),
+    cancel: vi.fn(async () => {}),
+    refreshHistory: async () => {},
+  };
+  cloud.use(
+    http.get(at('/helpers'), () =>
+      HttpResponse.json([
+        { id: 'h-olvy', name: 'Olvy' },
+        { id: 'h-juno', name: 'Juno' },
+      ]),
+    ),
+  );
+  render(
+    <QueryClientProvider client={createQueryClient()}>
+      <ChatEngineProvider create={() => engine}>
+        <ChatSection clock={clock} />
+      </ChatEngineProvider>
+    </QueryClientProvider>,
+  );
+  return { clock };
+}
+
+const steps = () =>
+  screen.queryByRole('list', { name: 'Live steps' })
+    ? within(screen.getByRole('list', { name: 'Live steps' }))
+        .getAllByRole('listitem')
+        .map((item) => item.textContent)
+    : [];
+
+describe('the interim chat section', () => {
+  it("shows the status lines among the messages and the shown companion's live steps", async () => {
+    act(() => {
+      chat().addMessage('olvy', message('u1', 'olvy', { role: 'user', content: 'Find cafés' }));
+      chat().addMessage(
+        'olvy',
+        message('dispatch-t1', 'olvy', { channel: 'status', content: 'Juno — failed', statusPhase: 'failed' }),
+      );
+      chat().addMessage(
+        'juno',
+        message('received-t1', 'juno', {
+          channel: 'status',
+          content: 'Find three cafés.',
+          statusPhase: 'received',
+          configSource: 'Olvy',
+        }),
+      );
+      chat().addStatusAck({ id: 'a1', agentSlug: 'olvy', text: 'Searching the web', phase: 'executing', timestamp: 1 });
+      chat().addStatusAck({ id: 'a2', agentSlug: 'juno', text: 'web search', phase: 'complete', timestamp: 1 });
+    });
+    renderSection();
+    const messages = screen.getByRole('list', { name: 'Messages' });
+    const line = messages.querySelector('[data-message-id="dispatch-t1"]');
+    expect(line?.getAttribute('data-status-phase')).toBe('failed');
+    expect(line?.textContent).toBe('Juno — failed');
+    expect(steps()).toEqual(['●Searching the webexecuting']);
+
+    act(() =>
+      chat().addStatusAck({ id: 'a1', agentSlug: 'olvy', text: 'Searching the web', phase: 'complete', timestamp: 2 }),
+    );
+    expect(steps()).toEqual(['●Searching the webcomplete']);
+
+    await screen.findByRole('option', { name: 'Juno' });
+    await userEvent.selectOptions(screen.getByRole('combobox', { name: 'Companion' }), 'juno');
+    expect(steps()).toEqual(['●web searchcomplete']);
+    const received = screen.getByRole('list', { name: 'Messages' }).querySelector('[data-message-id="received-t1"]');
+    expect(received?.textContent).toBe('Olvy →Find three cafés.');
+    expect(received?.getAttribute('data-status-phase')).toBe('received');
+  });
+
+  it("files the shown companion's finished steps into its reply after 7 s of quiet", () => {
+    act(() => {
+      chat().addMessage('olvy', message('r1', 'olvy', { content: 'Here you go.' }));
+      chat().addStatusAck({ id: 'a1', agentSlug: 'olvy', text: 'Searching the web', phase: 'complete', timestamp: 1 });
+    });
+    const { clock } = renderSection();
+    act(() => clock.advance(LINGER_MS - 1));
+    expect(steps()).toEqual(['●Searching the webcomplete']);
+    act(() => clock.advance(1));
+    expect(steps()).toEqual([]);
+    expect(chat().messages.olvy?.[0]?.toolTrail?.map((a) => a.id)).toEqual(['a1']);
+  });
+});
