@@ -1,5 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { http, HttpResponse } from 'msw';
 import { useChatStore } from '../../../stores/chat-store';
+import { at, cloud } from '../../../test/cloud';
+import { chatCloud } from '../api/conversations';
 import { FakeEventSource, ManualClock, memoryStorage } from '../../../test/fakes';
 import { createAccountNotes } from './account-notes';
 import {
@@ -303,29 +306,34 @@ describe('replies', () => {
 });
 
 describe('work events', () => {
-  it("reads the requester's newest replies 20 s after a delegation ends, and not after teardown", async () => {
+  it("reads the requester's newest replies from the cloud 20 s after a delegation ends, and not after teardown", async () => {
     const r = rig();
     await r.engine.start();
     FakeEventSource.last!.open();
-    r.cloud.listMessages.mockClear();
-    r.cloud.listMessages.mockImplementation(async () => [
-      { id: 'm9', direction: 'outbound', content: 'Juno booked it.', sent_at: '2030-05-01T10:00:10Z' },
-    ]);
+    const asked: string[] = [];
+    cloud.use(
+      http.get(at('/conversations/:id/messages'), ({ request }) => {
+        const url = new URL(request.url);
+        asked.push(`${url.pathname.replace(/^.*\/conversations/, '/conversations')}${url.search}`);
+        return HttpResponse.json([
+          { id: 'm9', direction: 'outbound', content: 'Juno booked it.', sent_at: '2030-05-01T10:00:10Z' },
+        ]);
+      }),
+    );
+    r.cloud.listMessages.mockImplementation((id, query) => chatCloud.listMessages(id, query));
     r.emit('task_completed', { task_id: 't1', companion_id: 'h-juno', companion_name: 'Juno', from_helper_id: 'olvy' });
     r.emit('task_completed', { task_id: 't2', companion_id: 'h-juno', companion_name: 'Juno', from_helper_id: 'olvy' });
     r.clock.advance(19_999);
-    expect(r.cloud.listMessages).not.toHaveBeenCalled();
-    r.clock.advance(1);
     await settle();
-    expect(r.cloud.listMessages.mock.calls).toEqual([
-      ['c-olvy', { limit: 10 }],
-      ['c-olvy', { limit: 10 }],
-    ]);
-    expect(chat().messages.olvy?.map((m) => m.content)).toContain('Juno booked it.');
+    expect(asked).toEqual([]);
+    r.clock.advance(1);
+    await vi.waitFor(() => expect(chat().messages.olvy?.map((m) => m.content)).toEqual(['Juno booked it.']));
+    expect(asked).toEqual(['/conversations/c-olvy/messages?limit=10', '/conversations/c-olvy/messages?limit=10']);
 
     r.emit('task_completed', { task_id: 't3', companion_id: 'h-juno', companion_name: 'Juno' });
     r.engine.teardown();
     r.clock.advance(20_000);
-    expect(r.cloud.listMessages).toHaveBeenCalledTimes(2);
+    await settle();
+    expect(asked).toHaveLength(2);
   });
 });

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ARTIFACT_WINDOW_OPEN_EVENT } from '../../../lib/page/artifact-window';
+import { replayCrossWindow, setWindowLink } from '../../../lib/page/cross-window';
 import { useChatStore, type ChatMessage, type StatusAck } from '../../../stores/chat-store';
 import { useNotificationStore } from '../../../stores/notification-store';
 import { accentOfAgent } from '../../../stores/orb-themes';
@@ -92,7 +93,10 @@ beforeEach(() => {
     { id: 'h-pax', name: 'Pax' },
   ]);
 });
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  setWindowLink(null);
+  vi.restoreAllMocks();
+});
 
 describe('payload helpers', () => {
   it.each([
@@ -200,6 +204,31 @@ describe('delegation', () => {
     ]);
     expect(chat().activeDispatchPairs.size).toBe(0);
     expect(chat().messages.juno?.[0]?.configSource).toBe('Pax');
+  });
+
+  it('in a detached chat window, shows the lines there and sends the notification and the visuals to main', () => {
+    const sent: Array<[string, unknown]> = [];
+    setWindowLink({
+      label: () => 'detached-chat-juno',
+      emitToMain: (event, payload) => void sent.push([event, payload]),
+    });
+    const { emit } = rig();
+    emit('task_dispatched', dispatch);
+    expect(chat().messages.juno?.map((m) => m.id)).toEqual(['received-t1']);
+    expect(notes()).toEqual([]);
+    expect(useSwarmStore.getState().orchestratorCones).toEqual([]);
+
+    setWindowLink({ label: () => 'main', emitToMain: () => {} });
+    for (const [event, payload] of sent) expect(replayCrossWindow(event, payload)).toBe(true);
+    expect(notes()).toEqual([
+      expect.objectContaining({
+        id: 'dispatch-t1',
+        summary: 'Delegating to Juno: Find three cafés.',
+        companionSlug: 'juno',
+      }),
+    ]);
+    expect(useSwarmStore.getState().orchestratorCones).toEqual([expect.objectContaining({ targetId: 'h-juno' })]);
+    expect(useSwarmStore.getState().dispatchPulses['h-juno']).toBe(1);
   });
 
   it('a failing effect stops its handler, and the next event is handled', () => {
