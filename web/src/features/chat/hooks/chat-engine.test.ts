@@ -320,7 +320,10 @@ describe('work events', () => {
         ]);
       }),
     );
-    r.cloud.listMessages.mockImplementation((id, query) => chatCloud.listMessages(id, query));
+    r.cloud.listMessages.mockImplementation(async (id: string, query: unknown) => {
+      const answer = await chatCloud.listMessages(id, query as { limit: number });
+      return Array.isArray(answer) ? answer : [];
+    });
     r.emit('task_completed', { task_id: 't1', companion_id: 'h-juno', companion_name: 'Juno', from_helper_id: 'olvy' });
     r.emit('task_completed', { task_id: 't2', companion_id: 'h-juno', companion_name: 'Juno', from_helper_id: 'olvy' });
     r.clock.advance(19_999);
