@@ -233,6 +233,31 @@ describe('the warm-up at engine start', () => {
     expect(sent('get_warm_sessions')).toEqual([]);
   });
 
+  it.each([
+    [
+      'unknown modes are taken from the usage',
+      null,
+      'claude_code',
+      ['h1'],
+      'log [mode-switch] Killed 1 Claude Code sessions',
+    ],
+    ['modes already known are kept', 'all_api', 'all_api', [], 'log [mode-switch] Spawning 3 Claude Code sessions'],
+  ])('%s, so a later mode change knows the mode it leaves', async (_name, known, kept, killed, line) => {
+    cloud.use(usageAnswers('claude_code'));
+    bridge.handle('get_warm_sessions', () => ['olvy', 'h-juno', 'h-pax']);
+    const r = rig({ inferenceMode: known });
+    if (known === null) r.modes.billingMode = null;
+    await r.upkeep.warmUp();
+    expect(r.modes.inferenceMode).toBe(kept);
+    bridge.handle('get_warm_sessions', () => (known === null ? ['h1'] : []));
+    await r.upkeep.modeChanged({
+      billing_mode: 'standard',
+      inference_mode: known === null ? 'all_api' : 'claude_code',
+    });
+    expect(sent('kill_session')).toEqual(killed.map((helperId) => ({ helperId })));
+    expect(r.lines).toContain(line);
+  });
+
   it('does nothing outside the desktop shell', async () => {
     const r = rig({ desktop: false });
     await r.upkeep.warmUp();

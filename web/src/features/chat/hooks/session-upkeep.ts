@@ -190,6 +190,12 @@ export function createSessionUpkeep(deps: SessionUpkeepDeps): SessionUpkeep {
   async function warmUp() {
     if (!deps.isDesktop) return;
     const answer = await usage();
+    // The engine's modes, unless a send or the stream told them first: a mode
+    // change right after start must know which mode it leaves.
+    if (answer && modes.billingMode === null) {
+      modes.billingMode = filled(answer.billing_mode) ?? 'standard';
+      modes.inferenceMode = filled(answer.inference_mode) ?? 'all_api';
+    }
     if (answer?.inference_mode !== LOCAL_MODE) return;
     try {
       const companions = await companionsWithoutBots();
