@@ -83,7 +83,15 @@ describe('local sessions kept warm', { timeout: 300_000 }, () => {
       calls.map((c) => [c.query.helper_id, c.bearer_valid, c.status]).sort(),
       expected.map((id) => [id, true, 200]),
     );
-    const answered = await system.claudeJournal('mcp');
+    // Each tool notes the answer once it has read it, a moment after the cloud noted the call.
+    const answered = await until(
+      "the tools' answers",
+      async () => {
+        const entries = await system.claudeJournal('mcp');
+        return entries.length >= 3 ? entries : null;
+      },
+      10_000,
+    );
     assert.deepEqual(
       answered.map((entry) => entry.status),
       [200, 200, 200],
