@@ -4,6 +4,7 @@
 // cloud's MCP endpoint, leaving the local mode ends them, entering it again
 // starts them again, and signing out leaves no tool running.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { clickButton, installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
@@ -96,6 +97,8 @@ describe('local sessions kept warm', { timeout: 300_000 }, () => {
       answered.map((entry) => entry.status),
       [200, 200, 200],
     );
+    // The tools' bearer (like any token) never reaches the output of the host or the cloud.
+    assert.doesNotMatch(await readFile(system.logFile, 'utf8'), /eyJ[\w-]+\.eyJ[\w-]+\.[\w-]+/);
   });
 
   it('ends every session when the local mode is left', async () => {
