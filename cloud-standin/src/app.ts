@@ -9,6 +9,7 @@ import { AUTHORIZE_PATH, authorizePage } from './handlers/integrations';
 import type { CallContext } from './handlers/types';
 import { HttpError, type Reply } from './http';
 import { isSecretName, REDACTED } from './journal';
+import { MCP_PATH, mcpMessage } from './mcp';
 import { RouteTable, type RouteDef } from './routes';
 import type { Caller, Standin } from './state';
 import { answerGeneric } from './store';
@@ -127,6 +128,9 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
     }),
     bodyLimit({ maxSize: MAX_BODY_BYTES, onError: (c) => errorAnswer(c, 413, 'The request body is too large.') }),
   );
+
+  // Outside the catalogue: the MCP endpoint of local tools.
+  app.post(MCP_PATH, (c) => mcpMessage(standin, c, options.log));
 
   app.all('/api/*', async (c) => {
     const url = new URL(c.req.url);

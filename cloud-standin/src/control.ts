@@ -222,6 +222,18 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json(folder, 201);
   });
 
+  // Body: {summary, chars?, source?}: what every compaction bootstrap answers from now on.
+  control.put('/compaction-bootstrap', async (c) => {
+    const fields = await jsonBody(c);
+    if (typeof fields.summary !== 'string') refuse(400, 'Give the summary as text.');
+    const chars = fields.chars ?? fields.summary.length;
+    if (typeof chars !== 'number' || !Number.isInteger(chars) || chars < 0) refuse(400, 'chars is a whole number.');
+    const source = fields.source ?? 'summary';
+    if (typeof source !== 'string') refuse(400, 'Give the source as text.');
+    standin.compactionHandoff = { summary: fields.summary, chars, source };
+    return c.json(standin.compactionHandoff);
+  });
+
   control.get('/local-actions', (c) => c.json({ actions: [...standin.localActions.values()] }));
 
   // The mail the stand-in would have sent: confirmation codes, reset links, sign-in codes.

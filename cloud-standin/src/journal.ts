@@ -29,6 +29,8 @@ export interface JournalEntry {
   readonly status: number;
   /** The X-Olvy-... headers of an update-manifest request. */
   readonly headers?: Record<string, string>;
+  /** For the MCP endpoint: whether the call's bearer was valid (the bearer is never kept). */
+  readonly bearer_valid?: boolean;
 }
 
 export class Journal {

@@ -1,5 +1,6 @@
 // Everything the stand-in remembers, made from the seed and made again by reset.
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
+import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
 import { Journal } from './journal';
 import type { MfaMode, Seed, SeedTenant, SeedUser } from './seed';
 import { TenantStore, type StoredRecord } from './store';
@@ -118,6 +119,8 @@ export class Standin {
   integrations = { connected: new Set<string>(), credentialsInNextUrl: false };
   /** Replies being streamed, by conversation id; a cancel marks one. */
   repliesInProgress = new Map<string, { cancelled: boolean }>();
+  /** Set by the control interface: what every compaction bootstrap answers. */
+  compactionHandoff: CompactionHandoff = EMPTY_HANDOFF;
 
   constructor(options: StandinOptions) {
     this.now = options.now ?? Date.now;
@@ -146,6 +149,7 @@ export class Standin {
     this.refuseNextRefresh = null;
     this.refuseTenantStreams = 0;
     this.nextReply = null;
+    this.compactionHandoff = EMPTY_HANDOFF;
     this.updateManifest = this.seed.update_manifest;
     this.updatePayload = null;
     for (const reply of this.repliesInProgress.values()) reply.cancelled = true;

@@ -2,7 +2,8 @@
 // made fresh at every start and reset, so no token outlives either.
 import { createHash, createHmac, randomBytes, timingSafeEqual } from 'node:crypto';
 
-export type TokenUse = 'access' | 'mfa';
+/** `tool`: a local tool's bearer for the MCP endpoint, refused everywhere else. */
+export type TokenUse = 'access' | 'mfa' | 'tool';
 
 export interface Claims {
   readonly sub: string;

@@ -12,6 +12,7 @@ import { Builder } from 'selenium-webdriver';
 
 export const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 export const hostBinary = process.env.OLVY_HOST ?? join(root, 'build/debug/src/olvy-os');
+export const claudeStandin = process.env.OLVY_CLAUDE_STANDIN ?? join(root, 'build/debug/tools/olvy-claude-standin');
 
 function freePort() {
   return new Promise((done, fail) => {
@@ -168,9 +169,19 @@ async function startKeyring(env, log, signal) {
  * pointed at it: its manifest, its signing key, and a file of the run's own
  * (`system.updateTarget`) replaced instead of the host program. With
  * `reducedMotion`, the run's GTK settings turn animations off, which the web
- * view reports to pages as a reduced-motion preference.
+ * view reports to pages as a reduced-motion preference. With `claude`, the
+ * Claude Code stand-in tool is first on the host's PATH as `claude`, with a
+ * folder of its own for its script (`system.claudeScript(script)`) and its
+ * journal (`system.claudeJournal(event?)`).
  */
-export function createSystem({ extraEnv = {}, cloud = false, keyring = false, updates, reducedMotion = false } = {}) {
+export function createSystem({
+  extraEnv = {},
+  cloud = false,
+  keyring = false,
+  updates,
+  reducedMotion = false,
+  claude = false,
+} = {}) {
   // The system opener is a stand-in that writes each target it gets on a line of `opened`.
   const children = [];
   let scratch;
@@ -181,6 +192,7 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false, up
   let launchEnv;
   let openedFile;
   let host;
+  let claudeFolder;
 
   // One test command a line; paths in a chooser answer are separated by tabs.
   async function controlLine(line) {
@@ -248,6 +260,21 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false, up
           OLVY_TEST_UPDATER_INSTALL_TO: system.updateTarget,
         };
       }
+      let claudeEnv = {};
+      let claudeBin = '';
+      if (claude) {
+        claudeFolder = join(scratch, 'claude');
+        claudeBin = join(claudeFolder, 'bin');
+        await mkdir(claudeBin, { recursive: true, mode: 0o700 });
+        await writeFile(join(claudeBin, 'claude'), `#!/bin/sh\nexec ${JSON.stringify(claudeStandin)} claude "$@"\n`, {
+          mode: 0o755,
+        });
+        await system.claudeScript({});
+        claudeEnv = {
+          OLVY_CLAUDE_SCRIPT: join(claudeFolder, 'script.json'),
+          OLVY_CLAUDE_JOURNAL: join(claudeFolder, 'journal.jsonl'),
+        };
+      }
       let bus = {};
       if (keyring) {
         const started = await startKeyring({ ...process.env, ...folders }, log.fd, abandon.signal);
@@ -267,8 +294,9 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false, up
         ...extraEnv,
         ...bus,
         ...updater,
+        ...claudeEnv,
         DISPLAY: xvfb.display,
-        PATH: `${bin}:${process.env.PATH}`,
+        PATH: `${claudeBin ? `${claudeBin}:` : ''}${bin}:${process.env.PATH}`,
         OLVY_E2E_OPENED: openedFile,
         ASAN_OPTIONS: 'detect_leaks=0',
         WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
@@ -343,6 +371,26 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false, up
       return text.split('\n').filter(Boolean);
     },
 
+    // How the Claude Code stand-in answers from now on (its script language is
+    // in tools/claude_standin); every launch reads it afresh.
+    async claudeScript(script) {
+      if (!claudeFolder) throw new Error('the system runs without the Claude Code stand-in');
+      await writeFile(join(claudeFolder, 'script.json'), JSON.stringify(script));
+    },
+
+    // The stand-in's journal, of one event kind when given ("start", "input",
+    // "mcp"). A start's MCP settings come parsed, with their bearer masked.
+    async claudeJournal(event) {
+      if (!claudeFolder) throw new Error('the system runs without the Claude Code stand-in');
+      const text = await readFile(join(claudeFolder, 'journal.jsonl'), 'utf8').catch(() => '');
+      return text
+        .split('\n')
+        .filter(Boolean)
+        .map((line) => JSON.parse(line))
+        .filter((entry) => event === undefined || entry.event === event)
+        .map((entry) => (typeof entry.mcp_config === 'string' ? { ...entry, mcp_config: maskedMcp(entry.mcp_config) } : entry));
+    },
+
     // Picks a menu item through the host's test control ("View > Zoom > 75%").
     async chooseMenuItem(path) {
       await controlLine(`menu ${path}`);
@@ -391,6 +439,26 @@ export function createSystem({ extraEnv = {}, cloud = false, keyring = false, up
     },
   };
   return system;
+}
+
+// A tool's MCP settings with the bearer masked, so no test output ever shows it.
+function maskedMcp(text) {
+  try {
+    const settings = JSON.parse(text);
+    for (const server of Object.values(settings?.mcpServers ?? {})) {
+      if (server?.headers?.Authorization) server.headers.Authorization = 'Bearer [masked]';
+    }
+    return settings;
+  } catch {
+    return null;
+  }
+}
+
+// Whether a process still runs (a zombie waiting for its parent does not).
+export async function processRuns(pid) {
+  const stat = await readFile(`/proc/${pid}/stat`, 'utf8').catch(() => null);
+  if (stat === null) return false;
+  return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
 }
 
 export { until, sleep };

@@ -6,6 +6,7 @@ import { conversationHandlers } from './conversations';
 import { helperHandlers } from './helpers';
 import { integrationHandlers } from './integrations';
 import { knowledgeHandlers } from './knowledge';
+import { localSessionHandlers } from './local-sessions';
 import { machineHandlers } from './machine';
 import { miscHandlers } from './misc';
 import { skillPackHandlers } from './skill-packs';
@@ -22,6 +23,7 @@ export const handlers: HandlerTable = {
   ...knowledgeHandlers,
   ...skillPackHandlers,
   ...integrationHandlers,
+  ...localSessionHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -34,6 +34,15 @@ export interface ClaudeConnectionTest {
   readonly latency_ms: number;
 }
 
+/** How a tool process is reached; a `mode` other than "ssh" or "docker" is local. */
+export interface ConnectionConfig {
+  readonly mode: string;
+  readonly binary_path?: string | null;
+  readonly docker_container?: string | null;
+  readonly ssh_host?: string | null;
+  readonly model?: string | null;
+}
+
 export interface RunResult {
   readonly success: boolean;
   readonly result_text: string;
@@ -171,7 +180,7 @@ export async function runPrompt(
   systemPrompt: string,
   userContent: string,
   messageId: string,
-  connection?: string,
+  connection?: ConnectionConfig | string,
   helperId?: string,
   turnContext?: string,
   apiBaseUrl?: string,

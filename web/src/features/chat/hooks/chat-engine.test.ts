@@ -14,6 +14,7 @@ import {
   type ChatCloud,
 } from './chat-engine';
 import { createRevealPacer } from './reveal-pacer';
+import type { SessionUpkeep } from './session-upkeep';
 import { emptyStreamHooks, type StreamContext } from './stream-context';
 import { createTenantConnection } from './tenant-connection';
 
@@ -27,7 +28,12 @@ const companions = [
   { id: 'h-juno', name: 'Juno' },
 ];
 
-function rig({ inferenceMode = 'all_api', desktop = false, search = '' } = {}) {
+function rig({
+  inferenceMode = 'all_api',
+  desktop = false,
+  search = '',
+  upkeep,
+}: { inferenceMode?: string; desktop?: boolean; search?: string; upkeep?: SessionUpkeep } = {}) {
   const clock = new ManualClock();
   clock.time = Date.parse('2030-05-01T10:00:00Z');
   let frameTime = 0;
@@ -69,7 +75,6 @@ function rig({ inferenceMode = 'all_api', desktop = false, search = '' } = {}) {
   const hooks = {
     ...emptyEngineHooks(),
     localTurn: vi.fn(),
-    warmUp: vi.fn(),
     focusOrchestrator: vi.fn(),
     dispatchPulse: vi.fn(),
     registerTheme: vi.fn(),
@@ -113,6 +118,7 @@ function rig({ inferenceMode = 'all_api', desktop = false, search = '' } = {}) {
     timeZone: () => 'Europe/Berlin',
     hooks,
     log: { log: () => {}, warn: () => {}, error: () => {} },
+    ...(upkeep ? { upkeep } : {}),
   });
   const runFrames = (ms: number) => {
     const end = frameTime + ms;
@@ -130,6 +136,53 @@ function rig({ inferenceMode = 'all_api', desktop = false, search = '' } = {}) {
 
 beforeEach(() => FakeEventSource.reset());
 afterEach(() => vi.restoreAllMocks());
+
+function fakeUpkeep() {
+  return {
+    sessionData: vi.fn(),
+    compactionCheck: vi.fn(async () => {}),
+    warmUp: vi.fn(async () => {}),
+    modeChanged: vi.fn(async () => {}),
+    companionCreated: vi.fn(async () => {}),
+    companionDeleted: vi.fn(async () => {}),
+  } satisfies SessionUpkeep;
+}
+
+describe('local session upkeep', () => {
+  it.each([
+    ['in the desktop shell', true, 1],
+    ['in a browser', false, 0],
+  ])('warms up at start %s', async (_name, desktop, warmUps) => {
+    const upkeep = fakeUpkeep();
+    await rig({ desktop, upkeep }).engine.start();
+    expect(upkeep.warmUp).toHaveBeenCalledTimes(warmUps);
+  });
+
+  it('hears the mode-change event until torn down', async () => {
+    const upkeep = fakeUpkeep();
+    const r = rig({ upkeep });
+    await r.engine.start();
+    const detail = { billing_mode: 'standard', inference_mode: 'all_api' };
+    r.events.dispatchEvent(new CustomEvent('olvy-billing-mode-changed', { detail }));
+    r.engine.teardown();
+    r.events.dispatchEvent(new CustomEvent('olvy-billing-mode-changed', { detail }));
+    expect(upkeep.modeChanged.mock.calls).toEqual([[detail]]);
+  });
+
+  it.each([
+    ['companion_created', 'companionCreated'],
+    ['companion_deleted', 'companionDeleted'],
+  ] as const)('hands %s over after the roster refresh', async (type, step) => {
+    const upkeep = fakeUpkeep();
+    const r = rig({ upkeep });
+    await r.engine.start();
+    expect(r.context.companionCache.size).toBeGreaterThan(0);
+    const payload = { id: 'h-vera', name: 'Vera' };
+    r.emit(type, payload);
+    expect(r.context.companionCache.size).toBe(0);
+    expect(upkeep[step].mock.calls).toEqual([[payload]]);
+  });
+});
 
 describe('start-up', () => {
   it('opens no stream when torn down while the team still loads', async () => {

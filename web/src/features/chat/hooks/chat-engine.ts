@@ -10,6 +10,7 @@ import type { StreamHandlers } from './event-routes';
 import { HISTORY_LIMIT, historyMessage, REFRESH_LIMIT, refreshedReplies, type ApprovalText } from './history';
 import type { RevealPacer } from './reveal-pacer';
 import { createReplyHandlers } from './reply-events';
+import { MODE_CHANGED_EVENT, upkeepHandlers, type SessionUpkeep } from './session-upkeep';
 import type { StreamContext } from './stream-context';
 import type { TenantConnection } from './tenant-connection';
 import { createWorkHandlers } from './work-events';
@@ -41,7 +42,6 @@ export interface LocalTurn {
 
 /** What views of later work fill in; each does nothing until then. */
 export interface EngineHooks {
-  warmUp(): void;
   localTurn(turn: LocalTurn): void;
   dispatchPulse(slug: string): void;
   focusOrchestrator(slug: string): void;
@@ -51,7 +51,6 @@ export interface EngineHooks {
 }
 
 export const emptyEngineHooks = (): EngineHooks => ({
-  warmUp: () => {},
   localTurn: () => {},
   dispatchPulse: () => {},
   focusOrchestrator: () => {},
@@ -73,6 +72,8 @@ export interface ChatEngineDeps {
   readonly timeZone: () => string;
   readonly hooks: EngineHooks;
   readonly log: Pick<Console, 'log' | 'warn' | 'error'>;
+  /** Local Claude Code sessions of this engine; none in a window that keeps none. */
+  readonly upkeep?: SessionUpkeep;
 }
 
 export interface SendOptions {
@@ -390,10 +391,16 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
     listen('olvy-widget-request', onConfigRequest);
     listen('olvy-config-request', onConfigRequest);
     listen('olvy-topology-chat', onTopologyChat);
+    const upkeep = deps.upkeep;
+    if (upkeep) listen(MODE_CHANGED_EVENT, (event) => void upkeep.modeChanged((event as CustomEvent).detail));
     await loadCompanions();
     // The page went away while the team loaded: no stream for it.
     if (tornDown) return;
-    connection ??= deps.connect({ ...replyHandlers, ...work.handlers });
+    connection ??= deps.connect({
+      ...replyHandlers,
+      ...work.handlers,
+      ...(upkeep ? upkeepHandlers(upkeep) : {}),
+    });
     connection.connect();
     const slugs = ['olvy', ...[...companionIds.keys()].filter((slug) => slug !== 'olvy')];
     const loaded = await Promise.all(
@@ -409,7 +416,7 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
     );
     log.log(`[chat] bootstrap: loaded history for ${loaded.filter(Boolean).length} companions`);
     await firstMessageAfterOnboarding();
-    if (context.isDesktop) hooks.warmUp();
+    if (context.isDesktop) void upkeep?.warmUp();
   }
 
   function teardown() {

@@ -1,16 +1,19 @@
 // The window's chat engine wired to the page: its stores, the cloud, the
 // window, page storage and display frames.
 import { systemClock } from '../../../lib/clock';
+import { compactSession, getWarmSessions, killSession, runPrompt } from '../../../lib/native';
 import { isDesktopShell } from '../../../lib/native/native-call';
 import { guardedStorage, pageStorage } from '../../../lib/page/page-storage';
 import { queryClient } from '../../../lib/query-client';
 import { useAuthStore } from '../../../stores/auth-store';
 import { setLeadingCharOpacity, useChatStore } from '../../../stores/chat-store';
 import { chatCloud } from '../api/conversations';
+import { upkeepCloud } from '../api/local-sessions';
 import { openEventSource, streamSession, tenantStreamAddress } from '../api/tenant-stream';
 import { createAccountNotes } from './account-notes';
 import { createChatEngine, emptyEngineHooks, type ChatEngine, type EngineHooks } from './chat-engine';
 import { createRevealPacer } from './reveal-pacer';
+import { createSessionUpkeep } from './session-upkeep';
 import { streamHooks, type StreamContext } from './stream-context';
 import { createTenantConnection } from './tenant-connection';
 
@@ -85,5 +88,13 @@ export function createPageChatEngine(): ChatEngine {
     timeZone: () => Intl.DateTimeFormat().resolvedOptions().timeZone,
     hooks: engineHooks,
     log: console,
+    upkeep: createSessionUpkeep({
+      cloud: upkeepCloud,
+      native: { runPrompt, compactSession, killSession, getWarmSessions },
+      clock: systemClock,
+      modes: context.modes,
+      isDesktop: context.isDesktop,
+      log: console,
+    }),
   });
 }
