@@ -6,8 +6,11 @@
 // and takes {"value": text or null} or {"error": text}. A page loads `url` when
 // the first script for it arrives and again whenever Safari sent the tab
 // elsewhere; a navigation the page makes itself is kept.
+import { readFile, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
+import { join } from 'node:path';
 import { startChromium } from './chromium.mjs';
+import { root } from './system.mjs';
 
 const largestBody = 16 * 1024 * 1024;
 
@@ -16,6 +19,7 @@ const largestBody = 16 * 1024 * 1024;
  * numbers and booleans as written, lists and records item by item.
  */
 function printed(value) {
+  if (value === null || value === undefined) return 'missing value';
   if (typeof value === 'string') return value;
   if (typeof value === 'number' || typeof value === 'boolean') return String(value);
   if (Array.isArray(value)) return value.map(printed).join(', ');
@@ -32,7 +36,7 @@ function printed(value) {
  * is no value (undefined, null, a function) or the script threw, as Safari
  * answers missing value then.
  */
-export function safariValue(result) {
+function safariValue(result) {
   if (result.unserializableValue !== undefined) return result.unserializableValue;
   const { value } = result;
   if (value === undefined || value === null) return null;
@@ -140,4 +144,15 @@ export async function startSafariPages() {
       await browser.quit();
     },
   };
+}
+
+/**
+ * Writes tests/scenarios/safari_pages.json to `file` with its page server set
+ * to `address`; answers `file`.
+ */
+export async function safariPagesScenario(address, file) {
+  const scenario = JSON.parse(await readFile(join(root, 'tests/scenarios/safari_pages.json'), 'utf8'));
+  scenario.safari.page_server = address;
+  await writeFile(file, JSON.stringify(scenario));
+  return file;
 }

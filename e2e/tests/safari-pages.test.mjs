@@ -2,13 +2,13 @@
 // tab's scripts in a real Chromium page, then the Safari element commands
 // through olvy-invoke with their scripts running against real pages.
 import assert from 'node:assert/strict';
-import { readFile, writeFile } from 'node:fs/promises';
+import { rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startFixtureServer } from '../lib/fixture-server.mjs';
 import { startInvoke } from '../lib/invoke.mjs';
-import { startSafariPages } from '../lib/safari-pages.mjs';
-import { root } from '../lib/system.mjs';
+import { safariPagesScenario, startSafariPages } from '../lib/safari-pages.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -20,14 +20,6 @@ async function post(address, body) {
   });
   assert.equal(response.status, 200);
   return response.json();
-}
-
-/** The scenario of the page-backed tests with its page server filled in. */
-export async function safariPagesScenario(address, file) {
-  const scenario = JSON.parse(await readFile(join(root, 'tests/scenarios/safari_pages.json'), 'utf8'));
-  scenario.safari.page_server = address;
-  await writeFile(file, JSON.stringify(scenario));
-  return file;
 }
 
 describe('the page server', { timeout: 120_000 }, () => {
@@ -53,7 +45,7 @@ describe('the page server', { timeout: 120_000 }, () => {
       ['1 + 1', '2'],
       ['2.5', '2.5'],
       ['3 > 2', 'true'],
-      ['[1, "b"]', '1, b'],
+      ['[1, "b", null]', '1, b, missing value'],
       ['({ a: 1, b: "c" })', 'a:1, b:c'],
       ['undefined', null],
       ['null', null],
@@ -106,6 +98,109 @@ describe('the page server', { timeout: 120_000 }, () => {
     for (const body of cases) {
       const answer = await post(server.address, body);
       assert.equal(answer.error, 'page server: a request is {page, url, script}', JSON.stringify(body));
+    }
+  });
+});
+
+describe('the Safari element commands on real pages', { timeout: 180_000 }, () => {
+  let server, pages, host, handle;
+  const scenarioFile = join(tmpdir(), `olvy-safari-pages-${process.pid}.json`);
+
+  before(
+    async () => {
+      pages = await startFixtureServer();
+      server = await startSafariPages();
+      host = await startInvoke(['--scenario', await safariPagesScenario(server.address, scenarioFile)]);
+      const granted = await host.call('local_grant_app', { app: 'Safari' });
+      assert.ok('ok' in granted, granted.err);
+      const opened = await host.call('browser_open_page', { url: pages.url('safari-controls.html'), background: true });
+      assert.ok('ok' in opened, opened.err);
+      handle = opened.ok.handle;
+    },
+    { timeout: 90_000 },
+  );
+
+  after(async () => {
+    await host?.stop();
+    await server?.close();
+    await pages?.close();
+    await rm(scenarioFile, { force: true });
+  });
+
+  // The page the tab's scripts ran in, and what it shows now.
+  const page = () => server.runs.at(-1).page;
+  const shown = (selector, property = 'textContent') =>
+    server.evaluate(page(), `document.querySelector(${JSON.stringify(selector)}).${property}`);
+  const presses = () => host.journal.filter((entry) => entry.kind === 'ax_action');
+  const driving = () => host.events.filter((message) => message.event === 'olvy-driving').map((m) => m.payload);
+
+  it('presses natively when the page ignores the scripted click, and clicks through the page when it does not', async () => {
+    const cases = [
+      {
+        text: 'Save',
+        answer: 'Clicked "Save" natively (page click had no effect).',
+        pressed: [{ pid: 710, action: 'AXPress', role: 'AXButton', title: 'Save' }],
+        indicator: [
+          { active: true, action: 'Pressing "Save" in Safari', stopped: false },
+          { active: false, action: '', stopped: false },
+        ],
+        page: ['#saved', 'Not saved'],
+      },
+      { text: 'Go', answer: 'Clicked "Go" via page.', pressed: [], indicator: [], page: ['#went', 'Went on'] },
+    ];
+    for (const c of cases) {
+      const pressedBefore = presses().length;
+      const drivingBefore = driving().length;
+      const answer = await host.call('browser_click', { handle, text: c.text });
+      assert.equal(answer.ok, c.answer, answer.err);
+      await sleep(200); // events and journal lines printed after the answer
+      assert.deepEqual(
+        presses()
+          .slice(pressedBefore)
+          .map(({ pid, action, role, title }) => ({ pid, action, role, title })),
+        c.pressed,
+        c.text,
+      );
+      assert.deepEqual(driving().slice(drivingBefore), c.indicator, c.text);
+      assert.equal(await shown(c.page[0]), c.page[1], c.text);
+    }
+  });
+
+  it('presses a checkbox the page flipped back and reports its row as checked', async () => {
+    const pressedBefore = presses().length;
+    const answer = await host.call('browser_fill', {
+      handle,
+      fields: JSON.stringify([{ selector: '#news', value: 'true' }]),
+    });
+    assert.ok('ok' in answer, answer.err);
+    const rows = JSON.parse(answer.ok);
+    assert.equal(rows.length, 1);
+    assert.equal(rows[0].ok, true);
+    assert.equal(rows[0].checked, true);
+    assert.equal(rows[0].note, 'pressed "Newsletter" natively — the page ignored the scripted change');
+    assert.deepEqual(Object.keys(rows[0]), [...Object.keys(rows[0])].sort());
+    assert.deepEqual(
+      presses()
+        .slice(pressedBefore)
+        .map(({ role, title }) => ({ role, title })),
+      [{ role: 'AXCheckBox', title: 'Newsletter' }],
+    );
+    // The page itself kept the box clear: the scripted change was undone.
+    assert.equal(await shown('#news', 'checked'), false);
+  });
+
+  it("answers the reading scripts' JSON unchanged", async () => {
+    const cases = [
+      ['browser_read_page', {}, (read) => read.title === 'Safari controls'],
+      ['browser_find_element', { query: 'Save' }, (found) => JSON.stringify(found).includes('Save')],
+    ];
+    for (const [command, args, looksRight] of cases) {
+      const answer = await host.call(command, { handle, ...args });
+      assert.ok('ok' in answer, answer.err);
+      const { script } = server.runs.at(-1);
+      // The same script run again in the same page gives the same text.
+      assert.equal(answer.ok, await server.evaluate(page(), script), command);
+      assert.ok(looksRight(JSON.parse(answer.ok)), answer.ok);
     }
   });
 });
