@@ -106,6 +106,7 @@ std::expected<ProcessOutcome, std::string> ProcessRunner::run_process(
          {"script", a.size() > 1 ? nlohmann::ordered_json(a[1]) : nlohmann::ordered_json()},
          {"argument", a.size() > 3 ? nlohmann::ordered_json(a[3]) : nlohmann::ordered_json()}});
     for (auto& effect : run.effects) machine_.journal.record(std::move(effect));
+    if (run.in_page) return run_in_page_server(*run.in_page);
     return run.outcome;
   }
   bool is_mdfind = names_tool(request.program, "mdfind");

@@ -167,6 +167,7 @@ class Safari {
   explicit Safari(Scenario& scenario) : scenario_(scenario), model_(scenario.safari) {}
 
   std::vector<nlohmann::ordered_json> effects;
+  std::optional<PageScriptRun> in_page;
 
   SimApp* app() {
     auto found = std::ranges::find_if(scenario_.apps, [](const SimApp& a) {
@@ -376,6 +377,12 @@ ProcessOutcome Safari::run(std::string_view kind, const Captures& c,
   if (kind == "javascript") {
     auto found = tab(c.numbers[1], c.numbers[0]);
     if (!found) return execution_error(found.error());
+    if (model_.page_server) {
+      auto& shown = **found;
+      if (shown.page == 0) shown.page = ++model_.pages_made;
+      in_page = PageScriptRun{*model_.page_server, shown.page, shown.url, *arg};
+      return {};
+    }
     return run_javascript(**found, *arg);
   }
   if (kind == "bounds") {
@@ -462,7 +469,7 @@ SafariRun run_osascript(Scenario& scenario, const std::vector<std::string>& argu
   auto outcome = recognised->open
                      ? safari.open_script(*recognised->open, recognised->captures, *argument)
                      : safari.run(recognised->kind, recognised->captures, argument);
-  return {std::move(outcome), std::move(safari.effects)};
+  return {std::move(outcome), std::move(safari.effects), std::move(safari.in_page)};
 }
 
 void tick_launches(Scenario& scenario) {
@@ -634,6 +641,23 @@ std::expected<SafariPage, std::string> page_of(const json& value, const std::str
   return out;
 }
 
+// Only a port on this machine's loopback address: the scenario must not send
+// page scripts anywhere else.
+std::expected<std::string, std::string> page_server_of(const json& value) {
+  constexpr std::string_view prefix = "http://127.0.0.1:";
+  const auto refused = problem_at("safari.page_server", "must be \"http://127.0.0.1:PORT\"");
+  if (!value.is_string()) return std::unexpected(refused);
+  const auto text = value.get<std::string>();
+  if (!text.starts_with(prefix)) return std::unexpected(refused);
+  const std::string_view digits = std::string_view(text).substr(prefix.size());
+  unsigned port = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (digits.empty() || digits.front() == '0' || error != std::errc{} ||
+      end != digits.data() + digits.size() || port > 65535)
+    return std::unexpected(refused);
+  return text;
+}
+
 std::expected<SafariScriptAnswer, std::string> failure_of(const json& value,
                                                           const std::string& at) {
   if (auto keys = only(value, at, {"status", "stdout", "stderr"}); !keys)
@@ -657,9 +681,16 @@ std::expected<SafariScriptAnswer, std::string> failure_of(const json& value,
 }  // namespace
 
 std::expected<SafariModel, std::string> parse_safari_section(const nlohmann::json& value) {
-  if (auto keys = only(value, "safari", {"windows", "pages", "launch_polls", "failures"}); !keys)
+  if (auto keys =
+          only(value, "safari", {"windows", "pages", "launch_polls", "failures", "page_server"});
+      !keys)
     return std::unexpected(keys.error());
   SafariModel out;
+  if (value.contains("page_server")) {
+    auto server = page_server_of(value["page_server"]);
+    if (!server) return std::unexpected(server.error());
+    out.page_server = *server;
+  }
   if (value.contains("windows")) {
     const auto& windows = value["windows"];
     if (!windows.is_array()) return std::unexpected(problem_at("safari.windows", "must be a list"));

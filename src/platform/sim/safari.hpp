@@ -29,6 +29,9 @@ struct SafariTab {
   std::string ready_state = "complete";
   std::vector<std::string> history;  // earlier URLs, oldest first
   bool playing = false;              // audible media plays
+  // Which page of the page server shows this tab; 0 until a script first runs
+  // there (not a scenario key).
+  std::int64_t page = 0;
   friend bool operator==(const SafariTab&, const SafariTab&) = default;
 };
 
@@ -73,8 +76,24 @@ struct SafariModel {
   // How many reads of the running list see a launched Safari still launching.
   int launch_polls = 3;
   std::map<std::string, SafariScriptAnswer> failures;  // kind of script -> answer
+  // "http://127.0.0.1:PORT": every page script runs in a real page held there.
+  std::optional<std::string> page_server;
+  std::int64_t pages_made = 0;  // the last page number handed to a tab
   friend bool operator==(const SafariModel&, const SafariModel&) = default;
 };
+
+// A page script for the page server: run `script` in page `page`, which shows
+// `url` (empty: no page) unless the page itself went elsewhere since.
+struct PageScriptRun {
+  std::string server;
+  std::int64_t page = 0;
+  std::string url;
+  std::string script;
+};
+
+// Posts the script to the page server and answers what osascript prints for
+// its value. Blocks on the network: never under the machine's lock.
+ProcessOutcome run_in_page_server(const PageScriptRun& run);
 
 // The kinds of script, as the "failures" section names them.
 inline constexpr const char* safari_script_kinds[] = {
@@ -88,6 +107,8 @@ std::expected<SafariModel, std::string> parse_safari_section(const nlohmann::jso
 struct SafariRun {
   ProcessOutcome outcome;
   std::vector<nlohmann::ordered_json> effects;
+  // Set instead of `outcome` when the script runs in the page server's page.
+  std::optional<PageScriptRun> in_page;
 };
 
 // Runs the script against `scenario` (its Safari model, running applications,

@@ -197,6 +197,8 @@ TEST(SafariElements, RefuseMalformedArgumentsBeforeTheGate) {
        {{"action", "Accept"}},
        "action must be \"accept\" or \"dismiss\"."},
       {"browser_press_keys", {{"keys", json::array()}}, "Give at least one key to press."},
+      // A key that is not UTF-8 cannot be written into the key-press script.
+      {"browser_press_keys", {{"keys", {"Enter", "\xff"}}}, "Bad key list."},
   };
   ShopHost shop(json::array());
   for (const auto& c : cases) {

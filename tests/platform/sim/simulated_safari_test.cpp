@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fake_page_server.hpp"
 #include "platform/sim/simulated_mac.hpp"
 #include "simulated_mac_helpers.hpp"
 
@@ -155,6 +156,8 @@ TEST(SimulatedSafari, TheSectionNamesItsFirstProblem) {
     json safari;
     const char* sentence;
   };
+  const char* page_server_only =
+      "The scenario's safari.page_server must be \"http://127.0.0.1:PORT\".";
   const Case cases[] = {
       {{{"tabs", json::array()}}, "The scenario's safari has an unknown key \"tabs\"."},
       {{{"windows", {{{"tabs", {json::object()}}}}}},
@@ -180,12 +183,109 @@ TEST(SimulatedSafari, TheSectionNamesItsFirstProblem) {
       {{{"pages", {{"https://a.test/", {{"scripts", {{{"holds", "x"}, {"answers", {1}}}}}}}}}},
        "The scenario's safari.pages[\"https://a.test/\"].scripts[0].answers must hold texts "
        "only."},
+      {{{"page_server", "http://localhost:8420"}}, page_server_only},
+      {{{"page_server", "http://10.0.0.2:8420"}}, page_server_only},
+      {{{"page_server", "http://127.0.0.1:8420/run"}}, page_server_only},
+      {{{"page_server", "http://127.0.0.1:0"}}, page_server_only},
+      {{{"page_server", "http://127.0.0.1:65536"}}, page_server_only},
+      {{{"page_server", "https://127.0.0.1:8420"}}, page_server_only},
+      {{{"page_server", 8420}}, page_server_only},
   };
   for (const auto& [safari, sentence] : cases) {
     auto parsed = parse_scenario({{"safari", safari}});
     ASSERT_FALSE(parsed.has_value()) << safari.dump();
     EXPECT_EQ(parsed.error(), sentence) << safari.dump();
   }
+}
+
+json page_backed(const std::string& server) {
+  return {{"apps", {{{"pid", 7}, {"name", "Safari"}, {"bundle_id", "com.apple.Safari"}}}},
+          {"safari",
+           {{"page_server", server},
+            {"windows",
+             {{{"id", 5}, {"tabs", {{{"url", "https://a.test/"}}, {{"url", "https://b.test/"}}}}}}},
+            {"pages",
+             {{"https://a.test/", {{"scripts", {{{"holds", ""}, {"answers", {"canned"}}}}}}}}}}}};
+}
+
+TEST(SimulatedSafari, PageBackedTabsRunEveryScriptInAPageOfTheirOwn) {
+  std::unique_ptr<SimulatedMac> mac;
+  // The answer reads the machine: a post made under the machine's lock would
+  // never be answered.
+  testing::FakePageServer server({}, [&mac](const std::string&) {
+    return json{{"value", std::to_string(mac->scenario().safari.windows.size())}}.dump();
+  });
+  mac = simulated_mac(page_backed(server.address()));
+  const std::string navigate =
+      "on run argv\n tell application \"Safari\" to set URL of tab 1 of window id 5 to (item 1 of "
+      "argv)\nend run";
+  struct Step {
+    int tab;
+    std::string script;
+    std::string navigate_first;
+    json posted;
+  };
+  const Step steps[] = {
+      {1, load_state, "", {{"page", 1}, {"url", "https://a.test/"}, {"script", load_state}}},
+      {2,
+       "document.title",
+       "",
+       {{"page", 2}, {"url", "https://b.test/"}, {"script", "document.title"}}},
+      {1,
+       "1 + 1",
+       "https://c.test/",
+       {{"page", 1}, {"url", "https://c.test/"}, {"script", "1 + 1"}}},
+  };
+  for (const auto& step : steps) {
+    if (!step.navigate_first.empty()) {
+      ASSERT_EQ(osascript(*mac, navigate, step.navigate_first).exit_code, 0);
+    }
+    auto run = osascript(*mac, in_tab(step.tab, 5), step.script);
+    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+    EXPECT_EQ(run.standard_output, "1\n") << step.script;
+    ASSERT_FALSE(server.bodies().empty());
+    EXPECT_EQ(json::parse(server.bodies().back()), step.posted) << step.script;
+  }
+  EXPECT_EQ(mac->journal().entries_of_kind("osascript").size(), 4u);
+  EXPECT_EQ(osascript(*mac, in_tab(3, 5), "1").exit_code, 1);
+  EXPECT_EQ(server.bodies().size(), 3u);
+}
+
+TEST(SimulatedSafari, ThePageServersAnswerIsWhatOsascriptPrints) {
+  struct Case {
+    int status;
+    std::string body;
+    int exit_code;
+    std::string out;
+    std::string err;
+  };
+  const std::string unanswered = "execution error: The page server did not answer: ";
+  const Case cases[] = {
+      {200, R"({"value":"{\"ok\":true}"})", 0, "{\"ok\":true}\n", ""},
+      {200, R"({"value":null})", 0, "", ""},
+      {200, R"({"error":"Safari got an error: no page"})", 1, "",
+       "execution error: Safari got an error: no page\n"},
+      {200, "not json", 1, "", unanswered + "the answer is not a JSON object\n"},
+      {200, R"({"value":3})", 1, "", unanswered + "the answer has no value\n"},
+      {500, R"({"value":"x"})", 1, "", unanswered + "HTTP status 500\n"},
+  };
+  for (const auto& c : cases) {
+    testing::FakePageServer server({{c.status, c.body}});
+    auto mac = simulated_mac(page_backed(server.address()));
+    auto run = osascript(*mac, in_tab(1, 5), "document.title");
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.body;
+    EXPECT_EQ(run.standard_output, c.out) << c.body;
+    EXPECT_EQ(run.standard_error, c.err) << c.body;
+  }
+  std::string gone;
+  {
+    testing::FakePageServer server({{200, "{}"}});
+    gone = server.address();
+  }
+  auto mac = simulated_mac(page_backed(gone));
+  auto run = osascript(*mac, in_tab(1, 5), "document.title");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(run.standard_error.starts_with(unanswered)) << run.standard_error;
 }
 
 }  // namespace
