@@ -29,8 +29,7 @@ export async function fetchMachineCompanions(): Promise<MachineCompanion[]> {
   return list.map(companionOf).filter((c): c is MachineCompanion => c !== null);
 }
 
-export const setCompanionAccess = (id: string, enabled: boolean) =>
-  api.localMachine.setCompanionAccess(id, enabled);
+export const setCompanionAccess = (id: string, enabled: boolean) => api.localMachine.setCompanionAccess(id, enabled);
 
 export const machineCompanionsQuery = () =>
   queryOptions({

@@ -23,8 +23,8 @@ export function AppGrantsSection({ accessOn, dimmed }: { readonly accessOn: bool
   else if (pages.rows.length === 0) {
     body = (
       <p className="text-xs">
-        None yet. Olvy asks before she drives an app for the first time — allow it there, and it shows up here to
-        revoke any time.
+        None yet. Olvy asks before she drives an app for the first time — allow it there, and it shows up here to revoke
+        any time.
       </p>
     );
   } else {
@@ -74,9 +74,9 @@ export function AppGrantsSection({ accessOn, dimmed }: { readonly accessOn: bool
         </form>
       )}
       <p className="text-xs" style={hintStyle}>
-        Seeing your screen and controlling an app are separate — Olvy can read what&apos;s open, but she clicks or
-        types only in apps you&apos;ve allowed here, and only while their signature matches. The app must be running
-        to allow it.
+        Seeing your screen and controlling an app are separate — Olvy can read what&apos;s open, but she clicks or types
+        only in apps you&apos;ve allowed here, and only while their signature matches. The app must be running to allow
+        it.
       </p>
     </PaneRow>
   );

@@ -11,7 +11,8 @@ export function CompanionsRow({ accessOn, dimmed }: { readonly accessOn: boolean
   const change = useSetCompanionAccess();
   const pages = usePages(companions.data ?? []);
   let body;
-  if (companions.isError) body = <p className="text-xs">Couldn&apos;t load who has access — reopen Settings to retry.</p>;
+  if (companions.isError)
+    body = <p className="text-xs">Couldn&apos;t load who has access — reopen Settings to retry.</p>;
   else if (companions.isPending) body = <p className="text-xs">loading…</p>;
   else if (pages.rows.length === 0) body = <p className="text-xs">Olvy will appear here once your world is ready.</p>;
   else {

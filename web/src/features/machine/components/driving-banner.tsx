@@ -20,7 +20,11 @@ export function DrivingBanner() {
       aria-label="Driving indicator"
       data-mode={banner.mode}
       className="fixed inset-x-0 top-0 z-50 flex items-center justify-center gap-3 px-4 py-2 text-sm"
-      style={{ background: surfaces.card.background, borderBottom: `1px solid ${palette.border2}`, color: palette.body }}
+      style={{
+        background: surfaces.card.background,
+        borderBottom: `1px solid ${palette.border2}`,
+        color: palette.body,
+      }}
     >
       <span className="font-semibold" style={{ color: banner.mode === 'stopped' ? palette.red : palette.accent }}>
         {banner.label}

@@ -53,12 +53,7 @@ export function MachineAccessCard({ notification, surface, onAnswered, onClose }
             >
               Allow
             </Button>
-            <Button
-              variant="secondary"
-              className="px-3 py-1"
-              disabled={state.phase === 'submitting'}
-              onClick={decline}
-            >
+            <Button variant="secondary" className="px-3 py-1" disabled={state.phase === 'submitting'} onClick={decline}>
               Not now
             </Button>
           </div>

@@ -41,8 +41,8 @@ function DesktopMachinePane({ Diagnostics }: Props) {
       <PaneRow title="Machine access">
         <div className="flex items-start gap-3">
           <p className="flex-1 text-xs" style={hintStyle}>
-            Let Olvy see {words.thisMachine} — screen reading only, nothing clicks or types. Terminals, System
-            Settings, and password managers are never readable. Off means nothing on your machine is ever read.
+            Let Olvy see {words.thisMachine} — screen reading only, nothing clicks or types. Terminals, System Settings,
+            and password managers are never readable. Off means nothing on your machine is ever read.
           </p>
           {access.isError ? (
             <span className="text-xs">couldn&apos;t load</span>

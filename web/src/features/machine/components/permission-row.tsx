@@ -39,7 +39,11 @@ export function PermissionRow({ kind, title, body, listName, accessOn, dimmed }:
             >
               Enable
             </Button>
-            <Button variant="secondary" className="px-3 py-1" onClick={() => void openPermissionSettings(kind).catch(() => {})}>
+            <Button
+              variant="secondary"
+              className="px-3 py-1"
+              onClick={() => void openPermissionSettings(kind).catch(() => {})}
+            >
               Open {words.settingsApp}
             </Button>
           </>

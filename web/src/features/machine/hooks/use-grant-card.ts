@@ -84,9 +84,10 @@ export function useGrantCard(nonce: string, kind: string, { onAnswered, onClose 
   const waitForMacos = useCallback(async (osKind: 'accessibility' | 'screen_recording') => {
     const granted = await grantNative.request(osKind).catch(() => false);
     if (granted === true) return true;
+    // Reads on a fixed beat from the request's answer, however long each read takes.
     const started = Date.now();
-    while (live.current && Date.now() - started < OS_WAIT_MS) {
-      await sleep(OS_POLL_MS);
+    for (let poll = 1; poll * OS_POLL_MS <= OS_WAIT_MS; poll += 1) {
+      await sleep(Math.max(0, started + poll * OS_POLL_MS - Date.now()));
       if (!live.current) return false;
       if ((await grantNative.status(osKind).catch(() => false)) === true) return true;
     }

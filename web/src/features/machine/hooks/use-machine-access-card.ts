@@ -2,7 +2,14 @@
 import { useCallback, useRef, useState } from 'react';
 import { grantMachineAccess, MACHINE_ACCESS_CHANGED_EVENT } from '../api/grant-machine-access';
 import { useNotificationStore } from '../../../stores/notification-store';
-import { CLOSE_MS, CLOSE_WITH_MESSAGE_MS, messageOf, useCloseAfter, type CardCallbacks, type GrantCardState } from './use-grant-card';
+import {
+  CLOSE_MS,
+  CLOSE_WITH_MESSAGE_MS,
+  messageOf,
+  useCloseAfter,
+  type CardCallbacks,
+  type GrantCardState,
+} from './use-grant-card';
 
 export function useMachineAccessCard(
   requestId: string,
