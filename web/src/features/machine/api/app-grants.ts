@@ -1,6 +1,7 @@
 // The applications companions may drive, as the host's grant file holds them.
 import { queryOptions, useQuery } from '@tanstack/react-query';
 import { grantApp, isDesktopShell, listAppGrants, localAppIcon, revokeApp } from '../../../lib/native';
+import { queryClient } from '../../../lib/query-client';
 import { MACHINE_FRESH_MS, machineKeys } from './keys';
 
 export interface AppGrantRow {
@@ -34,6 +35,9 @@ export const appGrantsQuery = () =>
     enabled: isDesktopShell(),
   });
 export const useAppGrants = () => useQuery(appGrantsQuery());
+
+/** After a card granted an application, the lists that show grants read them again. */
+export const refreshAppGrants = () => queryClient.invalidateQueries({ queryKey: machineKeys.grants });
 
 export const revokeAppGrant = (bundleId: string) => revokeApp(bundleId);
 export const allowApp = (app: string) => grantApp(app);

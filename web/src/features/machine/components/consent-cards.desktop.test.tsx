@@ -2,6 +2,7 @@
 // and each card answers the host once, waits for macOS where it must, and
 // closes itself a moment later.
 import { act, fireEvent, render, screen } from '@testing-library/react';
+import type { QueryClient } from '@tanstack/react-query';
 import type { ComponentType } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { HostError, installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
@@ -14,6 +15,7 @@ let host: FakeBridge;
 let ConsentCards: ComponentType;
 let notifications: typeof NotificationStore;
 let auth: typeof AuthStore;
+let queryClient: QueryClient;
 
 const PROTECTED = 'That folder cannot be granted — it is a protected location.';
 const MACOS_TEXT =
@@ -26,6 +28,7 @@ beforeAll(async () => {
   ({ ConsentCards } = await import('./consent-cards'));
   ({ useNotificationStore: notifications } = await import('../../../stores/notification-store'));
   ({ useAuthStore: auth } = await import('../../../stores/auth-store'));
+  ({ queryClient } = await import('../../../lib/query-client'));
   const { startGrantRequests } = await import('../hooks/grant-listener');
   startGrantRequests();
   // A second start must not add a second listener.
@@ -82,6 +85,7 @@ const accessibility = {
 
 describe('consent cards', () => {
   it('makes one card for two requests of the same app in another case, and "Allow" answers it', async () => {
+    queryClient.setQueryData(['local-app-grants'], []);
     render(<ConsentCards />);
     await request(foo);
     await request({ ...foo, nonce: 'n2', subject: 'com.x.foo', bundle_id: 'com.x.foo' });
@@ -93,6 +97,8 @@ describe('consent cards', () => {
     expect(answers()).toEqual([{ nonce: 'n1', allow: true }]);
     expect(screen.getByText('Allowed')).toBeInTheDocument();
     expect(notifications.getState().notifications[0]).toMatchObject({ resolved: true, resolvedResult: 'approved' });
+    // The lists of granted apps read the grant file again.
+    expect(queryClient.getQueryState(['local-app-grants'])?.isInvalidated).toBe(true);
     // Once answered, the same app asks again with a card of its own.
     await request({ ...foo, nonce: 'n3' });
     expect(notifications.getState().notifications.map((n) => n.id)).toEqual(['app-grant-n3', 'app-grant-n1']);

@@ -2,6 +2,7 @@
 // permission the request goes to macOS first and the card waits for the
 // switch; the native request is answered only after that.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { refreshAppGrants } from '../api/app-grants';
 import { grantNative } from '../api/grant-requests';
 import { useNotificationStore } from '../../../stores/notification-store';
 import { isOsKind } from './grant-text';
@@ -111,6 +112,7 @@ export function useGrantCard(nonce: string, kind: string, { onAnswered, onClose 
         setState({ phase: 'submitting', result: null, message: null });
       }
       await grantNative.respond(nonce, true);
+      if (kind === 'app') void refreshAppGrants();
       finish('approved');
     } catch (error) {
       finish('denied', messageOf(error));
