@@ -42,13 +42,16 @@ export const refreshAppGrants = () => queryClient.invalidateQueries({ queryKey: 
 export const revokeAppGrant = (bundleId: string) => revokeApp(bundleId);
 export const allowApp = (app: string) => grantApp(app);
 
+const PNG_DATA_PREFIX = 'data:image/png;base64,';
+
 /** Each bundle id's icon as a data address; a failed fetch means no icon. */
 async function fetchIcons(bundleIds: readonly string[]): Promise<Record<string, string | null>> {
   const icons: Record<string, string | null> = {};
   for (const id of new Set(bundleIds)) {
     try {
       const icon = await localAppIcon(id);
-      icons[id] = typeof icon === 'string' && icon !== '' ? icon : null;
+      // Only the host's PNG data addresses become image sources.
+      icons[id] = typeof icon === 'string' && icon.startsWith(PNG_DATA_PREFIX) ? icon : null;
     } catch {
       icons[id] = null;
     }
