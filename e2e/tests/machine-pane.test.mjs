@@ -173,4 +173,45 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
       [],
     );
   });
+
+  it("turns machine access back on from a companion's request", async () => {
+    const section = await driver.findElement(By.css('section[aria-labelledby="section-machine"]'));
+    const accessSwitch = await section.findElement(By.css('button[role="switch"][aria-label="Machine access"]'));
+    const checked = () => accessSwitch.getAttribute('aria-checked');
+    await until(
+      'the switch to load',
+      async () => (await checked()) === 'true' && (await accessSwitch.isEnabled()),
+      10_000,
+    );
+    await press(accessSwitch);
+    await until('the switch to turn off', async () => (await checked()) === 'false', 10_000);
+    const { entries } = await system.cloud('GET', '/journal?operation=localMachine.setAccess');
+    assert.deepEqual(
+      entries.map((entry) => [entry.body, entry.status]),
+      [[{ enabled: false }, 200]],
+    );
+
+    const pushed = await system.cloud('POST', '/streams/push', {
+      event: 'machine_access_request',
+      data: {
+        request_id: 'r-1',
+        helper_id: 'h-juno',
+        helper_name: 'Juno',
+        needs: ['switch'],
+        reason: 'check the build',
+      },
+    });
+    assert.ok(pushed.delivered >= 1);
+    const card = await until(
+      'the machine-access card',
+      async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0],
+      20_000,
+    );
+    assert.match(
+      await card.getText(),
+      /Juno wants to see and act on this Mac — to check the build\. Machine access is off for this workspace\./,
+    );
+    await press(await card.findElement(By.css('button[aria-label="Allow Juno to use this Mac"]')));
+    await until('the switch to turn back on', async () => (await checked()) === 'true', 10_000);
+  });
 });
