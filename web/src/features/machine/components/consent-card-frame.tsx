@@ -32,7 +32,12 @@ export function ConsentCardFrame({ agentName, summary, keysActive, onAllow, onDe
       tabIndex={-1}
       onKeyDown={onKeyDown}
       className="flex flex-col gap-2 rounded-[var(--r-sm)] p-3"
-      style={{ background: surfaces.card.background, border: `1px solid ${palette.border2}` }}
+      style={{
+        background: surfaces.card.background,
+        backdropFilter: surfaces.card.backdropFilter,
+        WebkitBackdropFilter: surfaces.card.backdropFilter,
+        border: `1px solid ${palette.border2}`,
+      }}
     >
       <div className="text-xs font-semibold uppercase tracking-[0.08em]" style={{ color: palette.accent }}>
         {agentName}

@@ -10,7 +10,11 @@ export function ConsentCards() {
   const surface = useCardSurface();
   if (!inDesktopShell() || cards.length === 0) return null;
   return (
-    <div className="fixed left-1/2 top-14 z-40 flex w-[min(560px,calc(100vw-32px))] -translate-x-1/2 flex-col gap-2">
+    // Below the voice pill (70 px down, 28 px tall), with 12 px between.
+    <div
+      className="fixed left-1/2 z-40 flex w-[min(560px,calc(100vw-32px))] -translate-x-1/2 flex-col gap-2"
+      style={{ top: 110 }}
+    >
       {cards.map((card) =>
         card.type === 'app_grant' ? (
           <GrantCard
