@@ -3,6 +3,7 @@
 // driving wins over watching.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { drivingNative } from '../api/driving';
+import { systemClock, type Clock, type TimerHandle } from '../../../lib/clock';
 import { DEFAULT_ACTOR } from './grant-text';
 
 /** How long the banner stays after an action ended. */
@@ -44,14 +45,14 @@ export function bannerView(state: BannerState): DrivingBannerView {
   return { visible, mode: 'driving', label: `${actor} is driving`, detail: state.action || null };
 }
 
-export function useDrivingBanner(enabled: boolean) {
+export function useDrivingBanner(enabled: boolean, clock: Clock = systemClock) {
   const [state, setState] = useState<BannerState>(initial);
-  const hideTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const hideTimer = useRef<TimerHandle | null>(null);
 
   const cancelHide = useCallback(() => {
-    if (hideTimer.current !== null) clearTimeout(hideTimer.current);
+    if (hideTimer.current !== null) clock.clearTimeout(hideTimer.current);
     hideTimer.current = null;
-  }, []);
+  }, [clock]);
 
   useEffect(() => {
     if (!enabled) return;
@@ -65,7 +66,7 @@ export function useDrivingBanner(enabled: boolean) {
         // A stop keeps the banner up: a hide still pending from the last action would take it away.
         cancelHide();
         if (!active && !stopped) {
-          hideTimer.current = setTimeout(() => {
+          hideTimer.current = clock.setTimeout(() => {
             hideTimer.current = null;
             setState((s) => ({ ...s, drivingShown: false }));
           }, DRIVING_HIDE_MS);
@@ -90,7 +91,7 @@ export function useDrivingBanner(enabled: boolean) {
       for (const stop of stops) stop();
       cancelHide();
     };
-  }, [enabled, cancelHide]);
+  }, [enabled, cancelHide, clock]);
 
   const stop = useCallback(() => {
     cancelHide();

@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { refreshAppGrants } from '../api/app-grants';
 import { grantNative } from '../api/grant-requests';
+import { systemClock, type Clock, type TimerHandle } from '../../../lib/clock';
 import { useNotificationStore } from '../../../stores/notification-store';
 import { isOsKind } from './grant-text';
 
@@ -32,24 +33,27 @@ export function messageOf(error: unknown): string {
   return String(error);
 }
 
-const sleep = (ms: number) => new Promise<void>((done) => setTimeout(done, ms));
+const sleep = (clock: Clock, ms: number) => new Promise<void>((done) => clock.setTimeout(done, ms));
 
 /** Closes the card a moment after its answer: longer when there is a message to read. */
-export function useCloseAfter(onClose: () => void) {
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+export function useCloseAfter(onClose: () => void, clock: Clock = systemClock) {
+  const timer = useRef<TimerHandle | null>(null);
   const closeRef = useRef(onClose);
   useEffect(() => {
     closeRef.current = onClose;
   });
   useEffect(
     () => () => {
-      if (timer.current !== null) clearTimeout(timer.current);
+      if (timer.current !== null) clock.clearTimeout(timer.current);
     },
-    [],
+    [clock],
   );
-  return useCallback((ms: number) => {
-    timer.current = setTimeout(() => closeRef.current(), ms);
-  }, []);
+  return useCallback(
+    (ms: number) => {
+      timer.current = clock.setTimeout(() => closeRef.current(), ms);
+    },
+    [clock],
+  );
 }
 
 export interface CardCallbacks {
@@ -58,11 +62,16 @@ export interface CardCallbacks {
   readonly onClose: () => void;
 }
 
-export function useGrantCard(nonce: string, kind: string, { onAnswered, onClose }: CardCallbacks) {
+export function useGrantCard(
+  nonce: string,
+  kind: string,
+  { onAnswered, onClose }: CardCallbacks,
+  clock: Clock = systemClock,
+) {
   const [state, setState] = useState<GrantCardState>({ phase: 'pending', result: null, message: null });
   const busy = useRef(false);
   const live = useRef(true);
-  const closeAfter = useCloseAfter(onClose);
+  const closeAfter = useCloseAfter(onClose, clock);
   useEffect(() => {
     live.current = true;
     return () => {
@@ -82,18 +91,21 @@ export function useGrantCard(nonce: string, kind: string, { onAnswered, onClose 
   );
 
   // True once macOS reports the permission on; false when the wait ran out or the card went away.
-  const waitForMacos = useCallback(async (osKind: 'accessibility' | 'screen_recording') => {
-    const granted = await grantNative.request(osKind).catch(() => false);
-    if (granted === true) return true;
-    // Reads on a fixed beat from the request's answer, however long each read takes.
-    const started = Date.now();
-    for (let poll = 1; poll * OS_POLL_MS <= OS_WAIT_MS; poll += 1) {
-      await sleep(Math.max(0, started + poll * OS_POLL_MS - Date.now()));
-      if (!live.current) return false;
-      if ((await grantNative.status(osKind).catch(() => false)) === true) return true;
-    }
-    return false;
-  }, []);
+  const waitForMacos = useCallback(
+    async (osKind: 'accessibility' | 'screen_recording') => {
+      const granted = await grantNative.request(osKind).catch(() => false);
+      if (granted === true) return true;
+      // Reads on a fixed beat from the request's answer, however long each read takes.
+      const started = clock.now();
+      for (let poll = 1; poll * OS_POLL_MS <= OS_WAIT_MS; poll += 1) {
+        await sleep(clock, Math.max(0, started + poll * OS_POLL_MS - clock.now()));
+        if (!live.current) return false;
+        if ((await grantNative.status(osKind).catch(() => false)) === true) return true;
+      }
+      return false;
+    },
+    [clock],
+  );
 
   const allow = useCallback(async () => {
     if (busy.current) return;

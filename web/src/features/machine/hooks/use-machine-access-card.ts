@@ -1,6 +1,7 @@
 // Answering a machine-access card: "Allow" turns on what the companion needs; "Not now" sends nothing.
 import { useCallback, useRef, useState } from 'react';
 import { grantMachineAccess, MACHINE_ACCESS_CHANGED_EVENT } from '../api/grant-machine-access';
+import { systemClock, type Clock } from '../../../lib/clock';
 import { useNotificationStore } from '../../../stores/notification-store';
 import {
   CLOSE_MS,
@@ -16,10 +17,11 @@ export function useMachineAccessCard(
   companionId: string,
   needs: readonly string[],
   { onAnswered, onClose }: CardCallbacks,
+  clock: Clock = systemClock,
 ) {
   const [state, setState] = useState<GrantCardState>({ phase: 'pending', result: null, message: null });
   const busy = useRef(false);
-  const closeAfter = useCloseAfter(onClose);
+  const closeAfter = useCloseAfter(onClose, clock);
 
   const finish = useCallback(
     (result: 'approved' | 'denied', message: string | null) => {

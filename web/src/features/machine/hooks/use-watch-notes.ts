@@ -2,11 +2,12 @@
 // read every few seconds while it watches.
 import { useEffect, useState } from 'react';
 import { drivingNative } from '../api/driving';
+import { systemClock, type Clock, type TimerHandle } from '../../../lib/clock';
 import { notesOf, type WatchNoteRow } from './watch-notes';
 
 export const NOTES_POLL_MS = 4000;
 
-export function useWatchNotes(enabled: boolean) {
+export function useWatchNotes(enabled: boolean, clock: Clock = systemClock) {
   const [watching, setWatching] = useState(false);
   const [actor, setActor] = useState<string | null>(null);
   const [notes, setNotes] = useState<WatchNoteRow[]>([]);
@@ -41,18 +42,20 @@ export function useWatchNotes(enabled: boolean) {
   useEffect(() => {
     if (!enabled || !watching) return;
     let live = true;
-    const read = () =>
+    let timer: TimerHandle | null = null;
+    const read = () => {
       void drivingNative
         .watchNotes()
         .then((answer) => live && setNotes(notesOf(answer)))
         .catch(() => {});
+      timer = clock.setTimeout(read, NOTES_POLL_MS);
+    };
     read();
-    const timer = setInterval(read, NOTES_POLL_MS);
     return () => {
       live = false;
-      clearInterval(timer);
+      if (timer !== null) clock.clearTimeout(timer);
     };
-  }, [enabled, watching]);
+  }, [enabled, watching, clock]);
 
   return { watching, actor, notes };
 }
