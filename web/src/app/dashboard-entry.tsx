@@ -6,28 +6,34 @@ import { useAuthStore } from '../stores/auth-store';
 import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider';
 import './world-hooks';
 import { streamHooks } from '../features/chat/hooks/stream-context';
-import { fillKnowledgeMirrorHooks } from './stream-hooks';
+import { fillKnowledgeMirrorHooks, fillMachineAccessHooks } from './stream-hooks';
+import { isDesktopShell } from '../lib/native/native-call';
+import { MachineShell } from '../features/machine/components/machine-shell';
 import { followVoiceForMedia } from '../stores/media-watch';
 import { VoiceStatusPill } from '../components/voice-pill/voice-status-pill';
 
 // The window's stream is opened under this page only.
 fillKnowledgeMirrorHooks(streamHooks);
+fillMachineAccessHooks(streamHooks);
 // Voice lives in the main window: the microphone pauses while a video plays.
 followVoiceForMedia();
 
 // Until the conversation drawer comes, the chat is one more section of the signed-in page;
-// until the machine pane comes, so are the diagnostics.
+// until the settings window comes, so is the machine pane, with the diagnostics at its end
+// (inside the desktop shell only: in a browser there is no machine to show).
 const HomePage = lazy(async () => {
-  const [home, chat, diagnostics] = await Promise.all([
+  const [home, chat, diagnostics, machine] = await Promise.all([
     import('../features/home/components/home-page'),
     import('../features/chat/components/chat-section'),
     import('../features/diagnostics/components/diagnostics-block'),
+    import('../features/machine/components/machine-pane'),
   ]);
+  const MachineSection = () => <machine.MachinePane Diagnostics={diagnostics.DiagnosticsBlock} />;
   const sections = [
     ...home.homeSections.flatMap((section) =>
       section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: chat.ChatSection }] : [section],
     ),
-    { id: 'diagnostics', title: 'Diagnostics', Component: diagnostics.DiagnosticsBlock },
+    ...(isDesktopShell() ? [{ id: 'machine', title: 'This computer', Component: MachineSection }] : []),
   ];
   return { default: () => <home.HomePage sections={sections} /> };
 });
@@ -59,6 +65,7 @@ export function DashboardEntry() {
       <ChatEngineProvider>
         <HomePage />
       </ChatEngineProvider>
+      <MachineShell />
       {/* Voice is for personal workspaces; it sits over the signed-in page until the shell holds it. */}
       {!slug && <VoiceStatusPill />}
     </>

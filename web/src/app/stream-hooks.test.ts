@@ -1,5 +1,5 @@
-// The knowledge mirror on the window's tenant stream, inside the desktop
-// shell: each opening runs its connect step and its events reach the disk.
+// What the window's tenant stream hands outside the chat, inside the desktop
+// shell: the knowledge mirror's connect step and events, and machine-access requests.
 import { afterAll, beforeAll, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../test/fake-bridge';
 import { FakeEventSource, ManualClock, memoryStorage } from '../test/fakes';
@@ -67,5 +67,56 @@ it('writes the skill packs at every opening, listens to file edits once and writ
   FakeEventSource.last?.emit('knowledge_changed', { action: 'updated', entry_id: 'e1' });
   await vi.waitFor(() => expect(callsOf(host, 'write_ke_to_disk')).toHaveLength(1));
   expect(callsOf(host, 'write_ke_to_disk')[0]).toMatchObject({ title: 'Coffee order', folderPath: '' });
+  connection.close();
+});
+
+it("turns the stream's machine-access request into a card in this machine's words", async () => {
+  const { fillMachineAccessHooks } = await import('./stream-hooks');
+  const { emptyStreamHooks } = await import('../features/chat/hooks/stream-context');
+  const { createTenantConnection } = await import('../features/chat/hooks/tenant-connection');
+  const { createAccountNotes } = await import('../features/chat/hooks/account-notes');
+  const { useChatStore } = await import('../stores/chat-store');
+  const { useNotificationStore } = await import('../stores/notification-store');
+  const { getHostPlatform } = await import('../lib/page/host-platform');
+  host.handle('host_platform', () => ({ os: 'macos', arch: 'x86_64' }));
+  await getHostPlatform();
+  const hooks = emptyStreamHooks();
+  fillMachineAccessHooks(hooks);
+  const connection = createTenantConnection({
+    clock: new ManualClock(),
+    openSource: (url) => new FakeEventSource(url),
+    address: () => 'https://cloud.test/api/stream?token=t',
+    jwtIsStale: () => false,
+    tryRefreshToken: async () => 'ok',
+    endSession: () => {},
+    listCompanions: async () => [],
+    context: {
+      chat: () => useChatStore.getState(),
+      modes: { billingMode: null, inferenceMode: null },
+      notes: createAccountNotes(),
+      companionCache: new Map(),
+      invalidate: () => {},
+      raise: () => {},
+      storage: memoryStorage(),
+      updateUser: () => {},
+      isDesktop: true,
+      hooks,
+    },
+  });
+  FakeEventSource.reset();
+  connection.connect();
+  FakeEventSource.last?.open();
+  FakeEventSource.last?.emit('machine_access_request', {
+    request_id: 'r1',
+    helper_id: 'h1',
+    helper_name: 'Juno',
+    needs: ['switch'],
+  });
+  await vi.waitFor(() =>
+    expect(useNotificationStore.getState().notifications[0]).toMatchObject({
+      id: 'machine-access-r1',
+      summary: 'Juno wants to see and act on this Mac. Machine access is off for this workspace.',
+    }),
+  );
   connection.close();
 });

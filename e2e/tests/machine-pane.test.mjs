@@ -1,0 +1,217 @@
+// A companion in the cloud drives an app on a simulated two-monitor Mac, as a
+// new user meets it: the consent card, the driving banner with its Stop and
+// Resume, and the machine pane's list of allowed apps.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { clickOn, installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { root, until } from '../lib/system.mjs';
+
+const appOrigin = 'olvy://localhost';
+// The stand-in's seeded user (cloud-standin/README.md).
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+// Sketchbook sits below the middle of the right monitor, towards its left.
+const clickSketchbook = { verb: 'click_at', args: { monitor: 'right', nx: 0.265, ny: 0.787 }, helper_name: 'Pax' };
+const clicked = 'Clicked at 26% across, 79% down monitor 2 (right) in Sketchbook.';
+const stopped = 'The user hit STOP — no more actions run on this Mac until they resume from the driving indicator.';
+
+const bannerSelector = '[role="status"][aria-label="Driving indicator"]';
+
+describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
+  let driver;
+
+  const system = systemForSuite(
+    {
+      cloud: true,
+      keyring: true,
+      extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
+    },
+    { ready: signIn },
+  );
+
+  async function signIn(started) {
+    driver = started.driver;
+    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await submitSignIn(driver, user);
+    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await until(
+      'the device registration',
+      async () => {
+        const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
+        return entries.some((entry) => entry.status === 200);
+      },
+      20_000,
+    );
+    await until(
+      'the tenant stream',
+      async () => {
+        const streams = await system.cloud('GET', '/streams?stream=tenant');
+        return (streams.open ?? streams.count ?? 0) >= 1;
+      },
+      20_000,
+    );
+    await installBridge(driver);
+    // Every text the banner shows, in order, however briefly.
+    await driver.executeScript(
+      `const selector = arguments[0];
+       window.__bannerTexts = [];
+       let last = null;
+       const note = () => {
+         const banner = document.querySelector(selector);
+         const text = banner ? banner.innerText.replace(/\\s+/g, ' ').trim() : null;
+         if (text !== last) window.__bannerTexts.push(text);
+         last = text;
+       };
+       new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true });`,
+      bannerSelector,
+    );
+  }
+
+  const bannerTexts = () => driver.executeScript('return window.__bannerTexts.slice();');
+  const bannerText = () =>
+    driver.executeScript(
+      'const b = document.querySelector(arguments[0]); return b ? b.innerText.replace(/\\s+/g, " ").trim() : null;',
+      bannerSelector,
+    );
+
+  /** Clicks the element as the user would, after bringing it into view. */
+  async function press(element) {
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', element);
+    await clickOn(driver, element);
+  }
+
+  async function issue(order) {
+    const issued = await system.cloud('POST', '/local-actions', order);
+    assert.ok(issued.delivered >= 1, `the announcement reached the page (${JSON.stringify(issued)})`);
+    return issued;
+  }
+
+  function answered(issued) {
+    return until(
+      `the answer to ${issued.request_id}`,
+      async () => {
+        const { actions } = await system.cloud('GET', '/local-actions');
+        const action = actions.find((a) => a.request_id === issued.request_id);
+        return action?.status === 'done' ? action : null;
+      },
+      30_000,
+    );
+  }
+
+  it('asks on a card, and once allowed drives the app with the banner up until a moment after', async () => {
+    const issued = await issue(clickSketchbook);
+    const card = await until(
+      'the consent card',
+      async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0],
+      20_000,
+    );
+    assert.match(await card.getText(), /Pax wants to control Sketchbook — to click in Sketchbook\./);
+    await press(await card.findElement(By.css('button[aria-label="Allow Pax to use Sketchbook"]')));
+    const action = await answered(issued);
+    assert.equal(action.error, null);
+    assert.equal(action.result, clicked);
+    await until('the banner to hide', async () => (await bannerText()) === null, 10_000);
+    const shown = (await bannerTexts()).filter((text) => text !== null);
+    assert.ok(
+      shown.some((text) => text.startsWith('Pax is driving Clicking in Sketchbook')),
+      `the banner showed the driving companion and its action (${JSON.stringify(shown)})`,
+    );
+  });
+
+  it('refuses the next action after "Stop" on the banner, and lets one through after "Resume"', async () => {
+    const first = await issue(clickSketchbook);
+    const stop = await until(
+      'the banner\'s "Stop"',
+      async () => {
+        const buttons = await driver.findElements(
+          By.xpath(`//*[@aria-label="Driving indicator"]//button[normalize-space()="Stop"]`),
+        );
+        return buttons[0];
+      },
+      10_000,
+    );
+    await press(stop);
+    assert.equal((await answered(first)).result, clicked);
+    await until(
+      'the stopped banner',
+      async () => (await bannerText())?.startsWith("Stopped — Pax's hands are off"),
+      5_000,
+    );
+
+    const refused = await answered(await issue(clickSketchbook));
+    assert.deepEqual({ result: refused.result, error: refused.error }, { result: null, error: stopped });
+    assert.ok((await bannerText())?.startsWith("Stopped — Pax's hands are off"), 'the banner stays while stopped');
+
+    await press(
+      await driver.findElement(By.xpath(`//*[@aria-label="Driving indicator"]//button[normalize-space()="Resume"]`)),
+    );
+    await until('the banner to go', async () => (await bannerText()) === null, 5_000);
+    const resumed = await answered(await issue(clickSketchbook));
+    assert.deepEqual({ result: resumed.result, error: resumed.error }, { result: clicked, error: null });
+  });
+
+  it('lists the allowed app in the pane and revokes it there', async () => {
+    const section = await driver.findElement(By.css('section[aria-labelledby="section-machine"]'));
+    assert.match(await section.findElement(By.css('h3')).getText(), /^This Mac$/i);
+    const revoke = await until(
+      'Sketchbook in the pane',
+      async () => (await section.findElements(By.css('button[aria-label="Revoke Sketchbook"]')))[0],
+      10_000,
+    );
+    await press(revoke);
+    await until(
+      'Sketchbook to leave the pane',
+      async () => (await section.findElements(By.css('button[aria-label="Revoke Sketchbook"]'))).length === 0,
+      10_000,
+    );
+    const grants = await invoke(driver, 'local_list_app_grants');
+    assert.equal(grants.ok, true, grants.error);
+    assert.deepEqual(
+      grants.value.map((grant) => grant.bundle_id),
+      [],
+    );
+  });
+
+  it("turns machine access back on from a companion's request", async () => {
+    const section = await driver.findElement(By.css('section[aria-labelledby="section-machine"]'));
+    const accessSwitch = await section.findElement(By.css('button[role="switch"][aria-label="Machine access"]'));
+    const checked = () => accessSwitch.getAttribute('aria-checked');
+    await until(
+      'the switch to load',
+      async () => (await checked()) === 'true' && (await accessSwitch.isEnabled()),
+      10_000,
+    );
+    await press(accessSwitch);
+    await until('the switch to turn off', async () => (await checked()) === 'false', 10_000);
+    const { entries } = await system.cloud('GET', '/journal?operation=localMachine.setAccess');
+    assert.deepEqual(
+      entries.map((entry) => [entry.body, entry.status]),
+      [[{ enabled: false }, 200]],
+    );
+
+    const pushed = await system.cloud('POST', '/streams/push', {
+      event: 'machine_access_request',
+      data: {
+        request_id: 'r-1',
+        helper_id: 'h-juno',
+        helper_name: 'Juno',
+        needs: ['switch'],
+        reason: 'check the build',
+      },
+    });
+    assert.ok(pushed.delivered >= 1);
+    const card = await until(
+      'the machine-access card',
+      async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0],
+      20_000,
+    );
+    assert.match(
+      await card.getText(),
+      /Juno wants to see and act on this Mac — to check the build\. Machine access is off for this workspace\./,
+    );
+    await press(await card.findElement(By.css('button[aria-label="Allow Juno to use this Mac"]')));
+    await until('the switch to turn back on', async () => (await checked()) === 'true', 10_000);
+  });
+});
