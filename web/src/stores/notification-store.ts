@@ -20,6 +20,9 @@ export interface AppNotification {
   readonly companionSlug?: string;
   /** Set on a notification that asks for an approval. */
   readonly approvalId?: string;
+  /** The tool an approval is for, and what it is given. */
+  readonly toolName?: string;
+  readonly toolInput?: string;
   readonly resolved?: boolean;
   readonly resolvedResult?: unknown;
 }

@@ -14,6 +14,7 @@ import { MODE_CHANGED_EVENT, upkeepHandlers, type SessionUpkeep } from './sessio
 import type { StreamContext } from './stream-context';
 import type { TenantConnection } from './tenant-connection';
 import { createWorkHandlers } from './work-events';
+import { createApprovalHandlers } from './approval-events';
 
 export const CONVERSATION_ERROR =
   "[error] Couldn't open a conversation with this companion. Reopening the app usually clears it — if it keeps happening, the console line starting [chat] says which step failed.";
@@ -399,6 +400,7 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
     connection ??= deps.connect({
       ...replyHandlers,
       ...work.handlers,
+      ...createApprovalHandlers({ chat, clock, context }),
       ...(upkeep ? upkeepHandlers(upkeep) : {}),
     });
     connection.connect();

@@ -35,7 +35,7 @@ export const laterHandlers = {
   knowledge_changed: (payload, context) => {
     if (context.isDesktop) context.hooks.knowledgeMirrorEvent('knowledge_changed', payload);
   },
-  // Approvals.
+  // Approvals: the engine's own (approval-events.ts) replace these.
   tool_approval_request: notYet,
   tool_approval_resolved: notYet,
   // Voice.

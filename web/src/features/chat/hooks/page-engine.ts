@@ -1,5 +1,6 @@
 // The window's chat engine wired to the page: its stores, the cloud, the
 // window, page storage and display frames.
+import { approvalText } from '../../../lib/approvals/approval-text';
 import { systemClock } from '../../../lib/clock';
 import { compactSession, getWarmSessions, killSession, runPrompt } from '../../../lib/native';
 import { isDesktopShell } from '../../../lib/native/native-call';
@@ -18,7 +19,11 @@ import { streamHooks, type StreamContext } from './stream-context';
 import { createTenantConnection } from './tenant-connection';
 
 /** The page's own engine hooks; the views that own these effects fill them in. */
-export const engineHooks: EngineHooks = emptyEngineHooks();
+export const engineHooks: EngineHooks = {
+  ...emptyEngineHooks(),
+  // A stored approval shows what was done.
+  approvalText: (tool, detail) => approvalText(tool, detail).done,
+};
 
 const sessionStore = guardedStorage(() => globalThis.sessionStorage);
 
