@@ -122,6 +122,12 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json({ count });
   });
 
+  // The next answer to a tool approval fails with 500, as when the cloud is down.
+  control.post('/tool-approvals/fail-next', (c) => {
+    standin.failNextApprovalAnswer = true;
+    return c.json({ ok: true });
+  });
+
   // Body: {stream?, email?}; without a stream every open stream of every tenant is closed.
   control.post('/streams/drop', async (c) => {
     const fields = await jsonBody(c);

@@ -110,6 +110,8 @@ export class Standin {
   refuseNextRefresh: 'detail' | 'bare' | null = null;
   /** Set by the control interface: how many tenant-stream requests are still refused with 503. */
   refuseTenantStreams = 0;
+  /** Set by the control interface: the next tool-approval answer fails with 500. */
+  failNextApprovalAnswer = false;
   /** Set by the control interface: how the next reply is written. */
   nextReply: ReplyScript | null = null;
   /** Set by the control interface: the update manifest and the program bytes it offers. */
@@ -148,6 +150,7 @@ export class Standin {
     this.outbox = [];
     this.refuseNextRefresh = null;
     this.refuseTenantStreams = 0;
+    this.failNextApprovalAnswer = false;
     this.nextReply = null;
     this.compactionHandoff = EMPTY_HANDOFF;
     this.updateManifest = this.seed.update_manifest;

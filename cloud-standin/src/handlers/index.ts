@@ -1,6 +1,7 @@
 // Hand-written answers, by catalogue operation name; every other route goes to
 // the generic store.
 import type { RouteTable } from '../routes';
+import { approvalHandlers } from './approvals';
 import { authHandlers } from './auth';
 import { conversationHandlers } from './conversations';
 import { helperHandlers } from './helpers';
@@ -24,6 +25,7 @@ export const handlers: HandlerTable = {
   ...skillPackHandlers,
   ...integrationHandlers,
   ...localSessionHandlers,
+  ...approvalHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -1,9 +1,8 @@
 // A companion asks to see and act on this machine.
-import { Button } from '../../../components/ui';
+import { ConsentCardChrome } from '../../../components/consent-card/consent-card-chrome';
 import { usePlatformWords } from '../../../lib/page/host-platform';
 import type { MachineAccessNotification } from '../hooks/consent-requests';
 import { useMachineAccessCard } from '../hooks/use-machine-access-card';
-import { ConsentCardFrame, footnoteStyle, resultStyle } from './consent-card-frame';
 import type { CardSurface } from '../hooks/use-card-surface';
 
 interface Props {
@@ -28,40 +27,19 @@ export function MachineAccessCard({ notification, surface, onAnswered, onClose }
       ? `${lead} You can turn it off later in Settings → ${words.thisMachineTitle}.`
       : `${lead} Turn it off later in Settings → ${words.thisMachineTitle}.`;
   return (
-    <ConsentCardFrame
+    <ConsentCardChrome
       agentName={notification.agentName}
       summary={notification.summary}
-      keysActive={state.phase === 'pending'}
+      state={state.phase === 'waiting-for-macos' ? 'submitting' : state.phase}
+      allowLabel="Allow"
+      allowName={`Allow ${agent} to use ${words.thisMachine}`}
+      declineLabel="Not now"
       onAllow={() => void allow()}
       onDecline={decline}
-    >
-      {state.phase === 'resolved' ? (
-        <div className="flex flex-col gap-1 text-sm">
-          <span className="font-semibold" style={resultStyle(state.result === 'approved')}>
-            {state.result === 'approved' ? 'Allowed — continuing…' : 'Not now'}
-          </span>
-          {state.message && <p style={footnoteStyle}>{state.message}</p>}
-        </div>
-      ) : (
-        <>
-          <div className="flex gap-2">
-            <Button
-              className="px-3 py-1"
-              aria-label={`Allow ${agent} to use ${words.thisMachine}`}
-              disabled={state.phase === 'submitting'}
-              onClick={() => void allow()}
-            >
-              Allow
-            </Button>
-            <Button variant="secondary" className="px-3 py-1" disabled={state.phase === 'submitting'} onClick={decline}>
-              Not now
-            </Button>
-          </div>
-          <p className="text-xs" style={footnoteStyle}>
-            {footnote}
-          </p>
-        </>
-      )}
-    </ConsentCardFrame>
+      resolvedLabel={state.result === 'approved' ? 'Allowed — continuing…' : 'Not now'}
+      resolvedTone={state.result === 'approved' ? 'good' : 'muted'}
+      error={state.message}
+      footnote={footnote}
+    />
   );
 }

@@ -7,7 +7,7 @@ import { useNotificationStore } from '../../../stores/notification-store';
 import { cloud } from '../../../test/cloud';
 import { installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
 import { startGrantRequests } from '../hooks/grant-listener';
-import { ConsentCards } from './consent-cards';
+import { machineConsent } from './consent-card';
 import { DrivingBanner } from './driving-banner';
 import { LocalMachineTile } from './local-machine-tile';
 import { MachinePane } from './machine-pane';
@@ -46,7 +46,6 @@ describe('outside the desktop shell', () => {
     const view = render(
       <QueryClientProvider client={queryClient}>
         <DrivingBanner />
-        <ConsentCards />
         <MachinePane />
         <WatchNotesPanel />
       </QueryClientProvider>,
@@ -59,6 +58,8 @@ describe('outside the desktop shell', () => {
     });
     expect(view.container).toBeEmptyDOMElement();
     expect(useNotificationStore.getState().notifications.map((n) => n.id)).toEqual(['app-grant-n1']);
+    // The toasts and the card stack leave it out.
+    expect(useNotificationStore.getState().notifications.filter(machineConsent.accepts)).toEqual([]);
     expect(host.calls).toEqual([]);
     expect(requests).toEqual([]);
   });

@@ -1,18 +1,18 @@
-// Consent cards inside the desktop shell: native grant requests become cards,
-// and each card answers the host once, waits for macOS where it must, and
-// closes itself a moment later.
+// Consent cards inside the desktop shell: native grant requests become cards
+// of the card stack (toasts for a business workspace), and each card answers
+// the host once, waits for macOS where it must, and closes itself a moment later.
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import type { QueryClient } from '@tanstack/react-query';
 import type { ComponentType } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { HostError, installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
+import { HostError, installFakeBridge, type FakeBridge } from '../test/fake-bridge';
 import { http, HttpResponse } from 'msw';
-import { at, cloud, makeJwt } from '../../../test/cloud';
-import type { useNotificationStore as NotificationStore } from '../../../stores/notification-store';
-import type { useAuthStore as AuthStore } from '../../../stores/auth-store';
+import { at, cloud, makeJwt } from '../test/cloud';
+import type { useNotificationStore as NotificationStore } from '../stores/notification-store';
+import type { useAuthStore as AuthStore } from '../stores/auth-store';
 
 let host: FakeBridge;
-let ConsentCards: ComponentType;
+let ApprovalSurfaces: ComponentType;
 let notifications: typeof NotificationStore;
 let auth: typeof AuthStore;
 let queryClient: QueryClient;
@@ -25,11 +25,11 @@ const MACOS_TEXT =
 beforeAll(async () => {
   host = installFakeBridge();
   vi.resetModules();
-  ({ ConsentCards } = await import('./consent-cards'));
-  ({ useNotificationStore: notifications } = await import('../../../stores/notification-store'));
-  ({ useAuthStore: auth } = await import('../../../stores/auth-store'));
-  ({ queryClient } = await import('../../../lib/query-client'));
-  const { startGrantRequests } = await import('../hooks/grant-listener');
+  ({ ApprovalSurfaces } = await import('./approval-surfaces'));
+  ({ useNotificationStore: notifications } = await import('../stores/notification-store'));
+  ({ useAuthStore: auth } = await import('../stores/auth-store'));
+  ({ queryClient } = await import('../lib/query-client'));
+  const { startGrantRequests } = await import('../features/machine/hooks/grant-listener');
   startGrantRequests();
   // A second start must not add a second listener.
   startGrantRequests();
@@ -86,7 +86,7 @@ const accessibility = {
 describe('consent cards', () => {
   it('makes one card for two requests of the same app in another case, and "Allow" answers it', async () => {
     queryClient.setQueryData(['local-app-grants'], []);
-    render(<ConsentCards />);
+    render(<ApprovalSurfaces />);
     await request(foo);
     await request({ ...foo, nonce: 'n2', subject: 'com.x.foo', bundle_id: 'com.x.foo' });
     expect(notifications.getState().notifications.map((n) => n.id)).toEqual(['app-grant-n1']);
@@ -111,7 +111,7 @@ describe('consent cards', () => {
     host.handle('local_grant_request_respond', () => {
       throw new HostError(PROTECTED);
     });
-    render(<ConsentCards />);
+    render(<ApprovalSurfaces />);
     await request(folder);
     expect(card()).toHaveAccessibleName('Juno — Juno wants access to the folder Reports — to save a.txt.');
     expect(
@@ -134,7 +134,7 @@ describe('consent cards', () => {
     host.handle('local_accessibility_request', () => false);
     host.handle('local_accessibility_status', () => false);
     host.handle('local_open_accessibility_settings', () => null);
-    render(<ConsentCards />);
+    render(<ApprovalSurfaces />);
     await request(accessibility);
     fireEvent.click(screen.getByRole('button', { name: 'Turn on macOS Accessibility for Olvy OS' }));
     await flush();
@@ -160,7 +160,7 @@ describe('consent cards', () => {
     let polls = 0;
     host.handle('local_screen_recording_request', () => false);
     host.handle('local_screen_recording_status', () => ++polls >= 3);
-    render(<ConsentCards />);
+    render(<ApprovalSurfaces />);
     await request({ ...accessibility, nonce: 's1', kind: 'screen_recording', display_name: 'Screen Recording' });
     fireEvent.click(screen.getByRole('button', { name: 'Turn on macOS Screen Recording for Olvy OS' }));
     await flush(2000);
@@ -174,7 +174,7 @@ describe('consent cards', () => {
 
   it('answers an OS card at once when the request itself turns the permission on', async () => {
     host.handle('local_accessibility_request', () => true);
-    render(<ConsentCards />);
+    render(<ApprovalSurfaces />);
     await request(accessibility);
     fireEvent.click(screen.getByRole('button', { name: 'Turn on macOS Accessibility for Olvy OS' }));
     await flush();
@@ -186,7 +186,7 @@ describe('consent cards', () => {
     render(
       <>
         <input aria-label="Message" />
-        <ConsentCards />
+        <ApprovalSurfaces />
       </>,
     );
     await request(foo);
@@ -211,7 +211,7 @@ describe('consent cards', () => {
   });
 
   it('ignores a second press while the first answer is on its way, and closes a plain "Not now" after 2 s', async () => {
-    render(<ConsentCards />);
+    render(<ApprovalSurfaces />);
     await request(foo);
     fireEvent.click(screen.getByRole('button', { name: 'Not now' }));
     fireEvent.keyDown(card(), { key: 'Enter' });
@@ -226,7 +226,7 @@ describe('consent cards', () => {
 
   it('uses the toast footnote for a business workspace', async () => {
     auth.setState({ jwt: makeJwt({ tenant_type: 'business', org_slug: 'harbour' }) });
-    render(<ConsentCards />);
+    render(<ApprovalSurfaces />);
     await request(foo);
     expect(screen.getByText('You can turn this off later in Settings → This Mac.')).toBeInTheDocument();
   });
@@ -234,7 +234,7 @@ describe('consent cards', () => {
 
 describe('machine-access cards', () => {
   it('is pushed from the stream request and answered through the cloud', async () => {
-    const { handleMachineAccessRequest } = await import('../hooks/consent-requests');
+    const { handleMachineAccessRequest } = await import('../features/machine/hooks/consent-requests');
     auth.setState({ jwt: makeJwt({ sub: 'u-sample' }) });
     const sent: string[] = [];
     cloud.use(
@@ -250,7 +250,7 @@ describe('machine-access cards', () => {
     const changed = vi.fn();
     window.addEventListener('olvy-machine-access-changed', changed);
     vi.useRealTimers();
-    render(<ConsentCards />);
+    render(<ApprovalSurfaces />);
     await act(async () =>
       handleMachineAccessRequest(
         { request_id: 'r1', helper_id: 'h1', helper_name: 'Juno', needs: ['companion', 'switch'] },

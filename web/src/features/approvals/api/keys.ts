@@ -1,0 +1,1 @@
+export const approvalKeys = { config: ['tool-approval-config'] } as const;
