@@ -11,6 +11,7 @@ import { isDesktopShell } from '../lib/native/native-call';
 import { MachineShell } from '../features/machine/components/machine-shell';
 import { followVoiceForMedia } from '../stores/media-watch';
 import { VoiceStatusPill } from '../components/voice-pill/voice-status-pill';
+import { ApprovalSurfaces } from './approval-surfaces';
 
 // The window's stream is opened under this page only.
 fillKnowledgeMirrorHooks(streamHooks);
@@ -22,16 +23,24 @@ followVoiceForMedia();
 // until the settings window comes, so is the machine pane, with the diagnostics at its end
 // (inside the desktop shell only: in a browser there is no machine to show).
 const HomePage = lazy(async () => {
-  const [home, chat, diagnostics, machine] = await Promise.all([
+  const [home, chat, actions, diagnostics, machine] = await Promise.all([
     import('../features/home/components/home-page'),
     import('../features/chat/components/chat-section'),
+    import('../features/approvals/components/actions-switch'),
     import('../features/diagnostics/components/diagnostics-block'),
     import('../features/machine/components/machine-pane'),
   ]);
+  // The actions switch stands under the chat until the drawer's footer holds it.
+  const ChatSection = () => (
+    <>
+      <chat.ChatSection />
+      <actions.ActionsSwitch />
+    </>
+  );
   const MachineSection = () => <machine.MachinePane Diagnostics={diagnostics.DiagnosticsBlock} />;
   const sections = [
     ...home.homeSections.flatMap((section) =>
-      section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: chat.ChatSection }] : [section],
+      section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: ChatSection }] : [section],
     ),
     ...(isDesktopShell() ? [{ id: 'machine', title: 'This computer', Component: MachineSection }] : []),
   ];
@@ -66,6 +75,7 @@ export function DashboardEntry() {
         <HomePage />
       </ChatEngineProvider>
       <MachineShell />
+      <ApprovalSurfaces />
       {/* Voice is for personal workspaces; it sits over the signed-in page until the shell holds it. */}
       {!slug && <VoiceStatusPill />}
     </>

@@ -25,9 +25,22 @@ const MobileShell = lazyPage(
   () => import('../features/mobile/components/mobile-shell'),
   (m) => m.MobileShell,
 );
+// A detached window has toasts of its own.
 const DetachedShell = lazyPage(
-  () => import('../features/detached/components/detached-shell'),
-  (m) => m.DetachedShell,
+  () =>
+    Promise.all([
+      import('../features/detached/components/detached-shell'),
+      import('../features/approvals/components/toast-host'),
+    ]),
+  ([shell, toasts]) =>
+    function DetachedWithToasts() {
+      return (
+        <>
+          <shell.DetachedShell />
+          <toasts.ToastHost />
+        </>
+      );
+    },
 );
 
 const pending = (title: string) => <PendingSignInPage title={title} />;
