@@ -16,17 +16,20 @@ fillKnowledgeMirrorHooks(streamHooks);
 followVoiceForMedia();
 
 // Until the conversation drawer comes, the chat is one more section of the signed-in page;
-// until the machine pane comes, so are the diagnostics.
+// until the machine pane comes, so are the diagnostics; until the shell's "dashboard"
+// view comes, the team board opens from "Configure".
 const HomePage = lazy(async () => {
-  const [home, chat, diagnostics] = await Promise.all([
+  const [home, chat, diagnostics, topology] = await Promise.all([
     import('../features/home/components/home-page'),
     import('../features/chat/components/chat-section'),
     import('../features/diagnostics/components/diagnostics-block'),
+    import('../features/topology/components/configure-entry'),
   ]);
   const sections = [
     ...home.homeSections.flatMap((section) =>
       section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: chat.ChatSection }] : [section],
     ),
+    { id: 'configure', title: 'Configure', Component: topology.ConfigureEntry },
     { id: 'diagnostics', title: 'Diagnostics', Component: diagnostics.DiagnosticsBlock },
   ];
   return { default: () => <home.HomePage sections={sections} /> };
