@@ -117,9 +117,9 @@ describe('the board', () => {
     // The root and pinned members cannot be archived; the others can.
     expect(within(card('Olvy')).queryByRole('button', { name: /Archive/ })).toBeNull();
     expect(within(card('Scout')).getByRole('button', { name: 'Archive Scout' })).toBeInTheDocument();
-    // Companions stand 190 apart at 130, the bot under its companion at 260 (card tops are 20 above).
-    expect(card('Juno').style).toMatchObject({ left: `${-95 - 130}px`, top: '110px' });
-    expect(card('Scout').style).toMatchObject({ left: `${-95 - 110}px`, top: '240px' });
+    // Companions stand 280 apart at 130, the bot under its companion at 260 (card tops are 20 above).
+    expect(card('Juno').style).toMatchObject({ left: `${-140 - 130}px`, top: '110px' });
+    expect(card('Scout').style).toMatchObject({ left: `${-140 - 110}px`, top: '240px' });
   });
 
   it('shows an active member delegating with its newest step, and brightens an active link', async () => {
@@ -158,7 +158,7 @@ describe('the board', () => {
     await screen.findByRole('group', { name: 'Pax' });
     pressAndRelease(card('Pax'), [300, 300], [300 + distance, 300]);
     if (drags) {
-      expect(JSON.parse(storage.get(LAYOUT_KEY) ?? '{}')).toEqual({ 'c-pax': { x: 95 + 4, y: 130 } });
+      expect(JSON.parse(storage.get(LAYOUT_KEY) ?? '{}')).toEqual({ 'c-pax': { x: 140 + 4, y: 130 } });
       expect(sessionStorage.getItem(SELECTED_NODE_KEY)).toBeNull();
     } else {
       expect(storage.get(LAYOUT_KEY)).toBeNull();

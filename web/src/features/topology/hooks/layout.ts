@@ -4,8 +4,9 @@ import type { KeyValueStorage } from '../../../lib/page/page-storage';
 import { flatten, type TopologyNode } from './tree';
 
 export const LAYOUT_KEY = 'olvy_topology_layout';
-export const COMPANION_SPACING = 190;
-export const BOT_SPACING = 150;
+// Siblings stand a card's width and a gap apart, so the first layout shows every card whole.
+export const COMPANION_SPACING = 280;
+export const BOT_SPACING = 230;
 export const COMPANION_ROW_Y = 130;
 export const BOT_ROW_Y = 260;
 const CARD_WIDTHS = [280, 260, 220] as const;

@@ -116,7 +116,7 @@ describe('placing the tree', () => {
     expect(placed.get('b1')?.at).toEqual({ x: 0, y: 260 });
   });
 
-  it('spreads companions by 190 and bots by 150 around their parent', () => {
+  it('spreads companions and bots a card width and a gap apart around their parent', () => {
     const helpers = [
       lead,
       researcher,
@@ -127,11 +127,11 @@ describe('placing the tree', () => {
     ];
     const placed = placeTree(buildTree(helpers, []));
     expect(['c-r', 'c-w', 'c-3', 'b1', 'b2'].map((id) => placed.get(id)?.at)).toEqual([
-      { x: -190, y: 130 },
+      { x: -280, y: 130 },
       { x: 0, y: 130 },
-      { x: 190, y: 130 },
-      { x: 115, y: 260 },
-      { x: 265, y: 260 },
+      { x: 280, y: 130 },
+      { x: 165, y: 260 },
+      { x: 395, y: 260 },
     ]);
   });
 
