@@ -214,9 +214,49 @@ describe('the team board', { timeout: 300_000 }, () => {
       () => driver.findElement(By.css('[aria-label="Restore Pax"]')).catch(() => null),
       10_000,
     );
+    await screenshot(driver, 'topology-archived');
     await clickOn(driver, restore);
     await until('Pax back on the board', async () => ((await hasCard('Pax')) ? true : null), 10_000);
     const operations = (await journal('helpers.restore')).map((e) => e.status);
     assert.deepEqual(operations, [200]);
+  });
+
+  it('pans with a drag on the background, and a click there lets go of the selection', async () => {
+    await clickOn(driver, await card('Juno'));
+    await until(
+      'Juno selected',
+      async () =>
+        (await driver.executeScript("return sessionStorage.getItem('olvy_config_selected_node')")) ? true : null,
+      5_000,
+    );
+    const before = await driver.executeScript(cardBox('Juno'));
+    const board = await driver.findElement(By.css('[aria-label="Companion topology"]'));
+    const { zoom } = await centreOf(board);
+    const empty = { origin: Origin.VIEWPORT, x: Math.round(40 * zoom), y: Math.round(520 * zoom) };
+    let actions = driver.actions().move(empty).press();
+    for (const step of [20, 60, 100])
+      actions = actions.move({
+        ...empty,
+        x: empty.x + Math.round(step * zoom),
+        y: empty.y - Math.round((step / 2) * zoom),
+        duration: 40,
+      });
+    await actions.release().perform();
+    const after = await driver.executeScript(cardBox('Juno'));
+    assert.ok(
+      Math.abs(after.left - before.left - 100) <= 2 && Math.abs(after.top - before.top + 50) <= 2,
+      JSON.stringify({ before, after }),
+    );
+    assert.notEqual(await driver.executeScript("return sessionStorage.getItem('olvy_config_selected_node')"), null);
+
+    await driver.actions().move(empty).click().perform();
+    await until(
+      'no selection',
+      async () =>
+        (await driver.executeScript("return sessionStorage.getItem('olvy_config_selected_node')")) === null
+          ? true
+          : null,
+      5_000,
+    );
   });
 });

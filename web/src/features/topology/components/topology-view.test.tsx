@@ -172,8 +172,11 @@ describe('the board', () => {
     renderBoard();
     await screen.findByRole('group', { name: 'Scout' });
     pressAndRelease(card('Scout'), [10, 10], [10, 10]);
+    await userEvent.click(screen.getByRole('button', { name: 'Archived' }));
+    expect(await screen.findByRole('region', { name: 'Archived' })).toBeInTheDocument();
     const board = screen.getByRole('application', { name: 'Companion topology' });
     pressAndRelease(board, [500, 500], [503, 502]);
+    expect(screen.queryByRole('region', { name: 'Archived' })).toBeNull();
     await waitFor(() =>
       expect(sent.filter((s) => s.path === '/active-context/update').map((s) => s.body)).toEqual([
         { focus_type: 'conversation', focus_path: 'Configure — browsing companion topology' },
@@ -309,6 +312,17 @@ describe('messages from the board', () => {
       // Bots get no field.
       fireEvent.mouseEnter(card('Scout'));
       expect(screen.queryByPlaceholderText('Message Scout...')).toBeNull();
+      // A field being typed in stays after the pointer leaves; Escape clears and closes it.
+      fireEvent.mouseEnter(card('Juno'));
+      const juno = screen.getByPlaceholderText('Message Juno...');
+      fireEvent.focus(juno);
+      fireEvent.change(juno, { target: { value: 'half a thought' } });
+      fireEvent.mouseLeave(card('Juno'));
+      act(() => clock.advance(500));
+      expect(juno).toHaveValue('half a thought');
+      fireEvent.keyDown(juno, { key: 'Escape' });
+      expect(screen.queryByPlaceholderText('Message Juno...')).toBeNull();
+      expect(heard).toHaveLength(1);
     } finally {
       window.removeEventListener('olvy-topology-chat', listener);
     }
@@ -361,17 +375,35 @@ describe('archiving', () => {
     expect(sessionStorage.getItem(SELECTED_NODE_KEY)).toBeNull();
   });
 
-  it('refetches the team on a team change event, and not on others', async () => {
+  it.each(['companion_created', 'companion_updated', 'companion_deleted', 'bot_spawned', 'bot_dissolved'])(
+    'refetches the team on "%s"',
+    async (type) => {
+      let helpers = team;
+      serveTeam(() => helpers);
+      renderBoard();
+      await screen.findByRole('group', { name: 'Pax' });
+      helpers = [lead, juno, scout];
+      act(() => void window.dispatchEvent(new CustomEvent('config-changed', { detail: { type } })));
+      await waitFor(() => expect(screen.queryByRole('group', { name: 'Pax' })).toBeNull());
+    },
+  );
+
+  it.each(['tools_changed', 'bot_created', undefined])('does not refetch the team on "%s"', async (type) => {
     let helpers = team;
-    serveTeam(() => helpers);
+    let asked = 0;
+    cloud.use(
+      http.get(at('/helpers'), () => {
+        asked += 1;
+        return HttpResponse.json(helpers);
+      }),
+    );
     renderBoard();
     await screen.findByRole('group', { name: 'Pax' });
     helpers = [lead, juno, scout];
-    act(() => void window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'tools_changed' } })));
+    act(() => void window.dispatchEvent(new CustomEvent('config-changed', { detail: { type } })));
     await new Promise((resolve) => setTimeout(resolve, 30));
+    expect(asked).toBe(1);
     expect(screen.getByRole('group', { name: 'Pax' })).toBeInTheDocument();
-    act(() => void window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'companion_deleted' } })));
-    await waitFor(() => expect(screen.queryByRole('group', { name: 'Pax' })).toBeNull());
   });
 });
 

@@ -246,7 +246,7 @@ export function TopologyView({
   const pressBoard = (event: ReactMouseEvent<HTMLDivElement>) => {
     if (event.button !== 0) return;
     const target = event.target as Element;
-    if (target.closest('button, input, [data-card], [role="dialog"]')) return;
+    if (target.closest('button, input, [data-card]')) return;
     gesture.current = { kind: 'pan', x: event.clientX, y: event.clientY, from: pan };
   };
 
