@@ -214,6 +214,7 @@ describe('the team board', { timeout: 300_000 }, () => {
       () => driver.findElement(By.css('[aria-label="Restore Pax"]')).catch(() => null),
       10_000,
     );
+    await sleep(400);
     await screenshot(driver, 'topology-archived');
     await clickOn(driver, restore);
     await until('Pax back on the board', async () => ((await hasCard('Pax')) ? true : null), 10_000);
