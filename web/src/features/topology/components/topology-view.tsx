@@ -131,18 +131,20 @@ export function TopologyView({
   useEffect(() => () => wheel.dispose(), [wheel]);
 
   const selected = selectedId ? nodes.find((entry) => entry.node.id === selectedId)?.node : undefined;
-  const placeKey = selected ? `${selected.id}\n${selected.name}\n${selected.role}` : selectedId ? null : '';
+  // A selection the board cannot name yet (the team still loading) reports nothing.
+  const place = selected
+    ? placeText({ id: selected.id, name: selected.name, role: selected.role })
+    : selectedId
+      ? null
+      : placeText(null);
   useEffect(() => {
-    // A selection the board cannot name yet waits for the team to load.
-    if (placeKey === null) return;
-    const [id = '', name = '', role] = placeKey.split('\n');
-    void reportPlace(placeText(placeKey ? { id, name, role: role as TopologyNode['role'] } : null));
-  }, [placeKey]);
+    if (place !== null) void reportPlace(place);
+  }, [place]);
 
   // What the window-wide pointer handlers read: always this render's values.
-  const latest = useRef({ pan, tree, helpers: helpers ?? ([] as readonly Helper[]), placed });
+  const latest = useRef({ pan, tree, helpers: helpers ?? ([] as readonly Helper[]) });
   useLayoutEffect(() => {
-    latest.current = { pan, tree, helpers: helpers ?? [], placed };
+    latest.current = { pan, tree, helpers: helpers ?? [] };
   });
 
   const boardPoint = useCallback(
@@ -340,7 +342,6 @@ export function TopologyView({
         backgroundPosition: `${pan.x}px ${pan.y}px`,
         cursor: 'grab',
       }}
-      data-zoom={zoom}
       onMouseDown={pressBoard}
       onWheel={onWheel}
     >
