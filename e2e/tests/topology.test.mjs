@@ -51,7 +51,7 @@ describe('the team board', { timeout: 300_000 }, () => {
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
 
-  /** The centre of an element in the web view's own pixels (the page may be zoomed). */
+  /** The centre of an element in page pixels, and the page zoom that turns them into the web view's own. */
   async function centreOf(element) {
     const { zoom, x, y } = await driver.executeScript(
       `const box = arguments[0].getBoundingClientRect();
