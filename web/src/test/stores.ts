@@ -9,6 +9,7 @@ import { initialRegionState, useRegionStore } from '../stores/region-store';
 import { resetWorkStores } from '../stores/work-stores';
 import { initialStageArea, useStageAreaStore } from '../stores/stage-area-store';
 import { defaultWorldLeftDrawer, useWorldLeftDrawerStore } from '../stores/world-left-drawer-store';
+import { useConfigSelectionStore } from '../stores/config-selection-store';
 import { cloudClient } from '../lib/cloud/cloud-client';
 import { resetWebglProbe } from '../lib/page/webgl';
 
@@ -23,6 +24,7 @@ export function resetStores(): void {
   resetWorkStores();
   useStageAreaStore.setState(initialStageArea);
   useWorldLeftDrawerStore.setState(defaultWorldLeftDrawer);
+  useConfigSelectionStore.setState({ selectedId: null });
   resetWebglProbe();
   cloudClient.stopProactiveRefresh();
 }
