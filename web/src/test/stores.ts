@@ -10,7 +10,8 @@ import { resetWorkStores } from '../stores/work-stores';
 import { initialStageArea, useStageAreaStore } from '../stores/stage-area-store';
 import { defaultWorldLeftDrawer, useWorldLeftDrawerStore } from '../stores/world-left-drawer-store';
 import { cloudClient } from '../lib/cloud/cloud-client';
-import { resetWebglProbe } from '../lib/page/webgl';
+import { resetWebGLProbe } from '../lib/page/webgl';
+import { resetGraphicsStore } from '../stores/graphics-store';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
@@ -23,6 +24,7 @@ export function resetStores(): void {
   resetWorkStores();
   useStageAreaStore.setState(initialStageArea);
   useWorldLeftDrawerStore.setState(defaultWorldLeftDrawer);
-  resetWebglProbe();
+  resetWebGLProbe();
+  resetGraphicsStore();
   cloudClient.stopProactiveRefresh();
 }
