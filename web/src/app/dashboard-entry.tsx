@@ -16,16 +16,23 @@ fillKnowledgeMirrorHooks(streamHooks);
 followVoiceForMedia();
 
 // Until the conversation drawer comes, the chat is one more section of the signed-in page;
-// until the machine pane comes, so are the diagnostics.
+// until the machine pane comes, so are the diagnostics; until the shell's stage comes, so is the world.
 const HomePage = lazy(async () => {
-  const [home, chat, diagnostics] = await Promise.all([
+  const [home, chat, diagnostics, world] = await Promise.all([
     import('../features/home/components/home-page'),
     import('../features/chat/components/chat-section'),
     import('../features/diagnostics/components/diagnostics-block'),
+    import('../features/world/components/world-section'),
   ]);
   const sections = [
     ...home.homeSections.flatMap((section) =>
-      section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: chat.ChatSection }] : [section],
+      section.id === 'live-updates'
+        ? [
+            section,
+            { id: 'chat', title: 'Chat', Component: chat.ChatSection },
+            { id: 'world', title: 'World', Component: world.WorldSection },
+          ]
+        : [section],
     ),
     { id: 'diagnostics', title: 'Diagnostics', Component: diagnostics.DiagnosticsBlock },
   ];
