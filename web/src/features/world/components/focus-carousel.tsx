@@ -91,7 +91,7 @@ const subtitleStyle: CSSProperties = {
   fontSize: 10,
   textTransform: 'uppercase',
   color: palette.muted,
-  whiteSpace: 'nowrap',
+  textAlign: 'center',
 };
 
 function CaptionLines({ caption }: { readonly caption: Caption }) {
@@ -102,6 +102,8 @@ function CaptionLines({ caption }: { readonly caption: Caption }) {
     </>
   );
 }
+
+const CAPTION_WIDTH = 320;
 
 const slide = (px: number) => ({ '--slide-px': `${px}px` }) as CSSProperties;
 
@@ -187,8 +189,12 @@ export function FocusCarousel({ clock = systemClock }: FocusCarouselProps) {
   return (
     <div className="flex items-center" style={{ gap: 22 }}>
       <ArrowButton side="left" accent={accent} disabled={count < 2} />
-      <div className="flex flex-col items-center gap-2" style={{ minWidth: 220, ...timing }}>
-        <div className="relative flex flex-col items-center gap-1" style={{ overflow: 'hidden', padding: '0 28px' }}>
+      {/* A steady width, so the arrows stay under the pointer whatever the caption's length. */}
+      <div className="flex flex-col items-center gap-2" style={{ minWidth: 220, width: CAPTION_WIDTH, ...timing }}>
+        <div
+          className="relative flex w-full flex-col items-center gap-1"
+          style={{ overflow: 'hidden', padding: '0 20px' }}
+        >
           <div
             key={`${focusIndex}:${focused.id}`}
             className="focus-caption-in flex flex-col items-center gap-1"
