@@ -1,7 +1,12 @@
 // The render-quality settings: presets, the preset they match, what is stored and read back.
 import { describe, expect, it } from 'vitest';
 import { memoryStorage } from '../test/fakes';
-import { createGraphicsStore, GRAPHICS_SETTINGS_KEY, type GraphicsSettings } from './graphics-store';
+import {
+  createGraphicsStore,
+  GRAPHICS_SETTINGS_KEY,
+  worldCanvasOptions,
+  type GraphicsSettings,
+} from './graphics-store';
 
 const settingsOf = (store: ReturnType<typeof createGraphicsStore>): GraphicsSettings => {
   const { resolution, particleDensity, bloomEnabled } = store.getState();
@@ -90,5 +95,28 @@ describe('graphics settings', () => {
       particleDensity: 0.3,
       bloomEnabled: false,
     });
+  });
+});
+
+describe('worldCanvasOptions', () => {
+  it.each<[GraphicsSettings, ReturnType<typeof worldCanvasOptions>]>([
+    [
+      { resolution: 1, particleDensity: 0.5, bloomEnabled: false },
+      { dpr: [1, 1], antialias: false, powerPreference: 'high-performance', bloom: false },
+    ],
+    [
+      { resolution: 1.5, particleDensity: 0.75, bloomEnabled: true },
+      { dpr: [1, 1.5], antialias: true, powerPreference: 'high-performance', bloom: true },
+    ],
+    [
+      { resolution: 1.25, particleDensity: 1, bloomEnabled: true },
+      { dpr: [1, 1.25], antialias: false, powerPreference: 'high-performance', bloom: true },
+    ],
+    [
+      { resolution: 0.5, particleDensity: 1, bloomEnabled: false },
+      { dpr: [1, 1], antialias: false, powerPreference: 'high-performance', bloom: false },
+    ],
+  ])('draws %j as %j', (settings, options) => {
+    expect(worldCanvasOptions(settings)).toEqual(options);
   });
 });

@@ -89,6 +89,24 @@ export function createGraphicsStore(storage: KeyValueStorage): StoreApi<Graphics
 
 export const graphicsStore = createGraphicsStore(pageStorage);
 
+export interface WorldCanvasOptions {
+  /** The canvas pixel ratio's range. */
+  readonly dpr: readonly [number, number];
+  readonly antialias: boolean;
+  readonly powerPreference: 'high-performance';
+  readonly bloom: boolean;
+}
+
+/** How the world's canvas draws under `settings`. */
+export function worldCanvasOptions(settings: GraphicsSettings): WorldCanvasOptions {
+  return {
+    dpr: [1, Math.max(1, settings.resolution)],
+    antialias: settings.resolution >= 1.5,
+    powerPreference: 'high-performance',
+    bloom: settings.bloomEnabled,
+  };
+}
+
 export function useGraphicsSettings(): GraphicsSettings {
   const resolution = useStore(graphicsStore, (state) => state.resolution);
   const particleDensity = useStore(graphicsStore, (state) => state.particleDensity);

@@ -163,3 +163,36 @@ describe('the notice that the 3D world is off', () => {
     expect(shown()).toEqual(['stage in 2D']);
   });
 });
+
+describe('the notice’s words and memory', () => {
+  it.each([
+    ['macos', 'This Mac'],
+    ['windows', 'This PC'],
+    ['linux', 'This computer'],
+  ] as const)('names the machine on %s', async (os, title) => {
+    const { platformWords } = await import('../../lib/page/host-platform');
+    const { webglNoticeCopy } = await import('./webgl-off-notice');
+    expect(webglNoticeCopy(platformWords(os).thisMachineTitle)).toEqual({
+      title: 'The 3D world is off',
+      body: `${title} can't draw the 3D world, so you're seeing a simpler view. Chat, voice and everything else work as usual.`,
+    });
+  });
+
+  it.each([
+    ['"1"', () => localStorage.setItem('olvy_webgl_off_notice_dismissed', '1'), true],
+    ['another value', () => localStorage.setItem('olvy_webgl_off_notice_dismissed', 'yes'), false],
+    ['nothing', () => {}, false],
+    [
+      'storage that cannot be read',
+      () =>
+        vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
+          throw new Error('SecurityError');
+        }),
+      false,
+    ],
+  ])('counts %s as dismissed: %s', async (_label, arrange, expected) => {
+    const { webglNoticeDismissed } = await import('./webgl-off-notice');
+    arrange();
+    expect(webglNoticeDismissed()).toBe(expected);
+  });
+});
