@@ -90,8 +90,8 @@ describe('FocusCardView', () => {
     await waitFor(() => expect(card()).toBeNull());
   });
 
-  it('stays out of sight while hidden or closed', () => {
-    answer('Curious.');
+  it('stays out of sight, and asks nothing, while hidden or closed', async () => {
+    const asked = answer('Curious.');
     openJuno();
     const { unmount } = renderCard(true);
     expect(card()).toBeNull();
@@ -99,6 +99,8 @@ describe('FocusCardView', () => {
     act(() => useSwarmStore.getState().closeCardView());
     renderCard();
     expect(card()).toBeNull();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(asked()).toBe(0);
   });
 });
 

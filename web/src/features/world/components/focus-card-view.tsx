@@ -9,8 +9,9 @@ import { isCompanionId, usePersonalitySummary } from '../api/personality-summary
 
 export const isCustomCompanion = (companion: Pick<Helper, 'is_custom'>): boolean => companion.is_custom === true;
 
-function CardSummary({ id, label }: { readonly id: string; readonly label: string }) {
-  const summary = usePersonalitySummary(id, true);
+function CardSummary({ id, label, shown }: { readonly id: string; readonly label: string; readonly shown: boolean }) {
+  // Asked only while shown; what it last said stays through the fade-out.
+  const summary = usePersonalitySummary(id, shown);
   const quiet: CSSProperties = { color: palette.muted, fontSize: 13 };
   if (!isCompanionId(id) || summary.isPending) return <p style={quiet}>Loading…</p>;
   if (summary.isError) return <p style={{ ...quiet, color: palette.red }}>Couldn&apos;t load {label}&apos;s card.</p>;
@@ -86,7 +87,7 @@ export function FocusCardView({ hidden = false }: { readonly hidden?: boolean })
       >
         Exit
       </button>
-      {shown && <CardSummary id={focused.id} label={focused.label} />}
+      <CardSummary id={focused.id} label={focused.label} shown={shown} />
     </div>
   );
 }
