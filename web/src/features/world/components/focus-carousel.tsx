@@ -103,7 +103,7 @@ function CaptionLines({ caption }: { readonly caption: Caption }) {
   );
 }
 
-const CAPTION_WIDTH = 320;
+const CAPTION_WIDTH = 288;
 
 const slide = (px: number) => ({ '--slide-px': `${px}px` }) as CSSProperties;
 
@@ -193,7 +193,7 @@ export function FocusCarousel({ clock = systemClock }: FocusCarouselProps) {
       <div className="flex flex-col items-center gap-2" style={{ minWidth: 220, width: CAPTION_WIDTH, ...timing }}>
         <div
           className="relative flex w-full flex-col items-center gap-1"
-          style={{ overflow: 'hidden', padding: '0 20px' }}
+          style={{ overflow: 'hidden', padding: '0 12px' }}
         >
           <div
             key={`${focusIndex}:${focused.id}`}
