@@ -11,7 +11,8 @@ import { initialStageArea, useStageAreaStore } from '../stores/stage-area-store'
 import { defaultWorldLeftDrawer, useWorldLeftDrawerStore } from '../stores/world-left-drawer-store';
 import { useConfigSelectionStore } from '../stores/config-selection-store';
 import { cloudClient } from '../lib/cloud/cloud-client';
-import { resetWebglProbe } from '../lib/page/webgl';
+import { resetWebGLProbe } from '../lib/page/webgl';
+import { resetGraphicsStore } from '../stores/graphics-store';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
@@ -25,6 +26,7 @@ export function resetStores(): void {
   useStageAreaStore.setState(initialStageArea);
   useWorldLeftDrawerStore.setState(defaultWorldLeftDrawer);
   useConfigSelectionStore.setState({ selectedId: null });
-  resetWebglProbe();
+  resetWebGLProbe();
+  resetGraphicsStore();
   cloudClient.stopProactiveRefresh();
 }
