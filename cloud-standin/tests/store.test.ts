@@ -22,16 +22,16 @@ describe('the generic store', () => {
   afterAll(() => t.close());
 
   it('lists, creates, reads, updates and deletes records of a collection', async () => {
-    const made = await t.api.helpers.add<{ id: string; name: string }>({ name: 'Wren', role: 'custom' });
+    const made = await t.api.recurringTasks.create<{ id: string; name: string }>({ name: 'Wren', schedule: 'daily' });
     expect(made).toMatchObject({ id: expect.any(String), name: 'Wren', created_at: expect.any(String) });
-    expect((await t.api.helpers.list<Array<{ id: string }>>()).map((h) => h.id)).toContain(made.id);
+    expect((await t.api.recurringTasks.list<Array<{ id: string }>>()).map((h) => h.id)).toContain(made.id);
 
-    const changed = await t.api.helpers.update(made.id, { color: '#112233' });
+    const changed = await t.api.recurringTasks.update(made.id, { color: '#112233' });
     expect(changed).toMatchObject({ id: made.id, name: 'Wren', color: '#112233' });
-    await expect(t.api.helpers.get(made.id)).resolves.toMatchObject({ color: '#112233' });
+    await expect(t.api.recurringTasks.get(made.id)).resolves.toMatchObject({ color: '#112233' });
 
-    await expect(t.api.helpers.remove(made.id)).resolves.toBeUndefined();
-    expect(await statusOf(t.api.helpers.get(made.id))).toBe(404);
+    await expect(t.api.recurringTasks.remove(made.id)).resolves.toBeUndefined();
+    expect(await statusOf(t.api.recurringTasks.get(made.id))).toBe(404);
   });
 
   it('keeps nested collections apart per parent', async () => {

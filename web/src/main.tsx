@@ -6,11 +6,11 @@ import { App } from './app';
 import './fonts';
 import { initErrorReports } from './lib/error-report';
 import { queryClient } from './lib/query-client';
-import { probeWebgl } from './lib/page/webgl';
+import { probeWebGL } from './lib/page/webgl';
 import './styles.css';
 
 initErrorReports();
-probeWebgl();
+probeWebGL();
 
 const root = document.getElementById('root');
 if (root) {

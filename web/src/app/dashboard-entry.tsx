@@ -21,14 +21,18 @@ followVoiceForMedia();
 
 // Until the conversation drawer comes, the chat is one more section of the signed-in page;
 // until the settings window comes, so is the machine pane, with the diagnostics at its end
-// (inside the desktop shell only: in a browser there is no machine to show).
+// (inside the desktop shell only: in a browser there is no machine to show); until the shell's
+// "dashboard" view comes, the team board opens from "Configure"; until the shell's stage comes,
+// so is the world.
 const HomePage = lazy(async () => {
-  const [home, chat, actions, diagnostics, machine] = await Promise.all([
+  const [home, chat, actions, diagnostics, machine, topology, world] = await Promise.all([
     import('../features/home/components/home-page'),
     import('../features/chat/components/chat-section'),
     import('../features/approvals/components/actions-switch'),
     import('../features/diagnostics/components/diagnostics-block'),
     import('../features/machine/components/machine-pane'),
+    import('../features/topology/components/configure-entry'),
+    import('../features/world/components/world-section'),
   ]);
   // The actions switch stands under the chat until the drawer's footer holds it.
   const ChatSection = () => (
@@ -40,8 +44,15 @@ const HomePage = lazy(async () => {
   const MachineSection = () => <machine.MachinePane Diagnostics={diagnostics.DiagnosticsBlock} />;
   const sections = [
     ...home.homeSections.flatMap((section) =>
-      section.id === 'live-updates' ? [section, { id: 'chat', title: 'Chat', Component: ChatSection }] : [section],
+      section.id === 'live-updates'
+        ? [
+            section,
+            { id: 'chat', title: 'Chat', Component: ChatSection },
+            { id: 'world', title: 'World', Component: world.WorldSection },
+          ]
+        : [section],
     ),
+    { id: 'configure', title: 'Configure', Component: topology.ConfigureEntry },
     ...(isDesktopShell() ? [{ id: 'machine', title: 'This computer', Component: MachineSection }] : []),
   ];
   return { default: () => <home.HomePage sections={sections} /> };

@@ -239,3 +239,30 @@ describe('tenant stream on the signed-in page', () => {
     expect(lines.filter((line) => line.includes(jwt))).toEqual([]);
   });
 });
+
+describe('the team board on the signed-in page', () => {
+  it('"Configure" opens the board over the page with the team, and closing it returns to the page', async () => {
+    cloud.use(
+      http.get(at('/helpers'), () =>
+        HttpResponse.json([
+          { id: 'olvy', name: 'Olvy', agent_type: 'orchestrator', is_orchestrator: true, is_pinned: true },
+          { id: 'c-juno', name: 'Juno', agent_type: 'companion', color: '#4FC3F7' },
+          { id: 'b-scout', name: 'Scout', agent_type: 'bot', parent_companion_id: 'c-juno' },
+        ]),
+      ),
+      http.post(at('/active-context/update'), () => HttpResponse.json({ ok: true })),
+      // The page's chat opens a conversation per member; the integrations section reads its catalogue.
+      http.post(at('/conversations'), () => HttpResponse.json({ id: 'c-new' })),
+      http.get(at('/conversations/:id/messages'), () => HttpResponse.json([])),
+      http.get(at('/integrations/catalog'), () => HttpResponse.json([])),
+    );
+    signedIn();
+    renderApp('/');
+    await userEvent.click(await screen.findByRole('button', { name: 'Configure' }));
+    const board = await screen.findByRole('dialog', { name: 'Configure' });
+    expect(await screen.findByRole('group', { name: 'Scout' })).toBeInTheDocument();
+    expect(screen.getByRole('group', { name: 'Juno' })).toHaveTextContent('1 bot');
+    await userEvent.click(screen.getByRole('button', { name: 'Close' }));
+    expect(board).not.toBeInTheDocument();
+  });
+});

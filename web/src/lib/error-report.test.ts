@@ -86,10 +86,10 @@ describe('sendCrashReport', () => {
   });
 
   it('keeps the graphics tag current', async () => {
-    webgl.markWebglBroken('context lost');
+    webgl.markWebGLBroken('context lost');
     await report.sendCrashReport(new Error('after the 3D view broke'));
     expect(events()[0]?.tags).toMatchObject({ webgl: 'broken' });
-    webgl.resetWebglProbe();
+    webgl.resetWebGLProbe();
   });
 
   it('removes the stream address and bearer values from everything that leaves', async () => {

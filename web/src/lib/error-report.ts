@@ -8,7 +8,7 @@ import { redactLogText } from './forward-log';
 import { isDesktopShell } from './native/native-call';
 import { getAppVersion } from './native/updater';
 import { getHostPlatform, osFromUserAgent } from './page/host-platform';
-import { useWebglStore } from './page/webgl';
+import { webglStatusStore } from './page/webgl';
 
 /** The release name is this and the app's version. */
 export const RELEASE_PREFIX = 'olvy-desktop@';
@@ -62,8 +62,8 @@ export function initErrorReports(options: ErrorReportOptions = {}): void {
   });
   Sentry.setTag('os', osFromUserAgent(typeof navigator === 'undefined' ? '' : navigator.userAgent));
   void getHostPlatform().then((platform) => Sentry.setTag('os', platform.os));
-  Sentry.setTag('webgl', useWebglStore.getState().status);
-  useWebglStore.subscribe((state) => Sentry.setTag('webgl', state.status));
+  Sentry.setTag('webgl', webglStatusStore.getState().status);
+  webglStatusStore.subscribe((state) => Sentry.setTag('webgl', state.status));
   if (isDesktopShell()) {
     getAppVersion().then(
       (version) => {

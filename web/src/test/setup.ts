@@ -15,5 +15,6 @@ afterEach(() => {
   resetStores();
   queryClient.clear();
   localStorage.clear();
+  sessionStorage.clear();
 });
 afterAll(() => cloud.close());

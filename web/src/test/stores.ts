@@ -9,8 +9,10 @@ import { initialRegionState, useRegionStore } from '../stores/region-store';
 import { resetWorkStores } from '../stores/work-stores';
 import { initialStageArea, useStageAreaStore } from '../stores/stage-area-store';
 import { defaultWorldLeftDrawer, useWorldLeftDrawerStore } from '../stores/world-left-drawer-store';
+import { useConfigSelectionStore } from '../stores/config-selection-store';
 import { cloudClient } from '../lib/cloud/cloud-client';
-import { resetWebglProbe } from '../lib/page/webgl';
+import { resetWebGLProbe } from '../lib/page/webgl';
+import { resetGraphicsStore } from '../stores/graphics-store';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
@@ -23,6 +25,8 @@ export function resetStores(): void {
   resetWorkStores();
   useStageAreaStore.setState(initialStageArea);
   useWorldLeftDrawerStore.setState(defaultWorldLeftDrawer);
-  resetWebglProbe();
+  useConfigSelectionStore.setState({ selectedId: null });
+  resetWebGLProbe();
+  resetGraphicsStore();
   cloudClient.stopProactiveRefresh();
 }

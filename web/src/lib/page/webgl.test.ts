@@ -1,10 +1,15 @@
 import { describe, expect, it, vi } from 'vitest';
 import { memoryStorage } from '../../test/fakes';
-import { isWebglError, markWebglBroken, probeWebgl, useWebglStore } from './webgl';
+import { isWebGLError, markWebGLBroken, probeWebGL, webglStatusStore, webglUsable } from './webgl';
 
 function canvasWith(contexts: Record<string, unknown>): () => HTMLCanvasElement {
   return () => ({ getContext: (kind: string) => contexts[kind] ?? null }) as unknown as HTMLCanvasElement;
 }
+
+const current = () => {
+  const { status: now, reason } = webglStatusStore.getState();
+  return { status: now, reason };
+};
 
 const gl = (loseContext = vi.fn()) => ({
   getExtension: (name: string) => (name === 'WEBGL_lose_context' ? { loseContext } : null),
@@ -16,58 +21,86 @@ describe('graphics probe', () => {
     ['page storage says olvy.webgl=off', memoryStorage({ 'olvy.webgl': 'off' }), ''],
   ])('is forced off when %s, without touching a canvas', (_label, storage, search) => {
     const createCanvas = vi.fn(canvasWith({ webgl2: gl() }));
-    expect(probeWebgl({ storage, search, createCanvas })).toEqual({
-      status: 'forced-off',
-      reason: 'QA override (?webgl=off / olvy.webgl=off)',
-    });
+    expect(probeWebGL({ storage, search, createCanvas })).toBe(false);
+    expect(current()).toEqual({ status: 'forced-off', reason: 'QA override (?webgl=off / olvy.webgl=off)' });
     expect(createCanvas).not.toHaveBeenCalled();
   });
 
   it('finds WebGL 2, or else WebGL 1, and releases the probe context at once', () => {
     const loseContext = vi.fn();
     expect(
-      probeWebgl({ storage: memoryStorage(), search: '', createCanvas: canvasWith({ webgl: gl(loseContext) }) }).status,
-    ).toBe('available');
+      probeWebGL({ storage: memoryStorage(), search: '', createCanvas: canvasWith({ webgl: gl(loseContext) }) }),
+    ).toBe(true);
+    expect(current()).toEqual({ status: 'available', reason: null });
     expect(loseContext).toHaveBeenCalledTimes(1);
   });
 
   it('reports no context, and answers later calls with the first result', () => {
     const env = { storage: memoryStorage(), search: '', createCanvas: canvasWith({}) };
-    expect(probeWebgl(env)).toEqual({ status: 'unavailable', reason: 'no webgl context at probe' });
-    expect(probeWebgl({ ...env, createCanvas: canvasWith({ webgl2: gl() }) }).status).toBe('unavailable');
+    expect(probeWebGL(env)).toBe(false);
+    expect(current()).toEqual({ status: 'unavailable', reason: 'no webgl context at probe' });
+    expect(probeWebGL({ ...env, createCanvas: canvasWith({ webgl2: gl() }) })).toBe(false);
+    expect(current().status).toBe('unavailable');
   });
 
   it('counts a canvas that throws as no context', () => {
     const createCanvas = () => {
       throw new Error('no canvas here');
     };
-    expect(probeWebgl({ storage: memoryStorage(), search: '', createCanvas }).status).toBe('unavailable');
+    expect(probeWebGL({ storage: memoryStorage(), search: '', createCanvas })).toBe(false);
+    expect(current().status).toBe('unavailable');
+  });
+
+  it('keeps a context it made even when releasing it throws', () => {
+    const loseContext = vi.fn(() => {
+      throw new Error('already lost');
+    });
+    expect(
+      probeWebGL({ storage: memoryStorage(), search: '', createCanvas: canvasWith({ webgl2: gl(loseContext) }) }),
+    ).toBe(true);
   });
 
   it('never overwrites a failure reported before the probe', () => {
-    markWebglBroken('lost before the probe');
-    expect(probeWebgl({ storage: memoryStorage(), search: '', createCanvas: canvasWith({ webgl2: gl() }) })).toEqual({
-      status: 'broken',
-      reason: 'lost before the probe',
-    });
+    markWebGLBroken('lost before the probe');
+    expect(probeWebGL({ storage: memoryStorage(), search: '', createCanvas: canvasWith({ webgl2: gl() }) })).toBe(true);
+    expect(current()).toEqual({ status: 'broken', reason: 'lost before the probe' });
+  });
+
+  it('keeps forced-off when a view fails afterwards', () => {
+    probeWebGL({ storage: memoryStorage(), search: 'webgl=off', createCanvas: canvasWith({ webgl2: gl() }) });
+    markWebGLBroken('WebGL context lost');
+    expect(current().status).toBe('forced-off');
   });
 });
 
-describe('markWebglBroken', () => {
+describe('markWebGLBroken', () => {
   it('keeps the first 200 characters of the reason', () => {
-    useWebglStore.setState({ status: 'available', reason: null });
-    markWebglBroken('x'.repeat(300));
-    expect(useWebglStore.getState().reason).toHaveLength(200);
+    webglStatusStore.setState({ status: 'available', reason: null });
+    markWebGLBroken('x'.repeat(500));
+    expect(webglStatusStore.getState().reason).toBe('x'.repeat(200));
   });
 
   it.each(['unavailable', 'forced-off', 'broken'] as const)('leaves the status %s alone', (status) => {
-    useWebglStore.setState({ status, reason: 'first' });
-    markWebglBroken('second');
-    expect(useWebglStore.getState()).toEqual({ status, reason: 'first' });
+    webglStatusStore.setState({ status, reason: 'first' });
+    markWebGLBroken('second');
+    expect(current()).toEqual({ status, reason: 'first' });
   });
 });
 
-describe('isWebglError', () => {
+describe('webglUsable', () => {
+  it.each([
+    ['unknown', true],
+    ['available', true],
+    ['unavailable', false],
+    ['broken', false],
+    ['forced-off', false],
+  ] as const)('is %s: %s', (state, expected) => {
+    webglStatusStore.setState({ status: state });
+    expect(webglUsable()).toBe(expected);
+  });
+});
+
+describe('isWebGLError', () => {
   it.each<[unknown, boolean]>([
     [new Error('WebGL context could not be created'), true],
     [new Error('Error creating GL Context'), true],
@@ -76,6 +109,6 @@ describe('isWebglError', () => {
     [new Error('Cannot read properties of undefined'), false],
     [null, false],
   ])('reads %s as %s', (error, expected) => {
-    expect(isWebglError(error)).toBe(expected);
+    expect(isWebGLError(error)).toBe(expected);
   });
 });

@@ -85,6 +85,8 @@ describe('catalogue requests', () => {
     ['skillPacks.assign fills two path parameters', (a) => a.skillPacks.assign('p1', 'h1'), 'POST', '/skill-packs/p1/assign/h1'],
     ['goals.create sends the title', (a) => a.goals.create('Learn Spanish'), 'POST', '/goals', { title: 'Learn Spanish' }],
     ['customFunctions.run without arguments sends an empty record', (a) => a.customFunctions.run('f1'), 'POST', '/functions/f1/run', {}],
+    ['helpers.list asks for the live members', (a) => a.helpers.list(), 'GET', '/helpers'],
+    ['helpers.list asks for the archived members', (a) => a.helpers.list(true), 'GET', '/helpers?archived=true'],
     ['helpers.reassignBot names the new parent', (a) => a.helpers.reassignBot('b1', 'h2'), 'PATCH', '/helpers/b1/reassign', { parent_companion_id: 'h2' }],
     ['conversations.create without a record sends no body', (a) => a.conversations.create(), 'POST', '/conversations'],
     ['conversations.saveToolTrail wraps the list', (a) => a.conversations.saveToolTrail('m1', [{ tool: 'x' }]), 'POST', '/conversations/messages/m1/tool-trail', { trail: [{ tool: 'x' }] }],

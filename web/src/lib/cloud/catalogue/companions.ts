@@ -48,7 +48,8 @@ export interface CustomInstructions {
 }
 
 export const helpers = {
-  list: op('GET', '/helpers'),
+  /** With `archived` true: the archived members, which the plain list leaves out. */
+  list: op('GET', '/helpers', (archived?: boolean) => ({ query: { archived: archived === true ? true : undefined } })),
   get: op('GET', '/helpers/{helperId}'),
   getCustomConfig: op('GET', '/helpers/{helperId}/custom-config'),
   updateCustomConfig: op('PATCH', '/helpers/{helperId}/custom-config', record),
