@@ -1,0 +1,249 @@
+// A companion asks before running tools, as a new user meets it: the cards
+// under the voice pill, answered with a click or resolved from the cloud; the
+// same frame for this Mac's consent cards and the notice that the 3D world is
+// off; and a toast for a finished task.
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { clickOn, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { root, sleep, until } from '../lib/system.mjs';
+
+const appOrigin = 'olvy://localhost';
+// The stand-in's seeded user (cloud-standin/README.md).
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+// Sketchbook sits below the middle of the right monitor, towards its left.
+const clickSketchbook = { verb: 'click_at', args: { monitor: 'right', nx: 0.265, ny: 0.787 }, helper_name: 'Pax' };
+const clicked = 'Clicked at 26% across, 79% down monitor 2 (right) in Sketchbook.';
+
+const cardsScript = `return [...document.querySelectorAll('[data-testid="approval-stack"] [role="alertdialog"]')]
+  .map((card) => ({ name: card.getAttribute('aria-label'), text: card.innerText, state: card.dataset.state }));`;
+const moreScript = `const stack = document.querySelector('[data-testid="approval-stack"]');
+  const more = stack && [...stack.querySelectorAll('p')].find((p) => /^\\+\\d+ more$/.test(p.textContent));
+  return more ? more.textContent : null;`;
+
+async function screenshot(driver, name) {
+  const folder = join(root, 'build/screenshots');
+  await mkdir(folder, { recursive: true });
+  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
+}
+
+describe('tool approvals', { timeout: 240_000 }, () => {
+  let driver;
+
+  const system = systemForSuite(
+    {
+      cloud: true,
+      keyring: true,
+      extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
+    },
+    { ready: signIn },
+  );
+
+  async function signIn(started) {
+    driver = started.driver;
+    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await submitSignIn(driver, user);
+    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    // The action bridge keeps a stream of its own; the chat opens its one once the histories are read.
+    await until(
+      'the histories read',
+      async () => ((await journal('conversations.listMessages')).length >= 2 ? true : null),
+      20_000,
+    );
+    await until(
+      'both tenant streams',
+      async () => ((await system.cloud('GET', '/streams?stream=tenant')).open >= 2 ? true : null),
+      20_000,
+    );
+    await until(
+      'the device registration',
+      async () => {
+        const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
+        return entries.some((entry) => entry.status === 200);
+      },
+      20_000,
+    );
+  }
+
+  const cards = () => driver.executeScript(cardsScript);
+  const journal = async (operation) =>
+    (await system.cloud('GET', `/journal?operation=${encodeURIComponent(operation)}`)).entries;
+
+  async function push(event, data) {
+    const pushed = await system.cloud('POST', '/streams/push', { event, data });
+    assert.ok(pushed.delivered >= 1, `the ${event} reached the page (${JSON.stringify(pushed)})`);
+  }
+
+  async function press(element) {
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', element);
+    await clickOn(driver, element);
+  }
+
+  const ask = (n) =>
+    push('tool_approval_request', {
+      approval_id: `ap-${n}`,
+      // Juno leads the world's roster and is in focus; Pax is not.
+      helper_name: 'Pax',
+      tool_name: 'GMAIL_SEND_EMAIL',
+      display_detail: `subject=Note ${n}`,
+    });
+
+  it('stacks three of four requests, answers the first, and closes one resolved in the cloud', async () => {
+    for (const n of [1, 2, 3, 4]) await ask(n);
+    const shown = await until(
+      'three cards',
+      async () => {
+        const now = await cards();
+        return now.length === 3 ? now : null;
+      },
+      20_000,
+    );
+    assert.deepEqual(
+      shown.map((card) => card.name),
+      [1, 2, 3].map(() => 'Pax — Requesting permission to gmail send email'),
+    );
+    assert.match(shown[0].text, /Approve/);
+    assert.match(shown[0].text, /Deny/);
+    assert.equal(await driver.executeScript(moreScript), '+1 more');
+    const stackHeight = await driver.executeScript(
+      `return getComputedStyle(document.documentElement).getPropertyValue('--approval-stack-h').trim();`,
+    );
+    assert.match(stackHeight, /^\d+(\.\d+)?px$/);
+    assert.ok(Number.parseFloat(stackHeight) > 3 * 90, `the published height covers three cards (${stackHeight})`);
+    await screenshot(driver, 'approval-stack');
+
+    // Enter in the chat's field while the cards show answers none of them.
+    const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
+    await press(field);
+    await field.sendKeys('hello there', Key.ENTER);
+    await until('the message sent', async () => (await journal('conversations.sendMessage')).length >= 1, 10_000);
+    assert.deepEqual(await journal('toolApprovals.answer'), []);
+    assert.equal((await cards()).length, 3);
+
+    const first = (await driver.findElements(By.css('[data-testid="approval-stack"] [role="alertdialog"]')))[0];
+    await press(await first.findElement(By.xpath('.//button[normalize-space()="Approve"]')));
+    await until('"Approved" on the first card', async () => (await cards())[0]?.text.includes('Approved'), 10_000);
+    const approvedAt = Date.now();
+    const answers = await journal('toolApprovals.answer');
+    assert.deepEqual(
+      answers.map((entry) => [entry.method, entry.path, entry.body, entry.status]),
+      [['POST', '/tool-approvals/ap-1', { approved: true }, 200]],
+    );
+    const after = await until(
+      'the first card to leave',
+      async () => {
+        const now = await cards();
+        return now.length > 0 && now[0].name && !now.some((card) => card.text.includes('Approved')) ? now : null;
+      },
+      10_000,
+    );
+    const waited = Date.now() - approvedAt;
+    assert.ok(waited >= 1_500 && waited < 5_000, `the card left about 2 s after its answer (${waited} ms)`);
+    assert.equal(after.length, 3, 'the fourth card came into view');
+    assert.equal(await driver.executeScript(moreScript), null);
+
+    await push('tool_approval_resolved', { approval_id: 'ap-2', approved: true });
+    await until('the resolved card to close', async () => (await cards()).length === 2, 10_000);
+    assert.deepEqual((await journal('toolApprovals.answer')).length, 1, 'the cloud resolution sent no answer');
+
+    // The last two are settled from the cloud too, leaving the stack empty.
+    await push('tool_approval_resolved', { approval_id: 'ap-3', approved: false });
+    await push('tool_approval_resolved', { approval_id: 'ap-4', approved: true });
+    await until('the stack to empty', async () => (await cards()).length === 0, 10_000);
+    assert.equal(
+      await driver.executeScript(
+        `return getComputedStyle(document.documentElement).getPropertyValue('--approval-stack-h').trim();`,
+      ),
+      '0px',
+    );
+  });
+
+  it('shows a finished task as a toast', async () => {
+    await push('task_completed', {
+      task_id: 't-1',
+      companion_name: 'Juno',
+      companion_id: 'h-juno',
+      result_summary: 'the tide tables are in',
+    });
+    const toast = await until(
+      'the toast',
+      async () => (await driver.findElements(By.css('[data-notification-id="complete-t-1"]')))[0],
+      10_000,
+    );
+    // Shown once it has slid in.
+    await until(
+      'the toast in place',
+      () =>
+        driver.executeScript(
+          `const li = arguments[0].closest('li');
+           return li && li.dataset.mounted === 'true' && getComputedStyle(li).opacity === '1' || null;`,
+          toast,
+        ),
+      5_000,
+    );
+    await sleep(600);
+    const text = await driver.executeScript('return arguments[0].innerText', toast);
+    assert.match(text, /JUNO/);
+    assert.match(text, /done/);
+    assert.match(text, /Juno finished: the tide tables are in/);
+    assert.match(text, /\b\d{2}:\d{2}\b/);
+    assert.equal((await toast.findElements(By.css('button[aria-label="Clear notification"]'))).length, 1);
+    await screenshot(driver, 'toast');
+    await press(await toast.findElement(By.css('button[aria-label="Clear notification"]')));
+    await until(
+      'the toast to go',
+      async () => (await driver.findElements(By.css('[data-notification-id="complete-t-1"]'))).length === 0,
+      10_000,
+    );
+  });
+
+  it('draws this Mac\'s consent card in the same frame, and "Allow" lets the click through', async () => {
+    const issued = await system.cloud('POST', '/local-actions', clickSketchbook);
+    assert.ok(issued.delivered >= 1);
+    const card = await until(
+      'the consent card',
+      async () => (await driver.findElements(By.css('[data-testid="approval-stack"] [role="alertdialog"]')))[0],
+      20_000,
+    );
+    assert.match(await card.getAttribute('aria-label'), /^Pax — Pax wants to control Sketchbook/);
+    const buttons = await card.findElements(By.css('button'));
+    const labels = await Promise.all(buttons.map((button) => button.getText()));
+    assert.deepEqual(labels, ['Allow', 'Not now']);
+    await press(await card.findElement(By.css('button[aria-label="Allow Pax to use Sketchbook"]')));
+    const action = await until(
+      'the click',
+      async () => {
+        const { actions } = await system.cloud('GET', '/local-actions');
+        const done = actions.find((a) => a.request_id === issued.request_id);
+        return done?.status === 'done' ? done : null;
+      },
+      30_000,
+    );
+    assert.deepEqual({ result: action.result, error: action.error }, { result: clicked, error: null });
+  });
+
+  it('shows the notice that the 3D world is off in the card frame, until "Got it"', async () => {
+    await driver.get(`${appOrigin}/?webgl=off`);
+    const notice = await until(
+      'the notice',
+      async () => (await driver.findElements(By.css('[role="alertdialog"][aria-label^="The 3D world is off — "]')))[0],
+      20_000,
+    );
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', notice);
+    await sleep(400);
+    await screenshot(driver, 'world-notice-frame');
+    const buttons = await notice.findElements(By.css('button'));
+    const labels = await Promise.all(buttons.map((button) => button.getAttribute('textContent')));
+    assert.deepEqual(labels, ['Got it']);
+    await press(buttons[0]);
+    await until(
+      'the notice to go',
+      async () =>
+        (await driver.findElements(By.css('[role="alertdialog"][aria-label^="The 3D world is off — "]'))).length === 0,
+      10_000,
+    );
+  });
+});
