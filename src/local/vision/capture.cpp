@@ -286,6 +286,7 @@ struct Divider {
 // the own windows in pixels, and whether the one-pass path applies.
 struct PixelPlan {
   std::size_t w = 0, h = 0, nw = 0, nh = 0;
+  std::size_t widest = 0;  // the widest box, in pixels
   std::vector<PixelSpan> spans;
   bool one_pass = false;
 };
@@ -309,6 +310,7 @@ std::expected<PixelPlan, std::string> plan_pixels(const platform::DisplayImage& 
     const auto [y0, y1] = box(oy, plan.h, plan.nh);
     tallest = std::max(tallest, y1 - y0);
   }
+  plan.widest = widest;
   plan.one_pass = !(plan.nw == plan.w && plan.nh == plan.h) && widest * tallest <= max_lane_pixels;
   return plan;
 }
@@ -382,16 +384,28 @@ void pixels_one_pass(const platform::DisplayImage& image, const PixelPlan& plan,
   const std::size_t h = plan.h;
   const std::size_t nw = plan.nw;
   const std::size_t nh = plan.nh;
+  const std::size_t widest = plan.widest;
   std::vector<std::size_t> xs0(nw);
-  std::vector<std::size_t> xs1(nw);
-  for (std::size_t ox = 0; ox < nw; ++ox) std::tie(xs0[ox], xs1[ox]) = box(ox, w, nw);
-  // Box sizes are a handful of values: one divider per pixel count.
-  std::vector<std::optional<Divider>> dividers(max_lane_pixels + 1);
-  const auto divider = [&](std::size_t count) -> const Divider& {
-    if (!dividers[count]) dividers[count].emplace(count);
-    return *dividers[count];
+  std::vector<std::size_t> widths(nw);
+  for (std::size_t ox = 0; ox < nw; ++ox) {
+    const auto [x0, x1] = box(ox, w, nw);
+    xs0[ox] = x0;
+    widths[ox] = x1 - x0;
+  }
+  // Box heights are a handful of values: per height, one divider per output column.
+  std::vector<std::vector<std::uint64_t>> multipliers(max_lane_pixels + 1);
+  const auto multipliers_for = [&](std::size_t rows) -> const std::vector<std::uint64_t>& {
+    auto& row = multipliers[rows];
+    if (row.empty()) {
+      row.resize(nw);
+      for (std::size_t ox = 0; ox < nw; ++ox) row[ox] = Divider(rows * widths[ox]).m;
+    }
+    return row;
   };
-  std::vector<std::uint16_t> columns(w * 4);
+  // Every box is summed over `widest` columns, those past its own end
+  // masked out, so the loop has the same shape for every pixel; the zero
+  // columns past the last pixel keep the reads inside.
+  std::vector<std::uint16_t> columns((w + widest) * 4);
   std::vector<std::uint8_t> line(nw * 4);
   std::vector<std::pair<std::size_t, std::size_t>> runs;
 
@@ -406,26 +420,23 @@ void pixels_one_pass(const platform::DisplayImage& image, const PixelPlan& plan,
         add_row<false>(columns.data(), row, w, runs);
       }
     }
-    const Divider* by = nullptr;
-    std::size_t by_count = 0;
+    const std::uint64_t* by = multipliers_for(y1 - y0).data();
     std::uint8_t* target = line.data();
     for (std::size_t ox = 0; ox < nw; ++ox, target += 4) {
+      const std::uint16_t* first = &columns[xs0[ox] * 4];
       std::uint64_t sum = 0;
-      for (std::size_t x = xs0[ox]; x < xs1[ox]; ++x) {
+      for (std::size_t k = 0; k < widest; ++k) {
         std::uint64_t lanes;
-        std::memcpy(&lanes, &columns[x * 4], 8);
-        sum += lanes;
+        std::memcpy(&lanes, first + k * 4, 8);
+        sum += k < widths[ox] ? lanes : 0;
       }
-      const std::size_t count = (y1 - y0) * (xs1[ox] - xs0[ox]);
-      if (count != by_count) {
-        by = &divider(count);
-        by_count = count;
-      }
+      const std::uint64_t m = by[ox];
+      const auto divide = [m](std::uint64_t n) { return static_cast<std::uint8_t>((n * m) >> 32); };
       // Lanes in memory order: blue, green, red, alpha; the output is red, green, blue, alpha.
-      target[0] = (*by)((sum >> 32) & 0xFFFF);
-      target[1] = (*by)((sum >> 16) & 0xFFFF);
-      target[2] = (*by)(sum & 0xFFFF);
-      target[3] = (*by)((sum >> 48) & 0xFFFF);
+      target[0] = divide((sum >> 32) & 0xFFFF);
+      target[1] = divide((sum >> 16) & 0xFFFF);
+      target[2] = divide(sum & 0xFFFF);
+      target[3] = divide((sum >> 48) & 0xFFFF);
     }
     emit(oy, static_cast<const std::uint8_t*>(line.data()));
   }
