@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,9 @@
 
 namespace olvy_os::local::vision {
 namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "bits and bytes are stored in memory order");
 
 constexpr std::size_t max_match = 258;
 constexpr std::size_t min_match = 4;  // shorter repeats cost more than their literals
@@ -412,7 +416,7 @@ std::size_t common_length(const std::uint8_t* a, const std::uint8_t* b, std::siz
     std::uint64_t x, y;
     std::memcpy(&x, a + n, 8);
     std::memcpy(&y, b + n, 8);
-    if (x != y) return n + static_cast<std::size_t>(__builtin_ctzll(x ^ y) / 8);
+    if (x != y) return n + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
     n += 8;
   }
   while (n < limit && a[n] == b[n]) ++n;
