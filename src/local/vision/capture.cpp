@@ -421,8 +421,17 @@ void pixels_one_pass(const platform::DisplayImage& image, const PixelPlan& plan,
       }
     }
     const std::uint64_t* by = multipliers_for(y1 - y0).data();
+    // The frame is read once, from memory: the next box's rows are fetched
+    // while this row is divided, a cache line per pixel, so the two overlap.
+    std::size_t ahead = y1 * image.bytes_per_row;
+    const std::size_t ahead_end =
+        std::min(box(oy + 1, h, nh).second * image.bytes_per_row, image.data.size());
     std::uint8_t* target = line.data();
     for (std::size_t ox = 0; ox < nw; ++ox, target += 4) {
+      if (ahead < ahead_end) {
+        __builtin_prefetch(image.data.data() + ahead);
+        ahead += 64;
+      }
       const std::uint16_t* first = &columns[xs0[ox] * 4];
       std::uint64_t sum = 0;
       for (std::size_t k = 0; k < widest; ++k) {
