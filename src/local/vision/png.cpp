@@ -11,7 +11,6 @@
 #include <libdeflate.h>
 
 #include "local/vision/capture.hpp"
-#include "local/vision/deflate.hpp"
 #include "local/vision/png_writer.hpp"
 
 namespace olvy_os::local::vision {
@@ -52,6 +51,10 @@ std::mutex kept_mutex;
 std::optional<PngWork> kept_work;
 
 }  // namespace
+
+void PngWork::FreeCompressor::operator()(libdeflate_compressor* c) const {
+  libdeflate_free_compressor(c);
+}
 
 KeptPngWork::KeptPngWork() {
   std::lock_guard lock(kept_mutex);
@@ -100,9 +103,14 @@ void PngWork::put_row(std::size_t y, const std::uint8_t* row) {
 std::expected<std::span<const std::uint8_t>, std::string> PngWork::finish() {
   const std::size_t row_bytes = width * 4 + 1;
   const std::size_t filtered_size = row_bytes * height;
-  make_room(file, data_offset + zlib_pixels_bound(filtered_size) + trailer_size);
-  const std::size_t packed =
-      zlib_pixels(std::span(scanlines.data(), filtered_size), row_bytes, file.data() + data_offset);
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(1));
+  if (!compressor) return std::unexpected(std::string("PNG write: no memory for the compressor"));
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered_size);
+  make_room(file, data_offset + bound + trailer_size);
+  const std::size_t packed = libdeflate_zlib_compress(
+      compressor.get(), scanlines.data(), filtered_size, file.data() + data_offset, bound);
+  if (packed == 0)
+    return std::unexpected(std::string("PNG write: the image data did not compress"));
   if (packed > std::numeric_limits<std::uint32_t>::max() >> 1) {
     return std::unexpected(std::string("PNG write: the image data is too large"));
   }

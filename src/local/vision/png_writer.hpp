@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 // The PNG writer's working memory and steps, shared by `encode_png` and the
 // per-monitor encode that filters rows as the pixel step produces them.
+struct libdeflate_compressor;
+
 namespace olvy_os::local::vision {
 
 // Filtered rows and the finished file of one encode.
@@ -18,6 +21,12 @@ struct PngWork {
   std::size_t file_size = 0;
   std::size_t width = 0;
   std::size_t height = 0;
+  // Level 1: the fastest that still finds repeats; kept with the buffers
+  // because allocating it costs more than a small frame's compression.
+  struct FreeCompressor {
+    void operator()(libdeflate_compressor* c) const;
+  };
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
 
   // Checks the size and makes room for `height` rows of `width` pixels;
   // "PNG header: …" when no PNG can hold them.

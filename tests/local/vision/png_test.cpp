@@ -35,10 +35,10 @@ RgbaImage paint(std::size_t w, std::size_t h, const Painter& painter) {
   return image;
 }
 
-// Pictures that drive every kind of block and repeat the writer produces:
-// flat colour and runs of every length (repeats of the pixel to the left),
-// rows copied from the row above, noise that is cheapest stored, a mix in
-// one picture, and rows too wide to refer to the row above.
+// Pictures that drive every kind of block and repeat a compressor produces:
+// flat colour and runs of every length, rows copied from the row above,
+// noise that is cheapest stored, a mix in one picture, and rows wider than
+// the compressor's window.
 TEST(PngWriter, PicturesOfEveryKindDecodeToExactlyTheirPixels) {
   Noise noise{5};
   std::vector<std::uint8_t> first_row(777 * 4);
