@@ -8,6 +8,7 @@ import {
   relayStatusOf,
   type PairingCode,
 } from './browser-text';
+import { browsersReady, stepBrowsers, type StepBrowser } from './browser-step';
 
 describe('the browser words', () => {
   it.each([
@@ -78,4 +79,30 @@ describe('the browser words', () => {
   ] as const)('heads the row on %s with "%s"', (os, heading) => {
     expect(bridgeHeading(os)).toBe(heading);
   });
+});
+
+describe('the browser part of the first-run step', () => {
+  it.each([
+    ['windows', ['Edge or Chrome']],
+    ['macos', ['Safari', 'Chrome']],
+    ['linux', ['Safari', 'Chrome']],
+  ] as const)('offers on %s %j', (os, labels) => {
+    expect(stepBrowsers(os).map((option) => option.label)).toEqual(labels);
+  });
+
+  it.each<[StepBrowser[], boolean, boolean, boolean]>([
+    [[], true, true, false],
+    [['safari'], false, true, false],
+    [['safari'], true, false, true],
+    [['chrome'], true, false, false],
+    [['chrome'], false, true, true],
+    [['safari', 'chrome'], true, false, false],
+    [['safari', 'chrome'], false, true, false],
+    [['safari', 'chrome'], true, true, true],
+  ])(
+    'with %j chosen, Safari done %s and the extension connected %s, ready is %s',
+    (chosen, safariDone, connected, ready) => {
+      expect(browsersReady({ chosen: new Set(chosen), safariDone, extensionConnected: connected })).toBe(ready);
+    },
+  );
 });
