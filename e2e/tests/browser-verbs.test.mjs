@@ -145,7 +145,6 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
        window.__pairing = {};
        const note = () => {
          const card = document.evaluate(xpath, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue;
-         if (card) window.__pairing.seen = true;
          if (card && card.textContent.includes('Connected') && !window.__pairing.connectedAt)
            window.__pairing.connectedAt = performance.now();
          if (!card && window.__pairing.connectedAt && !window.__pairing.goneAt) window.__pairing.goneAt = performance.now();
@@ -237,7 +236,7 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
     assert.equal(loaded.error, null);
     const read = await act('browser_read_page', { handle: opened.result.handle });
     assert.equal(read.error, null);
-    const page = typeof read.result === 'string' ? JSON.parse(read.result) : read.result;
+    const page = JSON.parse(read.result);
     assert.equal(page.title, 'Safari controls');
     assert.match(page.text, /Not saved/);
     // The page the host read is the real one the page server holds.
@@ -253,7 +252,8 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
     const clicked = await act('browser_click', { handle, selector: '#real', native: true });
     assert.equal(clicked.error, null);
     const read = await act('browser_read_page', { handle });
-    const page = typeof read.result === 'string' ? JSON.parse(read.result) : read.result;
+    assert.equal(read.error, null);
+    const page = JSON.parse(read.result);
     assert.match(page.text, /Trusted clicks: 1/);
   });
 
