@@ -7,7 +7,7 @@ import { http, HttpResponse } from 'msw';
 import type { ComponentType } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { at, cloud } from '../../../test/cloud';
-import { installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
+import { HostError, installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
 
 let host: FakeBridge;
 let queryClient: QueryClient;
@@ -155,6 +155,22 @@ describe('the browsers of the first-run step', () => {
     expect(lastReadiness()).toBe(false);
     fireEvent.click(screen.getByRole('button', { name: "I've done these" }));
     expect(lastReadiness()).toBe(true);
+  });
+
+  it('says why there is no code, as the machine pane does', async () => {
+    host.handle('chromium_pairing_code', () => {
+      throw new HostError('');
+    });
+    accessOn = true;
+    await renderStep();
+    fireEvent.click(box('Chrome'));
+    await waitFor(() =>
+      expect(
+        within(bridgeRow()).getByText("Couldn't start the browser connection — is another copy of Olvy OS running?"),
+      ).toBeInTheDocument(),
+    );
+    expect(within(bridgeRow()).queryByText('Starting')).toBeNull();
+    expect(lastReadiness()).toBe(false);
   });
 
   it('shows "Starting" while the code is awaited, and no store button without a store address', async () => {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   bridgeHeading,
+  bridgeText,
   codeLine,
   connectedBadge,
   extensionsPage,
@@ -73,11 +74,12 @@ describe('the browser words', () => {
   });
 
   it.each([
-    ['windows', 'Edge, Chrome & other browsers'],
-    ['macos', 'Chrome & other browsers'],
-    ['linux', 'Chrome & other browsers'],
-  ] as const)('heads the row on %s with "%s"', (os, heading) => {
+    ['windows', 'Edge, Chrome & other browsers', /^For Edge, Chrome, Brave, Arc or Opera, install/],
+    ['macos', 'Chrome & other browsers', /^Safari works on its own\. For Chrome, Edge, Brave, Arc or Opera, install/],
+    ['linux', 'Chrome & other browsers', /^Safari works on its own\./],
+  ] as const)('heads the row on %s with "%s"', (os, heading, text) => {
     expect(bridgeHeading(os)).toBe(heading);
+    expect(bridgeText(os)).toMatch(text);
   });
 });
 
