@@ -1,40 +1,17 @@
 // The flowing sea: which form shows, in which colours, what a renderer that
 // cannot start or a lost context does, and what unmounting leaves behind.
 import { act, render } from '@testing-library/react';
-import { AdditiveBlending, Vector2, WebGLRenderer } from 'three';
+import { AdditiveBlending, WebGLRenderer } from 'three';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { webglStatusStore, type WebglStatus } from '../../lib/page/webgl';
 import { ManualClock } from '../../test/fakes';
+import { StandInRenderer } from '../../test/stand-in-renderer';
 import { registerTheme, themeFromColor } from '../../stores/orb-themes';
 import { useSwarmStore } from '../../stores/swarm-store';
 import { useWorldLookStore } from '../../stores/world-look-store';
 import { FlowWaveBackdrop } from './flow-wave-backdrop';
 import { buildSeaScene, CONTEXT_LOST_REASON, type SeaEnv, type SeaRenderer } from './sea-scene';
 import { hexToRgba } from './sea-rules';
-
-/** A renderer that draws nothing and remembers what it was told. */
-class StandInRenderer implements SeaRenderer {
-  outputColorSpace = '' as SeaRenderer['outputColorSpace'];
-  ratio = 1;
-  size = [0, 0];
-  disposed = false;
-  constructor(readonly canvas: HTMLCanvasElement) {}
-  setPixelRatio(ratio: number) {
-    this.ratio = ratio;
-  }
-  getPixelRatio() {
-    return this.ratio;
-  }
-  setSize(width: number, height: number) {
-    this.size = [width, height];
-  }
-  getSize(target: Vector2) {
-    return target.set(this.size[0]!, this.size[1]!);
-  }
-  dispose() {
-    this.disposed = true;
-  }
-}
 
 /** The page's facilities, with frames, timers, window listeners and the resize watch counted. */
 function standIn(make: (canvas: HTMLCanvasElement) => SeaRenderer = (canvas) => new StandInRenderer(canvas)) {
