@@ -94,6 +94,21 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     return { ...shot, colour: meanColour(shot.image, lower, skip) };
   }
 
+  /** Brings the lead ("Olvy" in the seed) forward by its dot. */
+  const focusLead = () =>
+    until(
+      'the lead in front',
+      () =>
+        driver.executeScript(
+          `const dot = document.querySelector('[data-world-box] [role="tab"][aria-label="Bring Olvy forward"]');
+           if (!dot) return null;
+           if (dot.getAttribute('aria-selected') === 'true') return true;
+           dot.click();
+           return null;`,
+        ),
+      20_000,
+    );
+
   it('shows the 2D sea, and no canvas, when 3D is forced off', async () => {
     await until('the sign-in page', () => onSignInPage(driver), 20_000);
     await driver.get(`${appOrigin}/login?webgl=off`);
@@ -128,6 +143,7 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     assert.equal(behind.formOnTop, true);
     assert.notEqual(behind.canvasUnder, 0);
 
+    let last = null;
     const lit = await until(
       'the water lit at the bottom',
       async () => {
@@ -136,10 +152,15 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
           meanColour(image, { x: 0, y: (image.height * 2) / 3, width: image.width, height: image.height / 3 }),
         );
         const top = brightness(meanColour(image, { x: 0, y: 0, width: image.width, height: image.height / 5 }));
-        return bottom >= 4 * top && bottom > 0 ? { bottom, top, base64 } : null;
+        last = { bottom, top, base64 };
+        return bottom >= 4 * top && bottom > 0 ? last : null;
       },
       60_000,
-    );
+    ).catch(async (error) => {
+      // What the sea looked like when it ran out of time, for a person to look at.
+      if (last) await save('backdrop-far', last.base64);
+      throw new Error(`${error.message} (bottom ${last?.bottom}, top ${last?.top})`);
+    });
     await save('backdrop-far', lit.base64);
     assert.ok(lit.bottom >= 4 * lit.top, `bottom ${lit.bottom} against top ${lit.top}`);
   });
@@ -152,20 +173,16 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
       async () => ((await driver.getCurrentUrl()) === `${appOrigin}/` ? true : null),
       20_000,
     );
-    await until(
-      'the lead in front',
-      () =>
-        driver.executeScript(`
-          const dots = [...document.querySelectorAll('[data-world-box] [role="tab"]')];
-          return dots.length >= 4 && dots[0].getAttribute('aria-selected') === 'true' ? true : null;`),
-      20_000,
-    );
+    await focusLead();
 
     const green = await until(
       'green water',
       async () => {
         const water = await worldWater();
-        return water?.boxes.canvas && water.colour[1] > 1.5 * water.colour[0] ? water : null;
+        if (!water?.boxes.canvas) return null;
+        const [r, g, b] = water.colour;
+        // Green, not the blue or teal of a companion.
+        return g > 1.5 * r && g > b ? water : null;
       },
       60_000,
     );
@@ -173,6 +190,7 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
 
     await patchWorldLook({ floor_synced: true });
     await driver.navigate().refresh();
+    await focusLead();
     const orange = await until(
       'orange water',
       async () => {

@@ -3,13 +3,14 @@
 // the focused occupant's colours. React only mounts it and hands it new
 // colours; the frames run in the scene.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { palette } from '../../lib/kit';
 import { useWebGLUsable } from '../../lib/page/webgl';
 import { getThemeForAgent, themeFromColor, useOrbThemeVersion } from '../../stores/orb-themes';
 import { useSwarmStore } from '../../stores/swarm-store';
 import { useWorldLookStore } from '../../stores/world-look-store';
 import { mountSea, pageSeaEnv, type SeaEnv } from './sea-scene';
-import { seaLook, type SeaDepth, type SeaLook, type SeaTargets } from './sea-rules';
-import { maskedLayer, seaLayer, StaticSeaBackdrop } from './static-sea-backdrop';
+import { SEA_OPACITY, seaLook, seaVeil, type SeaDepth, type SeaLook, type SeaTargets } from './sea-rules';
+import { seaLayer, StaticSeaBackdrop } from './static-sea-backdrop';
 import { WorldErrorBoundary } from './world-error-boundary';
 
 const themes = { themeFor: getThemeForAgent, fromColor: themeFromColor };
@@ -57,8 +58,9 @@ function SeaCanvas({ depth, targets, env, onFail }: SeaCanvasProps) {
   }, [env, onFail]);
 
   return (
-    <div aria-hidden data-flow-sea={depth} style={seaLayer}>
-      <div ref={holder} style={maskedLayer(depth)} />
+    <div aria-hidden data-flow-sea={depth} style={{ ...seaLayer, background: palette.page }}>
+      <div ref={holder} style={{ position: 'absolute', inset: 0, opacity: SEA_OPACITY }} />
+      <div data-sea-veil style={{ position: 'absolute', inset: 0, background: seaVeil(depth) }} />
     </div>
   );
 }

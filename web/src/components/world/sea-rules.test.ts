@@ -14,6 +14,7 @@ import {
   pointerFromClient,
   seaLook,
   seaMasks,
+  seaVeil,
   staticSeaGradients,
   stepPointer,
   type PointerState,
@@ -49,9 +50,37 @@ describe('the 2D sea', () => {
     expect(defaultSeaPalette).toEqual({ crest: '#FFB07A', pole: '#FF6D00', accent: '#FF8C42' });
   });
 
-  it('fades the far sea out more slowly than the world’s', () => {
-    expect(seaMasks.world).toMatch(/rgba\(0,0,0,0\.45\) 46%, transparent 64%\)$/);
-    expect(seaMasks.far).toMatch(/rgba\(0,0,0,0\.12\) 74%, transparent 88%\)$/);
+  it.each([
+    [
+      'world',
+      'radial-gradient(ellipse 130% 88% at 50% 108%, black 0%, black 31%, rgba(0,0,0,0.45) 46%, transparent 64%)',
+    ],
+    [
+      'far',
+      'radial-gradient(ellipse 130% 88% at 50% 108%, black 0%, black 31%, rgba(0,0,0,0.45) 46%, ' +
+        'rgba(0,0,0,0.26) 60%, rgba(0,0,0,0.12) 74%, transparent 88%)',
+    ],
+  ] as const)('fades the %s sea with its own mask', (depth, mask) => {
+    expect(seaMasks[depth]).toBe(mask);
+  });
+
+  it.each(['world', 'far'] as const)('veils the %s sea in the page colour wherever its mask hides it', (depth) => {
+    const stops = (gradient: string) =>
+      [...gradient.matchAll(/(black|transparent|rgba\((\d+),(\d+),(\d+),([\d.]+)\)) (\d+)%/g)].map((match) => {
+        if (match[1] === 'black') return { at: match[6], alpha: 1, page: true };
+        if (match[1] === 'transparent') return { at: match[6], alpha: 0, page: true };
+        const page =
+          [match[2], match[3], match[4]].join() === '5,5,6' || [match[2], match[3], match[4]].join() === '0,0,0';
+        return { at: match[6], alpha: Number(match[5]), page };
+      });
+    const mask = stops(seaMasks[depth]);
+    const veil = stops(seaVeil(depth));
+    expect(veil.map((stop) => stop.at)).toEqual(mask.map((stop) => stop.at));
+    veil.forEach((stop, index) => {
+      expect(stop.page).toBe(true);
+      expect(stop.alpha).toBeCloseTo(1 - mask[index]!.alpha, 9);
+    });
+    expect(seaVeil(depth)).toMatch(/^radial-gradient\(ellipse 130% 88% at 50% 108%, transparent 0%/);
   });
 });
 

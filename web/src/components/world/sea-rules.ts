@@ -17,13 +17,48 @@ export interface SeaPalette {
 
 export const defaultSeaPalette: SeaPalette = { crest: palette.soft, pole: palette.accent, accent: palette.ember };
 
-/** How far each depth's sea fades out towards the top. */
-export const seaMasks: Readonly<Record<SeaDepth, string>> = {
-  world: 'radial-gradient(ellipse 130% 88% at 50% 108%, black 0%, black 31%, rgba(0,0,0,0.45) 46%, transparent 64%)',
-  far:
-    'radial-gradient(ellipse 130% 88% at 50% 108%, black 0%, black 31%, rgba(0,0,0,0.45) 46%, ' +
-    'rgba(0,0,0,0.26) 60%, rgba(0,0,0,0.12) 74%, transparent 88%)',
+/** How far each depth's sea fades out towards the top: [opacity, position %] from the bottom centre. */
+const fadeStops: Readonly<Record<SeaDepth, ReadonlyArray<readonly [number, number]>>> = {
+  world: [
+    [1, 0],
+    [1, 31],
+    [0.45, 46],
+    [0, 64],
+  ],
+  far: [
+    [1, 0],
+    [1, 31],
+    [0.45, 46],
+    [0.26, 60],
+    [0.12, 74],
+    [0, 88],
+  ],
 };
+
+const FADE_SHAPE = 'ellipse 130% 88% at 50% 108%';
+const round2 = (value: number) => Math.round(value * 100) / 100;
+
+function fadeGradient(depth: SeaDepth, colourAt: (shown: number) => string): string {
+  const stops = fadeStops[depth].map(([shown, at]) => `${colourAt(shown)} ${at}%`);
+  return `radial-gradient(${FADE_SHAPE}, ${stops.join(', ')})`;
+}
+
+export const seaMasks: Readonly<Record<SeaDepth, string>> = {
+  world: fadeGradient('world', (shown) =>
+    shown === 1 ? 'black' : shown === 0 ? 'transparent' : `rgba(0,0,0,${shown})`,
+  ),
+  far: fadeGradient('far', (shown) => (shown === 1 ? 'black' : shown === 0 ? 'transparent' : `rgba(0,0,0,${shown})`)),
+};
+
+/**
+ * The same fade as a veil of the page colour laid over the sea. The web view
+ * does not mask a WebGL canvas's layer; over the page colour, a veil of
+ * 1 - the mask's opacity shows exactly what the mask would.
+ */
+export function seaVeil(depth: SeaDepth): string {
+  const [r, g, b] = [1, 3, 5].map((at) => parseInt(palette.page.slice(at, at + 2), 16));
+  return fadeGradient(depth, (shown) => (shown === 1 ? 'transparent' : `rgba(${r},${g},${b},${round2(1 - shown)})`));
+}
 
 export const SEA_OPACITY = 0.72;
 
