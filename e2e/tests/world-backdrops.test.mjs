@@ -24,8 +24,8 @@ async function save(name, base64) {
   await writeFile(join(folder, `${name}.png`), base64, 'base64');
 }
 
-/** Sets the seeded user's world look in the cloud, as another device would. */
-async function patchWorldLook(look) {
+/** Changes the seeded user's records in the cloud, as another device would. */
+async function patchCloud(path, body) {
   const login = await fetch(`${cloudOrigin}/api/auth/login`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
@@ -33,13 +33,15 @@ async function patchWorldLook(look) {
   });
   assert.equal(login.status, 200);
   const { jwt } = await login.json();
-  const answer = await fetch(`${cloudOrigin}/api/user/preferences`, {
+  const answer = await fetch(`${cloudOrigin}/api${path}`, {
     method: 'PATCH',
     headers: { Authorization: `Bearer ${jwt}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ world_look: look }),
+    body: JSON.stringify(body),
   });
   assert.equal(answer.status, 200);
 }
+
+const patchWorldLook = (look) => patchCloud('/user/preferences', { world_look: look });
 
 // Boxes in CSS pixels, read in the same breath as the screenshot.
 const worldBoxes = `
@@ -94,14 +96,36 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     return { ...shot, colour: meanColour(shot.image, lower, skip) };
   }
 
+  /** Waits for water whose mean colour passes `check`; on time-out keeps the last look for a person. */
+  async function waterWhen(what, name, check) {
+    let last = null;
+    const water = await until(
+      what,
+      async () => {
+        const now = await worldWater();
+        if (!now?.boxes.canvas) return null;
+        last = now;
+        return check(now.colour) ? now : null;
+      },
+      60_000,
+    ).catch(async (error) => {
+      if (last) await save(name, last.base64);
+      throw new Error(`${error.message} (mean colour ${last?.colour.map(Math.round).join(', ')})`);
+    });
+    await save(name, water.base64);
+    return water;
+  }
+
   /** Brings the lead ("Olvy" in the seed) forward by its dot. */
   const focusLead = () =>
     until(
       'the lead in front',
       () =>
         driver.executeScript(
-          `const dot = document.querySelector('[data-world-box] [role="tab"][aria-label="Bring Olvy forward"]');
-           if (!dot) return null;
+          `// The team arrives from the cloud and rebuilds the roster: wait for it first.
+           const dots = document.querySelectorAll('[data-world-box] [role="tab"]');
+           const dot = document.querySelector('[data-world-box] [role="tab"][aria-label="Bring Olvy forward"]');
+           if (dots.length < 4 || !dot) return null;
            if (dot.getAttribute('aria-selected') === 'true') return true;
            dot.click();
            return null;`,
@@ -147,11 +171,15 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     const lit = await until(
       'the water lit at the bottom',
       async () => {
-        const { image, base64 } = await shoot('return { viewport: window.innerWidth }');
+        // The top is judged beside the sign-in column (its heading and form), on the backdrop alone.
+        const { image, base64, boxes, scale } = await shoot(`
+          const b = document.querySelector('form[aria-label="Sign in"]').parentElement.getBoundingClientRect();
+          return { viewport: window.innerWidth, column: { x: b.left, y: b.top, width: b.width, height: b.height } };`);
+        const column = inside(scaled(boxes.column, scale), 24 * scale);
         const bottom = brightness(
           meanColour(image, { x: 0, y: (image.height * 2) / 3, width: image.width, height: image.height / 3 }),
         );
-        const top = brightness(meanColour(image, { x: 0, y: 0, width: image.width, height: image.height / 5 }));
+        const top = brightness(meanColour(image, { x: 0, y: 0, width: image.width, height: image.height / 5 }, column));
         last = { bottom, top, base64 };
         return bottom >= 4 * top && bottom > 0 ? last : null;
       },
@@ -166,6 +194,8 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
   });
 
   it('turns the world’s water green for the lead’s own floor colour, and orange once it follows the lead', async () => {
+    // The seed pins its lead, and the world leaves pinned members out: unpinned, the lead stands in it.
+    await patchCloud('/helpers/olvy', { is_pinned: false });
     await patchWorldLook({ floor_color: '#00ff00', floor_synced: false });
     await submitSignIn(driver, user);
     await until(
@@ -175,33 +205,13 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     );
     await focusLead();
 
-    const green = await until(
-      'green water',
-      async () => {
-        const water = await worldWater();
-        if (!water?.boxes.canvas) return null;
-        const [r, g, b] = water.colour;
-        // Green, not the blue or teal of a companion.
-        return g > 1.5 * r && g > b ? water : null;
-      },
-      60_000,
-    );
-    await save('backdrop-world-green', green.base64);
+    // Green, not the blue or teal of a companion.
+    await waterWhen('green water', 'backdrop-world-green', ([r, g, b]) => g > 1.5 * r && g > b);
 
     await patchWorldLook({ floor_synced: true });
     await driver.navigate().refresh();
     await focusLead();
-    const orange = await until(
-      'orange water',
-      async () => {
-        const water = await worldWater();
-        if (!water?.boxes.canvas) return null;
-        const [r, g, b] = water.colour;
-        return r > g && g > b ? water : null;
-      },
-      60_000,
-    );
-    await save('backdrop-world', orange.base64);
+    await waterWhen('orange water', 'backdrop-world', ([r, g, b]) => r > g && g > b);
   });
 
   const loseContext = (restoreAfterMs) =>
