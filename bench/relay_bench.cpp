@@ -1,7 +1,10 @@
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <boost/beast/core.hpp>
@@ -82,12 +85,20 @@ void relay_request_round_trip(benchmark::State& state) {
     // The hello is taken on the relay's own threads.
     while (!local::browser_chromium::chromium_status(app).connected) std::this_thread::yield();
 
+    // Each round trip is timed on its own: a scheduler hiccup on a busy
+    // machine moves the mean a lot and the median hardly at all.
+    std::vector<double> samples;
+    samples.reserve(state.max_iterations);
     for (auto _ : state) {
       nlohmann::json message{{"op", "show"}, {"tabId", 1}};
+      const auto started = std::chrono::steady_clock::now();
       auto reply =
           asio::co_spawn(runtime.io(), local::browser_chromium::request(app, std::move(message)),
                          asio::use_future)
               .get();
+      samples.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
+              .count());
       if (!reply) {
         state.SkipWithError(reply.error().c_str());
         break;
@@ -95,6 +106,15 @@ void relay_request_round_trip(benchmark::State& state) {
       benchmark::DoNotOptimize(reply);
     }
     state.SetItemsProcessed(state.iterations());
+    if (!samples.empty()) {
+      const auto percentile = [&samples](double p) {
+        auto at = samples.begin() + static_cast<std::ptrdiff_t>(p * (samples.size() - 1));
+        std::nth_element(samples.begin(), at, samples.end());
+        return *at;
+      };
+      state.counters["p50_us"] = percentile(0.5);
+      state.counters["p90_us"] = percentile(0.9);
+    }
 
     boost::system::error_code ignored;
     beast::get_lowest_layer(ws).shutdown(tcp::socket::shutdown_both, ignored);

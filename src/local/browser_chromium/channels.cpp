@@ -1,30 +1,24 @@
 #include "local/browser_chromium/channels.hpp"
 
-#include <boost/asio/bind_executor.hpp>
-
 namespace olvy_os::local::browser_chromium {
 namespace {
 
-// Suspends the calling coroutine on `timer` until it is cancelled or
-// `deadline` passes, unless `ready()` already holds. `ready` and the timer's
-// set-up run under `mutex`, as does every cancel, so a wake cannot slip in
-// between the check and the wait.
-template <typename Ready>
-asio::awaitable<void> wait_on(std::mutex& mutex, asio::steady_timer& timer,
-                              std::chrono::steady_clock::time_point deadline, Ready ready) {
+// Parks the calling coroutine in `parked` unless `ready()` already holds.
+// `ready`, the parking and `on_park` run under `mutex`, as does every wake's
+// taking of the parked coroutine, so a wake cannot slip in between the check
+// and the wait.
+template <typename Ready, typename OnPark>
+asio::awaitable<void> park(std::mutex& mutex, Parked& parked, Ready ready, OnPark on_park) {
   return asio::async_initiate<const asio::use_awaitable_t<>&, void()>(
-      [&mutex, &timer, deadline, ready](auto handler) {
-        auto executor = asio::get_associated_executor(handler, timer.get_executor());
+      [&mutex, &parked, ready, on_park](auto handler) mutable {
         std::lock_guard lock(mutex);
         if (ready()) {
+          auto executor = asio::get_associated_executor(handler);
           asio::post(executor, [handler = std::move(handler)]() mutable { std::move(handler)(); });
           return;
         }
-        timer.expires_at(deadline);
-        timer.async_wait(asio::bind_executor(
-            executor, [handler = std::move(handler)](const boost::system::error_code&) mutable {
-              std::move(handler)();
-            }));
+        parked = Parked(std::move(handler));
+        on_park();
       },
       asio::use_awaitable);
 }
@@ -32,24 +26,36 @@ asio::awaitable<void> wait_on(std::mutex& mutex, asio::steady_timer& timer,
 }  // namespace
 
 bool Outbox::push(std::string message) {
-  std::lock_guard lock(mutex_);
-  if (stopped_) return false;
-  queue_.push_back(std::move(message));
-  timer_.cancel();
+  Parked writer;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return false;
+    queue_.push_back(std::move(message));
+    writer = std::move(writer_);
+  }
+  writer.resume();
   return true;
 }
 
 void Outbox::stop() {
-  std::lock_guard lock(mutex_);
-  stopped_ = true;
-  queue_.clear();
-  timer_.cancel();
+  Parked writer;
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    queue_.clear();
+    writer = std::move(writer_);
+  }
+  writer.resume();
 }
 
 void Outbox::sender_gone() {
-  std::lock_guard lock(mutex_);
-  senders_gone_ = true;
-  timer_.cancel();
+  Parked writer;
+  {
+    std::lock_guard lock(mutex_);
+    senders_gone_ = true;
+    writer = std::move(writer_);
+  }
+  writer.resume();
 }
 
 asio::awaitable<std::optional<std::string>> Outbox::next() {
@@ -64,17 +70,22 @@ asio::awaitable<std::optional<std::string>> Outbox::next() {
       }
       if (senders_gone_) co_return std::nullopt;
     }
-    co_await wait_on(mutex_, timer_, std::chrono::steady_clock::time_point::max(),
-                     [this] { return stopped_ || senders_gone_ || !queue_.empty(); });
+    co_await park(
+        mutex_, writer_, [this] { return stopped_ || senders_gone_ || !queue_.empty(); }, [] {});
   }
 }
 
 void ReplySlot::settle(Outcome outcome, nlohmann::json message) {
-  std::lock_guard lock(mutex_);
-  if (outcome_) return;
-  outcome_ = outcome;
-  message_ = std::move(message);
-  timer_.cancel();
+  Parked waiter;
+  {
+    std::lock_guard lock(mutex_);
+    if (outcome_) return;
+    outcome_ = outcome;
+    message_ = std::move(message);
+    waiter = std::move(waiter_);
+    timer_.cancel();
+  }
+  waiter.resume();
 }
 
 void ReplySlot::fulfil(nlohmann::json message) {
@@ -85,18 +96,29 @@ void ReplySlot::close() {
   settle(Outcome::closed, nullptr);
 }
 
+void ReplySlot::expire() {
+  Parked waiter;
+  {
+    std::lock_guard lock(mutex_);
+    // Settled as timed out, so a reply that comes later finds the slot taken.
+    if (!outcome_) outcome_ = Outcome::timed_out;
+    waiter = std::move(waiter_);
+  }
+  waiter.resume();
+}
+
 asio::awaitable<ReplySlot::Outcome> ReplySlot::wait_for(std::chrono::steady_clock::duration wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    co_await wait_on(mutex_, timer_, deadline, [this] { return outcome_.has_value(); });
-    std::lock_guard lock(mutex_);
-    if (outcome_) co_return *outcome_;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      // Settled as timed out, so a reply that comes later finds the slot taken.
-      outcome_ = Outcome::timed_out;
-      co_return Outcome::timed_out;
-    }
-  }
+  co_await park(
+      mutex_, waiter_, [this] { return outcome_.has_value(); },
+      [this, deadline] {
+        timer_.expires_at(deadline);
+        timer_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+          if (error != asio::error::operation_aborted) self->expire();
+        });
+      });
+  std::lock_guard lock(mutex_);
+  co_return outcome_.value_or(Outcome::closed);
 }
 
 }  // namespace olvy_os::local::browser_chromium

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <concepts>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -12,15 +13,51 @@
 #include "runtime/asio.hpp"
 
 // The two hand-offs between the relay's tasks: the unbounded queue a session's
-// writer drains, and the one-shot slot a request waits on. Both wake their
-// waiter through a timer that is touched only under the object's mutex, so a
-// producer on any thread can end the wait.
+// writer drains, and the one-shot slot a request waits on. A waiter parks its
+// coroutine in the object under the object's mutex; the producer, on any
+// thread, takes it out and resumes it after unlocking. On a runtime thread the
+// resumption is deferred to that thread's own queue, so a request and the
+// writer it wakes (and a reply and the request it answers) go on one after the
+// other without waking a second thread.
 namespace olvy_os::local::browser_chromium {
+
+// A parked coroutine's completion, resumed at most once on its own executor.
+class Parked {
+ public:
+  Parked() = default;
+  template <typename Handler>
+  requires(!std::same_as<Handler, Parked>) explicit Parked(Handler handler)
+      : held_(std::make_unique<Held<Handler>>(std::move(handler))) {}
+
+  explicit operator bool() const { return held_ != nullptr; }
+  // Resumes the coroutine unless nothing is parked; never under a lock the
+  // coroutine takes, as it may run before this returns when not on a runtime
+  // thread.
+  void resume() {
+    if (auto held = std::move(held_)) held->resume();
+  }
+
+ private:
+  struct Base {
+    virtual ~Base() = default;
+    virtual void resume() = 0;
+  };
+  template <typename Handler>
+  struct Held final : Base {
+    explicit Held(Handler handler) : handler(std::move(handler)) {}
+    void resume() override {
+      auto executor = asio::get_associated_executor(handler);
+      asio::defer(executor, std::move(handler));
+    }
+    Handler handler;
+  };
+  std::unique_ptr<Base> held_;
+};
 
 // A session's outgoing messages, first in first out.
 class Outbox {
  public:
-  explicit Outbox(asio::any_io_executor executor) : timer_(std::move(executor)) {}
+  Outbox() = default;
 
   // False once the writer has stopped.
   bool push(std::string message);
@@ -35,7 +72,7 @@ class Outbox {
   void sender_gone();
 
   std::mutex mutex_;
-  asio::steady_timer timer_;
+  Parked writer_;
   std::deque<std::string> queue_;
   bool stopped_ = false;
   bool senders_gone_ = false;
@@ -58,8 +95,9 @@ class OutboxSender {
 
 using Sender = std::shared_ptr<OutboxSender>;
 
-// One reply, handed over once.
-class ReplySlot {
+// One reply, handed over once. Owned by a shared pointer: the wait's timer
+// keeps the slot alive until it has run.
+class ReplySlot : public std::enable_shared_from_this<ReplySlot> {
  public:
   enum class Outcome { answered, closed, timed_out };
 
@@ -70,15 +108,18 @@ class ReplySlot {
   void close();
 
   // Waits at most `wait` for the slot to be fulfilled or closed; an answered
-  // slot's message is then in `message()`.
+  // slot's message is then in `message()`. One wait at a time.
   asio::awaitable<Outcome> wait_for(std::chrono::steady_clock::duration wait);
   const nlohmann::json& message() const { return message_; }
 
  private:
   void settle(Outcome outcome, nlohmann::json message);
+  // The wait's deadline passed.
+  void expire();
 
   std::mutex mutex_;
-  asio::steady_timer timer_;
+  asio::steady_timer timer_;  // the deadline of the wait
+  Parked waiter_;
   std::optional<Outcome> outcome_;
   nlohmann::json message_;
 };

@@ -184,7 +184,7 @@ asio::awaitable<command::Result<void>> session(tcp::socket socket, const command
   persist_paired_code(expected);
   const std::uint64_t id = server.next_session.fetch_add(1);
   auto executor = co_await asio::this_coro::executor;
-  auto outbox = std::make_shared<Outbox>(executor);
+  auto outbox = std::make_shared<Outbox>();
   {
     std::optional<Sender> previous;
     auto locked = relay(app);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_set>
 
@@ -18,6 +19,7 @@
 #include "local/apps.hpp"
 #include "local/consent/block_list.hpp"
 #include "local/jit/cards.hpp"
+#include "local/vision/png_writer.hpp"
 #include "text/unicode.hpp"
 
 namespace olvy_os::local::vision {
@@ -280,104 +282,214 @@ struct Divider {
   std::uint64_t m;
 };
 
+// What the pixel step of one frame works with: the sizes before and after,
+// the own windows in pixels, and whether the one-pass path applies.
+struct PixelPlan {
+  std::size_t w = 0, h = 0, nw = 0, nh = 0;
+  std::size_t widest = 0;  // the widest box, in pixels
+  std::vector<PixelSpan> spans;
+  bool one_pass = false;
+};
+
+std::expected<PixelPlan, std::string> plan_pixels(const platform::DisplayImage& image,
+                                                  const std::vector<Rect>& windows, double width_pt,
+                                                  double height_pt) {
+  if (auto reason = unreadable_reason(image)) return std::unexpected(std::move(*reason));
+  PixelPlan plan;
+  plan.w = image.width;
+  plan.h = image.height;
+  std::tie(plan.nw, plan.nh) = scaled_size(plan.w, plan.h);
+  plan.spans = pixel_spans(windows, plan.w, plan.h, width_pt, height_pt);
+  std::size_t widest = 0;
+  for (std::size_t ox = 0; ox < plan.nw; ++ox) {
+    const auto [x0, x1] = box(ox, plan.w, plan.nw);
+    widest = std::max(widest, x1 - x0);
+  }
+  std::size_t tallest = 0;
+  for (std::size_t oy = 0; oy < plan.nh; ++oy) {
+    const auto [y0, y1] = box(oy, plan.h, plan.nh);
+    tallest = std::max(tallest, y1 - y0);
+  }
+  plan.widest = widest;
+  plan.one_pass = !(plan.nw == plan.w && plan.nh == plan.h) && widest * tallest <= max_lane_pixels;
+  return plan;
+}
+
+// The step-by-step path, for frames the one-pass path does not take.
+std::expected<RgbaImage, std::string> pixels_step_by_step(const platform::DisplayImage& image,
+                                                          const std::vector<Rect>& windows,
+                                                          double width_pt, double height_pt) {
+  auto rgba = to_rgba(image);
+  if (!rgba) return rgba;
+  mask_windows(*rgba, windows, width_pt, height_pt);
+  return downscale(std::move(*rgba));
+}
+
+// The masked pixel columns of one row: the row's spans, sorted and merged.
+void masked_runs(const std::vector<PixelSpan>& spans, std::size_t y,
+                 std::vector<std::pair<std::size_t, std::size_t>>& runs) {
+  runs.clear();
+  for (const auto& span : spans) {
+    if (y >= span.y0 && y < span.y1) runs.emplace_back(span.x0, span.x1);
+  }
+  std::ranges::sort(runs);
+  std::size_t kept = 0;
+  for (const auto& run : runs) {
+    if (kept > 0 && run.first <= runs[kept - 1].second) {
+      runs[kept - 1].second = std::max(runs[kept - 1].second, run.second);
+    } else {
+      runs[kept++] = run;
+    }
+  }
+  runs.resize(kept);
+}
+
+// Adds (or, for the first row of a box, stores) bytes of a row into the
+// column sums.
+template <bool First>
+void add_bytes(std::uint16_t* column, const std::uint8_t* row, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    column[i] = First ? row[i] : static_cast<std::uint16_t>(column[i] + row[i]);
+  }
+}
+
+// The same for pixels painted out, which are never read from the frame.
+template <bool First>
+void add_masked(std::uint16_t* column, std::size_t from, std::size_t to) {
+  for (std::size_t x = from; x < to; ++x) {
+    std::uint16_t* lanes = column + x * 4;
+    for (int c = 0; c < 3; ++c) {
+      lanes[c] = First ? mask_level : static_cast<std::uint16_t>(lanes[c] + mask_level);
+    }
+    lanes[3] = First ? 0xFF : static_cast<std::uint16_t>(lanes[3] + 0xFF);
+  }
+}
+
+template <bool First>
+void add_row(std::uint16_t* column, const std::uint8_t* row, std::size_t w,
+             const std::vector<std::pair<std::size_t, std::size_t>>& runs) {
+  std::size_t at = 0;
+  for (const auto& [x0, x1] : runs) {
+    add_bytes<First>(column, row, at * 4, x0 * 4);
+    add_masked<First>(column, x0, x1);
+    at = x1;
+  }
+  add_bytes<First>(column, row, at * 4, w * 4);
+}
+
+// The one-pass pixel step: hands each output row, as RGBA, to `emit(oy, row)`.
+template <typename Emit>
+void pixels_one_pass(const platform::DisplayImage& image, const PixelPlan& plan, Emit&& emit) {
+  const std::size_t w = plan.w;
+  const std::size_t h = plan.h;
+  const std::size_t nw = plan.nw;
+  const std::size_t nh = plan.nh;
+  const std::size_t widest = plan.widest;
+  std::vector<std::size_t> xs0(nw);
+  std::vector<std::size_t> widths(nw);
+  for (std::size_t ox = 0; ox < nw; ++ox) {
+    const auto [x0, x1] = box(ox, w, nw);
+    xs0[ox] = x0;
+    widths[ox] = x1 - x0;
+  }
+  // Box heights are a handful of values: per height, one divider per output column.
+  std::vector<std::vector<std::uint64_t>> multipliers(max_lane_pixels + 1);
+  const auto multipliers_for = [&](std::size_t rows) -> const std::vector<std::uint64_t>& {
+    auto& row = multipliers[rows];
+    if (row.empty()) {
+      row.resize(nw);
+      for (std::size_t ox = 0; ox < nw; ++ox) row[ox] = Divider(rows * widths[ox]).m;
+    }
+    return row;
+  };
+  // Every box is summed over `widest` columns, those past its own end
+  // masked out, so the loop has the same shape for every pixel; the zero
+  // columns past the last pixel keep the reads inside.
+  std::vector<std::uint16_t> columns((w + widest) * 4);
+  std::vector<std::uint8_t> line(nw * 4);
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+
+  for (std::size_t oy = 0; oy < nh; ++oy) {
+    const auto [y0, y1] = box(oy, h, nh);
+    for (std::size_t y = y0; y < y1; ++y) {
+      const std::uint8_t* row = image.data.data() + y * image.bytes_per_row;
+      masked_runs(plan.spans, y, runs);
+      if (y == y0) {
+        add_row<true>(columns.data(), row, w, runs);
+      } else {
+        add_row<false>(columns.data(), row, w, runs);
+      }
+    }
+    const std::uint64_t* by = multipliers_for(y1 - y0).data();
+    // The frame is read once, from memory: the next box's rows are fetched
+    // while this row is divided, a cache line per pixel, so the two overlap.
+    std::size_t ahead = y1 * image.bytes_per_row;
+    const std::size_t ahead_end =
+        std::min(box(oy + 1, h, nh).second * image.bytes_per_row, image.data.size());
+    std::uint8_t* target = line.data();
+    for (std::size_t ox = 0; ox < nw; ++ox, target += 4) {
+      if (ahead < ahead_end) {
+        __builtin_prefetch(image.data.data() + ahead);
+        ahead += 64;
+      }
+      const std::uint16_t* first = &columns[xs0[ox] * 4];
+      std::uint64_t sum = 0;
+      for (std::size_t k = 0; k < widest; ++k) {
+        std::uint64_t lanes;
+        std::memcpy(&lanes, first + k * 4, 8);
+        sum += k < widths[ox] ? lanes : 0;
+      }
+      const std::uint64_t m = by[ox];
+      const auto divide = [m](std::uint64_t n) { return static_cast<std::uint8_t>((n * m) >> 32); };
+      // Lanes in memory order: blue, green, red, alpha; the output is red, green, blue, alpha.
+      target[0] = divide((sum >> 32) & 0xFFFF);
+      target[1] = divide((sum >> 16) & 0xFFFF);
+      target[2] = divide(sum & 0xFFFF);
+      target[3] = divide((sum >> 48) & 0xFFFF);
+    }
+    emit(oy, static_cast<const std::uint8_t*>(line.data()));
+  }
+}
+
 }  // namespace
 
 std::expected<RgbaImage, std::string> convert_mask_downscale(const platform::DisplayImage& image,
                                                              const std::vector<Rect>& windows,
                                                              double width_pt, double height_pt) {
-  if (auto reason = unreadable_reason(image)) return std::unexpected(std::move(*reason));
-  const std::size_t w = image.width;
-  const std::size_t h = image.height;
-  const auto [nw, nh] = scaled_size(w, h);
-  const auto spans = pixel_spans(windows, w, h, width_pt, height_pt);
-  std::size_t widest = 0;
-  for (std::size_t ox = 0; ox < nw; ++ox) {
-    const auto [x0, x1] = box(ox, w, nw);
-    widest = std::max(widest, x1 - x0);
-  }
-  std::size_t tallest = 0;
-  for (std::size_t oy = 0; oy < nh; ++oy) {
-    const auto [y0, y1] = box(oy, h, nh);
-    tallest = std::max(tallest, y1 - y0);
-  }
-  if ((nw == w && nh == h) || widest * tallest > max_lane_pixels) {
-    auto rgba = to_rgba(image);
-    if (!rgba) return rgba;
-    mask_windows(*rgba, windows, width_pt, height_pt);
-    return downscale(std::move(*rgba));
-  }
+  auto plan = plan_pixels(image, windows, width_pt, height_pt);
+  if (!plan) return std::unexpected(std::move(plan.error()));
+  if (!plan->one_pass) return pixels_step_by_step(image, windows, width_pt, height_pt);
+  RgbaImage out{.width = plan->nw, .height = plan->nh, .pixels = {}};
+  out.pixels.resize(plan->nw * plan->nh * 4);
+  const std::size_t row_bytes = plan->nw * 4;
+  pixels_one_pass(image, *plan, [&](std::size_t oy, const std::uint8_t* row) {
+    std::memcpy(out.pixels.data() + oy * row_bytes, row, row_bytes);
+  });
+  return out;
+}
 
-  std::vector<std::size_t> xs0(nw);
-  std::vector<std::size_t> xs1(nw);
-  for (std::size_t ox = 0; ox < nw; ++ox) std::tie(xs0[ox], xs1[ox]) = box(ox, w, nw);
-  // Box sizes are a handful of values: one divider per pixel count.
-  std::vector<std::optional<Divider>> dividers(max_lane_pixels + 1);
-  const auto divider = [&](std::size_t count) -> const Divider& {
-    if (!dividers[count]) dividers[count].emplace(count);
-    return *dividers[count];
-  };
-  const std::uint8_t masked[4] = {mask_level, mask_level, mask_level, 0xFF};  // same in BGRA
-  std::vector<std::uint8_t> painted(w * 4);
-  std::vector<std::uint16_t> columns(w * 4);
-
-  RgbaImage out{.width = nw, .height = nh, .pixels = std::vector<std::uint8_t>(nw * nh * 4)};
-  std::uint8_t* target = out.pixels.data();
-  for (std::size_t oy = 0; oy < nh; ++oy) {
-    const auto [y0, y1] = box(oy, h, nh);
-    std::fill(columns.begin(), columns.end(), 0);
-    for (std::size_t y = y0; y < y1; ++y) {
-      const std::uint8_t* row = image.data.data() + y * image.bytes_per_row;
-      bool copied = false;
-      for (const auto& span : spans) {
-        if (y < span.y0 || y >= span.y1) continue;
-        if (!copied) {
-          std::memcpy(painted.data(), row, w * 4);
-          copied = true;
-        }
-        for (std::size_t x = span.x0; x < span.x1; ++x) std::memcpy(&painted[x * 4], masked, 4);
-      }
-      if (copied) row = painted.data();
-      std::uint16_t* column = columns.data();
-      for (std::size_t i = 0; i < w * 4; ++i)
-        column[i] = static_cast<std::uint16_t>(column[i] + row[i]);
+std::string base64(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  // EVP_EncodeBlock takes an int length: encode in whole groups of 3 bytes,
+  // straight into the answer, each group's text followed by a NUL that the
+  // next group overwrites.
+  static constexpr std::size_t chunk = 3 * 1024 * 1024;
+  const std::size_t size = (bytes.size() + 2) / 3 * 4;
+  out.resize_and_overwrite(size + 1, [&bytes](char* text, std::size_t) {
+    std::size_t written = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+      const std::size_t n = std::min(chunk, bytes.size() - at);
+      written +=
+          static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text + written),
+                                                   bytes.data() + at, static_cast<int>(n)));
     }
-    const Divider* by = nullptr;
-    std::size_t by_count = 0;
-    for (std::size_t ox = 0; ox < nw; ++ox, target += 4) {
-      std::uint64_t sum = 0;
-      for (std::size_t x = xs0[ox]; x < xs1[ox]; ++x) {
-        std::uint64_t lanes;
-        std::memcpy(&lanes, &columns[x * 4], 8);
-        sum += lanes;
-      }
-      const std::size_t count = (y1 - y0) * (xs1[ox] - xs0[ox]);
-      if (count != by_count) {
-        by = &divider(count);
-        by_count = count;
-      }
-      // Lanes in memory order: blue, green, red, alpha; the output is red, green, blue, alpha.
-      target[0] = (*by)((sum >> 32) & 0xFFFF);
-      target[1] = (*by)((sum >> 16) & 0xFFFF);
-      target[2] = (*by)(sum & 0xFFFF);
-      target[3] = (*by)((sum >> 48) & 0xFFFF);
-    }
-  }
+    return written;
+  });
   return out;
 }
 
 std::string base64(const std::vector<std::uint8_t>& bytes) {
-  std::string out;
-  // EVP_EncodeBlock takes an int length: encode in whole groups of 3 bytes.
-  constexpr std::size_t chunk = 3 * 1024 * 1024;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::string block(chunk / 3 * 4 + 1, '\0');
-  for (std::size_t at = 0; at < bytes.size(); at += chunk) {
-    const std::size_t n = std::min(chunk, bytes.size() - at);
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(block.data()), bytes.data() + at,
-                                  static_cast<int>(n));
-    out.append(block.data(), static_cast<std::size_t>(written));
-  }
-  return out;
+  return base64(std::span<const std::uint8_t>(bytes));
 }
 
 std::expected<DisplayCapture, std::string> encode_display(platform::ScreenCapture& screen,
@@ -391,16 +503,33 @@ std::expected<DisplayCapture, std::string> encode_display(platform::ScreenCaptur
     relative.push_back(
         Rect{window.x - display.bounds.x, window.y - display.bounds.y, window.w, window.h});
   }
-  auto scaled = convert_mask_downscale(*image, relative, display.bounds.w, display.bounds.h);
+  auto plan = plan_pixels(*image, relative, display.bounds.w, display.bounds.h);
+  if (!plan) return refused_entry(display, std::move(plan.error()));
+
+  // The rows go into the PNG's filtered scanlines as they come, without a
+  // whole RGBA image in between.
+  KeptPngWork work;
+  if (auto started = work->start(plan->nw, plan->nh); !started) {
+    return std::unexpected(std::move(started.error()));
+  }
+  if (plan->one_pass) {
+    pixels_one_pass(*image, *plan,
+                    [&work](std::size_t oy, const std::uint8_t* row) { work->put_row(oy, row); });
+  } else {
+    auto scaled = pixels_step_by_step(*image, relative, display.bounds.w, display.bounds.h);
+    if (!scaled) return refused_entry(display, std::move(scaled.error()));
+    for (std::size_t y = 0; y < scaled->height; ++y) {
+      work->put_row(y, scaled->pixels.data() + y * scaled->width * 4);
+    }
+  }
   image.reset();
-  if (!scaled) return refused_entry(display, std::move(scaled.error()));
-  auto png = encode_png(*scaled);
+  auto png = work->finish();
   if (!png) return std::unexpected(std::move(png.error()));
   return DisplayCapture{.monitor = display.index,
                         .label = display.label,
                         .png_base64 = base64(*png),
-                        .width = static_cast<std::uint32_t>(scaled->width),
-                        .height = static_cast<std::uint32_t>(scaled->height),
+                        .width = static_cast<std::uint32_t>(plan->nw),
+                        .height = static_cast<std::uint32_t>(plan->nh),
                         .refused = std::nullopt};
 }
 

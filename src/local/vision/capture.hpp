@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ std::expected<RgbaImage, std::string> convert_mask_downscale(
 std::expected<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image);
 
 // Standard base64 with padding.
+std::string base64(std::span<const std::uint8_t> bytes);
 std::string base64(const std::vector<std::uint8_t>& bytes);
 
 // Captures one display and encodes it, painting out the `own_windows` (global

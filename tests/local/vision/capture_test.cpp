@@ -301,7 +301,17 @@ TEST(ScreenCapture, OnePassPixelStepMatchesTheStepByStepOne) {
                                          {2000, 3001, 2000, 3001, {{1900, 2900, 500, 500}}},
                                          {1569, 1000, 1569, 1000, {}},
                                          {1000, 700, 500, 350, {{0, 0, 100, 100}}},
-                                         {40000, 30, 40000, 30, {{100, 0, 20000, 10}}}}) {
+                                         {40000, 30, 40000, 30, {{100, 0, 20000, 10}}},
+                                         // overlapping, nested and touching windows
+                                         {3001,
+                                          1701,
+                                          1500.5,
+                                          850.5,
+                                          {{90, 40, 300, 200},
+                                           {200, 100, 300, 300},
+                                           {220, 120, 10, 10},
+                                           {500, 100, 20, 50},
+                                           {-20, 800, 60, 90}}}}) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
     platform::DisplayImage image{.width = c.w,
                                  .height = c.h,

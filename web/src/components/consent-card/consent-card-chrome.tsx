@@ -129,3 +129,4 @@ export function ConsentCardChrome({
 }
 
 export const footnoteStyle = { color: palette.muted } as const;
+export const resultStyle = (approved: boolean) => ({ color: approved ? palette.green : palette.muted });

@@ -3,4 +3,6 @@ interface ImportMetaEnv {
   readonly VITE_OLVY_CLOUD_URL?: string;
   /** The product's public web site, where a plain browser is sent to sign in; unset in development. */
   readonly VITE_OLVY_PUBLIC_SITE_URL?: string;
+  /** The browser extension's store page, opened from the first-run browser step. */
+  readonly VITE_OLVY_EXTENSION_STORE_URL?: string;
 }

@@ -7,6 +7,7 @@ import { useMachineAccess } from '../api/machine-access';
 import { useMachineAccessChanged, useSetMachineAccess } from '../hooks/use-machine-pane';
 import { inDesktopShell } from '../hooks/use-shell';
 import { AppGrantsSection } from './app-grants-section';
+import { BrowserBridgeRow } from './browser-bridge-row';
 import { CompanionsRow } from './companions-row';
 import { hintStyle, PaneRow, Switch } from './pane-parts';
 import { PermissionRow } from './permission-row';
@@ -78,6 +79,7 @@ function DesktopMachinePane({ Diagnostics }: Props) {
       )}
       <CompanionsRow accessOn={accessOn} dimmed={dimmed} />
       {canAct && <AppGrantsSection accessOn={accessOn} dimmed={dimmed} />}
+      <BrowserBridgeRow dimmed={dimmed} />
       {Diagnostics && <Diagnostics />}
     </div>
   );

@@ -3,11 +3,26 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { webglStatusStore } from '../../../lib/page/webgl';
 import { useSwarmStore } from '../../../stores/swarm-store';
 import { useVoiceStore } from '../../../stores/voice-store';
+import { StandInRenderer } from '../../../test/stand-in-renderer';
 import { WorldSection } from './world-section';
+
+// jsdom has no WebGL: the sea draws with a renderer that draws nothing, and no frames run.
+vi.mock('../../../components/world/sea-scene', async (original) => {
+  const scene = await original<typeof import('../../../components/world/sea-scene')>();
+  return {
+    ...scene,
+    pageSeaEnv: {
+      ...scene.pageSeaEnv,
+      createRenderer: (canvas: HTMLCanvasElement) => new StandInRenderer(canvas),
+      requestFrame: () => 0,
+      cancelFrame: () => {},
+    },
+  };
+});
 
 function renderSection() {
   return render(
@@ -32,6 +47,10 @@ describe('WorldSection', () => {
     renderSection();
     expect(screen.getByRole('button', { name: 'Switch right' })).toBeVisible();
     expect(screen.queryByText('The 3D world is off') !== null).toBe(notice);
+    // The sea fills the box, in 3D or in 2D.
+    const box = document.querySelector('[data-world-box]')!;
+    expect(box.querySelector('canvas[data-sea-canvas]') === null).toBe(notice);
+    expect(box.querySelector('[data-static-sea="world"]') !== null).toBe(notice);
   });
 
   it('wakes voice for the focused occupant with the space bar on the page', async () => {

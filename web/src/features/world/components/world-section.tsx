@@ -1,8 +1,9 @@
 // The world on the signed-in page until the application shell holds it: the
 // stage's box with the 2D notice, the focused companion's card and the
-// switcher, and the space bar for voice. The 3D stage and its 2D stand-in
-// mount in the box's surface as they come.
+// switcher, and the space bar for voice, over the sea. The 3D stage and its
+// 2D stand-in mount in the box's surface as they come.
 import { palette } from '../../../lib/kit';
+import { FlowWaveBackdrop } from '../../../components/world/flow-wave-backdrop';
 import { WorldSurface } from '../../../components/world/world-surface';
 import { useVoiceSpaceKey } from '../hooks/use-voice-space-key';
 import { FocusCardView } from './focus-card-view';
@@ -22,9 +23,10 @@ export function WorldSection() {
         border: `1px solid ${palette.border}`,
       }}
     >
+      <FlowWaveBackdrop depth="world" />
       <WorldSurface withNotice fallback={null} />
       <FocusCardView />
-      <div className="absolute inset-x-0 flex justify-center" style={{ bottom: 28 }}>
+      <div data-world-switcher className="absolute inset-x-0 flex justify-center" style={{ bottom: 28 }}>
         <FocusCarousel />
       </div>
     </div>
