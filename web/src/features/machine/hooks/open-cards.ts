@@ -1,6 +1,6 @@
 // Which notifications are this machine's consent cards: application, folder
 // and permission grants and machine access. The extension's pairing card is
-// drawn by the browser views.
+// drawn by `PairingCards`.
 import type { AppNotification } from '../../../stores/notification-store';
 import {
   APP_GRANT_TYPE,
