@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check and the browser answers of the Claude Code wrappers. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the business modules' manifest and the browser answers of the Claude Code wrappers. Kept here so the stand-in serves exactly these paths too.
 import { op } from './core';
 
 export interface DeviceRegistration {
@@ -46,4 +46,9 @@ export const updates = {
 export const claudeCode = {
   connection: op('GET', '/dev/claude-code/connection'),
   test: op('POST', '/dev/claude-code/test'),
+};
+
+/** The business modules the account may open, with their navigation items. */
+export const modules = {
+  manifest: op('GET', '/modules/manifest'),
 };
