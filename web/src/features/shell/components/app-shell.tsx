@@ -8,7 +8,7 @@ import { useNavigate } from 'react-router';
 import { useQueryClient } from '@tanstack/react-query';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { useAppZoom } from '../../../lib/app-zoom';
-import { useCurrentUser } from '../../../lib/cloud/current-user';
+import { useCurrentUserState } from '../../../lib/cloud/current-user';
 import { useHelpers } from '../../../lib/cloud/helpers';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { startFolderWatcher } from '../../../lib/folder-watcher';
@@ -127,7 +127,7 @@ export function AppShell({
   local = pageStorage,
   session = sessionStore,
 }: AppShellProps) {
-  const user = useCurrentUser();
+  const { user, fresh } = useCurrentUserState();
   const jwt = useAuthStore((state) => state.jwt);
   const logout = useAuthStore((state) => state.logout);
   const routerNavigate = useNavigate();
@@ -230,7 +230,7 @@ export function AppShell({
   const place = contextText(view, dashboards);
   useEffect(() => report(place), [place, report]);
 
-  const banner = useApiKeyBanner(user, () => setView('settings'), { local, clock });
+  const banner = useApiKeyBanner(user, () => setView('settings'), { local, clock, fresh });
 
   const views = useMemo(
     () => navViews({ mode, modules, navScopes: user?.nav_scopes, dashboards }),

@@ -13,12 +13,12 @@ const byoUser = (fields: Record<string, unknown> = {}) => ({
   ...fields,
 });
 
-function mount(user: Record<string, unknown>, stored: Record<string, string> = {}) {
+function mount(user: Record<string, unknown>, stored: Record<string, string> = {}, fresh = true) {
   const local = memoryStorage(stored);
   const open = vi.fn();
   const clock = new ManualClock();
   clock.time = Date.UTC(2026, 0, 2);
-  const hook = renderHook(({ u }) => useApiKeyBanner(u, open, { local, clock }), { initialProps: { u: user } });
+  const hook = renderHook(({ u }) => useApiKeyBanner(u, open, { local, clock, fresh }), { initialProps: { u: user } });
   return { local, open, hook };
 }
 
@@ -66,6 +66,13 @@ describe('the API-key banner', () => {
     expect(hook.result.current.shown).toBeNull();
     expect(open).toHaveBeenCalledOnce();
     expect([local.get(DISMISSED), local.get('olvy_byo_setup_pending')]).toEqual(['1', null]);
+  });
+
+  it('keeps the dismissal while the user is only the record kept at sign-in', () => {
+    const { hook, local } = mount({ id: 'u1', billing_mode: 'subscription' }, { [DISMISSED]: '1' }, false);
+    expect(local.get(DISMISSED)).toBe('1');
+    hook.rerender({ u: byoUser() });
+    expect(hook.result.current.shown).toBeNull();
   });
 
   it('comes back when setup is asked for again', () => {

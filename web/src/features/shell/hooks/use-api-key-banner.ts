@@ -28,7 +28,16 @@ export interface ApiKeyBanner {
 export function useApiKeyBanner(
   user: Record<string, unknown> | null,
   openSettings: () => void,
-  { local = pageStorage, clock = systemClock }: { local?: KeyValueStorage; clock?: Clock } = {},
+  {
+    local = pageStorage,
+    clock = systemClock,
+    fresh = true,
+  }: {
+    local?: KeyValueStorage;
+    clock?: Clock;
+    /** False while the user is the record kept at sign-in, which may be out of date. */
+    fresh?: boolean;
+  } = {},
 ): ApiKeyBanner {
   // Storage is the state; this only asks for a fresh read.
   const [, reread] = useReducer((n: number) => n + 1, 0);
@@ -37,7 +46,8 @@ export function useApiKeyBanner(
   const pending = local.get(BYO_PENDING_KEY);
   const dismissed = dismissedKey !== null && local.get(dismissedKey) === '1';
   const notice = byoNotice(user, pending);
-  const settled = byoSettled(user);
+  // Only the cloud's own answer clears the dismissal: the kept record may predate a switch to an own key.
+  const settled = fresh && byoSettled(user);
 
   useEffect(() => {
     if (!settled) return;
