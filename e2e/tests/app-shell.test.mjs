@@ -38,6 +38,10 @@ const stripNow = `
     banner: document.querySelector('[role="alert"][aria-label="API key needed"]')?.textContent ?? null,
     background: getComputedStyle(document.querySelector('[data-shell-mode]')).backgroundColor,
     mode: document.querySelector('[data-shell-mode]')?.dataset.shellMode ?? null,
+    // The content slot has finished fading in.
+    settled: [...document.querySelectorAll('[data-slot]')].every(
+      (slot) => getComputedStyle(slot).opacity === '1' && slot.getAnimations().length === 0,
+    ),
   };`;
 
 describe('the application shell', { timeout: 300_000 }, () => {
@@ -87,7 +91,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
     await screenshot(driver, 'shell-personal-world');
 
     await press('Integrations');
-    now = await stripWhen('the integrations skeleton', (s) => s.skeleton !== null);
+    now = await stripWhen('the integrations skeleton', (s) => s.skeleton !== null && s.settled);
     assert.deepEqual(now.skeleton, ['Integrations', 'Connect your platforms — Olvy will handle the rest.']);
     assert.deepEqual(now.pressed, ['Integrations']);
     assert.equal(now.layer.hidden, true);
@@ -148,7 +152,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
   it('business: the flat dark page, no world and no voice, the business views', async () => {
     await clickButton(driver, 'Sign out');
     await signInAs(grace);
-    const now = await stripWhen('the business strip', (s) => s.user === 'Grace Acme');
+    const now = await stripWhen('the business strip', (s) => s.user === 'Grace Acme' && s.settled);
     assert.equal(now.mode, 'business');
     assert.equal(now.background, 'rgb(10, 10, 12)');
     assert.equal(now.layer, null);

@@ -255,6 +255,7 @@ export function AppShell({
       className="relative h-full overflow-hidden"
       style={{ background: personal ? shellBackgrounds.world : shellBackgrounds.flat }}
     >
+      {/* Drawing order. Still to come: the check-in card and the analytics notice, then the stage under everything. */}
       {personal && worldMounted && WorldLayer && (
         <div
           data-world-layer
@@ -271,7 +272,9 @@ export function AppShell({
           <WorldLayer />
         </div>
       )}
+      {/* Still to come: the focus HUD, the companion controls, the brain's HUDs, first-run and onboarding. */}
       {personal && VoicePill && <VoicePill hidden={flags.worldHidden || flags.libraryOpen} />}
+      {/* Still to come: the approval stack and the tour. */}
       <main
         className="relative z-[2] flex h-full flex-col"
         style={{
@@ -313,9 +316,13 @@ export function AppShell({
           <Drawer />
         </aside>
       )}
+      {/* Still to come: the voice session wrapper (personal) and the notification toasts. */}
       {MachineLayer && <MachineLayer />}
+      {/* Still to come: the worker's work order card (personal). */}
       {personal && flags.personalSettings && SettingsWindow && <SettingsWindow onClose={() => setView('world')} />}
+      {/* Still to come: the artifact window. */}
       <ApiKeyBanner banner={banner} />
+      {/* Still to come: the support dialog. */}
       {version !== '' && (
         <span
           className="pointer-events-none fixed select-none"
