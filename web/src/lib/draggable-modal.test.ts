@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { memoryStorage } from '../../../test/fakes';
-import { useDraggableModal } from './use-draggable-modal';
+import { memoryStorage } from '../test/fakes';
+import { useDraggableModal } from './draggable-modal';
 
 const size = { w: window.innerWidth, h: window.innerHeight };
 const setViewport = (w: number, h: number) => {

@@ -2,7 +2,7 @@
 // partly on screen, moved straight on the element while dragged so a drag
 // never re-renders, and committed once on release.
 import { useCallback, useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type RefObject } from 'react';
-import { guardedStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
+import { guardedStorage, type KeyValueStorage } from './page/page-storage';
 
 export interface ModalPosition {
   readonly x: number;
