@@ -52,6 +52,11 @@ const USER_MODES = {
   billing_mode: ['standard', 'subscription', 'byo', 'credits'],
   inference_mode: ['all_api', 'claude_code'],
 } as const;
+/** Lists a test may set on a user: which views it may open, and its business modules. */
+const USER_LISTS: ReadonlyArray<readonly [string, (item: unknown) => boolean]> = [
+  ['nav_scopes', (item) => typeof item === 'string'],
+  ['modules', (item) => typeof item === 'object' && item !== null && !Array.isArray(item)],
+];
 
 export function controlRoutes(standin: Standin): Hono {
   const control = new Hono();
@@ -245,7 +250,8 @@ export function controlRoutes(standin: Standin): Hono {
   // The mail the stand-in would have sent: confirmation codes, reset links, sign-in codes.
   control.get('/outbox', (c) => c.json({ mail: standin.outbox }));
 
-  // Body: {email?, mfa?, email_verified?, password_set?, onboarding_complete?}.
+  // Body: {email?, mfa?, email_verified?, password_set?, onboarding_complete?, billing_mode?,
+  // inference_mode?, byo_key_set?, nav_scopes?, modules?}; null clears nav_scopes or modules.
   control.patch('/user', async (c) => {
     const fields = await jsonBody(c);
     const user = standin.controlUser(fields.email) ?? refuse(404, 'No user has that email.');
@@ -273,6 +279,21 @@ export function controlRoutes(standin: Standin): Hono {
         refuse(400, `The field ${key} is one of ${allowed.join(', ')}.`);
       }
       user.profile[key] = value;
+    }
+    if (fields.byo_key_set !== undefined) {
+      if (typeof fields.byo_key_set !== 'boolean') refuse(400, 'The field byo_key_set must be true or false.');
+      user.profile.byo_key_set = fields.byo_key_set;
+    }
+    for (const [key, isItem] of USER_LISTS) {
+      const value = fields[key];
+      if (value === undefined) continue;
+      if (value === null) {
+        delete user.profile[key];
+      } else if (Array.isArray(value) && value.every(isItem)) {
+        user.profile[key] = value;
+      } else {
+        refuse(400, `The field ${key} must be a list or null.`);
+      }
     }
     return c.json({ user: standin.publicUser(user) });
   });

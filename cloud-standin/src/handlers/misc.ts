@@ -119,4 +119,11 @@ export const miscHandlers: HandlerTable = {
   },
   'system.health': { handle: () => ok({ status: 'ok' }) },
   'updates.latestManifest': { handle: ({ standin }) => ok(standin.updateManifest) },
+  // The business modules set on the user through the control interface; none by default.
+  'modules.manifest': {
+    handle: (call) => {
+      const modules = callerOf(call).user.profile.modules;
+      return ok({ modules: Array.isArray(modules) ? modules : [] });
+    },
+  },
 };

@@ -19,14 +19,16 @@ fillMachineAccessHooks(streamHooks);
 // Voice lives in the main window: the microphone pauses while a video plays.
 followVoiceForMedia();
 
-// Until the conversation drawer comes, the chat is one more section of the signed-in page;
-// until the settings window comes, so is the machine pane, with the diagnostics at its end
-// (inside the desktop shell only: in a browser there is no machine to show); until the shell's
-// "dashboard" view comes, the team board opens from "Configure"; until the shell's stage comes,
-// so is the world.
-const HomePage = lazy(async () => {
-  const [home, chat, actions, diagnostics, machine, topology, world] = await Promise.all([
-    import('../features/home/components/home-page'),
+// The shell, with what other views put in it. Until the conversation drawer
+// comes, the chat stands in its place, with the actions switch under it; until
+// the settings window comes, the machine pane (with the diagnostics at its end,
+// inside the desktop shell only: in a browser there is no machine to show) is
+// one more section of the world layer; until the stage comes, the world layer
+// lists the sections without a place yet, the world's box among them.
+const Shell = lazy(async () => {
+  const [shell, home, chat, actions, diagnostics, machine, topology, world] = await Promise.all([
+    import('../features/shell/components/app-shell'),
+    import('../features/home/components/interim-sections'),
     import('../features/chat/components/chat-section'),
     import('../features/approvals/components/actions-switch'),
     import('../features/diagnostics/components/diagnostics-block'),
@@ -45,17 +47,28 @@ const HomePage = lazy(async () => {
   const sections = [
     ...home.homeSections.flatMap((section) =>
       section.id === 'live-updates'
-        ? [
-            section,
-            { id: 'chat', title: 'Chat', Component: ChatSection },
-            { id: 'world', title: 'World', Component: world.WorldSection },
-          ]
+        ? [section, { id: 'world', title: 'World', Component: world.WorldSection }]
         : [section],
     ),
     { id: 'configure', title: 'Configure', Component: topology.ConfigureEntry },
     ...(isDesktopShell() ? [{ id: 'machine', title: 'This computer', Component: MachineSection }] : []),
   ];
-  return { default: () => <home.HomePage sections={sections} /> };
+  const Board = lazy(() =>
+    import('../features/topology/components/topology-view').then((m) => ({
+      default: ({ navigate }: { readonly navigate: (view: string) => void }) => (
+        <m.TopologyView onClose={() => navigate('world')} />
+      ),
+    })),
+  );
+  const pieces = {
+    WorldLayer: () => <home.InterimSections sections={sections} />,
+    views: { dashboard: Board },
+    Drawer: ChatSection,
+    VoicePill: VoiceStatusPill,
+    MachineLayer: MachineShell,
+    Notifications: ApprovalSurfaces,
+  };
+  return { default: () => <shell.AppShell pieces={pieces} /> };
 });
 
 /** Below this width a business workspace gets the compact shell. */
@@ -81,14 +94,8 @@ export function DashboardEntry() {
   }
   // The engine owns the window's stream connection.
   return (
-    <>
-      <ChatEngineProvider>
-        <HomePage />
-      </ChatEngineProvider>
-      <MachineShell />
-      <ApprovalSurfaces />
-      {/* Voice is for personal workspaces; it sits over the signed-in page until the shell holds it. */}
-      {!slug && <VoiceStatusPill />}
-    </>
+    <ChatEngineProvider>
+      <Shell />
+    </ChatEngineProvider>
   );
 }

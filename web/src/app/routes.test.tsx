@@ -241,7 +241,7 @@ describe('tenant stream on the signed-in page', () => {
 });
 
 describe('the team board on the signed-in page', () => {
-  it('"Configure" opens the board over the page with the team, and closing it returns to the page', async () => {
+  it('"Configure" opens the board as a view with the team, and closing it returns to the world', async () => {
     cloud.use(
       http.get(at('/helpers'), () =>
         HttpResponse.json([
@@ -259,10 +259,12 @@ describe('the team board on the signed-in page', () => {
     signedIn();
     renderApp('/');
     await userEvent.click(await screen.findByRole('button', { name: 'Configure' }));
-    const board = await screen.findByRole('dialog', { name: 'Configure' });
     expect(await screen.findByRole('group', { name: 'Scout' })).toBeInTheDocument();
     expect(screen.getByRole('group', { name: 'Juno' })).toHaveTextContent('1 bot');
+    // The world's sections step back behind the board.
+    expect(document.querySelector('[data-world-layer]')).toHaveAttribute('aria-hidden', 'true');
     await userEvent.click(screen.getByRole('button', { name: 'Close' }));
-    expect(board).not.toBeInTheDocument();
+    await waitFor(() => expect(screen.queryByRole('group', { name: 'Scout' })).not.toBeInTheDocument());
+    expect(document.querySelector('[data-world-layer]')).not.toHaveAttribute('aria-hidden');
   });
 });

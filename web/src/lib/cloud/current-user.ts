@@ -36,3 +36,11 @@ export function useCurrentUser({ ask = true }: CurrentUserOptions = {}): CloudUs
   const query = useQuery({ ...currentUserQuery(kept), enabled: signedIn && ask });
   return signedIn ? (query.data ?? null) : null;
 }
+
+/** The signed-in user, and whether the cloud has answered since the page loaded (else it is the kept record). */
+export function useCurrentUserState(): { user: CloudUser | null; fresh: boolean } {
+  const kept = useAuthStore((state) => state.user);
+  const signedIn = useAuthStore((state) => state.isAuthenticated);
+  const query = useQuery({ ...currentUserQuery(kept), enabled: signedIn });
+  return { user: signedIn ? (query.data ?? null) : null, fresh: signedIn && query.dataUpdatedAt > 0 };
+}

@@ -101,3 +101,9 @@ export const tokens = {
 export const kitGlass = {
   consoleGlass: 'linear-gradient(131deg, rgba(24,24,30,0.54) 0%, rgba(10,10,13,0.66) 100%)',
 } as const;
+
+/** Behind the signed-in page: the world's dark glow, and the flat page of business workspaces and views. */
+export const shellBackgrounds = {
+  world: 'radial-gradient(ellipse at 50% 40%, #070606, #08080a)',
+  flat: 'rgb(10,10,12)',
+} as const;

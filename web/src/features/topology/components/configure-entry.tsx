@@ -1,27 +1,16 @@
-// "Configure" on the signed-in page: opens the team board over the whole
-// window until the application shell shows it as a view of its own.
-import { useState } from 'react';
-import { createPortal } from 'react-dom';
+// "Configure" in the world's list of sections: the board is a view of the
+// shell, which personal workspaces reach only by name, as every view can.
 import { Button } from '../../../components/ui';
 import { palette } from '../../../lib/kit';
-import { TopologyView } from './topology-view';
 
 export function ConfigureEntry() {
-  const [open, setOpen] = useState(false);
+  const open = () => window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: 'dashboard' } }));
   return (
     <>
       <p className="text-sm" style={{ color: palette.secondary }}>
         Your companions and bots, as a board you can arrange and grow.
       </p>
-      <Button onClick={() => setOpen(true)}>Configure</Button>
-      {/* On the page's body: the section's glass would hold a fixed box inside itself. */}
-      {open &&
-        createPortal(
-          <div className="fixed inset-0 z-50" role="dialog" aria-modal="true" aria-label="Configure">
-            <TopologyView onClose={() => setOpen(false)} />
-          </div>,
-          document.body,
-        )}
+      <Button onClick={open}>Configure</Button>
     </>
   );
 }

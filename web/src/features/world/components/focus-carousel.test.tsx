@@ -49,6 +49,16 @@ describe('FocusCarousel', () => {
     expect(shownText('Olvy')).toBeNull();
   });
 
+  it.each([
+    [false, true],
+    [true, false],
+  ])('with the switcher hidden %s, its buttons are reachable: %s', (hidden, reachable) => {
+    act(() => useSwarmStore.setState({ switcherHidden: hidden }));
+    render(<FocusCarousel />);
+    expect(screen.queryAllByRole('button', { name: /^Switch/ })).toHaveLength(reachable ? 2 : 0);
+    expect(screen.queryAllByRole('tab')).toHaveLength(reachable ? 3 : 0);
+  });
+
   it('says the world is still waking up when nobody is in it', () => {
     act(() => useSwarmStore.setState({ orchestrators: [] }));
     render(<FocusCarousel />);

@@ -143,6 +143,8 @@ export function FocusCarousel({ clock = systemClock }: FocusCarouselProps) {
   const occupants = useSwarmStore((state) => state.orchestrators);
   const focusIndex = useSwarmStore((state) => state.focusIndex);
   const worldViewHidden = useSwarmStore((state) => state.worldViewHidden);
+  // Until onboarding is over, or while the library covers the world, the switcher stays out of reach.
+  const switcherHidden = useSwarmStore((state) => state.switcherHidden);
   // Accents change when a companion's colour arrives.
   useOrbThemeVersion((state) => state.version);
   const count = occupants.length;
@@ -187,7 +189,15 @@ export function FocusCarousel({ clock = systemClock }: FocusCarouselProps) {
   } as CSSProperties;
 
   return (
-    <div className="flex items-center" style={{ gap: 22 }}>
+    <div
+      className="flex items-center"
+      aria-hidden={switcherHidden || undefined}
+      style={{
+        gap: 22,
+        visibility: switcherHidden ? 'hidden' : undefined,
+        pointerEvents: switcherHidden ? 'none' : undefined,
+      }}
+    >
       <ArrowButton side="left" accent={accent} disabled={count < 2} />
       {/* A steady width, so the arrows stay under the pointer whatever the caption's length. */}
       <div className="flex flex-col items-center gap-2" style={{ minWidth: 220, width: CAPTION_WIDTH, ...timing }}>

@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals and the browser answers of the Claude Code wrappers. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the business modules' manifest and the browser answers of the Claude Code wrappers. Kept here so the stand-in serves exactly these paths too.
 import { op } from './core';
 
 export interface DeviceRegistration {
@@ -51,4 +51,9 @@ export const claudeCode = {
 /** The user's answer to a companion's request to run a tool. */
 export const toolApprovals = {
   answer: op('POST', '/tool-approvals/{approvalId}', (approved: boolean) => ({ body: { approved } })),
+};
+
+/** The business modules the account may open, with their navigation items. */
+export const modules = {
+  manifest: op('GET', '/modules/manifest'),
 };

@@ -1,0 +1,200 @@
+// The signed-in page as a new user meets it, in the real host against the
+// cloud stand-in: the strip of views, a view still to come, the world kept
+// behind the others, navigation by event, the API-key banner, the remote
+// action bridge still answering after all that, and the business workspace.
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { clickButton, clickOn, installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { root, sleep, until } from '../lib/system.mjs';
+
+const appOrigin = 'olvy://localhost';
+// The stand-in's seeded accounts (cloud-standin/README.md).
+const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+const grace = { email: 'grace@acme.test', password: 'standin-grace-2030' };
+
+async function screenshot(driver, name) {
+  const folder = join(root, 'build/screenshots');
+  await mkdir(folder, { recursive: true });
+  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
+}
+
+const stripNow = `
+  const buttons = [...document.querySelectorAll('nav[aria-label="Views"] button')];
+  const layer = document.querySelector('[data-world-layer]');
+  const skeleton = document.querySelector('[data-view-skeleton]');
+  const caption = document.querySelector('[data-world-box] .focus-caption-in');
+  return {
+    user: document.querySelector('[data-testid=user-name]')?.textContent ?? null,
+    labels: buttons.map((b) => b.textContent),
+    pressed: buttons.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent),
+    layer: layer ? { hidden: layer.getAttribute('aria-hidden') === 'true', mark: layer.dataset.mark ?? null } : null,
+    skeleton: skeleton ? [skeleton.querySelector('h1')?.textContent, skeleton.querySelector('p')?.textContent] : null,
+    caption: caption && getComputedStyle(caption).opacity === '1' ? caption.children[0].textContent : null,
+    pill: !!document.querySelector('[data-walkthrough="voice-pill"]'),
+    banner: document.querySelector('[role="alert"][aria-label="API key needed"]')?.textContent ?? null,
+    background: getComputedStyle(document.querySelector('[data-shell-mode]')).backgroundColor,
+    mode: document.querySelector('[data-shell-mode]')?.dataset.shellMode ?? null,
+    // The content slot has finished fading in.
+    settled: [...document.querySelectorAll('[data-slot]')].every(
+      (slot) => getComputedStyle(slot).opacity === '1' && slot.getAnimations().length === 0,
+    ),
+  };`;
+
+describe('the application shell', { timeout: 300_000 }, () => {
+  let driver;
+  const system = systemForSuite(
+    {
+      cloud: true,
+      keyring: true,
+      extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
+    },
+    { ready: (started) => void (driver = started.driver) },
+  );
+
+  const strip = () =>
+    driver.executeScript(`const s = document.querySelector('[data-shell-mode]'); if (!s) return null; ${stripNow}`);
+  const stripWhen = (what, test, ms = 20_000) =>
+    until(
+      what,
+      async () => {
+        const now = await strip();
+        return now && test(now) ? now : null;
+      },
+      ms,
+    );
+  const press = async (label) =>
+    clickOn(
+      driver,
+      await driver.findElement(
+        By.xpath(`//nav[@aria-label="Views"]//button[normalize-space()=${JSON.stringify(label)}]`),
+      ),
+    );
+  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+
+  async function signInAs(account) {
+    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await submitSignIn(driver, account);
+    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+  }
+
+  it('personal: a view still to come shows its skeleton, is reported, and the world stays the same element', async () => {
+    await signInAs(ada);
+    let now = await stripWhen('the strip and the world', (s) => s.user === 'Ada Test' && s.layer !== null);
+    assert.deepEqual(now.labels, ['World', 'Integrations', 'Automations', 'Portals', 'Settings', 'Marketplace']);
+    assert.deepEqual(now.pressed, ['World']);
+    assert.equal(now.pill, true);
+    await driver.executeScript("document.querySelector('[data-world-layer]').dataset.mark = 'first'");
+    await screenshot(driver, 'shell-personal-world');
+
+    await press('Integrations');
+    now = await stripWhen('the integrations skeleton', (s) => s.skeleton !== null && s.settled);
+    assert.deepEqual(now.skeleton, ['Integrations', 'Connect your platforms — Olvy will handle the rest.']);
+    assert.deepEqual(now.pressed, ['Integrations']);
+    assert.equal(now.layer.hidden, true);
+    await until(
+      'the place reported',
+      async () =>
+        (await journal('activeContext.update')).find(
+          (e) =>
+            e.body?.focus_path === 'Integrations — connected apps and services' &&
+            e.body?.focus_type === 'conversation',
+        ),
+      20_000,
+    );
+    await screenshot(driver, 'shell-personal-integrations');
+
+    await press('World');
+    now = await stripWhen('the world again', (s) => s.skeleton === null && s.layer && !s.layer.hidden);
+    assert.equal(now.layer.mark, 'first');
+  });
+
+  it('"olvy-navigate" to the marketplace stays on the world with the marketplace focused', async () => {
+    await driver.executeScript(
+      "window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: 'marketplace' } }))",
+    );
+    const now = await stripWhen('the marketplace focused', (s) => s.caption === 'Marketplace');
+    assert.deepEqual(now.pressed, ['World']);
+    assert.equal(now.layer.hidden, false);
+  });
+
+  it('asks for an API key while the account pays with its own, until "Open Settings", across a reload', async () => {
+    await system.cloud('PATCH', '/user', { billing_mode: 'byo', byo_key_set: false });
+    await driver.navigate().refresh();
+    await stripWhen('the banner', (s) => s.banner !== null);
+    const banner = await driver.findElement(By.css('[role="alert"][aria-label="API key needed"]'));
+    assert.equal(await banner.findElement(By.css('strong')).getText(), 'API key needed');
+    await clickOn(driver, await banner.findElement(By.xpath('.//button[normalize-space()="Open Settings"]')));
+    await stripWhen('the banner gone', (s) => s.banner === null);
+    const stored = await driver.executeScript(
+      "const id = JSON.parse(localStorage.getItem('olvy_user')).id; return localStorage.getItem('olvy_byo_notice_dismissed:' + id)",
+    );
+    assert.equal(stored, '1');
+
+    const asked = (await journal('user.getProfile')).length;
+    await driver.navigate().refresh();
+    await stripWhen('the page again', (s) => s.user === 'Ada Test');
+    // The profile is asked again after the reload; a moment after its answer the banner would show.
+    await until(
+      'the profile asked again',
+      async () => ((await journal('user.getProfile')).length > asked ? true : null),
+      20_000,
+    );
+    await sleep(1_000);
+    const now = await strip();
+    assert.equal(now.banner, null);
+    await system.cloud('PATCH', '/user', { billing_mode: 'subscription' });
+  });
+
+  it('business: the flat dark page, no world and no voice, the business views', async () => {
+    await clickButton(driver, 'Sign out');
+    await signInAs(grace);
+    const now = await stripWhen('the business strip', (s) => s.user === 'Grace Acme' && s.settled);
+    assert.equal(now.mode, 'business');
+    assert.equal(now.background, 'rgb(10, 10, 12)');
+    assert.equal(now.layer, null);
+    assert.equal(now.pill, false);
+    assert.deepEqual(now.labels.slice(0, 2), ['Dashboard', 'Comms']);
+    assert.deepEqual(now.pressed, ['Dashboard']);
+    assert.deepEqual(now.skeleton, ['Dashboard', 'Your business dashboard — overview and companion activity.']);
+    await screenshot(driver, 'shell-business');
+  });
+  it('after those switches, back in the personal account, a cloud click is claimed once and posts its sentence', async () => {
+    await clickButton(driver, 'Sign out');
+    await signInAs(ada);
+    await stripWhen('the personal strip', (s) => s.user === 'Ada Test' && s.mode === 'personal');
+    await installBridge(driver);
+    const grant = await invoke(driver, 'local_grant_app', { app: 'Pixel Studio' });
+    assert.equal(grant.ok, true, grant.error);
+    const claimsBefore = (await journal('localActions.claim')).length;
+    await until(
+      'the tenant stream',
+      async () => {
+        const streams = await system.cloud('GET', '/streams?stream=tenant');
+        return (streams.open ?? streams.count ?? 0) >= 1 ? streams : null;
+      },
+      20_000,
+    );
+    const issued = await system.cloud('POST', '/local-actions', {
+      verb: 'click_at',
+      args: { monitor: 'right', nx: 0.5, ny: 0.5 },
+      helper_name: 'Juno',
+    });
+    assert.ok(issued.delivered >= 1);
+    const action = await until(
+      'the answer',
+      async () => {
+        const { actions } = await system.cloud('GET', '/local-actions');
+        const found = actions.find((a) => a.request_id === issued.request_id);
+        return found?.status === 'done' ? found : null;
+      },
+      30_000,
+    );
+    assert.equal(action.error, null);
+    assert.equal(action.result, 'Clicked at 50% across, 50% down monitor 2 (right) in Pixel Studio.');
+    assert.equal((await journal('localActions.claim')).length - claimsBefore, 1);
+  });
+});

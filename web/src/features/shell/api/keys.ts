@@ -1,0 +1,5 @@
+export const shellKeys = {
+  dashboards: ['dashboards'],
+  modules: ['modules', 'manifest'],
+  version: ['app', 'version'],
+} as const;

@@ -1,0 +1,173 @@
+import { QueryClientProvider } from '@tanstack/react-query';
+import { act, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { http, HttpResponse } from 'msw';
+import { MemoryRouter } from 'react-router';
+import { describe, expect, it } from 'vitest';
+import { at, cloud, makeJwt } from '../../../test/cloud';
+import { ManualClock } from '../../../test/fakes';
+import { createQueryClient } from '../../../lib/query-client';
+import { useAuthStore } from '../../../stores/auth-store';
+import { useSwarmStore } from '../../../stores/swarm-store';
+import { AppShell, SLOT_FADE_MS, type ShellPieces, type ShellViewProps } from './app-shell';
+
+const DashView = ({ dashboardId }: ShellViewProps) => <p>showing dashboard {dashboardId}</p>;
+const World = () => <p>world sections</p>;
+const Pill = ({ hidden }: { hidden: boolean }) => <p>{hidden ? 'pill hidden' : 'pill shown'}</p>;
+const pieces: ShellPieces = { WorldLayer: World, VoicePill: Pill, views: { dash: DashView } };
+
+function mount(tenantType = 'personal', user: Record<string, unknown> = {}) {
+  const fullUser = { id: 'u1', name: 'Ada Test', email: 'ada@x.test', onboarding_complete: true, ...user };
+  cloud.use(http.get(at('/user/profile'), () => HttpResponse.json({ user: fullUser })));
+  useAuthStore.setState({
+    jwt: makeJwt({ sub: 'u1', tenant_type: tenantType }),
+    user: fullUser,
+    isAuthenticated: true,
+    isLoading: false,
+  });
+  const places: string[] = [];
+  cloud.use(
+    http.post(at('/active-context/update'), async ({ request }) => {
+      places.push(((await request.json()) as { focus_path: string }).focus_path);
+      return HttpResponse.json({ ok: true });
+    }),
+  );
+  const clock = new ManualClock();
+  const view = render(
+    <QueryClientProvider client={createQueryClient()}>
+      <MemoryRouter>
+        <AppShell pieces={pieces} clock={clock} />
+      </MemoryRouter>
+    </QueryClientProvider>,
+  );
+  const settle = () => act(() => clock.advance(SLOT_FADE_MS));
+  return { ...view, clock, places, settle };
+}
+
+const strip = () => within(screen.getByRole('navigation', { name: 'Views' }));
+const stripLabels = () =>
+  strip()
+    .getAllByRole('button')
+    .map((b) => b.textContent);
+const navigate = (detail: unknown) =>
+  act(() => void window.dispatchEvent(new CustomEvent('olvy-navigate', { detail })));
+
+describe('AppShell', () => {
+  it('personal: the strip, a skeleton for a view still to come, the place reported, the world kept', async () => {
+    const { places, settle } = mount();
+    expect(await screen.findByText('world sections')).toBeInTheDocument();
+    expect(screen.getByTestId('user-name')).toHaveTextContent('Ada Test');
+    expect(stripLabels()).toEqual(['World', 'Integrations', 'Automations', 'Portals', 'Settings', 'Marketplace']);
+    expect(strip().getByRole('button', { name: 'World' })).toHaveAttribute('aria-pressed', 'true');
+    const layer = document.querySelector('[data-world-layer]');
+
+    await userEvent.click(strip().getByRole('button', { name: 'Integrations' }));
+    settle();
+    expect(await screen.findByRole('heading', { name: 'Integrations' })).toBeInTheDocument();
+    expect(screen.getByText('Connect your platforms — Olvy will handle the rest.')).toBeInTheDocument();
+    expect(layer).toHaveAttribute('aria-hidden', 'true');
+    expect(useSwarmStore.getState()).toMatchObject({ worldViewHidden: true, switcherHidden: true });
+    expect(screen.getByText('pill hidden')).toBeInTheDocument();
+    await waitFor(() => expect(places).toContain('Integrations — connected apps and services'));
+
+    await userEvent.click(strip().getByRole('button', { name: 'World' }));
+    settle();
+    expect(document.querySelector('[data-world-layer]')).toBe(layer);
+    expect(layer).not.toHaveAttribute('aria-hidden');
+    expect(useSwarmStore.getState()).toMatchObject({ worldViewHidden: false, switcherHidden: false });
+    expect(screen.getByText('pill shown')).toBeInTheDocument();
+  });
+
+  it('business: the business list, no world layer and no voice pill', async () => {
+    mount('business');
+    expect(await screen.findByRole('heading', { name: 'Dashboard' })).toBeInTheDocument();
+    expect(stripLabels().slice(0, 2)).toEqual(['Dashboard', 'Comms']);
+    expect(stripLabels()).toContain('Configure');
+    expect(document.querySelector('[data-world-layer]')).toBeNull();
+    expect(screen.queryByText(/^pill/)).toBeNull();
+    expect(screen.queryByText('world sections')).toBeNull();
+  });
+
+  it('"olvy-navigate" to a dashboard shows it and leaves the stored one', async () => {
+    localStorage.setItem('olvy_active_dashboard', 'd1');
+    const { settle, places } = mount();
+    await screen.findByText('world sections');
+    navigate({ path: 'dash:d2' });
+    settle();
+    expect(screen.getByText('showing dashboard d2')).toBeInTheDocument();
+    expect(localStorage.getItem('olvy_active_dashboard')).toBe('d1');
+    await waitFor(() => expect(places).toContain('Dashboard (id=d2)'));
+  });
+
+  it('"olvy-navigate" to the marketplace stays on the world with the marketplace focused', async () => {
+    cloud.use(http.get(at('/helpers'), () => HttpResponse.json([{ id: 'h1', name: 'Olvy', is_orchestrator: true }])));
+    useSwarmStore.setState({ cameraMode: 'graph' });
+    mount();
+    await waitFor(() => expect(useSwarmStore.getState().orchestrators.map((o) => o.id)).toContain('h1'));
+    navigate({ nav: 'marketplace' });
+    const { orchestrators, focusIndex, cameraMode } = useSwarmStore.getState();
+    expect([orchestrators[focusIndex]?.kind, cameraMode]).toEqual(['marketplace', 'orbs']);
+    expect(strip().getByRole('button', { name: 'World' })).toHaveAttribute('aria-pressed', 'true');
+  });
+
+  it('opens the canvas made from a knowledge entry instead of the document', async () => {
+    cloud.use(
+      http.get(at('/dashboards'), () =>
+        HttpResponse.json([{ id: 'c7', name: 'Plan', view_type: 'canvas', knowledge_entry_id: 'k2' }]),
+      ),
+    );
+    const { settle, places } = mount();
+    expect(await strip().findByRole('button', { name: 'Plan' })).toBeInTheDocument();
+    act(() => useSwarmStore.getState().openKnowledgeEntry('k2'));
+    settle();
+    expect(screen.getByText('showing dashboard c7')).toBeInTheDocument();
+    expect(localStorage.getItem('olvy_active_dashboard')).toBe('c7');
+    expect(useSwarmStore.getState().pendingKnowledgeOpen).toBeNull();
+    await waitFor(() => expect(places).toContain('Canvas: "Plan" (id=c7)'));
+  });
+
+  it('publishes the dashboards reload while mounted, and reloads on a dashboard change', async () => {
+    let loads = 0;
+    cloud.use(
+      http.get(at('/dashboards'), () => {
+        loads += 1;
+        return HttpResponse.json([]);
+      }),
+    );
+    const { unmount } = mount();
+    await waitFor(() => expect(loads).toBe(1));
+    act(() => window.__refreshDashboards?.());
+    await waitFor(() => expect(loads).toBe(2));
+    act(() => void window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'canvas_changed' } })));
+    await waitFor(() => expect(loads).toBe(3));
+    act(() => void window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'other' } })));
+    unmount();
+    expect(window.__refreshDashboards).toBeUndefined();
+    expect(loads).toBe(3);
+  });
+
+  it('shows the API-key banner, and "Open Settings" hides it for this user', async () => {
+    mount('personal', { billing_mode: 'byo', byo_key_set: false });
+    const banner = await screen.findByRole('alert', { name: 'API key needed' });
+    await userEvent.click(within(banner).getByRole('button', { name: 'Open Settings' }));
+    expect(screen.queryByRole('alert', { name: 'API key needed' })).toBeNull();
+    expect(localStorage.getItem('olvy_byo_notice_dismissed:u1')).toBe('1');
+    // Personal settings keep the world and mark it as the current place.
+    expect(strip().getByRole('button', { name: 'World' })).toHaveAttribute('aria-pressed', 'true');
+  });
+
+  it('asks for the module manifest only when the user record has no modules, and shows its items in business mode', async () => {
+    let asked = 0;
+    cloud.use(
+      http.get(at('/modules/manifest'), () => {
+        asked += 1;
+        return HttpResponse.json({
+          modules: [{ nav_items: [{ nav_id: 'pm-leases', label: 'Leases', icon: 'FileText' }] }],
+        });
+      }),
+    );
+    mount('business');
+    expect(await strip().findByRole('button', { name: 'Leases' })).toHaveAttribute('title', 'Leases');
+    expect(asked).toBe(1);
+  });
+});

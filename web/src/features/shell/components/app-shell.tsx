@@ -1,0 +1,397 @@
+// The signed-in user's main screen: the current view and the views on offer,
+// the fixed layers (the world behind everything in personal workspaces, the
+// top strip and content area, the chat, the banners), the user's place as
+// reported to the cloud, and the page's background services. The pieces of
+// other views come in through `pieces`, composed by the route.
+import { Suspense, useEffect, useMemo, useRef, useState, type ComponentType, type ReactNode } from 'react';
+import { useNavigate } from 'react-router';
+import { useQueryClient } from '@tanstack/react-query';
+import { systemClock, type Clock } from '../../../lib/clock';
+import { useAppZoom } from '../../../lib/app-zoom';
+import { useCurrentUserState } from '../../../lib/cloud/current-user';
+import { useHelpers } from '../../../lib/cloud/helpers';
+import { startActionBridge } from '../../../lib/cloud/action-bridge';
+import { startFolderWatcher } from '../../../lib/folder-watcher';
+import { startMainWindowPanels } from '../../../lib/detached-panels';
+import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
+import { palette, shellBackgrounds } from '../../../lib/kit';
+import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
+import { useAuthStore } from '../../../stores/auth-store';
+import { panelKey, useDetachedPanels } from '../../../stores/detached-panels';
+import { useRegionStore } from '../../../stores/region-store';
+import { useSwarmStore } from '../../../stores/swarm-store';
+import { useDashboards } from '../api/dashboards';
+import { shellKeys } from '../api/keys';
+import { useManifestModules } from '../api/modules-manifest';
+import { useReportPlace } from '../api/active-context';
+import { useAppVersion } from '../api/app-version';
+import { inDesktopShell } from '../api/desktop';
+import { NAVIGATE_EVENT, resolveNavigateDetail, resolveSetView, ACTIVE_DASHBOARD_KEY } from '../hooks/navigation';
+import {
+  activeNav,
+  contextText,
+  knowledgeTarget,
+  navViews,
+  parseView,
+  readModules,
+  shellFlags,
+  skeletonText,
+  slotKey,
+  tenantMode,
+  type DashboardRecord,
+} from '../hooks/shell-rules';
+import { useApiKeyBanner } from '../hooks/use-api-key-banner';
+import { useFocusReset } from '../hooks/use-focus-reset';
+import { useTourStart } from '../hooks/use-tour-start';
+import { guardedStorage } from '../../../lib/page/page-storage';
+import { ApiKeyBanner } from './api-key-banner';
+import { TOP_STRIP_HEIGHT, TopStrip } from './top-strip';
+import { ViewSkeleton } from './view-skeleton';
+
+declare global {
+  interface Window {
+    /** Reloads the dashboards list; card dashboards call it after saving. */
+    __refreshDashboards?: () => void;
+  }
+}
+
+export const CONFIG_CHANGED_EVENT = 'config-changed';
+/** The slot's fade, each way. */
+export const SLOT_FADE_MS = 150;
+/** The chat's width while it stands in the drawer's place. */
+export const DRAWER_WIDTH = 360;
+
+export interface ShellViewProps {
+  readonly navigate: (view: string) => void;
+  /** The dashboard a "dash:" view shows; ahead of the stored one. */
+  readonly dashboardId?: string;
+  /** The library's open entry. */
+  readonly entryId?: string | null;
+}
+
+export type ShellView = ComponentType<ShellViewProps>;
+
+/** What the route composes into the shell; a missing piece is a view or layer still to come. */
+export interface ShellPieces {
+  /** Personal workspaces: the world layer, mounted the first time it shows and kept. */
+  readonly WorldLayer?: ComponentType;
+  /** The content area's views by view id ("dash" for dashboards, "knowledge" for the library). */
+  readonly views?: Readonly<Record<string, ShellView>>;
+  /** Over the world in personal workspaces while settings are on. */
+  readonly SettingsWindow?: ComponentType<{ readonly onClose: () => void }>;
+  readonly VoicePill?: ComponentType<{ readonly hidden: boolean }>;
+  /** The conversation in the drawer's place. */
+  readonly Drawer?: ComponentType;
+  /** The machine's banners and consent cards, in every mode. */
+  readonly MachineLayer?: ComponentType;
+  /** The notification toasts and, for personal workspaces, the approval cards. */
+  readonly Notifications?: ComponentType;
+  readonly startTour?: () => void;
+  readonly tourCompleted?: () => boolean;
+  /** Connects the activity event store; answers what disconnects it. */
+  readonly connectEvents?: () => () => void;
+}
+
+const VIEW_IDS = new Set([
+  'world',
+  'dashboard',
+  'tools',
+  'skills',
+  'integrations',
+  'automations',
+  'portals',
+  'communications',
+  'calendar',
+  'org-data',
+  'contacts',
+  'settings',
+  'pm-properties',
+  'pm-leases',
+  'pm-work-orders',
+  'pm-financials',
+]);
+
+const sessionStore = guardedStorage(() => globalThis.sessionStorage);
+
+export interface AppShellProps {
+  readonly pieces?: ShellPieces;
+  readonly clock?: Clock;
+  readonly local?: KeyValueStorage;
+  readonly session?: KeyValueStorage;
+}
+
+const NO_PIECES: ShellPieces = {};
+const NO_DASHBOARDS: readonly DashboardRecord[] = [];
+
+export function AppShell({
+  pieces = NO_PIECES,
+  clock = systemClock,
+  local = pageStorage,
+  session = sessionStore,
+}: AppShellProps) {
+  const { user, fresh } = useCurrentUserState();
+  const jwt = useAuthStore((state) => state.jwt);
+  const logout = useAuthStore((state) => state.logout);
+  const routerNavigate = useNavigate();
+  const mode = tenantMode(jwt);
+  const [view, setViewState] = useState('world');
+
+  const setView = (target: string) => setViewState(resolveSetView(target, local));
+
+  // Services, in this order, once per mount.
+  const version = useAppVersion();
+  useEffect(() => startMainWindowPanels(), []);
+  const { connectEvents } = pieces;
+  useEffect(() => {
+    const disconnect = connectEvents?.();
+    void useRegionStore.getState().loadFromAPI();
+    return disconnect;
+  }, [connectEvents]);
+  const dashboardsQuery = useDashboards();
+  const dashboards = dashboardsQuery.data ?? NO_DASHBOARDS;
+  useEffect(() => {
+    if (!inDesktopShell()) return;
+    startActionBridge();
+    return startFolderWatcher();
+  }, []);
+  const queryClient = useQueryClient();
+  useEffect(() => {
+    const reload = () => void queryClient.invalidateQueries({ queryKey: shellKeys.dashboards });
+    window.__refreshDashboards = reload;
+    const onConfig = (event: Event) => {
+      const type = (event as CustomEvent<{ type?: unknown } | null>).detail?.type;
+      if (type === 'dashboard_changed' || type === 'canvas_changed') reload();
+    };
+    const onNavigate = (event: Event) => {
+      const next = resolveNavigateDetail((event as CustomEvent<unknown>).detail, session);
+      if (next !== null) setViewState(next);
+    };
+    window.addEventListener(CONFIG_CHANGED_EVENT, onConfig);
+    window.addEventListener(NAVIGATE_EVENT, onNavigate);
+    return () => {
+      if (window.__refreshDashboards === reload) delete window.__refreshDashboards;
+      window.removeEventListener(CONFIG_CHANGED_EVENT, onConfig);
+      window.removeEventListener(NAVIGATE_EVENT, onNavigate);
+    };
+  }, [queryClient, session]);
+  // The menu's targets are set as they come.
+  useAppZoom(setViewState);
+  useTourStart({ start: pieces.startTour, completed: pieces.tourCompleted, clock, session });
+  const userModules = useMemo(() => readModules(user?.modules), [user?.modules]);
+  const manifest = useManifestModules(userModules.length === 0);
+  const modules = useMemo(
+    () => (userModules.length > 0 ? userModules : (manifest.data ?? [])),
+    [userModules, manifest.data],
+  );
+
+  // Until the world stage and the conversation drawer do: the team kept fresh
+  // (it colours the orbs and builds the world's roster).
+  useHelpers();
+  // Until the knowledge sidebar comes, the workspace's knowledge files are repaired once per mount.
+  const reconciled = useRef(false);
+  useEffect(() => {
+    if (reconciled.current) return;
+    reconciled.current = true;
+    void reconcileKnowledge();
+  }, []);
+
+  const userId = typeof user?.id === 'string' ? user.id : null;
+  useFocusReset(userId, clock);
+
+  const focusedId = useSwarmStore((state) => state.orchestrators[state.focusIndex]?.id);
+  const chatDetached = useDetachedPanels((state) =>
+    focusedId !== undefined ? state.keys.includes(panelKey('chat', focusedId)) : false,
+  );
+  const flags = shellFlags({ mode, view, onboardingComplete: user?.onboarding_complete, chatDetached });
+  useEffect(() => {
+    const swarm = useSwarmStore.getState();
+    if (swarm.worldViewHidden !== flags.worldHidden) swarm.setWorldViewHidden(flags.worldHidden);
+    if (swarm.switcherHidden !== flags.switcherHidden) swarm.setSwitcherHidden(flags.switcherHidden);
+  }, [flags.worldHidden, flags.switcherHidden]);
+
+  // A request to open a knowledge entry: the dashboard made from it, else the entry.
+  const latestDashboards = useRef(dashboards);
+  useEffect(() => {
+    latestDashboards.current = dashboards;
+  });
+  useEffect(() => {
+    const open = (entry: string | null) => {
+      if (entry === null) return;
+      const target = knowledgeTarget(entry, latestDashboards.current);
+      if (target.activeDashboard !== null) local.set(ACTIVE_DASHBOARD_KEY, target.activeDashboard);
+      setViewState(target.view);
+      useSwarmStore.getState().clearPendingKnowledgeOpen();
+    };
+    open(useSwarmStore.getState().pendingKnowledgeOpen);
+    return useSwarmStore.subscribe((state, previous) => {
+      if (state.pendingKnowledgeOpen !== previous.pendingKnowledgeOpen) open(state.pendingKnowledgeOpen);
+    });
+  }, [local]);
+
+  const report = useReportPlace().mutate;
+  const place = contextText(view, dashboards);
+  useEffect(() => report(place), [place, report]);
+
+  const banner = useApiKeyBanner(user, () => setView('settings'), { local, clock, fresh });
+
+  const views = useMemo(
+    () => navViews({ mode, modules, navScopes: user?.nav_scopes, dashboards }),
+    [mode, modules, user?.nav_scopes, dashboards],
+  );
+
+  const signOut = async () => {
+    await logout();
+    void routerNavigate('/login', { replace: true });
+  };
+
+  const personal = mode === 'personal';
+  const { WorldLayer, VoicePill, Drawer, MachineLayer, Notifications, SettingsWindow } = pieces;
+  const [worldMounted, setWorldMounted] = useState(false);
+  if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
+  const drawerShown = Drawer !== undefined && !chatDetached && view !== 'communications';
+  useDockInset(drawerShown ? DRAWER_WIDTH : null);
+
+  return (
+    <div
+      data-shell-mode={mode}
+      className="relative h-full overflow-hidden"
+      style={{ background: personal ? shellBackgrounds.world : shellBackgrounds.flat }}
+    >
+      {/* Drawing order. Still to come: the check-in card and the analytics notice, then the stage under everything. */}
+      {personal && worldMounted && WorldLayer && (
+        <div
+          data-world-layer
+          aria-hidden={!flags.worldLayerShown || undefined}
+          className="absolute inset-x-0 bottom-0 overflow-y-auto"
+          style={{
+            top: TOP_STRIP_HEIGHT,
+            paddingRight: 'var(--dock-inset, 0px)',
+            visibility: flags.worldLayerShown ? 'visible' : 'hidden',
+            pointerEvents: flags.worldLayerShown ? undefined : 'none',
+            zIndex: flags.worldLayerShown ? 1 : 0,
+          }}
+        >
+          <WorldLayer />
+        </div>
+      )}
+      {/* Still to come: the focus HUD, the companion controls, the brain's HUDs, first-run and onboarding. */}
+      {personal && VoicePill && <VoicePill hidden={flags.worldHidden || flags.libraryOpen} />}
+      {/* Still to come: the approval stack and the tour. */}
+      <main
+        className="relative z-[2] flex h-full flex-col"
+        style={{
+          background: flags.worldHidden ? shellBackgrounds.flat : undefined,
+          pointerEvents: flags.worldLayerShown ? 'none' : undefined,
+        }}
+      >
+        <div style={{ pointerEvents: 'auto', background: personal ? undefined : shellBackgrounds.flat }}>
+          <TopStrip
+            views={views}
+            active={activeNav(view, flags)}
+            onNavigate={setView}
+            userName={user?.name || user?.email || 'you'}
+            onSignOut={() => void signOut()}
+          />
+        </div>
+        <div
+          className="min-h-0 flex-1 overflow-y-auto [scrollbar-width:thin]"
+          style={{ paddingRight: flags.noDockInset ? 0 : 'var(--dock-inset, 0px)' }}
+        >
+          <AnimatedSlot
+            view={view}
+            clock={clock}
+            render={(shown) => renderView(shown, { mode, pieces, navigate: setView })}
+          />
+        </div>
+      </main>
+      {drawerShown && (
+        <aside
+          aria-label="Conversation"
+          className="fixed bottom-0 right-0 z-[3] overflow-y-auto p-4"
+          style={{
+            top: TOP_STRIP_HEIGHT,
+            width: DRAWER_WIDTH,
+            background: shellBackgrounds.flat,
+            borderLeft: `1px solid ${palette.border}`,
+          }}
+        >
+          <Drawer />
+        </aside>
+      )}
+      {/* Still to come: the voice session wrapper (personal). */}
+      {Notifications && <Notifications />}
+      {MachineLayer && <MachineLayer />}
+      {/* Still to come: the worker's work order card (personal). */}
+      {personal && flags.personalSettings && SettingsWindow && <SettingsWindow onClose={() => setView('world')} />}
+      {/* Still to come: the artifact window. */}
+      <ApiKeyBanner banner={banner} />
+      {/* Still to come: the support dialog. */}
+      {version !== '' && (
+        <span
+          className="pointer-events-none fixed select-none"
+          style={{ right: 12, bottom: 8, fontSize: 9, color: 'rgba(255,255,255,0.18)', zIndex: 70 }}
+        >
+          v{version}
+        </span>
+      )}
+    </div>
+  );
+}
+
+/** What the content area shows for a view; null for the personal world, which is its own layer. */
+function renderView(
+  view: string,
+  { mode, pieces, navigate }: { mode: 'personal' | 'business'; pieces: ShellPieces; navigate: (v: string) => void },
+): ReactNode {
+  const parsed = parseView(view);
+  if (mode === 'personal' && (view === 'world' || view === 'settings')) return null;
+  const key = parsed.kind === 'plain' ? parsed.id : parsed.kind;
+  if (parsed.kind === 'plain' && !VIEW_IDS.has(view)) return null;
+  const text = skeletonText(view, mode);
+  const skeleton = <ViewSkeleton heading={text?.heading} line={text?.line} />;
+  const View = pieces.views?.[key];
+  if (!View) return skeleton;
+  return (
+    <Suspense fallback={skeleton}>
+      <View
+        navigate={navigate}
+        dashboardId={parsed.kind === 'dash' ? parsed.dashboardId : undefined}
+        entryId={parsed.kind === 'knowledge' ? parsed.entryId : undefined}
+      />
+    </Suspense>
+  );
+}
+
+/** The old view fades out, then the new one fades in; one slot identity never animates. */
+function AnimatedSlot({ view, clock, render }: { view: string; clock: Clock; render: (view: string) => ReactNode }) {
+  const slot = slotKey(view);
+  const [shown, setShown] = useState({ slot, view });
+  const fading = shown.slot !== slot;
+  useEffect(() => {
+    if (!fading) return;
+    const timer = clock.setTimeout(() => setShown({ slot, view }), SLOT_FADE_MS);
+    return () => clock.clearTimeout(timer);
+  }, [fading, slot, view, clock]);
+  return (
+    <div
+      key={shown.slot}
+      data-slot={shown.slot}
+      className="shell-slot-in h-full"
+      style={{ opacity: fading ? 0 : 1, transition: `opacity ${SLOT_FADE_MS}ms ease` }}
+    >
+      {render(fading ? shown.view : view)}
+    </div>
+  );
+}
+
+/** The right inset the content keeps clear for the drawer. */
+function useDockInset(width: number | null) {
+  useEffect(() => {
+    if (width === null) return;
+    const root = document.documentElement;
+    root.style.setProperty('--dock-inset', `${width}px`);
+    return () => {
+      root.style.removeProperty('--dock-inset');
+    };
+  }, [width]);
+}
