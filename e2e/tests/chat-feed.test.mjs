@@ -175,4 +175,28 @@ describe('the chat feed', { timeout: 240_000 }, () => {
     assert.equal(pings[0].path, '/files/f-tides/ping');
     await screenshot(driver, 'chat-feed-chip-used');
   });
+
+  it("draws a companion's offer to connect an integration as a card, and the page's engine has lookbehind", async () => {
+    await push('integration_connect_prompt', {
+      helper_name: 'Olvy',
+      toolkit: 'slack',
+      display_name: 'Slack',
+      auth_url: 'https://auth.example.test/slack',
+    });
+    const card = await until(
+      'the connect card',
+      () =>
+        driver.executeScript(
+          'const card = document.querySelector(\'[aria-label="Messages"] .chat-connect\'); return card ? card.innerText : null',
+        ),
+      10_000,
+    );
+    assert.match(card, /Connect Slack/);
+    assert.match(card, /CONNECT/);
+    // The Markdown view keeps its address autolinks only where lookbehind exists.
+    assert.equal(
+      await driver.executeScript("try { return new RegExp('(?<=a)b').test('ab'); } catch { return false; }"),
+      true,
+    );
+  });
 });
