@@ -64,7 +64,7 @@ async function sendToOlvy(system, driver, text) {
     'the message sent',
     async () =>
       await driver.executeScript(
-        'return [...document.querySelectorAll(\'[aria-label="Messages"] li[data-role="user"]\')].some((e) => e.textContent === arguments[0]) || null',
+        'return [...document.querySelectorAll(\'[aria-label="Messages"] li[data-role="user"] .chat-content\')].some((e) => e.textContent === arguments[0]) || null',
         text,
       ),
     5_000,

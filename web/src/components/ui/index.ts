@@ -2,4 +2,5 @@
 export { Button, type ButtonProps } from './button';
 export { Card, type CardProps } from './card';
 export { Field, type FieldProps } from './field';
+export { GlowButton, type GlowButtonProps } from './glow-button';
 export { GlyphButton, type GlyphButtonProps } from './glyph-button';

@@ -1,6 +1,6 @@
 import { render, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import { Button, Card, Field, GlyphButton } from './index';
+import { Button, Card, Field, GlowButton, GlyphButton } from './index';
 
 describe('Field', () => {
   it('names its input by the label and announces its error with it', () => {
@@ -112,5 +112,32 @@ describe('GlyphButton', () => {
     expect(arrowOf(button)).toBeNull();
     expect(button).toHaveAttribute('type', 'submit');
     expect(button).toHaveClass('text-[11px]');
+  });
+});
+
+describe('GlowButton', () => {
+  it.each([
+    ['filled', { filled: true }, 'rgb(5, 5, 6)', /linear-gradient/],
+    ['outline', {}, 'rgb(255, 109, 0)', /rgba\(12, 12, 15/],
+  ])('%s: text colour and surface', (_, props, color, background) => {
+    render(<GlowButton {...props}>Connect</GlowButton>);
+    const button = screen.getByRole('button', { name: 'Connect' });
+    expect(button.style.color).toBe(color);
+    expect(button.style.background).toMatch(background);
+  });
+
+  it.each([
+    [true, 'px-3', 'text-[10px]'],
+    [false, 'px-4', 'text-[12px]'],
+  ])('compact %s sizes it', (compact, padding, text) => {
+    render(<GlowButton compact={compact}>Go</GlowButton>);
+    expect(screen.getByRole('button', { name: 'Go' })).toHaveClass(padding, text, 'uppercase');
+  });
+
+  it('is a plain button that cannot be pressed while disabled', () => {
+    render(<GlowButton disabled>Go</GlowButton>);
+    const button = screen.getByRole('button', { name: 'Go' });
+    expect(button).toHaveAttribute('type', 'button');
+    expect(button).toBeDisabled();
   });
 });

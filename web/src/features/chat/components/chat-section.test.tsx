@@ -55,7 +55,7 @@ const steps = () =>
   screen.queryByRole('list', { name: 'Live steps' })
     ? within(screen.getByRole('list', { name: 'Live steps' }))
         .getAllByRole('listitem')
-        .map((item) => item.textContent)
+        .map((item) => `${item.querySelector('.chat-step-text')?.textContent}:${item.getAttribute('data-phase')}`)
     : [];
 
 describe('the interim chat section', () => {
@@ -82,19 +82,20 @@ describe('the interim chat section', () => {
     const messages = screen.getByRole('list', { name: 'Messages' });
     const line = messages.querySelector('[data-message-id="dispatch-t1"]');
     expect(line?.getAttribute('data-status-phase')).toBe('failed');
-    expect(line?.textContent).toBe('Juno — failed');
-    expect(steps()).toEqual(['●Searching the webexecuting']);
+    expect(line?.querySelector('.chat-content')?.textContent).toBe('Juno — failed');
+    expect(steps()).toEqual(['Searching the web:executing']);
 
     act(() =>
       chat().addStatusAck({ id: 'a1', agentSlug: 'olvy', text: 'Searching the web', phase: 'complete', timestamp: 2 }),
     );
-    expect(steps()).toEqual(['●Searching the webcomplete']);
+    expect(steps()).toEqual(['Searching the web:complete']);
 
     await screen.findByRole('option', { name: 'Juno' });
     await userEvent.selectOptions(screen.getByRole('combobox', { name: 'Companion' }), 'juno');
-    expect(steps()).toEqual(['●web searchcomplete']);
+    expect(steps()).toEqual(['web search:complete']);
     const received = screen.getByRole('list', { name: 'Messages' }).querySelector('[data-message-id="received-t1"]');
-    expect(received?.textContent).toBe('Olvy →Find three cafés.');
+    expect(received?.querySelector('.chat-status-title')?.textContent).toBe('Task received from Olvy');
+    expect(received?.querySelector('.chat-content')?.textContent).toBe('Find three cafés.');
     expect(received?.getAttribute('data-status-phase')).toBe('received');
   });
 
@@ -105,7 +106,7 @@ describe('the interim chat section', () => {
     });
     const { clock } = renderSection();
     act(() => clock.advance(LINGER_MS - 1));
-    expect(steps()).toEqual(['●Searching the webcomplete']);
+    expect(steps()).toEqual(['Searching the web:complete']);
     act(() => clock.advance(1));
     expect(steps()).toEqual([]);
     expect(chat().messages.olvy?.[0]?.toolTrail?.map((a) => a.id)).toEqual(['a1']);

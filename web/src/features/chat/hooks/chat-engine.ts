@@ -15,6 +15,7 @@ import type { StreamContext } from './stream-context';
 import type { TenantConnection } from './tenant-connection';
 import { createWorkHandlers } from './work-events';
 import { createApprovalHandlers } from './approval-events';
+import { createConnectHandlers } from './connect-events';
 
 export const CONVERSATION_ERROR =
   "[error] Couldn't open a conversation with this companion. Reopening the app usually clears it — if it keeps happening, the console line starting [chat] says which step failed.";
@@ -401,6 +402,7 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
       ...replyHandlers,
       ...work.handlers,
       ...createApprovalHandlers({ chat, clock, context }),
+      ...createConnectHandlers({ chat, clock }),
       ...(upkeep ? upkeepHandlers(upkeep) : {}),
     });
     connection.connect();

@@ -15,6 +15,7 @@ export const laterHandlers = {
   mirror_inbound: notYet,
   mirror_outbound: notYet,
   companion_updated: notYet,
+  // The engine's own (connect-events.ts) replaces this.
   integration_connect_prompt: notYet,
   // Delegation and work progress: the engine's own (work-events.ts) replace these.
   task_dispatched: notYet,
