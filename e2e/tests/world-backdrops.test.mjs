@@ -59,7 +59,7 @@ const worldBoxes = `
     switcher: switcher ? rect(switcher) : null,
     canvas: !!box.querySelector('canvas[data-sea-canvas]'),
     staticSea: !!box.querySelector('[data-static-sea="world"]'),
-    notice: !!box.querySelector('[role="status"][aria-label="The 3D world is off"]'),
+    notice: !!box.querySelector('[role="alertdialog"][aria-label^="The 3D world is off — "]'),
   };`;
 
 const scaled = (rect, scale) => ({
