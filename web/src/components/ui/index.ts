@@ -3,3 +3,4 @@ export { Button, type ButtonProps } from './button';
 export { Card, type CardProps } from './card';
 export { Field, type FieldProps } from './field';
 export { GlyphButton, type GlyphButtonProps } from './glyph-button';
+export { glassPane, PaneField, TextInput, type PaneFieldProps, type TextInputProps } from './text-input';

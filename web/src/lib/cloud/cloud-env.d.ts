@@ -3,4 +3,6 @@ interface ImportMetaEnv {
   readonly VITE_OLVY_CLOUD_URL?: string;
   /** The product's public web site, where a plain browser is sent to sign in; unset in development. */
   readonly VITE_OLVY_PUBLIC_SITE_URL?: string;
+  /** The vendor's page for making a new account; the public web site's "/signup" when unset. */
+  readonly VITE_OLVY_SIGNUP_URL?: string;
 }
