@@ -70,7 +70,7 @@ export function ResetPasswordPage() {
     );
   } else {
     body = (
-      <form className="mt-8 flex flex-col gap-3" aria-label="New password" noValidate onSubmit={submit}>
+      <form className="mt-8 flex flex-col gap-3" aria-label="Choose a new password" noValidate onSubmit={submit}>
         <div className="relative">
           <PlainField
             label="New password"
