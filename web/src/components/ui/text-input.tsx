@@ -31,9 +31,9 @@ export const glassPane: CSSProperties = {
   padding: 5,
 };
 
+// The border colour goes through a class, so the focused-field rule can still replace it.
 const paneInput: CSSProperties = {
   background: '#000',
-  border: '1px solid rgba(255,255,255,0.06)',
   borderRadius: 14,
   padding: '12px 14px',
   fontSize: 15,
@@ -44,10 +44,15 @@ export interface PaneFieldProps extends TextInputProps {
   readonly end?: ReactNode;
 }
 
-export function PaneField({ end, style, ...input }: PaneFieldProps) {
+export function PaneField({ end, style, className, ...input }: PaneFieldProps) {
+  const border = 'border border-[rgba(255,255,255,0.06)]';
   return (
     <div className="field-pane relative" style={glassPane}>
-      <TextInput style={{ ...paneInput, ...(end ? { paddingRight: 44 } : null), ...style }} {...input} />
+      <TextInput
+        className={className ? `${border} ${className}` : border}
+        style={{ ...paneInput, ...(end ? { paddingRight: 44 } : null), ...style }}
+        {...input}
+      />
       {end && <div className="absolute top-1/2 right-4 -translate-y-1/2">{end}</div>}
     </div>
   );

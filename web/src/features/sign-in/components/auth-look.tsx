@@ -86,17 +86,24 @@ export function OutlinedButton({ className, style, ...button }: ButtonHTMLAttrib
   );
 }
 
+// The border colour goes through a class, so the focused-field rule can still replace it.
 const plainField: CSSProperties = {
   background: 'rgba(255,255,255,0.06)',
-  border: '1px solid rgba(255,255,255,0.1)',
   borderRadius: 10,
   padding: '11px 14px',
   fontSize: 15,
 };
 
 /** A field of the smaller pages: faint fill, faint border. */
-export function PlainField({ style, ...input }: TextInputProps) {
-  return <TextInput style={{ ...plainField, ...style }} {...input} />;
+export function PlainField({ style, className, ...input }: TextInputProps) {
+  const border = 'border border-[rgba(255,255,255,0.1)]';
+  return (
+    <TextInput
+      className={className ? `${border} ${className}` : border}
+      style={{ ...plainField, ...style }}
+      {...input}
+    />
+  );
 }
 
 /** The round badge with the shield, over the multi-factor pages. */

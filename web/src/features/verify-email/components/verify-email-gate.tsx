@@ -98,14 +98,13 @@ export function VerifyEmailGate({ clock = systemClock }: { readonly clock?: Cloc
             placeholder="000000"
             value={code}
             onChange={(event) => setCode(codeDigits(event.target.value))}
-            className="rounded-xl py-3 text-center"
+            className={`rounded-xl border py-3 text-center ${problem ? 'border-[rgba(255,90,90,0.55)]' : 'border-[rgba(255,255,255,0.1)]'}`}
             style={{
               fontFamily: fonts.mono,
               fontSize: 26,
               fontWeight: 700,
               letterSpacing: '0.4em',
               background: '#000',
-              border: `1px solid ${problem ? 'rgba(255,90,90,0.55)' : 'rgba(255,255,255,0.1)'}`,
               boxShadow: complete ? '0 0 0 2px rgba(255,109,0,0.45)' : undefined,
             }}
           />
