@@ -46,13 +46,16 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
   };
   /** Clicks into a field and types as the keyboard does. */
   const typeInto = async (selector, keys) => {
-    await clickOn(driver, await driver.findElement(By.css(selector)));
+    // A page's code loads on first use; its field comes a moment after the address changes.
+    const field = () =>
+      until(`the field ${selector}`, async () => (await driver.findElements(By.css(selector)))[0] ?? null, 20_000);
+    await clickOn(driver, await field());
     // The page's column may still be rising into place; keys go nowhere until the field has them.
     await until(
       `the focus in ${selector}`,
       () => driver.executeScript('return document.activeElement?.matches(arguments[0]) || null', selector),
       5_000,
-    ).catch(async () => clickOn(driver, await driver.findElement(By.css(selector))));
+    ).catch(async () => clickOn(driver, await field()));
     await driver
       .actions()
       .sendKeys(...keys)
