@@ -40,6 +40,20 @@ export function hostAllowed(host: string | undefined): boolean {
   return host !== undefined && /^(127\.0\.0\.1|localhost):[0-9]{1,5}$/i.test(host);
 }
 
+/**
+ * What a signed-in user whose address is not confirmed may still call: the
+ * confirmation itself, keeping and ending the session, and the profile that
+ * says the address is unconfirmed. The interface's gate is a courtesy; this is
+ * where the line holds.
+ */
+export const OPEN_TO_UNCONFIRMED: ReadonlySet<string> = new Set([
+  'emailVerification.confirm',
+  'emailVerification.resend',
+  'auth.refresh',
+  'auth.logout',
+  'user.getProfile',
+]);
+
 function errorAnswer(c: Context, status: number, detail: unknown): Response {
   return c.json({ detail }, status as 400);
 }
@@ -149,6 +163,10 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
         bearerToken(c) ?? (found.kind === 'stream' ? (url.searchParams.get('token') ?? undefined) : undefined);
       const caller = callerFor(standin, token, handler?.acceptsMfaToken ?? false);
       if (found.signIn && !caller) throw new HttpError(401, 'Sign in first.');
+      // Only a session counts: the one-time multi-factor token belongs to signing in itself.
+      if (caller?.claims.typ === 'access' && !caller.user.emailVerified && !OPEN_TO_UNCONFIRMED.has(found.name)) {
+        throw new HttpError(403, 'email_not_verified');
+      }
       const read = await readBody(c, found);
       body = read.body;
       const call: CallContext = {

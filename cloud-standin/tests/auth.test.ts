@@ -271,6 +271,49 @@ describe('sign-in', () => {
     });
   });
 
+  describe('an unconfirmed address', () => {
+    beforeEach(async () => {
+      await t.signIn();
+      await t.control('/user', { method: 'PATCH', body: { email_verified: false } });
+    });
+
+    it.each([
+      ['the conversations', () => t.api.conversations.list()],
+      ['the preferences', () => t.api.user.getPreferences()],
+      ['a preference change', () => t.api.user.updatePreferences({ theme: 'x' })],
+      ['the team', () => t.api.helpers.list()],
+      [
+        'a password change',
+        () => t.api.auth.changePassword({ current_password: password, new_password: 'another-one' }),
+      ],
+    ])('is refused %s', async (_what, call) => {
+      const error = await failure(call());
+      expect([error.status, error.detail]).toEqual([403, 'email_not_verified']);
+    });
+
+    it('may still read the profile, ask for a code, refresh, confirm and sign out', async () => {
+      await expect(t.api.user.getProfile()).resolves.toMatchObject({ user: { email_verified: false } });
+      await expect(t.direct.emailVerification.resend()).resolves.toEqual({ sent: true });
+      const renewed = await t.api.auth.refresh<{ jwt: string; refresh_token: string }>({
+        refresh_token: t.session.refresh,
+      });
+      t.session.jwt = renewed.jwt ?? null;
+      t.session.refresh = renewed.refresh_token ?? null;
+      const code = (await t.control('/outbox')).body.mail.at(-1).secret as string;
+      await t.direct.emailVerification.confirm(code);
+      // Confirmed, the same session reaches everything again.
+      await expect(t.api.conversations.list()).resolves.toEqual(expect.any(Array));
+      await expect(t.api.auth.logout()).resolves.toEqual({ ok: true });
+    });
+
+    it('lets the one-time token of signing in set up an authenticator', async () => {
+      await t.control('/user', { method: 'PATCH', body: { mfa: 'setup_required' } });
+      const answer = await t.api.auth.login({ email, password });
+      t.session.jwt = answer.mfa_token ?? null;
+      await expect(t.api.auth.mfaSetup()).resolves.toMatchObject({ secret: expect.any(String) });
+    });
+  });
+
   it('opens a new account unconfirmed, with a code in the mail', async () => {
     const answer = await t.api.auth.signup({ email: 'bea@elsewhere.test', password: 'a-long-password' });
     expect(answer).toMatchObject({ user: { email_verified: false, onboarding_complete: false } });

@@ -83,6 +83,8 @@ describe('control interface', () => {
       email: 'bea@elsewhere.test',
       password: 'a-long-password',
     });
+    // Confirmed, so only the tenant line is what refuses.
+    await t.control('/user', { method: 'PATCH', body: { email: 'bea@elsewhere.test', email_verified: true } });
     t.session.jwt = other.jwt ?? null;
     const theirs = await listen(t.api.conversations.tenantStreamUrl());
     expect((await t.control('/streams/push', { body: { event: 'goals_changed' } })).body).toEqual({ delivered: 0 });

@@ -133,6 +133,8 @@ describe('local actions', () => {
         email: 'bea@elsewhere.test',
         password: 'a-long-password',
       });
+      // Confirmed, so only the tenant line is what refuses.
+      await t.control('/user', { method: 'PATCH', body: { email: 'bea@elsewhere.test', email_verified: true } });
       t.session.jwt = other.jwt ?? null;
       expect(await statusOf(() => t.direct.localActions.claim(handle))).toBe(404);
     });

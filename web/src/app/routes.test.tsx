@@ -64,7 +64,7 @@ describe('sign-in guard', () => {
     async (path) => {
       signedIn({ ...ada, email_verified: false });
       renderApp(path);
-      expect(await screen.findByRole('heading', { name: 'Confirm your e-mail address' })).toBeInTheDocument();
+      expect(await screen.findByRole('heading', { name: 'Confirm your email' })).toBeInTheDocument();
     },
   );
 
@@ -152,11 +152,18 @@ describe('signing in and out', () => {
     const { where } = renderApp('/login');
     await user.type(await screen.findByLabelText('Email'), 'ada@harbour.test');
     await user.type(screen.getByLabelText('Password'), 'standin-ada-2030');
-    await user.click(screen.getByRole('button', { name: 'Sign in' }));
+    await user.click(screen.getByRole('button', { name: 'Sign-In' }));
 
     expect(await screen.findByTestId('user-name')).toHaveTextContent('Ada Lovelace');
     expect(where.path).toBe('/');
-    expect(sent).toEqual([{ email: 'ada@harbour.test', password: 'standin-ada-2030', device_id: expect.any(String) }]);
+    expect(sent).toEqual([
+      {
+        email: 'ada@harbour.test',
+        password: 'standin-ada-2030',
+        device_id: expect.any(String),
+        device_name: 'Browser',
+      },
+    ]);
     // The count shows a placeholder until the list arrives.
     await waitFor(() => expect(screen.getByTestId('conversation-count')).toHaveTextContent('2 conversations'));
     await screen.findByText('4 team members');
@@ -175,7 +182,7 @@ describe('signing in and out', () => {
     renderApp('/login');
     await user.type(await screen.findByLabelText('Email'), 'ada@harbour.test');
     await user.type(screen.getByLabelText('Password'), 'wrong-password');
-    await user.click(screen.getByRole('button', { name: 'Sign in' }));
+    await user.click(screen.getByRole('button', { name: 'Sign-In' }));
     expect(await screen.findByRole('alert')).toHaveTextContent('Invalid email or password.');
   });
 });

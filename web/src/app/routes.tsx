@@ -17,9 +17,25 @@ const LoginPage = lazyPage(
   () => import('../features/sign-in/components/login-page'),
   (m) => m.LoginPage,
 );
-const PendingSignInPage = lazyPage(
-  () => import('../features/sign-in/components/pending-page'),
-  (m) => m.PendingSignInPage,
+const BrandedLoginPage = lazyPage(
+  () => import('../features/sign-in/components/branded-login-page'),
+  (m) => m.BrandedLoginPage,
+);
+const MfaVerifyPage = lazyPage(
+  () => import('../features/sign-in/components/mfa-verify-page'),
+  (m) => m.MfaVerifyPage,
+);
+const MfaSetupPage = lazyPage(
+  () => import('../features/sign-in/components/mfa-setup-page'),
+  (m) => m.MfaSetupPage,
+);
+const ForgotPasswordPage = lazyPage(
+  () => import('../features/sign-in/components/forgot-password-page'),
+  (m) => m.ForgotPasswordPage,
+);
+const ResetPasswordPage = lazyPage(
+  () => import('../features/sign-in/components/reset-password-page'),
+  (m) => m.ResetPasswordPage,
 );
 const MobileShell = lazyPage(
   () => import('../features/mobile/components/mobile-shell'),
@@ -43,16 +59,17 @@ const DetachedShell = lazyPage(
     },
 );
 
-const pending = (title: string) => <PendingSignInPage title={title} />;
-
-/** "/login": the sign-in page, or the public web site for a browser; a signed-in user goes to "/". */
-function SignInRoute() {
+/**
+ * "/login": the sign-in page, or the public web site for a browser; "/login/:slug":
+ * a workspace's own sign-in page, in a browser too. A signed-in user goes to "/".
+ */
+function SignInRoute({ branded = false }: { readonly branded?: boolean }) {
   const isLoading = useAuthStore((state) => state.isLoading);
   const isAuthenticated = useAuthStore((state) => state.isAuthenticated);
-  if (!isDesktopShell() && publicSiteUrl()) return <SignedOut />;
+  if (!branded && !isDesktopShell() && publicSiteUrl()) return <SignedOut />;
   if (isLoading) return <FullScreenSpinner />;
   if (isAuthenticated) return <Navigate to="/" replace />;
-  return <LoginPage />;
+  return branded ? <BrandedLoginPage /> : <LoginPage />;
 }
 
 export function AppRoutes() {
@@ -67,11 +84,11 @@ export function AppRoutes() {
       <Suspense fallback={<FullScreenSpinner />}>
         <Routes>
           <Route path="/login" element={<SignInRoute />} />
-          <Route path="/login/:slug" element={<SignInRoute />} />
-          <Route path="/mfa/verify" element={pending('Second-factor check')} />
-          <Route path="/mfa/setup" element={pending('Second-factor set-up')} />
-          <Route path="/forgot-password" element={pending('Reset your password')} />
-          <Route path="/reset-password/:token" element={pending('Choose a new password')} />
+          <Route path="/login/:slug" element={<SignInRoute branded />} />
+          <Route path="/mfa/verify" element={<MfaVerifyPage />} />
+          <Route path="/mfa/setup" element={<MfaSetupPage />} />
+          <Route path="/forgot-password" element={<ForgotPasswordPage />} />
+          <Route path="/reset-password/:token" element={<ResetPasswordPage />} />
           <Route path="/onboarding" element={<RequireAuth requireOnboarding />} />
           <Route
             path="/m/:slug"

@@ -78,7 +78,7 @@ afterEach(() => {
 async function signIn(user: ReturnType<typeof userEvent.setup>, email: Email) {
   await user.type(await screen.findByLabelText('Email'), email);
   await user.type(screen.getByLabelText('Password'), 'a-password');
-  await user.click(screen.getByRole('button', { name: 'Sign in' }));
+  await user.click(screen.getByRole('button', { name: 'Sign-In' }));
   expect(await screen.findByTestId('user-name')).toHaveTextContent(accounts[email].name);
 }
 

@@ -10,7 +10,7 @@ export function FullScreenSpinner() {
       aria-busy="true"
     >
       <div
-        className="size-8 animate-spin rounded-full border-2 border-[rgba(255,255,255,0.12)]"
+        className="size-8 animate-spin rounded-full border-2 border-[rgba(255,255,255,0.2)]"
         style={{ borderTopColor: palette.accent }}
       />
     </div>

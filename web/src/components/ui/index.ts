@@ -4,3 +4,4 @@ export { Card, type CardProps } from './card';
 export { Field, type FieldProps } from './field';
 export { GlowButton, type GlowButtonProps } from './glow-button';
 export { GlyphButton, type GlyphButtonProps } from './glyph-button';
+export { glassPane, PaneField, TextInput, type PaneFieldProps, type TextInputProps } from './text-input';

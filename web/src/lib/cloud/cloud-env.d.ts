@@ -5,4 +5,6 @@ interface ImportMetaEnv {
   readonly VITE_OLVY_PUBLIC_SITE_URL?: string;
   /** The browser extension's store page, opened from the first-run browser step. */
   readonly VITE_OLVY_EXTENSION_STORE_URL?: string;
+  /** The vendor's page for making a new account; the public web site's "/signup" when unset. */
+  readonly VITE_OLVY_SIGNUP_URL?: string;
 }

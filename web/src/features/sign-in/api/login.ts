@@ -1,6 +1,6 @@
 import { useMutation } from '@tanstack/react-query';
 import { api, type LoginAnswer } from '../../../lib/cloud/api';
-import type { CloudUser } from '../../../stores/auth-store';
+import { isDesktopShell } from '../../../lib/native/native-call';
 import { signInDeviceId } from './device-id';
 
 export interface Credentials {
@@ -8,21 +8,19 @@ export interface Credentials {
   readonly password: string;
 }
 
-export type SignInResult =
-  | { readonly kind: 'session'; readonly jwt: string; readonly refreshToken: string; readonly user: CloudUser }
-  | { readonly kind: 'second-step' };
+/** How this device names itself to the cloud. */
+export const deviceName = () => (isDesktopShell() ? 'Olvy OS Desktop' : 'Browser');
 
-/** The password sign-in: a session, or word that a second step is needed. */
-export async function signIn({ email, password }: Credentials): Promise<SignInResult> {
-  const answer: LoginAnswer = await api.auth.login({ email: email.trim(), password, device_id: signInDeviceId() });
-  if (answer.mfa_required || answer.mfa_setup_required) return { kind: 'second-step' };
-  if (!answer.jwt || !answer.refresh_token || typeof answer.user !== 'object' || answer.user === null) {
-    throw new Error('The sign-in answer had no session in it.');
-  }
-  return { kind: 'session', jwt: answer.jwt, refreshToken: answer.refresh_token, user: answer.user };
+/** The password sign-in of the app, naming this device; the address goes as typed. */
+export function signIn({ email, password }: Credentials): Promise<LoginAnswer> {
+  return api.auth.login({ email, password, device_id: signInDeviceId(), device_name: deviceName() });
 }
 
-export function useSignIn() {
-  // Failures are shown on the form, so the shared failure notice stays out of it.
-  return useMutation({ mutationFn: signIn, onError: () => {} });
+/** A workspace's own sign-in page sends the credentials alone. */
+export function signInToWorkspace({ email, password }: Credentials): Promise<LoginAnswer> {
+  return api.auth.login({ email, password });
 }
+
+// Failures are shown on the form, so the shared failure notice stays out of these.
+export const useSignIn = () => useMutation({ mutationFn: signIn, onError: () => {} });
+export const useWorkspaceSignIn = () => useMutation({ mutationFn: signInToWorkspace, onError: () => {} });

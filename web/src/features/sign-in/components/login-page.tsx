@@ -1,84 +1,137 @@
+import { Eye, EyeOff } from 'lucide-react';
 import { lazy, Suspense, useState, type FormEvent } from 'react';
-import { useNavigate } from 'react-router';
-import { glassPanel, InterimPage } from '../../../components/interim-page';
-import { Field, GlyphButton } from '../../../components/ui';
+import { Link, useNavigate } from 'react-router';
+import { GlyphButton, PaneField } from '../../../components/ui';
+import { StaticSeaBackdrop } from '../../../components/world/static-sea-backdrop';
 import { palette } from '../../../lib/kit';
-import { userMessage } from '../../../lib/cloud/api-error';
+import { useWebGLUsable } from '../../../lib/page/webgl';
+import { accountCreationUrl } from '../../../lib/page/public-site';
+import { openExternalUrl } from '../../../lib/safe-links';
 import { useAuthStore } from '../../../stores/auth-store';
 import { useSignIn } from '../api/login';
+import { usePasswordResetRequest } from '../api/password';
+import { credentialProblem, landingFor, nextStep, signInFailure } from '../hooks/sign-in-rules';
+import { AlertLine, AuthColumn, linkStyle, OlvyHeading, SubLine } from './auth-look';
 
 // The sea's 3D code is large; the form never waits for it, and nothing shows in its place meanwhile.
 const FlowWaveBackdrop = lazy(() =>
   import('../../../components/world/flow-wave-backdrop').then((module) => ({ default: module.FlowWaveBackdrop })),
 );
 
-const SECOND_STEP = 'This account signs in with a second step, which this build does not offer yet.';
+function Sea() {
+  const usable = useWebGLUsable();
+  if (!usable) return <StaticSeaBackdrop depth="far" />;
+  return (
+    <Suspense fallback={null}>
+      <FlowWaveBackdrop depth="far" />
+    </Suspense>
+  );
+}
 
-/** The plain password sign-in form. */
+/** The desktop app's sign-in page. */
 export function LoginPage() {
   const navigate = useNavigate();
   const login = useAuthStore((state) => state.login);
   const signIn = useSignIn();
+  const sendReset = usePasswordResetRequest();
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
   const [problem, setProblem] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [shown, setShown] = useState(false);
+  const signUpAt = accountCreationUrl();
 
-  const submit = (event: FormEvent) => {
+  const submit = async (event: FormEvent) => {
     event.preventDefault();
+    // One press, one request.
+    if (busy) return;
     setProblem(null);
-    signIn.mutate(
-      { email, password },
-      {
-        onSuccess: (result) => {
-          if (result.kind === 'second-step') {
-            setProblem(SECOND_STEP);
-            return;
-          }
-          login(result.jwt, result.refreshToken, result.user);
-          void navigate('/', { replace: true });
-        },
-        onError: (error) => setProblem(userMessage(error)),
-      },
-    );
+    const missing = credentialProblem(email, password);
+    if (missing) {
+      setProblem(missing);
+      return;
+    }
+    setBusy(true);
+    try {
+      const step = nextStep(await signIn.mutateAsync({ email, password }));
+      if (step.kind === 'mfa') {
+        void navigate(step.path, { state: { mfaToken: step.mfaToken } });
+      } else if (step.kind === 'session') {
+        login(step.jwt, step.refreshToken, step.user);
+        void navigate(landingFor(step.user), { replace: true });
+      }
+    } catch (error) {
+      console.error('[login] Full error:', error);
+      const failure = signInFailure(error);
+      if (failure.sendReset) sendReset.mutate(email);
+      setProblem(failure.message);
+    } finally {
+      setBusy(false);
+    }
   };
 
+  const Eyes = shown ? EyeOff : Eye;
   return (
-    <div className="relative h-full">
-      <Suspense fallback={null}>
-        <FlowWaveBackdrop depth="far" />
-      </Suspense>
+    <div className="relative h-full bg-black">
+      <Sea />
       <div className="relative h-full">
-        <InterimPage title="Sign in to Olvy OS">
-          <form className="login-layer flex flex-col gap-4" style={glassPanel} aria-label="Sign in" onSubmit={submit}>
-            <Field
+        <AuthColumn black={false}>
+          <OlvyHeading />
+          <SubLine>Sign in to your world</SubLine>
+          <form className="login-layer mt-8 flex flex-col gap-3" aria-label="Sign in" noValidate onSubmit={submit}>
+            <PaneField
               label="Email"
               type="email"
               name="email"
               autoComplete="username"
-              required
+              placeholder="you@example.com"
               value={email}
               onChange={(event) => setEmail(event.target.value)}
             />
-            <Field
+            <PaneField
               label="Password"
-              type="password"
+              type={shown ? 'text' : 'password'}
               name="password"
               autoComplete="current-password"
-              required
+              placeholder="Password"
               value={password}
               onChange={(event) => setPassword(event.target.value)}
+              end={
+                <button
+                  type="button"
+                  tabIndex={-1}
+                  aria-label={shown ? 'Hide password' : 'Show password'}
+                  className="flex cursor-pointer items-center"
+                  style={{ color: 'rgba(255,255,255,0.45)' }}
+                  onClick={() => setShown((value) => !value)}
+                >
+                  <Eyes size={16} aria-hidden="true" />
+                </button>
+              }
             />
-            {problem && (
-              <p role="alert" className="text-sm" style={{ color: palette.red }}>
-                {problem}
-              </p>
-            )}
-            {/* Held while the request runs, so one press sends one sign-in. */}
-            <GlyphButton type="submit" busy={signIn.isPending} disabled={signIn.isPending}>
-              {signIn.isPending ? 'Signing in…' : 'Sign in'}
-            </GlyphButton>
+            <AlertLine message={problem} />
+            <div className="mt-5">
+              <GlyphButton type="submit" busy={busy} disabled={busy}>
+                {busy ? 'Signing in…' : 'Sign-In'}
+              </GlyphButton>
+            </div>
           </form>
-        </InterimPage>
+          <div className="mt-6 flex flex-col items-center gap-3 text-sm">
+            <Link to="/forgot-password" className="hover:underline" style={linkStyle}>
+              Forgot password?
+            </Link>
+            {signUpAt && (
+              <button
+                type="button"
+                className="cursor-pointer"
+                style={linkStyle}
+                onClick={() => void openExternalUrl(signUpAt).catch(() => {})}
+              >
+                Don&apos;t have an account? <span style={{ color: palette.accent }}>Create one</span>
+              </button>
+            )}
+          </div>
+        </AuthColumn>
       </div>
     </div>
   );
