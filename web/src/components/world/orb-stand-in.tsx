@@ -29,13 +29,18 @@ const poseStyle = ({ scale, opacity }: StandInPose) => ({ transform: `scale(${sc
 // A frame after a hidden window would otherwise jump the spring.
 const MAX_FRAME_SECONDS = 0.1;
 
+const breathes = (breathe: boolean) =>
+  breathe && !prefersReducedMotion() && typeof requestAnimationFrame === 'function';
+
 export function OrbStandIn({ color, size = STAND_IN_SIZE, breathe = true }: OrbStandInProps) {
   const element = useRef<HTMLDivElement>(null);
+  // Still from the first paint when it will not breathe.
+  const firstPose = breathes(breathe) ? standInPose(0) : STAND_IN_STILL;
 
   useEffect(() => {
     const node = element.current;
     if (!node) return;
-    if (!breathe || prefersReducedMotion() || typeof requestAnimationFrame !== 'function') {
+    if (!breathes(breathe)) {
       Object.assign(node.style, poseStyle(STAND_IN_STILL));
       return;
     }
@@ -65,7 +70,7 @@ export function OrbStandIn({ color, size = STAND_IN_SIZE, breathe = true }: OrbS
         pointerEvents: 'none',
         backgroundImage: standInBackground(color),
         boxShadow: standInShadow(color, size),
-        ...poseStyle(standInPose(0)),
+        ...poseStyle(firstPose),
       }}
     />
   );
