@@ -8,6 +8,7 @@ import { WorldSurface } from '../../../components/world/world-surface';
 import { useVoiceSpaceKey } from '../hooks/use-voice-space-key';
 import { FocusCardView } from './focus-card-view';
 import { FocusCarousel } from './focus-carousel';
+import { WorldOrb, WorldOrbStandIn } from './world-orb';
 
 export const WORLD_BOX_HEIGHT = 480;
 
@@ -24,7 +25,9 @@ export function WorldSection() {
       }}
     >
       <FlowWaveBackdrop depth="world" />
-      <WorldSurface withNotice fallback={null} />
+      <WorldSurface withNotice fallback={<WorldOrbStandIn />}>
+        <WorldOrb />
+      </WorldSurface>
       <FocusCardView />
       <div data-world-switcher className="absolute inset-x-0 flex justify-center" style={{ bottom: 28 }}>
         <FocusCarousel />

@@ -1,0 +1,257 @@
+// The focused companion's orb in the world's box, in the real window against
+// the cloud stand-in, judged by the colours of screenshots: an orange orb where
+// the world camera projects the origin, brighter while that companion thinks
+// about a reply the stand-in holds back, and calm again after it; the 2D orb,
+// and no canvas, when 3D is forced off, breathing, and still under reduced
+// motion. The orb draws with the software renderer here, a few frames a
+// second, so every check waits for a state with a time limit. The screenshots
+// go to build/screenshots/ for a person to look at.
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { clickOn, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { brightness, decodePng, meanColour } from '../lib/png.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { cloudOrigin, root, sleep, until } from '../lib/system.mjs';
+
+const appOrigin = 'olvy://localhost';
+// The stand-in's seeded user (cloud-standin/README.md).
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+
+// The world camera sees the origin this many half view heights above the view's middle.
+const ORB_CENTRE_Y = 0.0988;
+// The side of the squares compared, in half view heights: well inside the orb's disc.
+const SQUARE = 0.25;
+
+async function save(name, base64) {
+  const folder = join(root, 'build/screenshots');
+  await mkdir(folder, { recursive: true });
+  await writeFile(join(folder, `${name}.png`), base64, 'base64');
+}
+
+async function signIn(driver) {
+  await until('the sign-in page', () => onSignInPage(driver), 20_000);
+  await submitSignIn(driver, user);
+  await until(
+    'the signed-in page',
+    async () => ((await driver.getCurrentUrl()) === `${appOrigin}/` ? true : null),
+    20_000,
+  );
+}
+
+/**
+ * The seeded lead is pinned, and pinned members stay out of the world's
+ * roster; unpinned through the cloud, as another device would, it stands in
+ * the world as "Olvy".
+ */
+async function unpinLead() {
+  const login = await fetch(`${cloudOrigin}/api/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(user),
+  });
+  assert.equal(login.status, 200);
+  const { jwt } = await login.json();
+  const answer = await fetch(`${cloudOrigin}/api/helpers/olvy`, {
+    method: 'PATCH',
+    headers: { Authorization: `Bearer ${jwt}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ is_pinned: false }),
+  });
+  assert.equal(answer.status, 200);
+}
+
+/** Clicks the switcher's dot for `name` until that occupant is in front. */
+function bringForward(driver, name) {
+  const dotSelector = `[data-world-box] [role="tab"][aria-label="Bring ${name} forward"]`;
+  return until(
+    `${name} in front`,
+    async () => {
+      const [dot] = await driver.findElements(By.css(dotSelector));
+      if (!dot) return null;
+      if ((await dot.getAttribute('aria-selected')) === 'true') return true;
+      await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", dot);
+      await clickOn(driver, dot);
+      return null;
+    },
+    30_000,
+  );
+}
+
+/** Once the cloud's roster is in, another companion forward and then the lead, through the carousel. */
+async function focusLead(driver) {
+  await bringForward(driver, 'Juno');
+  await bringForward(driver, 'Olvy');
+}
+
+// The box in CSS pixels, read in the same breath as the screenshot.
+const worldBox = `
+  const box = document.querySelector('[data-world-box]');
+  if (!box) return null;
+  box.scrollIntoView({ block: 'center' });
+  const b = box.getBoundingClientRect();
+  return {
+    viewport: window.innerWidth,
+    box: { x: b.left + box.clientLeft, y: b.top + box.clientTop, width: box.clientWidth, height: box.clientHeight },
+    orbCanvas: !!box.querySelector('[data-world-orb] canvas'),
+    standIn: !!box.querySelector('[data-orb-stand-in]'),
+    canvases: box.querySelectorAll('canvas').length,
+  };`;
+
+/** The mean colours of the square around the orb's projected centre and of one as large at the box's left edge. */
+async function orbShot(driver) {
+  const boxes = await driver.executeScript(worldBox);
+  if (!boxes) return null;
+  const base64 = await driver.takeScreenshot();
+  const image = decodePng(base64);
+  const scale = image.width / boxes.viewport;
+  const half = (boxes.box.height / 2) * scale;
+  const side = SQUARE * half;
+  const centreY = boxes.box.y * scale + half - ORB_CENTRE_Y * half;
+  const centreX = (boxes.box.x + boxes.box.width / 2) * scale;
+  const orb = meanColour(image, { x: centreX - side / 2, y: centreY - side / 2, width: side, height: side });
+  const edge = meanColour(image, { x: boxes.box.x * scale, y: centreY - side / 2, width: side, height: side });
+  return { base64, boxes, orb, edge, light: brightness(orb), edgeLight: brightness(edge) };
+}
+
+const orange = ([r, g, b]) => r > g && g > b;
+
+/** The orb's light over a few shots, for a level that does not hang on one frame. */
+async function meanLight(driver, shots = 3) {
+  let sum = 0;
+  for (let i = 0; i < shots; i += 1) sum += (await orbShot(driver)).light;
+  return sum / shots;
+}
+
+describe('the focused companion’s orb in the world', { timeout: 420_000 }, () => {
+  let driver;
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  let idle;
+
+  it('draws an orange orb at the origin, brighter than the box’s edge', async () => {
+    await unpinLead();
+    await signIn(driver);
+    await focusLead(driver);
+    let last = null;
+    const shot = await until(
+      'an orange orb brighter than the edge',
+      async () => {
+        last = await orbShot(driver);
+        if (!last?.boxes.orbCanvas) return null;
+        return orange(last.orb) && last.light > last.edgeLight + 5 ? last : null;
+      },
+      60_000,
+    ).catch(async (error) => {
+      if (last) await save('agent-orb-idle', last.base64);
+      throw new Error(`${error.message} (orb ${last?.orb.map(Math.round)}, edge ${last?.edge.map(Math.round)})`);
+    });
+    await save('agent-orb-idle', shot.base64);
+    assert.equal(shot.boxes.standIn, false);
+    assert.ok(orange(shot.orb), `orb colour ${shot.orb.map(Math.round)}`);
+    assert.ok(shot.light > shot.edgeLight, `orb ${shot.light} against edge ${shot.edgeLight}`);
+    idle = await meanLight(driver);
+  });
+
+  it('brightens while the lead thinks about a held-back reply, and calms once the reply is done', async () => {
+    assert.ok(idle !== undefined, 'the idle orb was measured');
+    // The reply's first words come 5 s after it starts: the lead thinks until then.
+    await system.cloud('POST', '/replies/next', {
+      text: 'Here you go.',
+      chunk_size: 4,
+      pause_ms: 30,
+      first_pause_ms: 5_000,
+    });
+    const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
+    await clickOn(driver, field);
+    await field.sendKeys('What is on today?');
+    await clickOn(
+      driver,
+      await driver.findElement(By.xpath('//form[@aria-label="Send a message"]//button[normalize-space()="Send"]')),
+    );
+    const thinking = () =>
+      driver.executeScript(`return [...document.querySelectorAll('p')].some((p) => p.textContent === 'Thinking…');`);
+    await until('the lead thinking', async () => ((await thinking()) ? true : null), 5_000);
+
+    let brightest = null;
+    const lit = await until(
+      'the thinking orb brighter than idle',
+      async () => {
+        if (!(await thinking())) throw new Error('the reply came before the orb brightened');
+        const shot = await orbShot(driver);
+        if (!brightest || shot.light > brightest.light) brightest = shot;
+        return shot.light > idle * 1.15 ? shot : null;
+      },
+      4_500,
+    ).catch((error) => {
+      throw new Error(`${error.message} (idle ${idle}, brightest ${brightest?.light})`);
+    });
+    await save('agent-orb-thinking', lit.base64);
+    assert.ok(orange(lit.orb), `thinking orb colour ${lit.orb.map(Math.round)}`);
+
+    await until(
+      'the reply done',
+      () =>
+        driver.executeScript(
+          `return [...document.querySelectorAll('[aria-label="Messages"] li')].some((li) => li.textContent.includes('Here you go.')) || null`,
+        ),
+      20_000,
+    );
+    const calm = await until(
+      'the orb back near its idle light',
+      async () => {
+        const light = await meanLight(driver, 2);
+        return light < (idle + lit.light) / 2 ? light : null;
+      },
+      30_000,
+    );
+    assert.ok(calm < lit.light, `calm ${calm} against thinking ${lit.light}`);
+  });
+
+  it('holds the breathing 2D orb, and no canvas, when 3D is forced off', async () => {
+    await driver.get(`${appOrigin}/?webgl=off`);
+    const boxes = await until(
+      'the 2D orb',
+      async () => {
+        const now = await driver.executeScript(worldBox);
+        return now?.standIn ? now : null;
+      },
+      20_000,
+    );
+    assert.equal(boxes.canvases, 0);
+    assert.equal(await driver.executeScript("return document.querySelectorAll('canvas').length"), 0);
+    const transform = () =>
+      driver.executeScript("return document.querySelector('[data-orb-stand-in]').style.transform");
+    // The page is busy loading at first; the breath moves once frames come.
+    const first = await transform();
+    await until('the 2D orb breathing', async () => ((await transform()) !== first ? true : null), 10_000);
+    await driver.executeScript(
+      "document.querySelector('[data-world-orb-stand-in]').scrollIntoView({ block: 'center' })",
+    );
+    await save('agent-orb-stand-in', await driver.takeScreenshot());
+  });
+});
+
+describe('the 2D orb under reduced motion', { timeout: 240_000 }, () => {
+  let driver;
+  systemForSuite(
+    { cloud: true, keyring: true, reducedMotion: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
+
+  it('stands still at full size', async () => {
+    assert.equal(await driver.executeScript("return matchMedia('(prefers-reduced-motion: reduce)').matches"), true);
+    await signIn(driver);
+    await driver.get(`${appOrigin}/?webgl=off`);
+    const transform = () =>
+      driver.executeScript(
+        "return document.querySelector('[data-world-box] [data-orb-stand-in]')?.style.transform ?? null",
+      );
+    const first = await until('the 2D orb', transform, 20_000);
+    await sleep(2_000);
+    assert.equal(await transform(), first);
+    assert.equal(first, 'scale(1)');
+    assert.equal(await driver.executeScript("return document.querySelectorAll('canvas').length"), 0);
+  });
+});
