@@ -125,6 +125,8 @@ describe('the sign-in form', () => {
     vi.stubGlobal('EventSource', FakeEventSource);
     const jwt = makeJwt({ sub: 'u1', exp: Math.floor(Date.now() / 1000) + 900 });
     answerLogin(() => HttpResponse.json({ jwt, refresh_token: 'r1', user: { ...ada, onboarding_complete: true } }));
+    // The signed-in page reads the profile again from the cloud, which knows the same person.
+    cloud.use(http.get(at('/user/profile'), () => HttpResponse.json({ user: { ...ada, onboarding_complete: true } })));
     const { where } = await fill('ada@harbour.test', 'a-password');
     expect(await screen.findByTestId('user-name')).toHaveTextContent('Ada Lovelace');
     expect(where.path).toBe('/');
