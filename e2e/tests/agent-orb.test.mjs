@@ -171,7 +171,7 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
       await driver.findElement(By.xpath('//form[@aria-label="Send a message"]//button[normalize-space()="Send"]')),
     );
     const thinking = () =>
-      driver.executeScript(`return [...document.querySelectorAll('p')].some((p) => p.textContent === 'Thinking…');`);
+      driver.executeScript(`return !!document.querySelector('[role="status"][aria-label="Thinking"]');`);
     await until('the lead thinking', async () => ((await thinking()) ? true : null), 5_000);
 
     let brightest = null;

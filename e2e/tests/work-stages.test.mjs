@@ -30,7 +30,10 @@ const readGlyph = `
   for (let i = 3; i < pixels.length; i += 4) alphas.add(pixels[i]);
   return { url, blank: url === blank.toDataURL(), alphas: alphas.size, width: canvas.width, label: canvas.getAttribute('aria-label') };`;
 
+// The stage's timing is what is checked here; the 3D world, drawn by software
+// WebGL under Xvfb, would take most of the page's frames and delay its timers.
 async function signInToChat(driver) {
+  await driver.get(`${appOrigin}/?webgl=off`);
   await until('the sign-in page', () => onSignInPage(driver), 20_000);
   await submitSignIn(driver, user);
   await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
@@ -93,8 +96,16 @@ describe('the work stage', { timeout: 240_000 }, () => {
     );
     assert.equal(first.label, 'Shaping…');
     assert.ok(first.alphas > 1, 'the glyph is not one flat colour');
-    await sleep(500);
-    const later = await driver.executeScript(readGlyph);
+    // Frames come as often as the page can draw them; under software WebGL the
+    // world's sea and orb share them, so the next one may take a while.
+    const later = await until(
+      'the glyph moving',
+      async () => {
+        const glyph = await driver.executeScript(readGlyph);
+        return glyph && glyph.url !== first.url ? glyph : null;
+      },
+      4_000,
+    );
     assert.notEqual(later.url, first.url, 'the glyph moves');
 
     await mkdir(screenshots, { recursive: true });
