@@ -4,7 +4,10 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, Key, Origin } from 'selenium-webdriver';
 import ts from 'typescript';
-import { root } from './system.mjs';
+import { root, until } from './system.mjs';
+
+/** The origin the host serves the interface from. */
+export const appOrigin = 'olvy://localhost';
 
 const source = readFileSync(join(root, 'web/src/lib/native/bridge.ts'), 'utf8');
 const { outputText } = ts.transpileModule(source, {
@@ -79,6 +82,13 @@ export function submitSignIn(driver, { email, password }) {
     email,
     password,
   );
+}
+
+/** Waits for the sign-in form, signs in as `account` and waits for the signed-in page. */
+export async function signInThroughPage(driver, account) {
+  await until('the sign-in page', () => onSignInPage(driver), 20_000);
+  await submitSignIn(driver, account);
+  await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
 }
 
 // Real input: WebDriver actions reach the page as the window's own pointer and

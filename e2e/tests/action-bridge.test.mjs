@@ -6,11 +6,11 @@ import { randomBytes } from 'node:crypto';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { installBridge, invoke, onSignInPage, record, recorded, submitSignIn } from '../lib/page.mjs';
+import { installBridge, invoke, record, recorded, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
+import { untilCloudActionsListen } from '../lib/cloud-actions.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
@@ -44,28 +44,11 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
 
   async function signIn(started) {
     driver = started.driver;
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     // Signed in inside the shell: the bridge registers this desktop and listens.
-    const registration = await until(
-      'the device registration',
-      async () => {
-        const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
-        return entries.find((entry) => entry.status === 200);
-      },
-      20_000,
-    );
+    const registration = await untilCloudActionsListen(system);
     deviceId = registration.body.device_id;
     assert.match(deviceId, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
-    await until(
-      'the tenant stream',
-      async () => {
-        const streams = await system.cloud('GET', '/streams?stream=tenant');
-        return (streams.open ?? streams.count ?? 0) >= 1 ? streams : null;
-      },
-      20_000,
-    );
     await installBridge(driver);
   }
 

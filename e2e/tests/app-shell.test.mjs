@@ -7,11 +7,10 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickButton, clickOn, installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { clickButton, clickOn, installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded accounts (cloud-standin/README.md).
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const grace = { email: 'grace@acme.test', password: 'standin-grace-2030' };
@@ -76,9 +75,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
   const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
 
   async function signInAs(account) {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, account);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, account);
   }
 
   it('personal: a view still to come shows its skeleton, is reported, and the world stays the same element', async () => {

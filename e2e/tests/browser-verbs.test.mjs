@@ -12,12 +12,12 @@ import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { chromiumBinary } from '../lib/chromium.mjs';
 import { startFixtureServer } from '../lib/fixture-server.mjs';
-import { installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
 import { startSafariPages } from '../lib/safari-pages.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
+import { untilCloudActionsListen } from '../lib/cloud-actions.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const chrome = {
@@ -78,25 +78,8 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
 
   async function signIn(started) {
     driver = started.driver;
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
-    await until(
-      'the device registration',
-      async () => {
-        const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
-        return entries.some((entry) => entry.status === 200);
-      },
-      20_000,
-    );
-    await until(
-      'the tenant stream',
-      async () => {
-        const streams = await system.cloud('GET', '/streams?stream=tenant');
-        return (streams.open ?? streams.count ?? 0) >= 1;
-      },
-      20_000,
-    );
+    await signInThroughPage(driver, user);
+    await untilCloudActionsListen(system);
     await installBridge(driver);
     for (const app of ['Safari', chrome.name]) {
       const granted = await invoke(driver, 'local_grant_app', { app });

@@ -4,11 +4,10 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
@@ -37,9 +36,7 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
   }
 
   it('signs in and shows the chat', async () => {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     await until('the chat', () => driver.executeScript("return !!document.querySelector('form[aria-label=\"Send a message\"]') || null"), 20_000);
   });
 

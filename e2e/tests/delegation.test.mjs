@@ -6,11 +6,10 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user and team (cloud-standin/README.md, data/seed.json).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const olvyId = 'olvy';
@@ -31,9 +30,7 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
   const showing = (name) => async () => ((await driver.executeScript(stageText)) === name ? true : null);
 
   it('signs in and shows the chat', async () => {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     await until(
       'the chat',
       () => driver.executeScript('return !!document.querySelector(\'form[aria-label="Send a message"]\') || null'),

@@ -6,11 +6,10 @@ import assert from 'node:assert/strict';
 import { access, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, sleep, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const streamStatus =
@@ -57,9 +56,7 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
   let launch;
 
   it('signs in, puts the knowledge base and the skill packs on disk', async () => {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     await until(
       'the connected stream',
       async () => ((await driver.executeScript(streamStatus)) === 'connected' ? true : null),

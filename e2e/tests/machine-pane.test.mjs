@@ -5,11 +5,11 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
+import { untilCloudActionsListen } from '../lib/cloud-actions.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 // Sketchbook sits below the middle of the right monitor, towards its left.
@@ -33,25 +33,8 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
 
   async function signIn(started) {
     driver = started.driver;
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
-    await until(
-      'the device registration',
-      async () => {
-        const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
-        return entries.some((entry) => entry.status === 200);
-      },
-      20_000,
-    );
-    await until(
-      'the tenant stream',
-      async () => {
-        const streams = await system.cloud('GET', '/streams?stream=tenant');
-        return (streams.open ?? streams.count ?? 0) >= 1;
-      },
-      20_000,
-    );
+    await signInThroughPage(driver, user);
+    await untilCloudActionsListen(system);
     await installBridge(driver);
     // Every text the banner shows, in order, however briefly.
     await driver.executeScript(

@@ -9,12 +9,11 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startFixtureServer } from '../lib/fixture-server.mjs';
-import { clickOn, installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
 import { safariPagesScenario, startSafariPages } from '../lib/safari-pages.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const notice = 'Mic paused while the video plays. Press space to talk.';
@@ -50,9 +49,7 @@ describe('the media watch', { timeout: 240_000 }, () => {
   });
 
   it('tells the user the microphone pauses while the Safari tab plays a video', async () => {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     await installBridge(driver);
     const grant = await invoke(driver, 'local_grant_app', { app: 'Safari' });
     assert.equal(grant.ok, true, grant.error);

@@ -5,11 +5,11 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { installBridge, invoke, onSignInPage, record, recorded, submitSignIn } from '../lib/page.mjs';
+import { installBridge, invoke, record, recorded, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
+import { untilCloudActionsListen } from '../lib/cloud-actions.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
@@ -33,25 +33,8 @@ describe('opening applications from the cloud', { timeout: 240_000 }, () => {
   const system = systemForSuite({ cloud: true, keyring: true, extraEnv: { OLVY_SCENARIO: '' } }, { ready: signIn });
 
   async function signIn({ driver }) {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
-    await until(
-      'the device registration',
-      async () => {
-        const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
-        return entries.find((entry) => entry.status === 200);
-      },
-      20_000,
-    );
-    await until(
-      'the tenant stream',
-      async () => {
-        const streams = await system.cloud('GET', '/streams?stream=tenant');
-        return (streams.open ?? streams.count ?? 0) >= 1 ? streams : null;
-      },
-      20_000,
-    );
+    await signInThroughPage(driver, user);
+    await untilCloudActionsListen(system);
     await installBridge(driver);
   }
 

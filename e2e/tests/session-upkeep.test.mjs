@@ -6,11 +6,10 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
-import { clickButton, installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { clickButton, installBridge, invoke, onSignInPage, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { processRuns, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user and team (cloud-standin/README.md, data/seed.json).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const companions = {
@@ -61,9 +60,7 @@ describe('local sessions kept warm', { timeout: 300_000 }, () => {
   }
 
   it("starts one session for each companion but the bot after sign-in, each reaching the cloud's tools", async () => {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     await installBridge(driver);
     await until('three warm sessions', async () => ((await warm()).length === 3 ? true : null), 90_000);
     assert.deepEqual(await warm(), expected);

@@ -4,11 +4,10 @@
 // the session when the refresh is refused.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { appOrigin, onSignInPage, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const streamStatus = "return document.querySelector('[data-stream-status]')?.getAttribute('data-stream-status') ?? null";
@@ -23,9 +22,7 @@ describe('the tenant event stream', { timeout: 240_000 }, () => {
   const lastSeq = async () => (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
 
   it('turns connected once the user has signed in', async () => {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     await until('the connected stream', async () => ((await status()) === 'connected' ? true : null), 20_000);
     const text = await driver.executeScript("return document.querySelector('[data-stream-status]').textContent");
     assert.equal(text, 'Connected');

@@ -7,11 +7,11 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { clickOn, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
+import { untilCloudActionsListen } from '../lib/cloud-actions.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 // Sketchbook sits below the middle of the right monitor, towards its left.
@@ -44,9 +44,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
 
   async function signIn(started) {
     driver = started.driver;
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     // The action bridge keeps a stream of its own; the chat opens its one once the histories are read.
     await until(
       'the histories read',
@@ -58,14 +56,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
       async () => ((await system.cloud('GET', '/streams?stream=tenant')).open >= 2 ? true : null),
       20_000,
     );
-    await until(
-      'the device registration',
-      async () => {
-        const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
-        return entries.some((entry) => entry.status === 200);
-      },
-      20_000,
-    );
+    await untilCloudActionsListen(system);
   }
 
   const cards = () => driver.executeScript(cardsScript);

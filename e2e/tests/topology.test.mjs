@@ -8,11 +8,10 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
-import { clickOn, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const voicePool = [
@@ -114,9 +113,7 @@ describe('the team board', { timeout: 300_000 }, () => {
     driver.executeScript(`return !!document.querySelector(${JSON.stringify(cardSelector(name))})`);
 
   it('opens from "Configure" with the seeded team and its links', async () => {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     await openBoard();
     const links = await driver.executeScript(
       "return [...document.querySelectorAll('[data-link]')].map((l) => l.getAttribute('data-link')).sort()",

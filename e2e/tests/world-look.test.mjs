@@ -4,11 +4,10 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
-import { onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, root, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const stored = (key) => `return localStorage.getItem(${JSON.stringify(key)})`;
@@ -26,9 +25,7 @@ describe('the orb colours and the world look', { timeout: 240_000 }, () => {
     const seed = JSON.parse(await readFile(`${root}/cloud-standin/data/seed.json`, 'utf8'));
     const seededLook = seed.tenants[0].documents['/user/preferences'].world_look;
 
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
 
     const look = await until('the lead look', () => driver.executeScript(stored('olvy_orchestrator_look')), 20_000);
     assert.equal(look, JSON.stringify({ id: 'olvy', name: 'Olvy', color: '#FF6D00' }));

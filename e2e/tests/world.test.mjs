@@ -8,11 +8,10 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { clickOn, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
@@ -92,9 +91,7 @@ describe('the world section', { timeout: 300_000 }, () => {
   const nameOf = (dot) => dot.replace(/^Bring /, '').replace(/ forward$/, '');
 
   it('shows the switcher and no notice once signed in', async () => {
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await submitSignIn(driver, user);
-    await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
+    await signInThroughPage(driver, user);
     // The team arrives from the cloud and rebuilds the roster; Brain and Marketplace follow the first companion.
     const now = await switcherWhen('the team in the switcher', (s) => s.dots.length >= 4 && s.label !== null);
     assert.equal(now.notice, false);
