@@ -36,6 +36,9 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
   }
 
   it('signs in and shows the chat', async () => {
+    // The replies' pace is checked here; the 3D world, drawn by software WebGL
+    // under Xvfb, would take most of the page's frames.
+    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await until('the chat', () => driver.executeScript("return !!document.querySelector('form[aria-label=\"Send a message\"]') || null"), 20_000);
   });
