@@ -2,14 +2,39 @@
 // chromedriver. Scripts run the way the browser extension runs them: the
 // script text as built, as one expression through DevTools Runtime.evaluate in
 // the page's own context.
-import { mkdtemp, rm } from 'node:fs/promises';
+import { spawn } from 'node:child_process';
+import { cp, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Builder } from 'selenium-webdriver';
 import chrome from 'selenium-webdriver/chrome.js';
+import { root } from './system.mjs';
 
 export const chromiumBinary = process.env.OLVY_CHROMIUM ?? '/usr/bin/chromium';
 export const chromedriverBinary = process.env.OLVY_CHROMEDRIVER ?? '/usr/bin/chromedriver';
+
+/**
+ * Starts headless Chromium, profile in `home`, with a copy of the test
+ * extension (e2e/extension) set to pair with `code` on the relay at `port`, as
+ * a user pastes the code; answers the browser's process.
+ */
+export async function startChromiumWithExtension({ home, code, port }) {
+  const extension = join(home, 'extension');
+  await cp(join(root, 'e2e/extension'), extension, { recursive: true });
+  await writeFile(join(extension, 'config.json'), JSON.stringify({ code, port }));
+  const args = [
+    '--headless=new',
+    `--user-data-dir=${join(home, 'profile')}`,
+    `--load-extension=${extension}`,
+    `--disable-extensions-except=${extension}`,
+    '--no-first-run',
+    '--disable-gpu',
+    '--window-size=1280,800',
+    'about:blank',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return spawn(chromiumBinary, args, { stdio: 'ignore' });
+}
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 

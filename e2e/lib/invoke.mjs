@@ -44,6 +44,10 @@ export async function startInvoke(args = [], env = {}) {
         child.stdin.write(JSON.stringify({ cmd, args: callArgs }) + '\n');
       });
     },
+    // Replaces sections of the simulated machine; no answer line follows.
+    scenario(sections) {
+      child.stdin.write(JSON.stringify({ scenario: sections }) + '\n');
+    },
     async stop() {
       child.stdin.end();
       if (child.exitCode === null) await new Promise((done) => child.once('exit', done));

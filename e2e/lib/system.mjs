@@ -461,4 +461,4 @@ export async function processRuns(pid) {
   return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
 }
 
-export { until, sleep };
+export { freePort, until, sleep };

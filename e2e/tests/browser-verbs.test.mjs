@@ -3,19 +3,17 @@
 // pages, and headless Chromium running the test extension, paired through the
 // card a cloud connect_app raises.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { cp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
-import { createServer } from 'node:net';
+import { mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { chromiumBinary } from '../lib/chromium.mjs';
+import { startChromiumWithExtension } from '../lib/chromium.mjs';
 import { startFixtureServer } from '../lib/fixture-server.mjs';
 import { installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
 import { startSafariPages } from '../lib/safari-pages.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, sleep, until } from '../lib/system.mjs';
+import { freePort, root, sleep, until } from '../lib/system.mjs';
 import { untilCloudActionsListen } from '../lib/cloud-actions.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -30,17 +28,6 @@ const chrome = {
 
 const rowSelector = 'section[aria-labelledby="section-machine"] [role="group"][aria-label="Chrome & other browsers"]';
 const dialogXPath = '//*[@role="dialog"][.//h2[normalize-space()="Connect your browser"]]';
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
 
 describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => {
   const home = join(tmpdir(), `olvy-browser-verbs-${process.pid}`);
@@ -59,7 +46,6 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
       scenario.safari.page_server = safari.address;
       // The browser the extension runs in is on this Mac too, so it can be granted.
       scenario.apps.push(chrome);
-      await cp(join(root, 'e2e/extension'), join(home, 'extension'), { recursive: true });
       await writeFile(scenarioFile, JSON.stringify(scenario));
       relayPort = await freePort();
       extraEnv.OLVY_RELAY_PORT = String(relayPort);
@@ -168,20 +154,7 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
     assert.match(await summary.getText(), /The pairing steps are on screen — this finishes on its own\./);
 
     // The user pastes the code into the extension in their browser.
-    const extension = join(home, 'extension');
-    await writeFile(join(extension, 'config.json'), JSON.stringify({ code: cardCode, port: relayPort }));
-    const args = [
-      '--headless=new',
-      `--user-data-dir=${join(home, 'profile')}`,
-      `--load-extension=${extension}`,
-      `--disable-extensions-except=${extension}`,
-      '--no-first-run',
-      '--disable-gpu',
-      '--window-size=1280,800',
-      'about:blank',
-    ];
-    if (process.getuid?.() === 0) args.push('--no-sandbox');
-    browser = spawn(chromiumBinary, args, { stdio: 'ignore' });
+    browser = await startChromiumWithExtension({ home, code: cardCode, port: relayPort });
 
     const action = await until(
       'the connect_app answer',

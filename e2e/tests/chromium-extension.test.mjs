@@ -1,88 +1,23 @@
 // The Chromium commands with a real peer: headless Chromium running the test
 // extension, paired with the host run by olvy-invoke.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { cp, mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { createServer } from 'node:net';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { createInterface } from 'node:readline';
 import { after, before, describe, it } from 'node:test';
-import { chromiumBinary } from '../lib/chromium.mjs';
+import { startChromiumWithExtension } from '../lib/chromium.mjs';
 import { startFixtureServer } from '../lib/fixture-server.mjs';
-import { root } from '../lib/system.mjs';
-
-const invokeBinary = process.env.OLVY_INVOKE ?? join(root, 'build/debug/tools/olvy-invoke');
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
-
-// olvy-invoke fed one line at a time; each call resolves with its answer line.
-function startInvoke(env) {
-  const child = spawn(invokeBinary, ['--timeout', '120'], { env, stdio: ['pipe', 'pipe', 'inherit'] });
-  const waiting = [];
-  const events = [];
-  createInterface({ input: child.stdout }).on('line', (line) => {
-    const message = JSON.parse(line);
-    if ('event' in message) events.push(message);
-    else if ('seq' in message) waiting.shift()?.(message);
-  });
-  return {
-    events,
-    async call(cmd, args = {}) {
-      // The driving gate takes at most three actions a second.
-      await new Promise((done) => setTimeout(done, 450));
-      return new Promise((done) => {
-        waiting.push(done);
-        child.stdin.write(JSON.stringify({ cmd, args }) + '\n');
-      });
-    },
-    // Replaces sections of the simulated machine; no answer line follows.
-    scenario(sections) {
-      child.stdin.write(JSON.stringify({ scenario: sections }) + '\n');
-    },
-    stop() {
-      child.stdin.end();
-      return new Promise((done) => child.once('exit', done));
-    },
-  };
-}
-
-const until = async (what, check, limitMs = 30_000) => {
-  const deadline = Date.now() + limitMs;
-  while (Date.now() < deadline) {
-    const value = await check();
-    if (value) return value;
-    await new Promise((done) => setTimeout(done, 200));
-  }
-  throw new Error(`timed out waiting for ${what}`);
-};
+import { startInvoke } from '../lib/invoke.mjs';
+import { freePort, until } from '../lib/system.mjs';
 
 describe('the Chromium commands with a real browser', { timeout: 180_000 }, () => {
-  let home, extension, browser, host, pages;
+  let home, browser, host, pages;
 
   before(async () => {
     home = await mkdtemp(join(tmpdir(), 'olvy-chromium-e2e-'));
-    extension = join(home, 'extension');
-    await cp(join(root, 'e2e/extension'), extension, { recursive: true });
     pages = await startFixtureServer();
     const port = await freePort();
-    host = startInvoke({
-      ...process.env,
-      HOME: join(home, 'home'),
-      XDG_CONFIG_HOME: join(home, 'config'),
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CACHE_HOME: join(home, 'cache'),
-      OLVY_RELAY_PORT: String(port),
-    });
+    host = await startInvoke([], { OLVY_RELAY_PORT: String(port) });
     // The linked browser runs on the simulated machine, so it can be granted.
     host.scenario({
       apps: [
@@ -113,20 +48,8 @@ describe('the Chromium commands with a real browser', { timeout: 180_000 }, () =
     assert.ok('ok' in granted, granted.err);
     const code = await host.call('chromium_pairing_code');
     assert.match(code.ok, /^\d{6}$/, code.err);
-    await writeFile(join(extension, 'config.json'), JSON.stringify({ code: code.ok, port }));
-    const args = [
-      '--headless=new',
-      `--user-data-dir=${join(home, 'profile')}`,
-      `--load-extension=${extension}`,
-      `--disable-extensions-except=${extension}`,
-      '--no-first-run',
-      '--disable-gpu',
-      '--window-size=1280,800',
-      'about:blank',
-    ];
-    if (process.getuid?.() === 0) args.push('--no-sandbox');
-    browser = spawn(chromiumBinary, args, { stdio: 'ignore' });
-    await until('the extension to link', async () => (await host.call('chromium_status')).ok?.connected);
+    browser = await startChromiumWithExtension({ home, code: code.ok, port });
+    await until('the extension to link', async () => (await host.call('chromium_status')).ok?.connected, 30_000);
   });
 
   after(async () => {
