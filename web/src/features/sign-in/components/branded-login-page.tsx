@@ -1,12 +1,11 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useEffect } from 'react';
 import { Link, Navigate, useNavigate, useParams } from 'react-router';
 import { FullScreenSpinner } from '../../../components/full-screen-spinner';
 import { fonts } from '../../../lib/kit';
-import { useAuthStore } from '../../../stores/auth-store';
 import { useBranding } from '../api/branding';
 import { useWorkspaceSignIn } from '../api/login';
-import { usePasswordResetRequest } from '../api/password';
-import { brandedLanding, brandedSignInFailure, nextStep } from '../hooks/sign-in-rules';
+import { brandedLanding, brandedSignInFailure } from '../hooks/sign-in-rules';
+import { usePasswordSignIn } from '../hooks/use-password-sign-in';
 import { AuthColumn, ErrorText, linkStyle, orangeGlow, OutlinedButton, PlainField } from './auth-look';
 
 /** A business workspace's own sign-in page. */
@@ -19,13 +18,12 @@ export function BrandedLoginPage() {
 function BrandedLogin({ slug }: { readonly slug: string }) {
   const navigate = useNavigate();
   const branding = useBranding(slug);
-  const login = useAuthStore((state) => state.login);
   const signIn = useWorkspaceSignIn();
-  const sendReset = usePasswordResetRequest();
-  const [email, setEmail] = useState('');
-  const [password, setPassword] = useState('');
-  const [problem, setProblem] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const { email, setEmail, password, setPassword, problem, busy, submit } = usePasswordSignIn({
+    send: signIn.mutateAsync,
+    landing: () => brandedLanding(slug, window.innerWidth),
+    failureOf: brandedSignInFailure,
+  });
 
   const failed = branding.isError;
   useEffect(() => {
@@ -34,28 +32,6 @@ function BrandedLogin({ slug }: { readonly slug: string }) {
 
   if (!branding.data) return <FullScreenSpinner />;
   const { org_name: name, logo_url: logo, powered_by: poweredBy } = branding.data;
-
-  const submit = async (event: FormEvent) => {
-    event.preventDefault();
-    if (busy) return;
-    setProblem(null);
-    setBusy(true);
-    try {
-      const step = nextStep(await signIn.mutateAsync({ email, password }));
-      if (step.kind === 'mfa') {
-        void navigate(step.path, { state: { mfaToken: step.mfaToken } });
-      } else if (step.kind === 'session') {
-        login(step.jwt, step.refreshToken, step.user);
-        void navigate(brandedLanding(slug, window.innerWidth), { replace: true });
-      }
-    } catch (error) {
-      const failure = brandedSignInFailure(error);
-      if (failure.sendReset) sendReset.mutate(email);
-      setProblem(failure.message);
-    } finally {
-      setBusy(false);
-    }
-  };
 
   return (
     <AuthColumn>

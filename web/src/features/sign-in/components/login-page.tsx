@@ -1,16 +1,15 @@
 import { Eye, EyeOff } from 'lucide-react';
-import { lazy, Suspense, useState, type FormEvent } from 'react';
-import { Link, useNavigate } from 'react-router';
+import { lazy, Suspense, useState } from 'react';
+import { Link } from 'react-router';
 import { GlyphButton, PaneField } from '../../../components/ui';
 import { StaticSeaBackdrop } from '../../../components/world/static-sea-backdrop';
 import { palette } from '../../../lib/kit';
 import { useWebGLUsable } from '../../../lib/page/webgl';
 import { accountCreationUrl } from '../../../lib/page/public-site';
 import { openExternalUrl } from '../../../lib/safe-links';
-import { useAuthStore } from '../../../stores/auth-store';
 import { useSignIn } from '../api/login';
-import { usePasswordResetRequest } from '../api/password';
-import { credentialProblem, landingFor, nextStep, signInFailure } from '../hooks/sign-in-rules';
+import { credentialProblem, landingFor, signInFailure } from '../hooks/sign-in-rules';
+import { usePasswordSignIn } from '../hooks/use-password-sign-in';
 import { AlertLine, AuthColumn, linkStyle, OlvyHeading, SubLine } from './auth-look';
 
 // The sea's 3D code is large; the form never waits for it, and nothing shows in its place meanwhile.
@@ -30,45 +29,16 @@ function Sea() {
 
 /** The desktop app's sign-in page. */
 export function LoginPage() {
-  const navigate = useNavigate();
-  const login = useAuthStore((state) => state.login);
   const signIn = useSignIn();
-  const sendReset = usePasswordResetRequest();
-  const [email, setEmail] = useState('');
-  const [password, setPassword] = useState('');
-  const [problem, setProblem] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const { email, setEmail, password, setPassword, problem, busy, submit } = usePasswordSignIn({
+    send: signIn.mutateAsync,
+    landing: landingFor,
+    failureOf: signInFailure,
+    check: credentialProblem,
+    onFailure: (error) => console.error('[login] Full error:', error),
+  });
   const [shown, setShown] = useState(false);
   const signUpAt = accountCreationUrl();
-
-  const submit = async (event: FormEvent) => {
-    event.preventDefault();
-    // One press, one request.
-    if (busy) return;
-    setProblem(null);
-    const missing = credentialProblem(email, password);
-    if (missing) {
-      setProblem(missing);
-      return;
-    }
-    setBusy(true);
-    try {
-      const step = nextStep(await signIn.mutateAsync({ email, password }));
-      if (step.kind === 'mfa') {
-        void navigate(step.path, { state: { mfaToken: step.mfaToken } });
-      } else if (step.kind === 'session') {
-        login(step.jwt, step.refreshToken, step.user);
-        void navigate(landingFor(step.user), { replace: true });
-      }
-    } catch (error) {
-      console.error('[login] Full error:', error);
-      const failure = signInFailure(error);
-      if (failure.sendReset) sendReset.mutate(email);
-      setProblem(failure.message);
-    } finally {
-      setBusy(false);
-    }
-  };
 
   const Eyes = shown ? EyeOff : Eye;
   return (
