@@ -91,6 +91,17 @@ export async function signInThroughPage(driver, account) {
   await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
 }
 
+const chatForm = 'form[aria-label="Send a message"]';
+
+/** Waits for the chat's message form on the signed-in page. */
+export function untilChatShown(driver) {
+  return until(
+    'the chat',
+    () => driver.executeScript(`return !!document.querySelector('${chatForm}') || null`),
+    20_000,
+  );
+}
+
 // Real input: WebDriver actions reach the page as the window's own pointer and
 // key events, not as events made by page script.
 
@@ -129,4 +140,22 @@ export async function typeSignIn(driver, { email, password }) {
   await driver.actions().sendKeys(email).perform();
   await driver.actions().sendKeys(Key.TAB, password).perform();
   await clickOn(driver, await form.findElement(By.css('button[type="submit"]')));
+}
+
+/**
+ * Types `text` into the chat's field as a user would and presses "Send".
+ * WebDriver's own typing focuses the field first: with GTK's animations off a
+ * click alone did not always leave it focused.
+ */
+export async function sendChatMessage(driver, text) {
+  const field = await driver.findElement(By.css(`${chatForm} input[name="message"]`));
+  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
+  await clickOn(driver, field);
+  await field.sendKeys(text);
+  await until('the message typed', async () => ((await field.getAttribute('value')) === text ? true : null), 5_000);
+  const send = await driver.findElement(
+    By.xpath('//form[@aria-label="Send a message"]//button[normalize-space()="Send"]'),
+  );
+  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", send);
+  await clickOn(driver, send);
 }

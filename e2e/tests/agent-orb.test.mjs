@@ -11,12 +11,11 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { appOrigin, clickOn, sendChatMessage, signInThroughPage } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, root, sleep, until } from '../lib/system.mjs';
 
-const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
@@ -29,16 +28,6 @@ async function save(name, base64) {
   const folder = join(root, 'build/screenshots');
   await mkdir(folder, { recursive: true });
   await writeFile(join(folder, `${name}.png`), base64, 'base64');
-}
-
-async function signIn(driver) {
-  await until('the sign-in page', () => onSignInPage(driver), 20_000);
-  await submitSignIn(driver, user);
-  await until(
-    'the signed-in page',
-    async () => ((await driver.getCurrentUrl()) === `${appOrigin}/` ? true : null),
-    20_000,
-  );
 }
 
 /**
@@ -131,7 +120,7 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
 
   it('draws an orange orb at the origin, brighter than the box’s edge', async () => {
     await unpinLead();
-    await signIn(driver);
+    await signInThroughPage(driver, user);
     await focusLead(driver);
     let last = null;
     const shot = await until(
@@ -162,14 +151,7 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
       pause_ms: 30,
       first_pause_ms: 5_000,
     });
-    const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
-    await clickOn(driver, field);
-    await field.sendKeys('What is on today?');
-    await clickOn(
-      driver,
-      await driver.findElement(By.xpath('//form[@aria-label="Send a message"]//button[normalize-space()="Send"]')),
-    );
+    await sendChatMessage(driver, 'What is on today?');
     const thinking = () =>
       driver.executeScript(`return !!document.querySelector('[role="status"][aria-label="Thinking"]');`);
     await until('the lead thinking', async () => ((await thinking()) ? true : null), 5_000);
@@ -242,7 +224,7 @@ describe('the 2D orb under reduced motion', { timeout: 240_000 }, () => {
 
   it('stands still at full size', async () => {
     assert.equal(await driver.executeScript("return matchMedia('(prefers-reduced-motion: reduce)').matches"), true);
-    await signIn(driver);
+    await signInThroughPage(driver, user);
     await driver.get(`${appOrigin}/?webgl=off`);
     const transform = () =>
       driver.executeScript(

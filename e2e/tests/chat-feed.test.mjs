@@ -7,9 +7,10 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
+import { untilChatStreamOpen } from '../lib/cloud-waits.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -31,36 +32,16 @@ describe('the chat feed', { timeout: 240_000 }, () => {
   const push = (event, data) => system.cloud('POST', '/streams/push', { event, data });
   const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
 
-  async function typeMessage(text) {
-    const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
-    await clickOn(driver, field);
-    await driver.actions().sendKeys(text).perform();
-    const send = await driver.findElement(
-      By.xpath('//form[@aria-label="Send a message"]//button[normalize-space()="Send"]'),
-    );
-    await clickOn(driver, send);
-  }
-
   it('signs in and shows the chat', async () => {
     await signInThroughPage(driver, user);
-    await until(
-      'the chat',
-      () => driver.executeScript('return !!document.querySelector(\'form[aria-label="Send a message"]\') || null'),
-      20_000,
-    );
-    await until(
-      'the histories read',
-      async () => ((await journal('conversations.listMessages')).length >= 2 ? true : null),
-      20_000,
-    );
-    await until('the stream open', async () => ((await push('goals_changed', {})).delivered > 0 ? true : null), 20_000);
+    await untilChatShown(driver);
+    await untilChatStreamOpen(system);
   });
 
   it('stops following a long reply when scrolled up, and follows again after the next message', async () => {
     const reply = Array.from({ length: 60 }, (_, i) => `Line ${i + 1} of the harbour survey.`).join('\n');
     await system.cloud('POST', '/replies/next', { text: reply, chunk_size: 4, pause_ms: 40 });
-    await typeMessage('Read me the whole survey');
+    await sendChatMessage(driver, 'Read me the whole survey');
     const tall = await until(
       'the reply taller than the feed',
       async () => {
@@ -83,7 +64,7 @@ describe('the chat feed', { timeout: 240_000 }, () => {
     assert.ok(later.height > held.height, 'the reply kept growing');
     assert.equal(later.top, held.top, 'the view stays where the user left it');
 
-    await typeMessage('Thanks, and the tides?');
+    await sendChatMessage(driver, 'Thanks, and the tides?');
     await until(
       'the end followed again',
       async () => {

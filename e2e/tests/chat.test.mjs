@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
@@ -27,20 +27,12 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
     await clickOn(driver, button);
   }
 
-  async function typeMessage(text) {
-    const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
-    await clickOn(driver, field);
-    await driver.actions().sendKeys(text).perform();
-    await press('Send');
-  }
-
   it('signs in and shows the chat', async () => {
     // The replies' pace is checked here; the 3D world, drawn by software WebGL
     // under Xvfb, would take most of the page's frames.
     await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
-    await until('the chat', () => driver.executeScript("return !!document.querySelector('form[aria-label=\"Send a message\"]') || null"), 20_000);
+    await untilChatShown(driver);
   });
 
   it('shows the reply to Juno as it is written, then files it', async () => {
@@ -51,7 +43,7 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", companion);
     await companion.sendKeys('Juno');
     await until('Juno chosen', async () => ((await companion.getAttribute('value')) === 'juno' ? true : null), 5_000);
-    await typeMessage('Find me something on tides');
+    await sendChatMessage(driver, 'Find me something on tides');
     await until('my message', async () => ((await driver.executeScript(filed('user'))).includes('Find me something on tides') ? true : null), 10_000);
 
     const partial = await until(
@@ -89,7 +81,7 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
   it('stops a reply in the middle and keeps it out of the list', async () => {
     const reply = 'Once upon a time, '.repeat(30);
     await system.cloud('POST', '/replies/next', { text: reply, chunk_size: 3, pause_ms: 80 });
-    await typeMessage('Tell me a long story');
+    await sendChatMessage(driver, 'Tell me a long story');
     await until('the reply under way', async () => (((await driver.executeScript(streaming)) ?? '').length > 10 ? true : null), 20_000);
     await press('Stop');
     await until('the cancel', async () => ((await journal('conversations.cancel')).length > 0 ? true : null), 10_000);

@@ -6,9 +6,10 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { signInThroughPage } from '../lib/page.mjs';
+import { signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
+import { untilChatStreamOpen } from '../lib/cloud-waits.mjs';
 
 // The stand-in's seeded user and team (cloud-standin/README.md, data/seed.json).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -31,18 +32,8 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
 
   it('signs in and shows the chat', async () => {
     await signInThroughPage(driver, user);
-    await until(
-      'the chat',
-      () => driver.executeScript('return !!document.querySelector(\'form[aria-label="Send a message"]\') || null'),
-      20_000,
-    );
-    // The stream is open once the companions' histories were read at start.
-    await until(
-      'the histories read',
-      async () => ((await journal('conversations.listMessages')).length >= 2 ? true : null),
-      20_000,
-    );
-    await until('the stream open', async () => ((await push('goals_changed', {})).delivered > 0 ? true : null), 20_000);
+    await untilChatShown(driver);
+    await untilChatStreamOpen(system);
   });
 
   it("shows each stage of Olvy's turn as the stream reports it", async () => {

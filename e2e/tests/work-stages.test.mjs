@@ -7,7 +7,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 
@@ -34,11 +34,7 @@ const readGlyph = `
 async function signInToChat(driver) {
   await driver.get(`${appOrigin}/?webgl=off`);
   await signInThroughPage(driver, user);
-  await until(
-    'the chat',
-    () => driver.executeScript('return !!document.querySelector(\'form[aria-label="Send a message"]\') || null'),
-    20_000,
-  );
+  await untilChatShown(driver);
 }
 
 async function sendToOlvy(system, driver, text) {
@@ -49,17 +45,7 @@ async function sendToOlvy(system, driver, text) {
     pause_ms: 30,
     first_pause_ms: 5_000,
   });
-  const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
-  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
-  await clickOn(driver, field);
-  // WebDriver's own typing focuses the field first: with GTK's animations off
-  // the click alone did not always leave it focused.
-  await field.sendKeys(text);
-  await until('the message typed', async () => ((await field.getAttribute('value')) === text ? true : null), 5_000);
-  const send = await driver.findElement(
-    By.xpath('//form[@aria-label="Send a message"]//button[normalize-space()="Send"]'),
-  );
-  await clickOn(driver, send);
+  await sendChatMessage(driver, text);
   await until(
     'the message sent',
     async () =>

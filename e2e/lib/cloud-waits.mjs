@@ -1,4 +1,4 @@
-// What a test that sends cloud actions to this desktop waits for after signing in.
+// What a test waits for from the cloud stand-in after signing in.
 import { until } from './system.mjs';
 
 /**
@@ -24,4 +24,27 @@ export async function untilCloudActionsListen(system) {
     20_000,
   );
   return registration;
+}
+
+/**
+ * Waits until the signed-in page has read the companions' histories and its
+ * tenant stream takes events (a harmless push is delivered).
+ */
+export async function untilChatStreamOpen(system) {
+  await until(
+    'the histories read',
+    async () => {
+      const { entries } = await system.cloud('GET', '/journal?operation=conversations.listMessages');
+      return entries.length >= 2 ? true : null;
+    },
+    20_000,
+  );
+  await until(
+    'the stream open',
+    async () => {
+      const pushed = await system.cloud('POST', '/streams/push', { event: 'goals_changed', data: {} });
+      return pushed.delivered > 0 ? true : null;
+    },
+    20_000,
+  );
 }
