@@ -1,6 +1,7 @@
 // What the window's tenant stream hands outside the chat, inside the desktop
 // shell: the knowledge mirror's connect step and events, and machine-access requests.
 import { afterAll, beforeAll, expect, it, vi } from 'vitest';
+import type { StreamHooks } from '../features/chat/hooks/stream-context';
 import { installFakeBridge, type FakeBridge } from '../test/fake-bridge';
 import { FakeEventSource, ManualClock, memoryStorage } from '../test/fakes';
 import { answerKnowledgeCommands, callsOf, playKnowledgeCloud, requestsOf } from '../test/knowledge-mirror';
@@ -13,21 +14,12 @@ beforeAll(() => {
 });
 afterAll(() => host.remove());
 
-it('writes the skill packs at every opening, listens to file edits once and writes changed entries', async () => {
-  const { fillKnowledgeMirrorHooks } = await import('./stream-hooks');
-  const { emptyStreamHooks } = await import('../features/chat/hooks/stream-context');
-  const { createTenantConnection, FIRST_RETRY_MS } = await import('../features/chat/hooks/tenant-connection');
+// A tenant connection in the desktop shell whose stream hands its events to `hooks`.
+async function connect(hooks: StreamHooks, clock: ManualClock) {
+  const { createTenantConnection } = await import('../features/chat/hooks/tenant-connection');
   const { createAccountNotes } = await import('../features/chat/hooks/account-notes');
   const { useChatStore } = await import('../stores/chat-store');
-  answerKnowledgeCommands(host);
-  const cloud = playKnowledgeCloud({
-    packs: [{ id: 'p1', slug: 'crm', name: 'CRM' }],
-    entries: [{ id: 'e1', title: 'Coffee order', content: 'Oat.', folder_id: null }],
-  });
-  const hooks = emptyStreamHooks();
-  fillKnowledgeMirrorHooks(hooks);
-  const clock = new ManualClock();
-  const connection = createTenantConnection({
+  return createTenantConnection({
     clock,
     openSource: (url) => new FakeEventSource(url),
     address: () => 'https://cloud.test/api/stream?token=t',
@@ -48,6 +40,21 @@ it('writes the skill packs at every opening, listens to file edits once and writ
       hooks,
     },
   });
+}
+
+it('writes the skill packs at every opening, listens to file edits once and writes changed entries', async () => {
+  const { fillKnowledgeMirrorHooks } = await import('./stream-hooks');
+  const { emptyStreamHooks } = await import('../features/chat/hooks/stream-context');
+  const { FIRST_RETRY_MS } = await import('../features/chat/hooks/tenant-connection');
+  answerKnowledgeCommands(host);
+  const cloud = playKnowledgeCloud({
+    packs: [{ id: 'p1', slug: 'crm', name: 'CRM' }],
+    entries: [{ id: 'e1', title: 'Coffee order', content: 'Oat.', folder_id: null }],
+  });
+  const hooks = emptyStreamHooks();
+  fillKnowledgeMirrorHooks(hooks);
+  const clock = new ManualClock();
+  const connection = await connect(hooks, clock);
 
   FakeEventSource.reset();
   connection.connect();
@@ -73,36 +80,13 @@ it('writes the skill packs at every opening, listens to file edits once and writ
 it("turns the stream's machine-access request into a card in this machine's words", async () => {
   const { fillMachineAccessHooks } = await import('./stream-hooks');
   const { emptyStreamHooks } = await import('../features/chat/hooks/stream-context');
-  const { createTenantConnection } = await import('../features/chat/hooks/tenant-connection');
-  const { createAccountNotes } = await import('../features/chat/hooks/account-notes');
-  const { useChatStore } = await import('../stores/chat-store');
   const { useNotificationStore } = await import('../stores/notification-store');
   const { getHostPlatform } = await import('../lib/page/host-platform');
   host.handle('host_platform', () => ({ os: 'macos', arch: 'x86_64' }));
   await getHostPlatform();
   const hooks = emptyStreamHooks();
   fillMachineAccessHooks(hooks);
-  const connection = createTenantConnection({
-    clock: new ManualClock(),
-    openSource: (url) => new FakeEventSource(url),
-    address: () => 'https://cloud.test/api/stream?token=t',
-    jwtIsStale: () => false,
-    tryRefreshToken: async () => 'ok',
-    endSession: () => {},
-    listCompanions: async () => [],
-    context: {
-      chat: () => useChatStore.getState(),
-      modes: { billingMode: null, inferenceMode: null },
-      notes: createAccountNotes(),
-      companionCache: new Map(),
-      invalidate: () => {},
-      raise: () => {},
-      storage: memoryStorage(),
-      updateUser: () => {},
-      isDesktop: true,
-      hooks,
-    },
-  });
+  const connection = await connect(hooks, new ManualClock());
   FakeEventSource.reset();
   connection.connect();
   FakeEventSource.last?.open();
