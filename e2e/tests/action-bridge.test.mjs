@@ -9,7 +9,7 @@ import { describe, it } from 'node:test';
 import { installBridge, invoke, record, recorded, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
-import { untilCloudActionsListen } from '../lib/cloud-waits.mjs';
+import { untilCloudActionsListen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };

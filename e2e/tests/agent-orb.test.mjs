@@ -14,7 +14,8 @@ import { By } from 'selenium-webdriver';
 import { appOrigin, clickOn, sendChatMessage, signInThroughPage } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, root, sleep, until } from '../lib/system.mjs';
+import { root, sleep, until } from '../lib/system.mjs';
+import { asOtherDevice } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -36,18 +37,7 @@ async function save(name, base64) {
  * the world as "Olvy".
  */
 async function unpinLead() {
-  const login = await fetch(`${cloudOrigin}/api/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(user),
-  });
-  assert.equal(login.status, 200);
-  const { jwt } = await login.json();
-  const answer = await fetch(`${cloudOrigin}/api/helpers/olvy`, {
-    method: 'PATCH',
-    headers: { Authorization: `Bearer ${jwt}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ is_pinned: false }),
-  });
+  const answer = await asOtherDevice(user, 'PATCH', '/helpers/olvy', { is_pinned: false });
   assert.equal(answer.status, 200);
 }
 

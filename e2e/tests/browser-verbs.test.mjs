@@ -14,7 +14,7 @@ import { installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
 import { startSafariPages } from '../lib/safari-pages.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { freePort, root, sleep, until } from '../lib/system.mjs';
-import { untilCloudActionsListen } from '../lib/cloud-waits.mjs';
+import { untilCloudActionsListen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };

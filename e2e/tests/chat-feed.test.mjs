@@ -10,7 +10,7 @@ import { By } from 'selenium-webdriver';
 import { clickOn, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
-import { untilChatStreamOpen } from '../lib/cloud-waits.mjs';
+import { untilChatStreamOpen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };

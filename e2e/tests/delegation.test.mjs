@@ -9,7 +9,7 @@ import { By } from 'selenium-webdriver';
 import { signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
-import { untilChatStreamOpen } from '../lib/cloud-waits.mjs';
+import { untilChatStreamOpen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user and team (cloud-standin/README.md, data/seed.json).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };

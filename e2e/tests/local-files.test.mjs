@@ -8,7 +8,8 @@ import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { clickOn, installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, sleep, until } from '../lib/system.mjs';
+import { sleep, until } from '../lib/system.mjs';
+import { asOtherDevice } from '../lib/cloud.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -85,16 +86,7 @@ describe('local files', { timeout: 300_000 }, () => {
     await system.answerDialog(target);
     const written = await until('the saved export', () => readFile(target, 'utf8').catch(() => null), 20_000);
 
-    const { jwt } = await (
-      await fetch(`${cloudOrigin}/api/auth/login`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ ...user, device_id: 'e2e-other-device' }),
-      })
-    ).json();
-    const answer = await (
-      await fetch(`${cloudOrigin}/api/user/data-export`, { headers: { Authorization: `Bearer ${jwt}` } })
-    ).json();
+    const answer = await (await asOtherDevice(user, 'GET', '/user/data-export')).json();
     assert.equal(written, JSON.stringify(answer, null, 2));
     assert.match(written, /^\{\n {2}"profile": \{\n {4}"/);
     assert.deepEqual(await driver.findElements(By.xpath("//p[contains(., 'The export didn')]")), []);

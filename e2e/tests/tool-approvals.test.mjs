@@ -10,7 +10,7 @@ import { By, Key } from 'selenium-webdriver';
 import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
-import { untilCloudActionsListen } from '../lib/cloud-waits.mjs';
+import { untilCloudActionsListen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };

@@ -12,7 +12,8 @@ import { describe, it } from 'node:test';
 import { onSignInPage, submitSignIn } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, root, sleep, until } from '../lib/system.mjs';
+import { root, sleep, until } from '../lib/system.mjs';
+import { asOtherDevice } from '../lib/cloud.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -26,18 +27,7 @@ async function save(name, base64) {
 
 /** Changes the seeded user's records in the cloud, as another device would. */
 async function patchCloud(path, body) {
-  const login = await fetch(`${cloudOrigin}/api/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(user),
-  });
-  assert.equal(login.status, 200);
-  const { jwt } = await login.json();
-  const answer = await fetch(`${cloudOrigin}/api${path}`, {
-    method: 'PATCH',
-    headers: { Authorization: `Bearer ${jwt}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify(body),
-  });
+  const answer = await asOtherDevice(user, 'PATCH', path, body);
   assert.equal(answer.status, 200);
 }
 

@@ -1,5 +1,26 @@
-// What a test waits for from the cloud stand-in after signing in.
-import { until } from './system.mjs';
+// What tests do with the cloud stand-in beyond its control interface: wait for
+// the signed-in page's registrations and streams, and call its API as another
+// device of the user would.
+import { cloudOrigin, until } from './system.mjs';
+
+/**
+ * Signs `user` in as another device and sends one API request with that
+ * session; answers the response.
+ */
+export async function asOtherDevice(user, method, path, body) {
+  const login = await fetch(`${cloudOrigin}/api/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ ...user, device_id: 'e2e-other-device' }),
+  });
+  if (login.status !== 200) throw new Error(`signing in as ${user.email} answered ${login.status}`);
+  const { jwt } = await login.json();
+  return fetch(`${cloudOrigin}/api${path}`, {
+    method,
+    headers: { Authorization: `Bearer ${jwt}`, ...(body === undefined ? {} : { 'Content-Type': 'application/json' }) },
+    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
+  });
+}
 
 /**
  * Waits until the signed-in page has registered this desktop for cloud actions
