@@ -1,10 +1,9 @@
 // The machine pane's last row: the extension's pairing code and whether a
 // browser is paired. It keeps working while machine access is off, only dimmed.
-import { palette } from '../../../lib/kit';
 import { useHostOs, usePlatformWords } from '../../../lib/page/host-platform';
-import { bridgeHeading, bridgeText, codeLine, paneBadge } from '../hooks/browser-text';
+import { bridgeHeading, bridgeText, paneBadge } from '../hooks/browser-text';
 import { useBrowserBridge } from '../hooks/use-browser-bridge';
-import { Badge, errorStyle, hintStyle, PaneRow } from './pane-parts';
+import { Badge, hintStyle, PairingCodeLine, PaneRow } from './pane-parts';
 
 export function BrowserBridgeRow({ dimmed }: { readonly dimmed: boolean }) {
   const os = useHostOs();
@@ -18,16 +17,7 @@ export function BrowserBridgeRow({ dimmed }: { readonly dimmed: boolean }) {
         </p>
         <Badge>{paneBadge(status)}</Badge>
       </div>
-      <div className="flex items-baseline gap-2 text-xs">
-        <span style={hintStyle}>Pairing code</span>
-        <span
-          className={code.kind === 'ready' ? 'font-mono text-sm' : undefined}
-          style={code.kind === 'failed' ? errorStyle : { color: palette.heading }}
-          data-pairing-code
-        >
-          {codeLine(code)}
-        </span>
-      </div>
+      <PairingCodeLine code={code} />
       <p className="text-xs" style={hintStyle}>
         Click the extension&apos;s icon in your browser, paste the code, press Pair. Nothing leaves {words.thisMachine}:
         the extension only ever talks to Olvy OS on this machine.

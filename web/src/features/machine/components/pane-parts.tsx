@@ -1,6 +1,8 @@
-// Small pieces the machine pane's rows share: a switch, a badge, a pager, a row frame.
+// Small pieces the machine pane's rows share: a switch, a badge, a pager, a row frame,
+// the browser bridge's pairing code.
 import type { ReactNode } from 'react';
 import { palette } from '../../../lib/kit';
+import { codeLine, type PairingCode } from '../hooks/browser-text';
 
 export function Switch({
   checked,
@@ -97,3 +99,19 @@ export function PaneRow({
 
 export const hintStyle = { color: palette.muted } as const;
 export const errorStyle = { color: palette.red } as const;
+
+/** "Pairing code" and the code, why there is none, or that it is still coming. */
+export function PairingCodeLine({ code }: { readonly code: PairingCode }) {
+  return (
+    <div className="flex items-baseline gap-2 text-xs">
+      <span style={hintStyle}>Pairing code</span>
+      <span
+        className={code.kind === 'ready' ? 'font-mono text-sm' : undefined}
+        style={code.kind === 'failed' ? errorStyle : { color: palette.heading }}
+        data-pairing-code
+      >
+        {codeLine(code)}
+      </span>
+    </div>
+  );
+}

@@ -4,9 +4,9 @@ import { useEffect } from 'react';
 import { Button } from '../../../components/ui';
 import { palette } from '../../../lib/kit';
 import { extensionStoreUrl, openExtensionStore } from '../api/browser-bridge';
-import { codeLine, connectedBadge } from '../hooks/browser-text';
+import { connectedBadge } from '../hooks/browser-text';
 import { useBrowserBridge } from '../hooks/use-browser-bridge';
-import { Badge, errorStyle, hintStyle } from './pane-parts';
+import { Badge, hintStyle, PairingCodeLine } from './pane-parts';
 
 interface Props {
   /** The row asks the host only while machine access is on. */
@@ -53,18 +53,7 @@ export function StepBridgeRow({ active, onConnectedChange }: Props) {
               Get the extension
             </Button>
           )}
-          {code.kind !== 'waiting' && (
-            <div className="flex items-baseline gap-2 text-xs">
-              <span style={hintStyle}>Pairing code</span>
-              <span
-                className={code.kind === 'ready' ? 'font-mono text-sm' : undefined}
-                style={code.kind === 'failed' ? errorStyle : { color: palette.heading }}
-                data-pairing-code
-              >
-                {codeLine(code)}
-              </span>
-            </div>
-          )}
+          {code.kind !== 'waiting' && <PairingCodeLine code={code} />}
           <p className="text-xs" style={hintStyle}>
             Click the extension&apos;s icon, paste the code, press Pair. This finishes on its own.
           </p>
