@@ -51,3 +51,23 @@ export function subscribe<T>(event: string) {
     }
   };
 }
+
+/**
+ * Stops a listener whose start may still be on its way: once this stop is
+ * called, a start that comes later is undone at once.
+ */
+export function stoppable(pending: Promise<Unlisten>): Unlisten {
+  let stopped = false;
+  let stop: Unlisten | null = null;
+  pending.then(
+    (unlisten) => {
+      if (stopped) unlisten();
+      else stop = unlisten;
+    },
+    () => {},
+  );
+  return () => {
+    stopped = true;
+    stop?.();
+  };
+}

@@ -4,6 +4,7 @@ import { useEffect, useState } from 'react';
 import { bridgeNative, type RelayStatus } from '../api/browser-bridge';
 import { relayStatusOf, type PairingCode } from './browser-text';
 import { messageOf } from './use-grant-card';
+import { stoppable } from '../../../lib/native/native-call';
 
 export interface BrowserBridge {
   readonly code: PairingCode;
@@ -19,7 +20,6 @@ export function useBrowserBridge(active = true): BrowserBridge {
     let live = true;
     // An event is newer than the status answer that may still be on its way.
     let heard = false;
-    let stop: (() => void) | null = null;
     bridgeNative.pairingCode().then(
       (answer) => {
         if (live) setCode({ kind: 'ready', code: String(answer) });
@@ -34,19 +34,16 @@ export function useBrowserBridge(active = true): BrowserBridge {
       },
       () => {},
     );
-    void bridgeNative
-      .listen((payload) => {
+    const stop = stoppable(
+      bridgeNative.listen((payload) => {
         if (!live) return;
         heard = true;
         setStatus(relayStatusOf(payload));
-      })
-      .then((unlisten) => {
-        if (live) stop = unlisten;
-        else unlisten();
-      });
+      }),
+    );
     return () => {
       live = false;
-      stop?.();
+      stop();
     };
   }, [active]);
   return { code, status };

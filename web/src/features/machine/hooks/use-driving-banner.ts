@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { drivingNative } from '../api/driving';
 import { systemClock, type Clock, type TimerHandle } from '../../../lib/clock';
 import { DEFAULT_ACTOR } from './grant-text';
+import { stoppable } from '../../../lib/native/native-call';
 
 /** How long the banner stays after an action ended. */
 export const DRIVING_HIDE_MS = 2500;
@@ -56,38 +57,36 @@ export function useDrivingBanner(enabled: boolean, clock: Clock = systemClock) {
 
   useEffect(() => {
     if (!enabled) return;
-    let live = true;
-    const stops: (() => void)[] = [];
-    const keep = (stop: () => void) => (live ? stops.push(stop) : stop());
-    void drivingNative
-      .listenDriving((payload) => {
-        const stopped = field(payload, 'stopped') === true;
-        const active = field(payload, 'active') === true;
-        // A stop keeps the banner up: a hide still pending from the last action would take it away.
-        cancelHide();
-        if (!active && !stopped) {
-          hideTimer.current = clock.setTimeout(() => {
-            hideTimer.current = null;
-            setState((s) => ({ ...s, drivingShown: false }));
-          }, DRIVING_HIDE_MS);
-        }
-        setState((s) => {
-          const next = { ...s, stopped, actor: actorOf(payload, s.actor) };
-          if (active) {
-            const action = field(payload, 'action');
-            return { ...next, action: typeof action === 'string' ? action : '', drivingShown: true };
+    const stops = [
+      stoppable(
+        drivingNative.listenDriving((payload) => {
+          const stopped = field(payload, 'stopped') === true;
+          const active = field(payload, 'active') === true;
+          // A stop keeps the banner up: a hide still pending from the last action would take it away.
+          cancelHide();
+          if (!active && !stopped) {
+            hideTimer.current = clock.setTimeout(() => {
+              hideTimer.current = null;
+              setState((s) => ({ ...s, drivingShown: false }));
+            }, DRIVING_HIDE_MS);
           }
-          return stopped ? { ...next, drivingShown: true } : next;
-        });
-      })
-      .then(keep);
-    void drivingNative
-      .listenWatching((payload) => {
-        setState((s) => ({ ...s, watching: field(payload, 'active') === true, actor: actorOf(payload, s.actor) }));
-      })
-      .then(keep);
+          setState((s) => {
+            const next = { ...s, stopped, actor: actorOf(payload, s.actor) };
+            if (active) {
+              const action = field(payload, 'action');
+              return { ...next, action: typeof action === 'string' ? action : '', drivingShown: true };
+            }
+            return stopped ? { ...next, drivingShown: true } : next;
+          });
+        }),
+      ),
+      stoppable(
+        drivingNative.listenWatching((payload) => {
+          setState((s) => ({ ...s, watching: field(payload, 'active') === true, actor: actorOf(payload, s.actor) }));
+        }),
+      ),
+    ];
     return () => {
-      live = false;
       for (const stop of stops) stop();
       cancelHide();
     };

@@ -7,6 +7,7 @@ import { systemClock, type Clock } from '../../../lib/clock';
 import { useNotificationStore } from '../../../stores/notification-store';
 import { relayStatusOf } from './browser-text';
 import { CLOSE_MS, useCloseAfter, type CardCallbacks, type CardResult } from './use-grant-card';
+import { stoppable } from '../../../lib/native/native-call';
 
 export interface PairingCardState {
   /** Null until the host gives it; it stays null when the host cannot. */
@@ -41,24 +42,20 @@ export function usePairingCard(nonce: string, { onAnswered, onClose }: CardCallb
 
   useEffect(() => {
     let live = true;
-    let stop: (() => void) | null = null;
     bridgeNative.pairingCode().then(
       (answer) => {
         if (live) setCode(String(answer));
       },
       () => {},
     );
-    void bridgeNative
-      .listen((payload) => {
+    const stop = stoppable(
+      bridgeNative.listen((payload) => {
         if (live && relayStatusOf(payload).connected) settleRef.current(true);
-      })
-      .then((unlisten) => {
-        if (live) stop = unlisten;
-        else unlisten();
-      });
+      }),
+    );
     return () => {
       live = false;
-      stop?.();
+      stop();
     };
   }, []);
 

@@ -4,6 +4,7 @@ import { useEffect, useState } from 'react';
 import { drivingNative } from '../api/driving';
 import { systemClock, type Clock, type TimerHandle } from '../../../lib/clock';
 import { notesOf, type WatchNoteRow } from './watch-notes';
+import { stoppable } from '../../../lib/native/native-call';
 
 export const NOTES_POLL_MS = 4000;
 
@@ -16,14 +17,13 @@ export function useWatchNotes(enabled: boolean, clock: Clock = systemClock) {
   useEffect(() => {
     if (!enabled) return;
     let live = true;
-    let stop: (() => void) | null = null;
-    void drivingNative
-      .listenWatching((payload) => {
+    const stop = stoppable(
+      drivingNative.listenWatching((payload) => {
         const event = (typeof payload === 'object' && payload !== null ? payload : {}) as Record<string, unknown>;
         setWatching(event.active === true);
         if (typeof event.actor === 'string' && event.actor !== '') setActor(event.actor);
-      })
-      .then((unlisten) => (live ? (stop = unlisten) : unlisten()));
+      }),
+    );
     void drivingNative
       .watchNotes()
       .then((answer) => {
@@ -35,7 +35,7 @@ export function useWatchNotes(enabled: boolean, clock: Clock = systemClock) {
       .catch(() => {});
     return () => {
       live = false;
-      stop?.();
+      stop();
     };
   }, [enabled]);
 
