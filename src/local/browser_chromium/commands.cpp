@@ -53,22 +53,6 @@ asio::awaitable<Result<std::string>> run_script(const command::App& app, std::st
   co_return co_await eval(app, *tab, std::move(script));
 }
 
-// An integer that fits a signed 64-bit number; fractions and text are not.
-std::optional<std::int64_t> tab_id_of(const json& result) {
-  if (!result.is_object()) return std::nullopt;
-  auto it = result.find("tabId");
-  if (it == result.end()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    const auto value = it->get<std::uint64_t>();
-    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return std::nullopt;
-    }
-    return static_cast<std::int64_t>(value);
-  }
-  if (it->is_number_integer()) return it->get<std::int64_t>();
-  return std::nullopt;
-}
-
 std::string_view extensions_page(BrowserKind kind) {
   switch (kind) {
     case BrowserKind::edge:
@@ -160,7 +144,7 @@ asio::awaitable<Result<OpenResult>> chromium_open_page(const command::CommandCon
   open["owner"] = owner_text;
   auto opened = co_await request(app, std::move(open));
   if (!opened) co_return std::unexpected(std::move(opened.error()));
-  const auto tab_id = tab_id_of(*opened);
+  const auto tab_id = int64_member(*opened, "tabId");
   if (!tab_id) co_return std::unexpected(std::string("The browser did not report a tab."));
   std::string handle = new_handle(app);
   relay(app)->tabs.push_back(TabEntry{handle, url, std::move(owner_text), *tab_id});

@@ -24,22 +24,6 @@ namespace {
 
 constexpr std::string_view log_target = "olvy_os::local::browser_chromium";
 
-// An integer member that fits a signed 64-bit number.
-std::optional<std::int64_t> int64_member(const nlohmann::json& object, const char* key) {
-  if (!object.is_object()) return std::nullopt;
-  auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    const auto value = it->get<std::uint64_t>();
-    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return std::nullopt;
-    }
-    return static_cast<std::int64_t>(value);
-  }
-  if (it->is_number_integer()) return it->get<std::int64_t>();
-  return std::nullopt;
-}
-
 std::string op_of(const nlohmann::json& message) {
   auto it = message.find("op");
   return it != message.end() && it->is_string() ? it->get<std::string>() : std::string("?");
@@ -56,6 +40,21 @@ void forget(const command::App& app, std::uint64_t id) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> int64_member(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  auto it = object.find(key);
+  if (it == object.end()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    const auto value = it->get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(value);
+  }
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  return std::nullopt;
+}
 
 void to_json(nlohmann::ordered_json& out, const TabEntry& tab) {
   out = nlohmann::ordered_json{{"handle", tab.handle}, {"url", tab.url}};

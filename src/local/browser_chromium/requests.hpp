@@ -50,6 +50,10 @@ command::Result<std::int64_t> resolve(const command::App& app, std::string_view 
 // The owner of the first entry with the handle, when there is one.
 std::optional<std::string> owner_of(const command::App& app, std::string_view handle);
 
+// An integer member of a message or answer that fits a signed 64-bit number;
+// fractions, text and anything larger are not.
+std::optional<std::int64_t> int64_member(const nlohmann::json& object, const char* key);
+
 // Only http and https pages are opened; the caller sends the URL as given.
 command::Result<void> check_url(std::string_view url);
 
