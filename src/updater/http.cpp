@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "curl/transfer.hpp"
+
 namespace olvy_os::updater::http {
 namespace {
 
@@ -18,33 +20,10 @@ void init_curl() {
 struct UrlDeleter {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
-struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 struct CurlText {
   char* text = nullptr;
   ~CurlText() { curl_free(text); }
 };
-
-struct Sink {
-  std::vector<std::uint8_t>* body;
-  std::size_t max_bytes;
-  bool too_large = false;
-};
-
-std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<Sink*>(user);
-  std::size_t bytes = size * count;
-  if (sink->body->size() + bytes > sink->max_bytes) {
-    sink->too_large = true;
-    return 0;  // makes curl stop with a write error
-  }
-  sink->body->insert(sink->body->end(), data, data + bytes);
-  return bytes;
-}
 
 int check_cancelled(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const auto* cancelled = static_cast<const std::atomic<bool>*>(flag);
@@ -79,10 +58,10 @@ std::expected<std::vector<std::uint8_t>, std::string> get(
         "Updates come only from https addresses (or http on this machine); this one is refused."));
   }
   init_curl();
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  curl::Easy easy(curl_easy_init());
   if (!easy) return std::unexpected(std::string("The update download could not be started."));
 
-  std::unique_ptr<curl_slist, ListDeleter> list;
+  curl::List list;
   for (const auto& [name, value] : headers) {
     std::string line = name + ": " + value;
     curl_slist* grown = curl_slist_append(list.get(), line.c_str());
@@ -93,8 +72,7 @@ std::expected<std::vector<std::uint8_t>, std::string> get(
     list.reset(grown);
   }
 
-  std::vector<std::uint8_t> body;
-  Sink sink{&body, limits.max_bytes};
+  curl::CappedBody<std::vector<std::uint8_t>> received(limits.max_bytes);
   std::string address(url);
   CURL* c = easy.get();
   curl_easy_setopt(c, CURLOPT_URL, address.c_str());
@@ -107,8 +85,7 @@ std::expected<std::vector<std::uint8_t>, std::string> get(
   curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(limits.total.count()));
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  received.receive_from(c);
   // Called about once a second even while nothing arrives, so quitting never
   // waits for a slow server.
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -119,7 +96,7 @@ std::expected<std::vector<std::uint8_t>, std::string> get(
   if (code == CURLE_ABORTED_BY_CALLBACK) {
     return std::unexpected(std::string("The update was stopped because Olvy OS is closing."));
   }
-  if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+  if (received.too_large || code == CURLE_FILESIZE_EXCEEDED) {
     return std::unexpected(std::string("The update server sent more than an update may hold."));
   }
   if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -135,7 +112,7 @@ std::expected<std::vector<std::uint8_t>, std::string> get(
   if (status < 200 || status > 299) {
     return std::unexpected(fmt::format("The update server answered with status {}.", status));
   }
-  return body;
+  return std::move(received.body);
 }
 
 }  // namespace olvy_os::updater::http

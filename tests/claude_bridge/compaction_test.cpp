@@ -19,6 +19,7 @@
 #include "claude_bridge/locate.hpp"
 #include "claude_bridge/session_pool.hpp"
 #include "claude_bridge/turn.hpp"
+#include "companion.hpp"
 #include "paths/paths.hpp"
 #include "platform/clock.hpp"
 #include "stand_in.hpp"
@@ -30,38 +31,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using olvy_os::testing::TestHost;
 using std::chrono::milliseconds;
+using testing::answer_turn;
+using testing::mcp_folders;
+using testing::ready_turn;
+using testing::succeeded;
+using testing::turn_args;
 
 const std::string bootstrap_tail =
     "\n\nThis is a session restart after compaction — stand by for the user's next message. Do "
     "NOT use any tools or take any actions. Respond with only: READY";
-
-json ready_turn() {
-  return {{"steps", {{{"text", "READY"}}}}, {"result", "READY"}};
-}
-
-json answer_turn(const std::string& text, std::optional<std::uint64_t> cache_read = std::nullopt) {
-  json turn = {{"steps", {{{"text", text}}}}, {"result", text}};
-  if (cache_read) turn["cache_read_input_tokens"] = *cache_read;
-  return turn;
-}
-
-json succeeded(const std::string& text, bool compaction_pending = false) {
-  return {{"success", true},
-          {"result_text", text},
-          {"error", nullptr},
-          {"compaction_pending", compaction_pending}};
-}
-
-json turn_args(const std::string& user_content, const json& changes = json::object()) {
-  json args = {{"systemPrompt", "You are Ada."},
-               {"userContent", user_content},
-               {"messageId", "m1"},
-               {"helperId", "h1"}};
-  args.update(changes);
-  return args;
-}
 
 json compact_args(const std::string& summary, const json& changes = json::object()) {
   json args = {{"helperId", "h1"}, {"summary", summary}};
@@ -69,18 +48,10 @@ json compact_args(const std::string& summary, const json& changes = json::object
   return args;
 }
 
-// A host over the stand-in tool with millisecond timings and a clock the test moves.
-struct Companion {
+struct Companion : testing::CompanionBase {
   explicit Companion(const json& script, bool stand_ins_on_path = true)
-      : stand_ins(stand_ins_on_path) {
+      : CompanionBase(stand_ins_on_path) {
     stand_ins.set_script(script);
-    host.app.state<BridgeTimings>() = BridgeTimings{.second = milliseconds(50),
-                                                    .compaction_poll = milliseconds(1),
-                                                    .checkout_retry = milliseconds(2),
-                                                    .background_checkout_retry = milliseconds(1)};
-  }
-  ~Companion() {
-    for (const auto& key : get_pool(host.app).keys()) kill_pooled_session(get_pool(host.app), key);
   }
 
   json call(const std::string& name, const json& args) {
@@ -89,66 +60,17 @@ struct Companion {
     return json::parse(result->dump());
   }
 
-  std::shared_ptr<std::optional<command::CommandResult>> start(
-      const json& args, const std::string& name = "run_prompt") {
-    auto slot = std::make_shared<std::optional<command::CommandResult>>();
-    host.shell.call(shell::PageCall{name, args, "main", std::string(context::app_origin),
-                                    [slot](command::CommandResult r) { *slot = std::move(r); }});
-    return slot;
-  }
-
-  json finish(const std::shared_ptr<std::optional<command::CommandResult>>& call) {
-    if (!host.pump_until([&] { return call->has_value(); })) return json("no answer in time");
-    if (!**call) return json((*call)->error());
-    return json::parse((**call)->dump());
-  }
-
   // The process id of each launch, in order.
   std::vector<long> launches() const {
     std::vector<long> pids;
     for (const auto& start : stand_ins.journal("start")) pids.push_back(start["pid"]);
     return pids;
   }
-
-  // What one process read, turn by turn.
-  std::vector<std::string> sent_to(long pid) const {
-    std::vector<std::string> texts;
-    for (const auto& input : stand_ins.journal("input")) {
-      if (input["pid"] != pid) continue;
-      texts.push_back(json::parse(input["line"].get<std::string>())["message"]["content"]);
-    }
-    return texts;
-  }
-
-  std::vector<std::string> logged(std::string_view level, std::string_view part = "") const {
-    return stand_ins.bridge_log(level, part);
-  }
-
-  std::vector<std::string> events() const {
-    std::vector<std::string> seen;
-    for (const auto& event : host.shell.emitted()) {
-      seen.push_back(event.event + " " + event.payload.dump());
-    }
-    return seen;
-  }
-
-  testing::StandInFolders stand_ins;
-  platform::ManualClock clock;
-  TestHost host{platform::default_scenario(), clock};
 };
 
 // Gone and reaped: no such process, not even a zombie.
 bool reaped(long pid) {
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-std::size_t mcp_folders() {
-  std::size_t count = 0;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(paths::runtime_dir(), ignored)) {
-    if (entry.path().filename().string().starts_with("olvy-mcp-")) ++count;
-  }
-  return count;
 }
 
 TEST(RestartSeed, PlacesTheTrimmedSummaryBetweenItsMarkersAfterTheInstructions) {

@@ -15,6 +15,7 @@
 
 #include "claude_bridge/session_pool.hpp"
 #include "claude_bridge/turn.hpp"
+#include "companion.hpp"
 #include "paths/paths.hpp"
 #include "platform/clock.hpp"
 #include "pooled.hpp"
@@ -27,26 +28,13 @@ namespace olvy_os::claude_bridge {
 namespace {
 
 using nlohmann::json;
-using olvy_os::testing::TestHost;
 using std::chrono::milliseconds;
-
-// Every wait in milliseconds; a time-out only ever ends a test that failed.
-BridgeTimings fast_timings() {
-  return BridgeTimings{.second = milliseconds(50),
-                       .compaction_poll = milliseconds(1),
-                       .checkout_retry = milliseconds(2),
-                       .background_checkout_retry = milliseconds(1)};
-}
-
-json ready_turn() {
-  return {{"steps", {{{"text", "READY"}}}}, {"result", "READY"}};
-}
-
-json answer_turn(const std::string& text, std::optional<std::uint64_t> cache_read = std::nullopt) {
-  json turn = {{"steps", {{{"text", text}}}}, {"result", text}};
-  if (cache_read) turn["cache_read_input_tokens"] = *cache_read;
-  return turn;
-}
+using testing::answer_turn;
+using testing::fast_timings;
+using testing::mcp_folders;
+using testing::ready_turn;
+using testing::succeeded;
+using testing::turn_args;
 
 json answer(bool success, const std::string& text, const std::optional<std::string>& error,
             bool compaction_pending) {
@@ -56,32 +44,14 @@ json answer(bool success, const std::string& text, const std::optional<std::stri
           {"compaction_pending", compaction_pending}};
 }
 
-json succeeded(const std::string& text, bool compaction_pending = false) {
-  return answer(true, text, std::nullopt, compaction_pending);
-}
-
 json failed(const std::string& error) {
   return answer(false, "", error, false);
 }
 
-// A turn of companion "h1" with the given changes.
-json turn_args(const std::string& user_content, const json& changes = json::object()) {
-  json args = {{"systemPrompt", "You are Ada."},
-               {"userContent", user_content},
-               {"messageId", "m1"},
-               {"helperId", "h1"}};
-  args.update(changes);
-  return args;
-}
-
-// A host over the stand-in tool with millisecond timings and a clock the test moves.
-struct Companion {
+struct Companion : testing::CompanionBase {
   explicit Companion(const json& script = json(), BridgeTimings timings = fast_timings()) {
     if (!script.is_null()) stand_ins.set_script(script);
     host.app.state<BridgeTimings>() = timings;
-  }
-  ~Companion() {
-    for (const auto& key : get_pool(host.app).keys()) kill_pooled_session(get_pool(host.app), key);
   }
 
   // The answer as JSON, or the rejection's text.
@@ -91,43 +61,7 @@ struct Companion {
     return json::parse(result->dump());
   }
 
-  // Starts a call without waiting; the slot fills when it is answered.
-  std::shared_ptr<std::optional<command::CommandResult>> start(const json& args) {
-    auto slot = std::make_shared<std::optional<command::CommandResult>>();
-    host.shell.call(shell::PageCall{"run_prompt", args, "main", std::string(context::app_origin),
-                                    [slot](command::CommandResult r) { *slot = std::move(r); }});
-    return slot;
-  }
-
-  json finish(const std::shared_ptr<std::optional<command::CommandResult>>& call) {
-    if (!host.pump_until([&] { return call->has_value(); })) return json("no answer in time");
-    if (!**call) return json((*call)->error());
-    return json::parse((**call)->dump());
-  }
-
-  // What the tool read, turn by turn.
-  std::vector<std::string> sent() const {
-    std::vector<std::string> texts;
-    for (const auto& input : stand_ins.journal("input")) {
-      texts.push_back(json::parse(input["line"].get<std::string>())["message"]["content"]);
-    }
-    return texts;
-  }
-
   std::size_t launches() const { return stand_ins.journal("start").size(); }
-
-  // The bridge's log messages of one level that contain `part`.
-  std::vector<std::string> logged(std::string_view level, std::string_view part = "") const {
-    return stand_ins.bridge_log(level, part);
-  }
-
-  std::vector<std::string> events() const {
-    std::vector<std::string> seen;
-    for (const auto& event : host.shell.emitted()) {
-      seen.push_back(event.event + " " + event.payload.dump());
-    }
-    return seen;
-  }
 
   json warm() {
     auto keys = host.call("get_warm_sessions");
@@ -142,20 +76,7 @@ struct Companion {
     }
     return pids;
   }
-
-  testing::StandInFolders stand_ins;
-  platform::ManualClock clock;
-  TestHost host{platform::default_scenario(), clock};
 };
-
-std::size_t mcp_folders() {
-  std::size_t count = 0;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(paths::runtime_dir(), ignored)) {
-    if (entry.path().filename().string().starts_with("olvy-mcp-")) ++count;
-  }
-  return count;
-}
 
 TEST(RunPrompt, AsksForCompactionFromTheThresholdOnceEvery180Seconds) {
   Companion companion(json{{"turns",

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -63,6 +64,17 @@ class StandInFolders {
       if (entry.value("event", "") == event) found.push_back(entry);
     }
     return found;
+  }
+
+  // The user messages the tool read, in order; only those of process `pid` when given.
+  std::vector<std::string> user_messages(std::optional<long> pid = std::nullopt) const {
+    std::vector<std::string> texts;
+    for (const auto& input : journal("input")) {
+      if (pid && input["pid"] != *pid) continue;
+      texts.push_back(
+          nlohmann::json::parse(input["line"].get<std::string>())["message"]["content"]);
+    }
+    return texts;
   }
 
   // The bridge's log messages of one level that contain `part`.

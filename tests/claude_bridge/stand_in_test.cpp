@@ -1,7 +1,6 @@
 // The stand-in tool itself: what later tests of the bridge rely on it to do.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <thread>
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "claude_bridge/stand_in.hpp"
+#include "support/loopback_listener.hpp"
 
 namespace olvy_os::claude_bridge {
 namespace {
@@ -109,17 +109,8 @@ TEST(StandInTool, AnswersVersionAndLoginStatusAsScripted) {
 class OneRequestServer {
  public:
   OneRequestServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 1);
-    socklen_t size = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] {
-      const int client = ::accept(fd_, nullptr, nullptr);
+      const int client = ::accept(listener_.fd(), nullptr, nullptr);
       if (client < 0) return;
       char buffer[8192];
       while (request_.find("\r\n\r\n") == std::string::npos ||
@@ -135,11 +126,10 @@ class OneRequestServer {
     });
   }
   ~OneRequestServer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
+    listener_.stop();
     if (thread_.joinable()) thread_.join();
   }
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   // Only after the tool has ended.
   const std::string& request() {
     if (thread_.joinable()) thread_.join();
@@ -147,8 +137,7 @@ class OneRequestServer {
   }
 
  private:
-  int fd_ = -1;
-  int port_ = 0;
+  olvy_os::testing::LoopbackListener listener_{"the request server", 1};
   std::string request_;
   std::thread thread_;
 };

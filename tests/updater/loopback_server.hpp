@@ -3,8 +3,6 @@
 // A small HTTP server on 127.0.0.1 for the updater's tests: fixed answers by
 // path, and a record of every request's path and headers.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,10 +10,11 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/loopback_listener.hpp"
 
 namespace olvy_os::updater::testing {
 
@@ -27,29 +26,17 @@ class LoopbackServer {
   };
 
   LoopbackServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 8) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("the loopback server could not listen");
-    }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
   }
 
   ~LoopbackServer() {
     stopping_ = true;
-    ::shutdown(listener_, SHUT_RDWR);
+    listener_.stop();
     thread_.join();
-    ::close(listener_);
   }
 
   std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return "http://127.0.0.1:" + std::to_string(listener_.port()) + path;
   }
 
   void answer(const std::string& path, std::string body, int status = 200) {
@@ -65,7 +52,7 @@ class LoopbackServer {
  private:
   void serve() {
     while (!stopping_) {
-      int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      int client = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) return;
       handle(client);
       ::close(client);
@@ -116,8 +103,7 @@ class LoopbackServer {
     }
   }
 
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
+  olvy_os::testing::LoopbackListener listener_{"the loopback server"};
   std::atomic<bool> stopping_{false};
   std::thread thread_;
   mutable std::mutex mutex_;

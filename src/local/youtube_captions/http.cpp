@@ -2,11 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <memory>
 #include <mutex>
 
 #include <fmt/format.h>
 
+#include "curl/transfer.hpp"
 #include "files/path_text.hpp"
 
 namespace olvy_os::local::youtube_captions {
@@ -15,29 +15,6 @@ namespace {
 // No caption answer comes near this; a larger one is refused rather than held.
 constexpr std::size_t max_body_bytes = 64 * 1024 * 1024;
 constexpr long max_redirects = 10;
-
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-struct Received {
-  std::string body;
-  bool too_large = false;
-};
-
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* received = static_cast<Received*>(user);
-  const std::size_t bytes = size * count;
-  if (received->body.size() + bytes > max_body_bytes) {
-    received->too_large = true;
-    return 0;  // libcurl ends the transfer with a write error
-  }
-  received->body.append(data, bytes);
-  return bytes;
-}
 
 CURLcode global_init() {
   static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -137,9 +114,9 @@ std::expected<HttpResponse, HttpFailure> HttpClient::perform(
     const std::string& url, const std::string* post_body,
     const std::vector<std::string>& headers) const {
   using Stage = HttpFailure::Stage;
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  curl::Easy easy(curl_easy_init());
   if (!easy) return std::unexpected(HttpFailure{Stage::sending, "no request handle could be made"});
-  std::unique_ptr<curl_slist, ListDeleter> list;
+  curl::List list;
   for (const auto& header : headers) {
     curl_slist* grown = curl_slist_append(list.get(), header.c_str());
     if (grown == nullptr) return std::unexpected(HttpFailure{Stage::sending, "out of memory"});
@@ -147,7 +124,7 @@ std::expected<HttpResponse, HttpFailure> HttpClient::perform(
     list.reset(grown);
   }
   char error[CURL_ERROR_SIZE] = {};
-  Received received;
+  curl::CappedBody<std::string> received(max_body_bytes);
   CURL* h = easy.get();
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -167,8 +144,7 @@ std::expected<HttpResponse, HttpFailure> HttpClient::perform(
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, post_body->data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
   }
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+  received.receive_from(h);
 
   const CURLcode code = curl_easy_perform(h);
   long status = 0;

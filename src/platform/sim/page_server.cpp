@@ -1,10 +1,9 @@
 #include <curl/curl.h>
 
-#include <memory>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "curl/transfer.hpp"
 #include "platform/sim/safari.hpp"
 
 // The page-backed Safari's half of the page server's exchange: one POST of
@@ -16,29 +15,6 @@ namespace {
 // page does comes near this.
 constexpr long time_limit_seconds = 60;
 constexpr std::size_t max_answer_bytes = 16 * 1024 * 1024;
-
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-struct Received {
-  std::string body;
-  bool too_large = false;
-};
-
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* received = static_cast<Received*>(user);
-  const std::size_t bytes = size * count;
-  if (received->body.size() + bytes > max_answer_bytes) {
-    received->too_large = true;
-    return 0;
-  }
-  received->body.append(data, bytes);
-  return bytes;
-}
 
 ProcessOutcome ended(int status, std::string out, std::string err) {
   ProcessOutcome outcome;
@@ -57,14 +33,13 @@ ProcessOutcome unanswered(std::string_view why) {
 ProcessOutcome run_in_page_server(const PageScriptRun& run) {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
   if (initialised != CURLE_OK) return unanswered(curl_easy_strerror(initialised));
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  curl::Easy easy(curl_easy_init());
   if (!easy) return unanswered("no transfer could be made");
   const auto body =
       nlohmann::json{{"page", run.page}, {"url", run.url}, {"script", run.script}}.dump(
           -1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::unique_ptr<curl_slist, ListDeleter> headers(
-      curl_slist_append(nullptr, "Content-Type: application/json"));
-  Received received;
+  curl::List headers(curl_slist_append(nullptr, "Content-Type: application/json"));
+  curl::CappedBody<std::string> received(max_answer_bytes);
   CURL* handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_URL, run.server.c_str());
   // Loopback only: no proxy from the environment, no redirect elsewhere.
@@ -76,8 +51,7 @@ ProcessOutcome run_in_page_server(const PageScriptRun& run) {
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
+  received.receive_from(handle);
   const CURLcode code = curl_easy_perform(handle);
   if (received.too_large) return unanswered("the answer is too large");
   if (code != CURLE_OK) return unanswered(curl_easy_strerror(code));

@@ -4,8 +4,6 @@
 // every posted body and answers each with the next of its set answers (the
 // last one repeats), or with what `respond` makes of the body.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,11 +12,12 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/loopback_listener.hpp"
 
 namespace olvy_os::testing {
 
@@ -28,27 +27,15 @@ class FakePageServer {
 
   explicit FakePageServer(std::vector<std::pair<int, std::string>> answers, Respond respond = {})
       : answers_(std::move(answers)), respond_(std::move(respond)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 8) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("the fake page server could not listen");
-    }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
   }
 
   ~FakePageServer() {
-    ::shutdown(listener_, SHUT_RDWR);
+    listener_.stop();
     thread_.join();
-    ::close(listener_);
   }
 
-  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(listener_.port()); }
 
   std::vector<std::string> bodies() const {
     std::lock_guard lock(mutex_);
@@ -58,7 +45,7 @@ class FakePageServer {
  private:
   void serve() {
     while (true) {
-      int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      int client = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) return;
       handle(client);
       ::close(client);
@@ -109,8 +96,7 @@ class FakePageServer {
     }
   }
 
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
+  LoopbackListener listener_{"the fake page server"};
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<std::pair<int, std::string>> answers_;
