@@ -428,6 +428,7 @@ export function createSystem({
       if (stopped) return;
       stopped = true;
       abandon.abort();
+      if (showLog && system.driver) await printPageState(system.driver);
       if (system.driver) await withinMs(system.driver.quit(), 10_000, 'ending the session').catch(() => {});
       for (const child of children.reverse()) await stopProcess(child);
       await log?.close().catch(() => {});
@@ -439,6 +440,22 @@ export function createSystem({
     },
   };
   return system;
+}
+
+// What a failed run's page was doing: whether it was seen, drew frames and still answered.
+async function printPageState(driver) {
+  const state = await withinMs(
+    driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const started = performance.now();
+      let frames = 0;
+      const count = () => { frames += 1; if (performance.now() - started < 1000) requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+      setTimeout(() => done({ path: location.pathname, visibility: document.visibilityState, focused: document.hasFocus(), framesInOneSecond: frames }), 1000);`),
+    10_000,
+    'reading the page state',
+  ).catch((error) => ({ unanswered: error.message }));
+  console.error(`--- the page: ${JSON.stringify(state)}`);
 }
 
 // A tool's MCP settings with the bearer masked, so no test output ever shows it.

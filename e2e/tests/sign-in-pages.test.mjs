@@ -40,22 +40,42 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
     );
   const text = (selector) =>
     driver.executeScript(`return document.querySelector(${JSON.stringify(selector)})?.textContent.trim() || null`);
+  // The signed-in page may still be settling into place; a click that landed
+  // beside the button is tried again while the button is still there.
   const signOut = async () => {
-    await clickButton(driver, 'Sign out');
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    for (let attempt = 1; ; attempt++) {
+      const buttons = await driver.findElements(By.xpath('//button[normalize-space()="Sign out"]'));
+      if (buttons.length > 0) await clickOn(driver, buttons[0]);
+      try {
+        await until('the sign-in page', () => onSignInPage(driver), attempt < 3 ? 7_000 : 20_000);
+        return;
+      } catch (error) {
+        if (attempt >= 3) throw error;
+      }
+    }
   };
   /** Clicks into a field and types as the keyboard does. */
   const typeInto = async (selector, keys) => {
     // A page's code loads on first use; its field comes a moment after the address changes.
-    const field = () =>
-      until(`the field ${selector}`, async () => (await driver.findElements(By.css(selector)))[0] ?? null, 20_000);
-    await clickOn(driver, await field());
+    // The page it replaces may still be leaving, so a field found a moment ago can be gone.
+    const clickField = () =>
+      until(
+        `the field ${selector}`,
+        async () => {
+          const [field] = await driver.findElements(By.css(selector));
+          if (!field) return null;
+          await clickOn(driver, field);
+          return true;
+        },
+        20_000,
+      );
+    await clickField();
     // The page's column may still be rising into place; keys go nowhere until the field has them.
     await until(
       `the focus in ${selector}`,
       () => driver.executeScript('return document.activeElement?.matches(arguments[0]) || null', selector),
       5_000,
-    ).catch(async () => clickOn(driver, await field()));
+    ).catch(clickField);
     await driver
       .actions()
       .sendKeys(...keys)

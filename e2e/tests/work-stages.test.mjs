@@ -9,6 +9,7 @@ import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { appOrigin, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
+import { untilChatStreamOpen } from '../lib/cloud.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -31,10 +32,11 @@ const readGlyph = `
 
 // The stage's timing is what is checked here; the 3D world, drawn by software
 // WebGL under Xvfb, would take most of the page's frames and delay its timers.
-async function signInToChat(driver) {
+async function signInToChat(system, driver) {
   await driver.get(`${appOrigin}/?webgl=off`);
   await signInThroughPage(driver, user);
   await untilChatShown(driver);
+  await untilChatStreamOpen(system);
 }
 
 async function sendToOlvy(system, driver, text) {
@@ -64,7 +66,7 @@ describe('the work stage', { timeout: 240_000 }, () => {
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
   it('shows Define while the reply is pending, Decide once it streams, and neither a while later', async () => {
-    await signInToChat(driver);
+    await signInToChat(system, driver);
     assert.equal(await driver.executeScript(stageText), '', 'no stage before any work');
     await sendToOlvy(system, driver, 'What is on today?');
     await until('Define', showing(driver, 'Define'), 4_000);
@@ -117,7 +119,7 @@ describe('the work stage under reduced motion', { timeout: 240_000 }, () => {
 
   it('draws the glyph once and holds it still', async () => {
     assert.equal(await driver.executeScript("return matchMedia('(prefers-reduced-motion: reduce)').matches"), true);
-    await signInToChat(driver);
+    await signInToChat(system, driver);
     await sendToOlvy(system, driver, 'And tomorrow?');
     await until('Define', showing(driver, 'Define'), 4_000);
     const first = await until(

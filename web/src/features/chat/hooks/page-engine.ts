@@ -4,6 +4,7 @@ import { approvalText } from '../../../lib/approvals/approval-text';
 import { systemClock } from '../../../lib/clock';
 import { compactSession, getWarmSessions, killSession, runPrompt } from '../../../lib/native';
 import { isDesktopShell } from '../../../lib/native/native-call';
+import { pageFrames } from '../../../lib/page/frames';
 import { guardedStorage, pageStorage } from '../../../lib/page/page-storage';
 import { queryClient } from '../../../lib/query-client';
 import { useAuthStore } from '../../../stores/auth-store';
@@ -49,12 +50,9 @@ export function pageStreamContext(): StreamContext {
 
 export function createPageChatEngine(): ChatEngine {
   const context = pageStreamContext();
+  const frames = pageFrames(systemClock);
   const pacer = createRevealPacer(
-    {
-      now: () => performance.now(),
-      request: (callback) => requestAnimationFrame(() => callback()),
-      cancel: (handle) => cancelAnimationFrame(handle),
-    },
+    { now: () => performance.now(), request: frames.request, cancel: frames.cancel },
     {
       showText: (slug, text) => useChatStore.getState().setStreamingText(text, slug),
       showLeadingOpacity: setLeadingCharOpacity,
