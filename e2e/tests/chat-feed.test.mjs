@@ -7,7 +7,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { appOrigin, clickOn, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
@@ -33,6 +33,9 @@ describe('the chat feed', { timeout: 240_000 }, () => {
   const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
 
   it('signs in and shows the chat', async () => {
+    // The feed's following is checked here; the 3D world, drawn by software
+    // WebGL under Xvfb, would take most of the page's frames.
+    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await untilChatShown(driver);
     await untilChatStreamOpen(system);

@@ -32,6 +32,9 @@ export function useStickToBottom(): StickToBottom {
       else if (distance <= STICK_THRESHOLD_PX) stuck.current = true;
     };
     const follow = () => {
+      // The scroll event comes with the next frame; content that changes
+      // before it must not pull back a view the user has just moved up.
+      onScroll();
       if (!stuck.current) return;
       area.scrollTop = area.scrollHeight;
       lastTop.current = area.scrollTop;
