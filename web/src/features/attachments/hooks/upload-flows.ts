@@ -88,7 +88,7 @@ export async function attachDialogFiles(
           throw new FileReadError(cause);
         }
         // Read whole: the cloud takes at most 50 MB a file.
-        const fileId = await services.upload(new Blob([bytes as BlobPart]), name, path);
+        const fileId = await services.upload(new File([bytes as BlobPart], name), name, path);
         list.settle(id, { id: fileId, name, size: bytes.length, uploading: false });
         services.invalidateGraph();
       } catch (error) {
