@@ -1,7 +1,7 @@
 // Attaching inside the desktop shell: the native open dialog, the gated read of
 // each picked file, the upload with its local path, and what a failure shows
 // and writes to the host's log.
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { at, cloud, makeJwt } from '../../../test/cloud';
@@ -80,6 +80,13 @@ const chip = (name: string) =>
     .closest('li')!;
 const settled = () => waitFor(() => expect(screen.queryByText('uploading...')).toBeNull());
 
+// Lets every answer already on its way arrive (the fake host answers on a
+// zero-delay timer), so what did not happen can be told.
+const drain = () =>
+  act(async () => {
+    for (let turn = 0; turn < 5; turn++) await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+
 describe('the open dialog', () => {
   it('is asked for several files of the three kinds, and each pick is uploaded with its path', async () => {
     pick([`${WORKSPACE}/notes.md`]);
@@ -117,7 +124,7 @@ describe('the open dialog', () => {
     render(<Composer scope="drawer" />);
     fireEvent.click(screen.getByRole('button', { name: 'Attach' }));
     await waitFor(() => expect(bridge.calls.some((call) => call.cmd === 'plugin:dialog|open')).toBe(true));
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await drain();
     expect(bridge.calls.map((call) => call.cmd)).toEqual(['plugin:dialog|open']);
     expect(screen.queryByRole('list', { name: 'Attached files' })).toBeNull();
   });

@@ -59,6 +59,13 @@ const chip = (name: string) => within(list()).getByText(name).closest('li')!;
 const ready = () => screen.getByRole('status', { name: 'Ready files' }).textContent;
 const uploading = () => screen.getByRole('status', { name: 'Uploading' }).textContent === 'true';
 
+// Lets every answer already on its way arrive (the fake host answers on a
+// zero-delay timer), so what did not happen can be told.
+const drain = () =>
+  act(async () => {
+    for (let turn = 0; turn < 5; turn++) await new Promise((resolve) => setTimeout(resolve, 0));
+  });
+
 describe('the file input', () => {
   it('accepts the listed types, several at once, and opens when Attach is pressed', () => {
     const click = vi.spyOn(HTMLInputElement.prototype, 'click');
@@ -155,7 +162,7 @@ describe('drops', () => {
     const before = useSwarmStore.getState().knowledgeVersion;
     render(<Composer />);
     drop(file('a.txt', 1), file('b.txt', 2));
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await drain();
     expect(sent).toEqual([]);
     expect(screen.queryByRole('list', { name: 'Attached files' })).toBeNull();
     expect(useSwarmStore.getState().knowledgeVersion).toBe(before);
