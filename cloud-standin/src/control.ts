@@ -133,6 +133,23 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json({ ok: true });
   });
 
+  // Body: {status: 201, 413 or 500, detail?}: how the next file upload is answered; 201 stores it as
+  // usual, the others refuse it with the JSON `detail` when given and an empty body otherwise.
+  control.post('/files/upload-next', async (c) => {
+    const fields = await jsonBody(c);
+    if (fields.detail !== undefined && typeof fields.detail !== 'string') refuse(400, 'The detail must be text.');
+    if (fields.status === 201) {
+      if (fields.detail !== undefined) refuse(400, 'A stored upload has no detail.');
+      standin.nextUploadAnswer = null;
+    } else if (fields.status === 413 || fields.status === 500) {
+      const detail = fields.detail as string | undefined;
+      standin.nextUploadAnswer = { status: fields.status, ...(detail === undefined ? {} : { detail }) };
+    } else {
+      refuse(400, 'The status is 201, 413 or 500.');
+    }
+    return c.json({ ok: true });
+  });
+
   // Body: {stream?, email?}; without a stream every open stream of every tenant is closed.
   control.post('/streams/drop', async (c) => {
     const fields = await jsonBody(c);

@@ -112,6 +112,8 @@ export class Standin {
   refuseTenantStreams = 0;
   /** Set by the control interface: the next tool-approval answer fails with 500. */
   failNextApprovalAnswer = false;
+  /** Set by the control interface: how the next file upload is answered (none: the stored record). */
+  nextUploadAnswer: UploadAnswer | null = null;
   /** Set by the control interface: how the next reply is written. */
   nextReply: ReplyScript | null = null;
   /** Set by the control interface: the update manifest and the program bytes it offers. */
@@ -151,6 +153,7 @@ export class Standin {
     this.refuseNextRefresh = null;
     this.refuseTenantStreams = 0;
     this.failNextApprovalAnswer = false;
+    this.nextUploadAnswer = null;
     this.nextReply = null;
     this.compactionHandoff = EMPTY_HANDOFF;
     this.updateManifest = this.seed.update_manifest;
@@ -290,6 +293,12 @@ export interface ReplyScript {
   readonly pauseMs: number;
   /** Before the first chunk; the ordinary pause when absent. */
   readonly firstPauseMs?: number;
+}
+
+/** A refusal of the next upload: its status, and the JSON `detail` (none: an empty body). */
+export interface UploadAnswer {
+  readonly status: 413 | 500;
+  readonly detail?: string;
 }
 
 /** Stream keys are per tenant, so one user's events never reach another's stream. */

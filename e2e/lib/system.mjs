@@ -396,8 +396,9 @@ export function createSystem({
       await controlLine(`menu ${path}`);
     },
 
-    // Answers the open native file chooser (save or folder), or the next one,
-    // with a path, as the user would by choosing it.
+    // Answers the open native file chooser (save, folder or open), or the next
+    // one, with a path, as the user would by choosing it; several paths answer
+    // an open chooser that allows several.
     async answerDialog(paths) {
       await controlLine(`dialog path ${chooserPaths(paths)}`);
     },

@@ -135,4 +135,17 @@ std::expected<JsonObject, std::string> Reader<JsonObject>::read(const json& valu
   return JsonObject{value};
 }
 
+std::expected<std::vector<JsonObject>, std::string> Reader<std::vector<JsonObject>>::read(
+    const json& value) {
+  if (!value.is_array()) return wrong_type(value, "a sequence");
+  std::vector<JsonObject> out;
+  out.reserve(value.size());
+  for (const auto& item : value) {
+    auto object = Reader<JsonObject>::read(item);
+    if (!object) return std::unexpected(object.error());
+    out.push_back(std::move(*object));
+  }
+  return out;
+}
+
 }  // namespace olvy_os::command::args

@@ -37,6 +37,7 @@ OLVY_ARG_READER(std::uint64_t);
 OLVY_ARG_READER(std::vector<std::string>);
 OLVY_ARG_READER(std::vector<std::uint8_t>);
 OLVY_ARG_READER(JsonObject);
+OLVY_ARG_READER(std::vector<JsonObject>);
 
 #undef OLVY_ARG_READER
 

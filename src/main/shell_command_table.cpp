@@ -6,6 +6,7 @@
 #include "facilities/commands.hpp"
 #include "facilities/window_commands.hpp"
 #include "updater/commands.hpp"
+#include "workspace/open_dialog.hpp"
 
 namespace olvy_os::main {
 namespace {
@@ -16,6 +17,7 @@ using command::Mode;
 
 constexpr Mode sync = Mode::sync;
 constexpr Mode blocking = Mode::blocking;
+constexpr Mode waits = Mode::blocking;  // blocking, and it may wait for the user
 
 // One row per shell command a page may call: the name as the page sends it,
 // where it runs, and its argument keys in reading order. A name the access
@@ -40,6 +42,7 @@ const Command shell_commands[] = {
     command<&facilities::commands::get_all_windows>("plugin:window|get_all_windows", sync),
     command<&facilities::commands::emit_to>("plugin:event|emit_to", sync, "target", "event", "payload"),
     command<&facilities::commands::event_listen>("plugin:event|listen", sync, "event"),
+    command<&workspace::commands::dialog_open>("plugin:dialog|open", waits, "multiple", "filters"),
 };
 // clang-format on
 

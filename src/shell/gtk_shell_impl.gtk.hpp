@@ -39,8 +39,8 @@ struct GtkShell::Impl {
 
   // With automation, choosers wait for the test control instead of showing;
   // an answer that comes first waits for the next chooser.
-  std::deque<std::function<void(PickResult)>> waiting_picks;
-  std::deque<PickResult> early_pick_answers;
+  std::deque<std::function<void(PickFilesResult)>> waiting_picks;
+  std::deque<PickFilesResult> early_pick_answers;
 
   int control_fd = -1;
   guint control_source = 0;
@@ -54,8 +54,8 @@ struct GtkShell::Impl {
   std::expected<void, std::string> open_test_control(const std::filesystem::path& fifo);
   void run_test_command(std::string_view line);
   // gtk_web.gtk.cpp: the native choosers as the test control answers them.
-  void take_pick(std::function<void(PickResult)> done);
-  void answer_pick(PickResult answer);
+  void take_pick(std::function<void(PickFilesResult)> done);
+  void answer_pick(PickFilesResult answer);
 
   // Queues `task` for the main loop. Safe from any thread.
   void defer(std::function<void()> task);

@@ -159,7 +159,7 @@ std::expected<void, std::string> GtkShell::Impl::open_test_control(
   return {};
 }
 
-void GtkShell::Impl::take_pick(std::function<void(PickResult)> done) {
+void GtkShell::Impl::take_pick(std::function<void(PickFilesResult)> done) {
   log::info(log_target, "A file chooser waits for the test control.");
   if (early_pick_answers.empty()) {
     waiting_picks.push_back(std::move(done));
@@ -170,7 +170,7 @@ void GtkShell::Impl::take_pick(std::function<void(PickResult)> done) {
   early_pick_answers.pop_front();
 }
 
-void GtkShell::Impl::answer_pick(PickResult answer) {
+void GtkShell::Impl::answer_pick(PickFilesResult answer) {
   if (waiting_picks.empty()) {
     early_pick_answers.push_back(std::move(answer));
     return;
@@ -184,7 +184,7 @@ void GtkShell::Impl::run_test_command(std::string_view line) {
   constexpr std::string_view menu_command = "menu ";
   constexpr std::string_view dialog_path = "dialog path ";
   constexpr std::string_view close_command = "close ";
-  if (line == "dialog cancel") return answer_pick(PickResult(std::nullopt));
+  if (line == "dialog cancel") return answer_pick(std::vector<std::filesystem::path>());
   if (line.starts_with(close_command)) {
     // As the window's own close control: the page may take the request.
     auto* window = find(line.substr(close_command.size()));
@@ -197,11 +197,13 @@ void GtkShell::Impl::run_test_command(std::string_view line) {
   }
   if (line.starts_with(dialog_path)) {
     auto paths = split_paths(line.substr(dialog_path.size()));
-    if (paths.size() != 1) {
-      log::warn(log_target, "A native chooser takes one path.");
+    if (paths.empty()) {
+      log::warn(log_target, "A native chooser is answered with at least one path.");
       return;
     }
-    return answer_pick(PickResult(std::filesystem::path(paths.front())));
+    // Several paths answer an open chooser that allows several; a one-path
+    // chooser refuses them, as its own answer.
+    return answer_pick(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
   }
   if (!line.starts_with(menu_command)) {
     log::warn(log_target, fmt::format("Unknown test command '{}'.", line));

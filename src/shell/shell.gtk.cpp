@@ -33,20 +33,31 @@ std::vector<window_state::Area> monitor_areas() {
 struct Pick {
   GtkShell::Impl* shell;
   gtk::Ref<GtkFileChooserNative> dialog;
-  std::function<void(PickResult)> done;
+  std::function<void(PickFilesResult)> done;
 };
+
+// Adapts a one-path picker's callback to the chooser's list of paths.
+std::function<void(PickFilesResult)> one_path(std::function<void(PickResult)> done) {
+  return [done = std::move(done)](PickFilesResult answer) { done(single_pick(std::move(answer))); };
+}
+
+PickFilesResult chosen_paths(GtkFileChooser* chooser) {
+  std::vector<std::filesystem::path> paths;
+  GSList* names = gtk_file_chooser_get_filenames(chooser);
+  for (GSList* each = names; each != nullptr; each = each->next) {
+    paths.emplace_back(static_cast<const char*>(each->data));
+  }
+  g_slist_free_full(names, g_free);
+  // Only local files have file names; a choice of none of them is no local path.
+  if (paths.empty())
+    return std::unexpected(std::string("The chosen location is not a local path."));
+  return paths;
+}
 
 void on_pick_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* pick = static_cast<Pick*>(data);
-  PickResult result{std::nullopt};
-  if (response == GTK_RESPONSE_ACCEPT) {
-    gtk::Chars name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
-    if (name) {
-      result = std::filesystem::path(name.get());
-    } else {
-      result = std::unexpected(std::string("The chosen location is not a local path."));
-    }
-  }
+  PickFilesResult result{std::vector<std::filesystem::path>()};
+  if (response == GTK_RESPONSE_ACCEPT) result = chosen_paths(GTK_FILE_CHOOSER(dialog));
   g_signal_handlers_disconnect_by_data(dialog, pick);
   auto done = std::move(pick->done);
   // The dialog is still emitting this signal; it is let go on the next turn of the loop.
@@ -54,18 +65,49 @@ void on_pick_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   if (done) done(std::move(result));
 }
 
-void show_picker(GtkShell::Impl& impl, GtkFileChooserAction action, const char* title,
-                 const char* accept, const std::string& default_name,
-                 std::function<void(PickResult)> done) {
+void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+  for (const auto& each : filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, each.name.c_str());
+    for (const auto& extension : each.extensions) {
+      // The patterns match case-sensitively: "report.PDF" is a PDF too.
+      gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
+      std::string upper = extension;
+      for (char& c : upper) c = static_cast<char>(g_ascii_toupper(c));
+      if (upper != extension) gtk_file_filter_add_pattern(filter, ("*." + upper).c_str());
+    }
+    // The chooser takes the floating reference.
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+}
+
+struct PickerOptions {
+  GtkFileChooserAction action;
+  const char* title;
+  const char* accept;
+  std::string default_name;
+  bool multiple = false;
+  std::vector<FileFilter> filters;
+};
+
+void show_picker(GtkShell::Impl& impl, PickerOptions options,
+                 std::function<void(PickFilesResult)> done) {
   auto* main = impl.find(context::main_window_label);
   GtkWindow* parent = main != nullptr ? main->gtk_window() : nullptr;
-  auto* pick = new Pick{
-      &impl, gtk::adopt(gtk_file_chooser_native_new(title, parent, action, accept, "_Cancel")),
-      std::move(done)};
+  auto* pick = new Pick{&impl,
+                        gtk::adopt(gtk_file_chooser_native_new(
+                            options.title, parent, options.action, options.accept, "_Cancel")),
+                        std::move(done)};
   auto* chooser = GTK_FILE_CHOOSER(pick->dialog.get());
-  if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
+  if (options.action == GTK_FILE_CHOOSER_ACTION_SAVE) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    if (!default_name.empty()) gtk_file_chooser_set_current_name(chooser, default_name.c_str());
+    if (!options.default_name.empty())
+      gtk_file_chooser_set_current_name(chooser, options.default_name.c_str());
+  }
+  if (options.action == GTK_FILE_CHOOSER_ACTION_OPEN) {
+    gtk_file_chooser_set_select_multiple(chooser, options.multiple ? TRUE : FALSE);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    add_filters(chooser, options.filters);
   }
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(pick->dialog.get()), TRUE);
   g_signal_connect(pick->dialog.get(), "response", G_CALLBACK(on_pick_response), pick);
@@ -374,14 +416,28 @@ std::expected<void, std::string> GtkShell::set_menu(Menu menu,
 }
 
 void GtkShell::pick_folder(std::function<void(PickResult)> done) {
-  if (impl_->options.automation) return impl_->take_pick(std::move(done));
-  show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {},
-              std::move(done));
+  if (impl_->options.automation) return impl_->take_pick(one_path(std::move(done)));
+  show_picker(*impl_, {GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {}},
+              one_path(std::move(done)));
 }
 
 void GtkShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
+  if (impl_->options.automation) return impl_->take_pick(one_path(std::move(done)));
+  show_picker(*impl_, {GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", std::move(default_name)},
+              one_path(std::move(done)));
+}
+
+void GtkShell::pick_open_files(OpenFilesRequest request,
+                               std::function<void(PickFilesResult)> done) {
   if (impl_->options.automation) return impl_->take_pick(std::move(done));
-  show_picker(*impl_, GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", default_name,
+  const bool multiple = request.multiple;
+  show_picker(*impl_,
+              {GTK_FILE_CHOOSER_ACTION_OPEN,
+               multiple ? "Choose files" : "Choose a file",
+               "_Open",
+               {},
+               multiple,
+               std::move(request.filters)},
               std::move(done));
 }
 

@@ -23,7 +23,8 @@ struct GtkShellOptions {
   bool automation = false;
   // With automation only: a FIFO from which the shell reads test commands,
   // one a line: "menu View > Zoom > 75%" picks that menu item; "dialog path P"
-  // and "dialog cancel" answer the open native chooser, or the next one.
+  // (paths separated by tabs) and "dialog cancel" answer the open native
+  // chooser, or the next one.
   std::optional<std::filesystem::path> test_control;
   // Where window sizes and positions are kept; the default file when empty.
   std::filesystem::path window_state_file;
@@ -55,6 +56,8 @@ class GtkShell final : public Shell {
                                             std::function<void(std::string_view)> on_item) override;
   void pick_folder(std::function<void(PickResult)> done) override;
   void pick_save_path(std::string default_name, std::function<void(PickResult)> done) override;
+  void pick_open_files(OpenFilesRequest request,
+                       std::function<void(PickFilesResult)> done) override;
   std::expected<void, std::string> open(std::string_view target) override;
   void restart() override;
   int run() override;

@@ -66,6 +66,10 @@ std::size_t HeadlessShell::pending_picks() const {
 }
 
 bool HeadlessShell::answer_pick(PickResult result) {
+  return answer_pick_files(many_pick(std::move(result)));
+}
+
+bool HeadlessShell::answer_pick_files(PickFilesResult result) {
   if (picks_.empty()) return false;
   auto done = std::move(picks_.front());
   picks_.pop_front();
@@ -191,11 +195,19 @@ std::expected<void, std::string> HeadlessShell::set_menu(
 }
 
 void HeadlessShell::pick_folder(std::function<void(PickResult)> done) {
-  picks_.push_back(std::move(done));
+  picks_.push_back(
+      [done = std::move(done)](PickFilesResult answer) { done(single_pick(std::move(answer))); });
 }
 
 void HeadlessShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
   suggested_names_.push_back(std::move(default_name));
+  picks_.push_back(
+      [done = std::move(done)](PickFilesResult answer) { done(single_pick(std::move(answer))); });
+}
+
+void HeadlessShell::pick_open_files(OpenFilesRequest request,
+                                    std::function<void(PickFilesResult)> done) {
+  open_requests_.push_back(std::move(request));
   picks_.push_back(std::move(done));
 }
 

@@ -117,6 +117,9 @@ class HeadlessShell final : public Shell {
   std::size_t pending_picks() const;
   // Answers the oldest open file picker.
   bool answer_pick(PickResult result);
+  bool answer_pick_files(PickFilesResult result);
+  // What each open chooser was asked for, in the order they opened.
+  std::vector<OpenFilesRequest> open_requests() const { return open_requests_; }
   // The file name each save picker suggested, in the order they opened.
   std::vector<std::string> suggested_names() const { return suggested_names_; }
   // Picks a menu item as the user would.
@@ -150,6 +153,8 @@ class HeadlessShell final : public Shell {
                                             std::function<void(std::string_view)> on_item) override;
   void pick_folder(std::function<void(PickResult)> done) override;
   void pick_save_path(std::string default_name, std::function<void(PickResult)> done) override;
+  void pick_open_files(OpenFilesRequest request,
+                       std::function<void(PickFilesResult)> done) override;
   std::expected<void, std::string> open(std::string_view target) override;
   void restart() override;
   // Runs posted tasks until exit() is called; returns the exit code.
@@ -177,8 +182,9 @@ class HeadlessShell final : public Shell {
   std::map<std::string, std::unique_ptr<HeadlessWindow>, std::less<>> windows_;
   std::vector<EmittedEvent> emitted_;
   std::vector<std::string> opened_;
-  std::deque<std::function<void(PickResult)>> picks_;
+  std::deque<std::function<void(PickFilesResult)>> picks_;
   std::vector<std::string> suggested_names_;
+  std::vector<OpenFilesRequest> open_requests_;
   std::optional<Menu> menu_;
   AssetSource pages_;
   int restarts_ = 0;

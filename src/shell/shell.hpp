@@ -108,6 +108,38 @@ struct PageCall {
 // or the picker's own sentence for a choice that is not a local path.
 using PickResult = std::expected<std::optional<std::filesystem::path>, std::string>;
 
+// The answer of the open chooser: the chosen files (one unless several were
+// allowed), none when the user cancelled, or the chooser's own sentence.
+using PickFilesResult = std::expected<std::vector<std::filesystem::path>, std::string>;
+
+// A choice of file types in the open chooser: its caption, and the extensions
+// it shows, without dots.
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
+struct OpenFilesRequest {
+  bool multiple = false;
+  std::vector<FileFilter> filters;
+};
+
+// The answer of a one-path picker from a chooser's list of paths: more than
+// one is refused.
+inline PickResult single_pick(PickFilesResult answer) {
+  if (!answer) return std::unexpected(std::move(answer.error()));
+  if (answer->empty()) return std::optional<std::filesystem::path>();
+  if (answer->size() > 1) return std::unexpected(std::string("Only one path can be chosen here."));
+  return std::optional<std::filesystem::path>(std::move(answer->front()));
+}
+
+inline PickFilesResult many_pick(PickResult answer) {
+  if (!answer) return std::unexpected(std::move(answer.error()));
+  std::vector<std::filesystem::path> paths;
+  if (*answer) paths.push_back(std::move(**answer));
+  return paths;
+}
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -153,6 +185,8 @@ class Shell {
   // Native file pickers. The callback runs once on the main thread.
   virtual void pick_folder(std::function<void(PickResult)> done) = 0;
   virtual void pick_save_path(std::string default_name, std::function<void(PickResult)> done) = 0;
+  virtual void pick_open_files(OpenFilesRequest request,
+                               std::function<void(PickFilesResult)> done) = 0;
 
   // Opens an address or path with the system's handler.
   virtual std::expected<void, std::string> open(std::string_view target) = 0;

@@ -254,5 +254,32 @@ TEST(WorkspaceThroughInvoke, ChoosersWaitWhileOtherCallsAreAnsweredAndDialogLine
   EXPECT_EQ(save["ok"], nullptr) << run.out;
 }
 
+// The open chooser through the same lines: a list answers a chooser that
+// allows several files, one path a chooser of one file.
+TEST(WorkspaceThroughInvoke, DialogLinesAnswerTheOpenChooserWithSeveralPathsOrOne) {
+  TempDir home;
+  const std::string first = (home / "VeziRA" / "a.md").string();
+  const std::string second = (home / "Documents" / "b.pdf").string();
+  std::string script;
+  for (const json& line : {
+           json{{"cmd", "plugin:dialog|open"}, {"args", {{"multiple", true}}}},
+           json{{"dialog", {{"paths", {first, second}}}}},
+           json{{"cmd", "plugin:dialog|open"}, {"args", json::object()}},
+           json{{"dialog", {{"path", second}}}},
+       }) {
+    script += line.dump() + "\n";
+  }
+  auto run = olvy_os::testing::run_tool(
+      olvy_os::testing::built_program("tools/olvy-invoke"), {"--timeout", "20"}, script,
+      {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+       "-OLVY_WORKSPACE_DIR"});
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  ASSERT_EQ(run.lines.size(), 2u) << run.out;
+  const json several = json::parse(run.lines[0]);
+  const json one = json::parse(run.lines[1]);
+  EXPECT_EQ(several["ok"], json::array({first, second})) << run.out;
+  EXPECT_EQ(one["ok"], second) << run.out;
+}
+
 }  // namespace
 }  // namespace olvy_os::workspace

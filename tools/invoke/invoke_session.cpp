@@ -1,5 +1,6 @@
 #include "invoke/invoke_session.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -71,11 +72,19 @@ void InvokeSession::take_line(const std::string& line) {
   }
   if (auto dialog = request.find("dialog"); dialog != request.end() && dialog->is_object()) {
     if (auto path = dialog->find("path"); path != dialog->end() && path->is_string()) {
-      answer_dialog(std::filesystem::path(path->get<std::string>()));
+      answer_dialog(std::vector<std::filesystem::path>{path->get<std::string>()});
+      return;
+    }
+    if (auto paths = dialog->find("paths"); paths != dialog->end() && paths->is_array() &&
+                                            !paths->empty() &&
+                                            std::ranges::all_of(*paths, &json::is_string)) {
+      std::vector<std::filesystem::path> chosen;
+      for (const auto& each : *paths) chosen.emplace_back(each.get<std::string>());
+      answer_dialog(chosen);
       return;
     }
     if (dialog->value("cancel", json()) == true) {
-      answer_dialog(std::nullopt);
+      answer_dialog(std::vector<std::filesystem::path>());
       return;
     }
   }
@@ -96,7 +105,8 @@ void InvokeSession::take_line(const std::string& line) {
   std::cerr << fmt::format(
       "olvy-invoke: line {} is not a call {{\"cmd\": ...}}, {{\"sleep_ms\": N}}, "
       "{{\"await_card\": K}}, {{\"scenario\": {{...}}}}, {{\"dialog\": {{\"path\": P}}}}, "
-      "{{\"dialog\": {{\"cancel\": true}}}} or {{\"respond\": {{\"kind\": K, \"allow\": B}}}}; "
+      "{{\"dialog\": {{\"paths\": [P, ...]}}}}, {{\"dialog\": {{\"cancel\": true}}}} or "
+      "{{\"respond\": {{\"kind\": K, \"allow\": B}}}}; "
       "skipped.\n",
       line_number_);
 }
@@ -153,7 +163,7 @@ void InvokeSession::answer_card(const std::string& kind, bool allow) {
       json{{"cmd", "local_grant_request_respond"}, {"args", {{"nonce", nonce}, {"allow", allow}}}});
 }
 
-void InvokeSession::answer_dialog(const shell::PickResult& choice) {
+void InvokeSession::answer_dialog(const shell::PickFilesResult& choice) {
   // As a user would: the chooser is answered once it is open; the session's
   // time-out ends the wait if none opens.
   for (;;) {
@@ -161,7 +171,7 @@ void InvokeSession::answer_dialog(const shell::PickResult& choice) {
     auto answered = tried.get_future();
     shell_.post([this, &choice, &tried] {
       const bool open = shell_.pending_picks() > 0;
-      if (open) shell_.answer_pick(choice);
+      if (open) shell_.answer_pick_files(choice);
       tried.set_value(open);
     });
     if (answered.get()) return;

@@ -44,7 +44,7 @@ class InvokeSession {
   void refuse(std::string name, std::string sentence);
   void answer_card(const std::string& kind, bool allow);
   // Blocks until a file chooser is open; answers the oldest with `choice`.
-  void answer_dialog(const shell::PickResult& choice);
+  void answer_dialog(const shell::PickFilesResult& choice);
   // Blocks until a consent card of this kind is open; answers its nonce.
   std::string await_card(const std::string& kind);
   void answered();

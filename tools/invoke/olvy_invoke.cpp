@@ -13,7 +13,8 @@
 //     kind K and answers it through local_grant_request_respond
 //   {"await_card": K}: waits for an open consent card of kind K, unanswered
 //   {"dialog": {"path": P}}: waits for an open file chooser and answers the
-//     oldest with P; {"dialog": {"cancel": true}} cancels it
+//     oldest with P; {"dialog": {"paths": [P, ...]}} with several (an open
+//     chooser that allows several); {"dialog": {"cancel": true}} cancels it
 //   {"scenario": {...}}: replaces those sections of the simulated machine at
 //     once (permissions, windows, fills ...); a refused one is a bad line
 // Output: {"seq": N, "cmd": NAME, "ok": VALUE} or {..., "err": TEXT} per call,

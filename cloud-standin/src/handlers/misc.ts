@@ -29,6 +29,11 @@ function formFile(call: CallContext, field: string): File {
 async function upload(call: CallContext) {
   const { tenant } = callerOf(call);
   const file = formFile(call, 'file');
+  const refusal = call.standin.nextUploadAnswer;
+  if (refusal) {
+    call.standin.nextUploadAnswer = null;
+    return refusal.detail === undefined ? { status: refusal.status } : ok({ detail: refusal.detail }, refusal.status);
+  }
   const store = call.standin.store(tenant.id);
   const regionId = call.form?.get('region_id');
   const tags = call.form?.get('tags');

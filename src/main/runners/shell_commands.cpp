@@ -5,6 +5,7 @@
 #include "facilities/commands.hpp"
 #include "facilities/window_commands.hpp"
 #include "updater/commands.hpp"
+#include "workspace/open_dialog.hpp"
 
 namespace olvy_os {
 
@@ -26,5 +27,6 @@ OLVY_COMMAND_RUNNER(&facilities::commands::set_window_title)
 OLVY_COMMAND_RUNNER(&facilities::commands::get_all_windows)
 OLVY_COMMAND_RUNNER(&facilities::commands::emit_to)
 OLVY_COMMAND_RUNNER(&facilities::commands::event_listen)
+OLVY_COMMAND_RUNNER(&workspace::commands::dialog_open)
 
 }  // namespace olvy_os

@@ -26,7 +26,7 @@ followVoiceForMedia();
 // one more section of the world layer; until the stage comes, the world layer
 // lists the sections without a place yet, the world's box among them.
 const Shell = lazy(async () => {
-  const [shell, home, chat, actions, diagnostics, machine, topology, world] = await Promise.all([
+  const [shell, home, chat, actions, diagnostics, machine, topology, world, attachments] = await Promise.all([
     import('../features/shell/components/app-shell'),
     import('../features/home/components/interim-sections'),
     import('../features/chat/components/chat-section'),
@@ -35,11 +35,12 @@ const Shell = lazy(async () => {
     import('../features/machine/components/machine-pane'),
     import('../features/topology/components/configure-entry'),
     import('../features/world/components/world-section'),
+    import('../features/attachments/components/composer-attachments'),
   ]);
   // The actions switch stands under the chat until the drawer's footer holds it.
   const ChatSection = () => (
     <>
-      <chat.ChatSection />
+      <chat.ChatSection useAttachments={attachments.useComposerAttachments} />
       <actions.ActionsSwitch />
     </>
   );

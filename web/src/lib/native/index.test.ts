@@ -35,6 +35,7 @@ describe('native wrappers outside the desktop shell', () => {
     ['chromiumStatus', () => native.chromiumStatus(), 'chromium_status'],
     ['connectApp', () => native.connectApp('Notes', 'read'), 'local_connect_app'],
     ['ensureFolderAccess', () => native.ensureFolderAccess('/tmp', 'write'), 'local_ensure_folder'],
+    ['openFileDialog', () => native.openFileDialog({ multiple: true, filters: [] }), 'plugin:dialog|open'],
     ['grantApp', () => native.grantApp('Notes'), 'local_grant_app'],
     ['listAppGrants', () => native.listAppGrants(), 'local_list_app_grants'],
     ['localAppIcon', () => native.localAppIcon('Notes'), 'local_app_icon'],

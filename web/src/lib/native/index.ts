@@ -6,6 +6,7 @@ export * from '../page/host-platform';
 export * from './browser';
 export * from './claude-code';
 export * from './consent';
+export * from './dialog';
 export * from './keychain';
 export * from './knowledge-files';
 export * from './local-fs';

@@ -10,7 +10,7 @@ import { ManualClock } from '../../../test/fakes';
 import type { ChatEngine } from '../hooks/chat-engine';
 import { ChatEngineProvider } from '../hooks/chat-engine-provider';
 import { LINGER_MS } from '../hooks/lingering-steps';
-import { ChatSection } from './chat-section';
+import { ChatSection, type ComposerAttachments } from './chat-section';
 
 const chat = () => useChatStore.getState();
 
@@ -23,7 +23,7 @@ const message = (id: string, slug: string, fields: Partial<ChatMessage>): ChatMe
   ...fields,
 });
 
-function renderSection() {
+function renderSection(attachments: ComposerAttachments | null = null) {
   const clock = new ManualClock();
   const engine: ChatEngine = {
     start: async () => {},
@@ -44,11 +44,11 @@ function renderSection() {
   render(
     <QueryClientProvider client={createQueryClient()}>
       <ChatEngineProvider create={() => engine}>
-        <ChatSection clock={clock} />
+        <ChatSection clock={clock} useAttachments={() => attachments} />
       </ChatEngineProvider>
     </QueryClientProvider>,
   );
-  return { clock };
+  return { clock, engine };
 }
 
 const steps = () =>
@@ -110,5 +110,56 @@ describe('the interim chat section', () => {
     act(() => clock.advance(1));
     expect(steps()).toEqual([]);
     expect(chat().messages.olvy?.[0]?.toolTrail?.map((a) => a.id)).toEqual(['a1']);
+  });
+});
+
+describe('sending with attached files', () => {
+  const file = { id: 'file-1', name: 'notes.md', size: 2048 };
+  const attached = (ready: (typeof file)[], uploading: boolean) => {
+    const takeReady = vi.fn(() => [...ready]);
+    const pieces: ComposerAttachments = {
+      ready,
+      uploading,
+      takeReady,
+      dropZone: {},
+      button: null,
+      overlay: null,
+      chips: null,
+    };
+    return { pieces, takeReady };
+  };
+
+  it.each([
+    ['only a failed upload, no text', [], false, '', null],
+    ['a file still uploading', [file], true, 'look', null],
+    ['text while another file still uploads', [], true, 'look', null],
+    [
+      'an uploaded file and no text',
+      [file],
+      false,
+      '',
+      ['See attached files', 'olvy', ['file-1'], { attachmentMeta: [file] }],
+    ],
+    [
+      'an uploaded file and text',
+      [file],
+      false,
+      'read this',
+      ['read this', 'olvy', ['file-1'], { attachmentMeta: [file] }],
+    ],
+    ['text alone', [], false, 'hello', ['hello', 'olvy']],
+  ])('%s', async (_label, ready, uploading, text, expected) => {
+    const { pieces, takeReady } = attached(ready, uploading);
+    const { engine } = renderSection(pieces);
+    const field = screen.getByRole('textbox', { name: 'Message' });
+    await userEvent.type(field, `${text}{Enter}`);
+    if (expected === null) {
+      expect(engine.send).not.toHaveBeenCalled();
+      expect(takeReady).not.toHaveBeenCalled();
+      expect(field).toHaveValue(text);
+    } else {
+      expect(engine.send).toHaveBeenCalledWith(...expected);
+      expect(field).toHaveValue('');
+    }
   });
 });

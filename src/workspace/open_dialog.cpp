@@ -1,0 +1,87 @@
+#include "workspace/open_dialog.hpp"
+
+#include <future>
+#include <memory>
+
+#include "command/app.hpp"
+#include "command/args.hpp"
+#include "files/path_text.hpp"
+
+namespace olvy_os::workspace {
+namespace {
+
+bool is_extension(const std::string& text) {
+  if (text.empty() || text.size() > 32) return false;
+  for (char c : text) {
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '+';
+    if (!word) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<std::vector<shell::FileFilter>, std::string> read_file_filters(
+    const std::vector<command::JsonObject>& filters) {
+  std::vector<shell::FileFilter> out;
+  for (const auto& [value] : filters) {
+    auto name = value.find("name");
+    auto extensions = value.find("extensions");
+    if (name == value.end() || !name->is_string() || name->get<std::string>().empty() ||
+        extensions == value.end() || !extensions->is_array()) {
+      return std::unexpected(std::string("a filter is {name, extensions}"));
+    }
+    shell::FileFilter filter{name->get<std::string>(), {}};
+    for (const auto& extension : *extensions) {
+      if (!extension.is_string() || !is_extension(extension.get<std::string>())) {
+        return std::unexpected("the extension " + extension.dump() + " of the filter " +
+                               name->dump() + " is not letters, digits, '-', '_' or '+'");
+      }
+      filter.extensions.push_back(extension.get<std::string>());
+    }
+    out.push_back(std::move(filter));
+  }
+  return out;
+}
+
+shell::PickFilesResult pick_open_files(const command::App& app, shell::OpenFilesRequest request) {
+  auto chosen = std::make_shared<std::promise<shell::PickFilesResult>>();
+  auto answer = chosen->get_future();
+  shell::Shell& shell = app.shell();
+  shell.post([&shell, chosen, request = std::move(request)]() mutable {
+    shell.pick_open_files(std::move(request), [chosen](shell::PickFilesResult result) {
+      chosen->set_value(std::move(result));
+    });
+  });
+  return answer.get();
+}
+
+}  // namespace olvy_os::workspace
+
+namespace olvy_os::workspace::commands {
+
+command::Result<nlohmann::ordered_json> dialog_open(
+    const command::CommandContext& ctx, command::opt<bool> multiple,
+    command::opt<std::vector<command::JsonObject>> filters) {
+  shell::OpenFilesRequest request{multiple.value_or(false), {}};
+  if (filters) {
+    auto read = read_file_filters(*filters);
+    if (!read)
+      return std::unexpected(command::args::invalid_args("filters", ctx.name, read.error()));
+    request.filters = std::move(*read);
+  }
+  auto chosen = pick_open_files(ctx.app, std::move(request));
+  if (!chosen) return std::unexpected(chosen.error());
+  if (chosen->empty()) return nlohmann::ordered_json(nullptr);
+  if (!multiple.value_or(false)) {
+    if (chosen->size() > 1)
+      return std::unexpected(std::string("Only one file can be chosen here."));
+    return nlohmann::ordered_json(files::display_text(chosen->front()));
+  }
+  auto paths = nlohmann::ordered_json::array();
+  for (const auto& path : *chosen) paths.push_back(files::display_text(path));
+  return paths;
+}
+
+}  // namespace olvy_os::workspace::commands
