@@ -475,6 +475,8 @@ describe('a turn that ends badly', () => {
     ],
   ])('%s ends the turn with one message', async (_name, options, outcome, message, line) => {
     const r = rig(options);
+    // As the engine's send leaves it.
+    chat().setThinkingAgent('juno');
     const done = r.start();
     if (outcome instanceof HostError) {
       await r.runId();

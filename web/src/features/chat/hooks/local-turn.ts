@@ -189,6 +189,8 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
     } catch (error) {
       log.error('[byo-sub] session-init failed:', error);
       addError(slug, `${SESSION_INIT_ERROR}${errorText(error)}`);
+      // The send showed the companion thinking; no turn follows.
+      if (chat().thinkingAgent === slug) chat().setThinkingAgent(null);
       return;
     }
 
