@@ -1,13 +1,16 @@
 // A direct local turn inside the desktop shell: a fake host runs the prompt
 // and sends the tool's events, msw answers the cloud, the pause and reveal
 // timers run on a manual clock.
+import { render, screen } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
+import { createElement } from 'react';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RunResult } from '../../../lib/native';
 import { useChatStore } from '../../../stores/chat-store';
 import { at, cloud } from '../../../test/cloud';
 import { HostError, installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
 import { ManualClock } from '../../../test/fakes';
+import { LoginExpiredCard } from '../components/login-expired-card';
 import { createAccountNotes, type AccountNotes } from './account-notes';
 import type { LocalTurn } from './chat-engine';
 import type { RevealPacer } from './reveal-pacer';
@@ -439,6 +442,8 @@ describe('a turn that ends badly', () => {
     await vi.waitFor(() => expect(r.streamed).toHaveLength(1));
     expect(r.streamed).toEqual([{ message_id: runId, done: true, full_text: '' }]);
     expect(chat().byoAuthError).toEqual({ agentSlug: 'juno', messageId: runId, error: 'Please run /login' });
+    render(createElement(LoginExpiredCard, { slug: 'juno' }));
+    expect(screen.getByRole('alert')).toHaveTextContent('Local Claude Code login expiredPlease run /login');
     expect(stored()).toEqual([]);
     expect(chat().streamingTexts.juno).toBeUndefined();
     expect(r.persists.map((p) => p.assistant_response)).toEqual(['']);
