@@ -342,6 +342,32 @@ describe('a direct local turn', () => {
     await done;
   });
 
+  it('ends the turn while the cloud has yet to name the next segment, and stores that segment once it does', async () => {
+    const r = rig();
+    const gate = deferred<void>();
+    cloud.use(
+      http.post(at('/conversations/:id/byo-sub-stream'), async () => {
+        await gate.promise;
+        return HttpResponse.json({ new_message_id: 'cloud-late' });
+      }),
+    );
+    const done = r.start();
+    const runId = await r.runId();
+    r.token('Searching.');
+    bridge.emit('byo_sub_tool_use', { message_id: runId, tool_name: 'mcp__olvy-tools__search' });
+    r.token('Found.');
+    r.run.resolve(ok());
+    await vi.waitFor(() => expect(r.localTurns.size).toBe(0));
+    expect(chat().activeAgents.has('juno')).toBe(false);
+    expect(stored()).toEqual([[runId, 'Searching.']]);
+    gate.resolve();
+    await done;
+    expect(stored()).toEqual([
+      [runId, 'Searching.'],
+      ['cloud-late', 'Found.'],
+    ]);
+  });
+
   it("ignores another run's events", async () => {
     const r = rig();
     const done = r.start();

@@ -384,7 +384,6 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
         if (result.success) finish();
         else if (!finished) addError(slug, `[Claude Code error: ${result.error ?? 'unknown'}]`);
       }
-      await segments;
     } catch (error) {
       log.error('[byo-sub] direct send failed:', error);
       addError(slug, `${LOCAL_FAILURE}${errorText(error)}`);
@@ -396,6 +395,8 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
       chat().setAgentIdle(slug);
       if (slug === 'olvy') chat().removeStatusAck('config-active');
     }
+    // The turn is over; a segment waiting for the cloud to name it is stored when it answers.
+    await segments;
     await stored;
   };
 }
