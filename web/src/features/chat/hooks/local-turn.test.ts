@@ -182,6 +182,18 @@ describe('the run message id', () => {
   });
 });
 
+describe("the tool's readiness word", () => {
+  it.each([
+    ['at the end, on a line of its own', 'Done.\nREADY', 'Done.'],
+    ['after a space', 'Done. READY ', 'Done.'],
+    ['alone', ' READY', ''],
+    ['ending a longer word', 'ALREADY', 'ALREADY'],
+    ['in the middle', 'READY or not', 'READY or not'],
+  ])('%s', (_name, text, kept) => {
+    expect(turns.withoutReady(text)).toBe(kept);
+  });
+});
+
 describe('a direct local turn', () => {
   it('cuts the reply at a pause into two stored messages, the second under a fresh id, and never stores READY', async () => {
     const r = rig();
