@@ -262,6 +262,19 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json(standin.compactionHandoff);
   });
 
+  // Body: {context?, delay_ms?}: what every turn context answers from now on, and how long it is held back.
+  control.put('/turn-context', async (c) => {
+    const fields = await jsonBody(c);
+    const context = fields.context ?? {};
+    if (!isRecord(context) || !Object.values(context).every((value) => typeof value === 'string'))
+      refuse(400, 'Give the context as named texts.');
+    const delayMs = fields.delay_ms ?? 0;
+    if (typeof delayMs !== 'number' || !Number.isInteger(delayMs) || delayMs < 0 || delayMs > 60_000)
+      refuse(400, 'delay_ms is a whole number of milliseconds, at most a minute.');
+    standin.turnContext = { context: context as Record<string, string>, delayMs };
+    return c.json({ context, delay_ms: delayMs });
+  });
+
   control.get('/local-actions', (c) => c.json({ actions: [...standin.localActions.values()] }));
 
   // The mail the stand-in would have sent: confirmation codes, reset links, sign-in codes.

@@ -15,6 +15,7 @@ export interface StartOptions extends AppOptions {
   readonly controlToken?: string;
   readonly now?: () => number;
   readonly accessTokenSeconds?: number;
+  readonly sleep?: (ms: number) => Promise<void>;
 }
 
 export interface RunningStandin {
@@ -31,6 +32,7 @@ export function startStandin(options: StartOptions = {}): Promise<RunningStandin
     controlToken: options.controlToken,
     now: options.now,
     accessTokenSeconds: options.accessTokenSeconds,
+    sleep: options.sleep,
   });
   const app = createApp(standin, options);
   return new Promise((resolve, reject) => {

@@ -1,6 +1,7 @@
 // Everything the stand-in remembers, made from the seed and made again by reset.
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
 import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
+import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
 import { Journal } from './journal';
 import type { MfaMode, Seed, SeedTenant, SeedUser } from './seed';
 import { TenantStore, type StoredRecord } from './store';
@@ -83,12 +84,15 @@ export interface StandinOptions {
   readonly controlToken?: string;
   readonly now?: () => number;
   readonly accessTokenSeconds?: number;
+  /** Holds an answer back; tests pass one that does not wait. */
+  readonly sleep?: (ms: number) => Promise<void>;
 }
 
 const hashPassword = (password: string, salt: Buffer) => scryptSync(password, salt, 32);
 
 export class Standin {
   readonly now: () => number;
+  readonly sleep: (ms: number) => Promise<void>;
   readonly controlToken: string | undefined;
   readonly seed: Seed;
   readonly tokens: TokenService;
@@ -125,9 +129,12 @@ export class Standin {
   repliesInProgress = new Map<string, { cancelled: boolean }>();
   /** Set by the control interface: what every compaction bootstrap answers. */
   compactionHandoff: CompactionHandoff = EMPTY_HANDOFF;
+  /** Set by the control interface: what every turn context answers, and after how long. */
+  turnContext: TurnContextScript = DEFAULT_TURN_CONTEXT;
 
   constructor(options: StandinOptions) {
     this.now = options.now ?? Date.now;
+    this.sleep = options.sleep ?? ((ms) => new Promise((resolve) => setTimeout(resolve, ms)));
     this.controlToken = options.controlToken || undefined;
     this.seed = options.seed;
     this.tokens = new TokenService(this.now, options.accessTokenSeconds ?? 900);
@@ -156,6 +163,7 @@ export class Standin {
     this.nextUploadAnswer = null;
     this.nextReply = null;
     this.compactionHandoff = EMPTY_HANDOFF;
+    this.turnContext = DEFAULT_TURN_CONTEXT;
     this.updateManifest = this.seed.update_manifest;
     this.updatePayload = null;
     for (const reply of this.repliesInProgress.values()) reply.cancelled = true;

@@ -8,6 +8,7 @@ import { helperHandlers } from './helpers';
 import { integrationHandlers } from './integrations';
 import { knowledgeHandlers } from './knowledge';
 import { localSessionHandlers } from './local-sessions';
+import { localTurnHandlers } from './local-turns';
 import { machineHandlers } from './machine';
 import { miscHandlers } from './misc';
 import { skillPackHandlers } from './skill-packs';
@@ -25,6 +26,7 @@ export const handlers: HandlerTable = {
   ...skillPackHandlers,
   ...integrationHandlers,
   ...localSessionHandlers,
+  ...localTurnHandlers,
   ...approvalHandlers,
 };
 

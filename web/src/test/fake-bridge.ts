@@ -21,7 +21,7 @@ export class HostError {
 export interface FakeBridge {
   /** Every call received, in order. */
   calls: CallRecord[];
-  /** Answers `cmd` with what `handler` returns, or fails it with a thrown HostError. */
+  /** Answers `cmd` with what `handler` returns (once settled, for a promise), or fails it with a thrown or rejected HostError. */
   handle(cmd: string, handler: FakeHandler): void;
   /** Sends an event to the page. */
   emit(event: string, payload: unknown): void;
@@ -42,20 +42,34 @@ export function installFakeBridge(label = 'main'): FakeBridge {
     if (typeof detail !== 'string') return;
     const call = JSON.parse(detail) as CallRecord;
     calls.push(call);
+    const failed = (error: unknown) => ({
+      kind: 'answer',
+      id: call.id,
+      ok: false,
+      error: error instanceof HostError ? error.message : String(error),
+    });
     setTimeout(() => {
       const handler = handlers.get(call.cmd);
-      let answer: Record<string, unknown>;
       if (!handler) {
-        answer = { kind: 'answer', id: call.id, ok: false, error: `Command ${call.cmd} not found` };
-      } else {
-        try {
-          answer = { kind: 'answer', id: call.id, ok: true, value: handler(call.args) ?? null };
-        } catch (error) {
-          const message = error instanceof HostError ? error.message : String(error);
-          answer = { kind: 'answer', id: call.id, ok: false, error: message };
-        }
+        send(JSON.stringify({ kind: 'answer', id: call.id, ok: false, error: `Command ${call.cmd} not found` }));
+        return;
       }
-      send(JSON.stringify(answer));
+      let value: unknown;
+      try {
+        value = handler(call.args);
+      } catch (error) {
+        send(JSON.stringify(failed(error)));
+        return;
+      }
+      // A command the host takes its time over: answered when the promise settles.
+      if (value instanceof Promise) {
+        value.then(
+          (settled: unknown) => send(JSON.stringify({ kind: 'answer', id: call.id, ok: true, value: settled ?? null })),
+          (error: unknown) => send(JSON.stringify(failed(error))),
+        );
+        return;
+      }
+      send(JSON.stringify({ kind: 'answer', id: call.id, ok: true, value: value ?? null }));
     }, 0);
   };
   document.addEventListener(PROBE_EVENT, onProbe);

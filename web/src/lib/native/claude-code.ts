@@ -180,7 +180,8 @@ export async function runPrompt(
   systemPrompt: string,
   userContent: string,
   messageId: string,
-  connection?: ConnectionConfig | string,
+  /** Passed on as the record it is; the host checks it before it reaches a command line. */
+  connection?: ConnectionConfig,
   helperId?: string,
   turnContext?: string,
   apiBaseUrl?: string,

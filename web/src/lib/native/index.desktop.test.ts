@@ -57,17 +57,18 @@ describe('native wrappers inside the desktop shell', () => {
     ]);
   });
 
-  it('runPrompt sends only the optional keys that are given and truthy', async () => {
+  it('runPrompt sends only the optional keys that are given and truthy, the connection as its record', async () => {
     bridge.handle('run_prompt', () => ({ success: true, result_text: 'ok', error: null, compaction_pending: false }));
-    await native.runPrompt('sys', 'hi', 'm1', '', '', undefined, undefined, undefined, undefined, false);
-    await native.runPrompt('sys', 'hi', 'm2', 'ssh', 'h1', 'ctx', 'https://x', 'jwt', 'c1', true, 'volatile');
+    const connection = { mode: 'ssh', ssh_host: 'box.lan', binary_path: '/opt/claude', model: null };
+    await native.runPrompt('sys', 'hi', 'm1', undefined, '', undefined, undefined, undefined, undefined, false);
+    await native.runPrompt('sys', 'hi', 'm2', connection, 'h1', 'ctx', 'https://x', 'jwt', 'c1', true, 'volatile');
     const [bare, full] = sent('run_prompt');
     expect(Object.keys(bare ?? {})).toEqual(['systemPrompt', 'userContent', 'messageId']);
     expect(full).toEqual({
       systemPrompt: 'sys',
       userContent: 'hi',
       messageId: 'm2',
-      connection: 'ssh',
+      connection: { mode: 'ssh', ssh_host: 'box.lan', binary_path: '/opt/claude', model: null },
       helperId: 'h1',
       turnContext: 'ctx',
       turnContextVolatile: 'volatile',

@@ -9,6 +9,7 @@ import { useChatEngine } from '../hooks/chat-engine-provider';
 import { useLingeringSteps } from '../hooks/lingering-steps';
 import { useStickToBottom } from '../hooks/stick-to-bottom';
 import { ChatFeed } from './chat-feed';
+import { LoginExpiredCard } from './login-expired-card';
 import { WorkStage } from './work-stage';
 
 interface AttachedFile {
@@ -83,6 +84,7 @@ export function ChatSection({
       <ChatFeed slug={slug} scrollRef={scrollRef} contentRef={contentRef} clock={clock} className="max-h-[60vh]" />
       <WorkStage />
       {attachments?.chips}
+      <LoginExpiredCard slug={slug} />
       <form className="flex items-end gap-2" aria-label="Send a message" onSubmit={submit}>
         {attachments?.button}
         <Field

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { http, HttpResponse } from 'msw';
+import type { RunResult } from '../../../lib/native';
 import { useChatStore } from '../../../stores/chat-store';
 import { at, cloud } from '../../../test/cloud';
 import { chatCloud } from '../api/conversations';
@@ -12,6 +13,7 @@ import {
   emptyEngineHooks,
   LOCAL_BUSY_CAPTION,
   type ChatCloud,
+  type LocalInferenceDeps,
 } from './chat-engine';
 import { createRevealPacer } from './reveal-pacer';
 import type { SessionUpkeep } from './session-upkeep';
@@ -33,7 +35,14 @@ function rig({
   desktop = false,
   search = '',
   upkeep,
-}: { inferenceMode?: string; desktop?: boolean; search?: string; upkeep?: SessionUpkeep } = {}) {
+  local,
+}: {
+  inferenceMode?: string;
+  desktop?: boolean;
+  search?: string;
+  upkeep?: SessionUpkeep;
+  local?: LocalInferenceDeps;
+} = {}) {
   const clock = new ManualClock();
   clock.time = Date.parse('2030-05-01T10:00:00Z');
   let frameTime = 0;
@@ -119,6 +128,7 @@ function rig({
     hooks,
     log: { log: () => {}, warn: () => {}, error: () => {} },
     ...(upkeep ? { upkeep } : {}),
+    ...(local ? { local } : {}),
   });
   const runFrames = (ms: number) => {
     const end = frameTime + ms;
@@ -181,6 +191,59 @@ describe('local session upkeep', () => {
     r.emit(type, payload);
     expect(r.context.companionCache.size).toBe(0);
     expect(upkeep[step].mock.calls).toEqual([[payload]]);
+  });
+});
+
+describe('turns on the local tool', () => {
+  function localRig() {
+    let finishRun: (result: RunResult) => void = () => {};
+    const runPrompt = vi.fn((..._args: unknown[]) => new Promise<RunResult>((resolve) => (finishRun = resolve)));
+    const local: LocalInferenceDeps = {
+      cloud: {
+        persist: vi.fn(async () => ({})),
+        turnContext: vi.fn(async () => ({})),
+        stream: vi.fn(async () => ({})),
+        backgroundResult: vi.fn(async () => ({})),
+      },
+      native: {
+        runPrompt,
+        listenForTokens: async () => () => {},
+        listenForToolBoundary: async () => () => {},
+        listenForAuthError: async () => () => {},
+      },
+      isMainWindow: () => true,
+      random: () => 0.5,
+    };
+    const upkeep = fakeUpkeep();
+    upkeep.sessionData.mockResolvedValue({ system_prompt: 'p', api_base_url: 'http://x', jwt_token: 't' });
+    const r = rig({ inferenceMode: 'claude_code', desktop: true, upkeep, local });
+    return { ...r, runPrompt, finish: (result: RunResult) => finishRun(result) };
+  }
+
+  it("runs a message on the user's tool and leaves the cloud's reply events of that companion alone meanwhile", async () => {
+    const r = localRig();
+    await r.engine.start();
+    await r.engine.send('Plan my week', 'juno');
+    await vi.waitFor(() => expect(r.runPrompt).toHaveBeenCalledTimes(1));
+    expect(r.runPrompt.mock.calls[0]?.slice(0, 2)).toEqual(['p', 'Plan my week']);
+    expect(r.cloud.sendMessage).not.toHaveBeenCalled();
+    expect(r.hooks.localTurn).not.toHaveBeenCalled();
+    r.emit('message_start', { helper_name: 'Juno', message_id: 'r1' });
+    r.emit('message_delta', { helper_name: 'Juno', delta: 'from the cloud' });
+    expect(chat().pendingMessageIds.juno).toBeUndefined();
+    r.finish({ success: true, result_text: '', error: null, compaction_pending: false });
+    await vi.waitFor(() => expect(chat().activeAgents.has('juno')).toBe(false));
+    r.emit('message_start', { helper_name: 'Juno', message_id: 'r2' });
+    expect(chat().pendingMessageIds.juno).toBe('r2');
+  });
+
+  it("takes the cloud's local turns from the stream", async () => {
+    const r = localRig();
+    await r.engine.start();
+    r.emit('byo_sub_prompt', { message_id: 'm-1', helper_name: 'Juno', system_prompt: 's', user_content: 'u' });
+    await vi.waitFor(() => expect(r.runPrompt).toHaveBeenCalledTimes(1));
+    expect(r.runPrompt.mock.calls[0]?.[2]).toBe('m-1');
+    r.finish({ success: true, result_text: '', error: null, compaction_pending: false });
   });
 });
 

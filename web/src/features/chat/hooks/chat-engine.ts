@@ -16,6 +16,8 @@ import type { TenantConnection } from './tenant-connection';
 import { createWorkHandlers } from './work-events';
 import { createApprovalHandlers } from './approval-events';
 import { createConnectHandlers } from './connect-events';
+import { createLocalJobs } from './local-jobs';
+import { createDirectTurns, type LocalCloud, type LocalNative } from './local-turn';
 
 export const CONVERSATION_ERROR =
   "[error] Couldn't open a conversation with this companion. Reopening the app usually clears it — if it keeps happening, the console line starting [chat] says which step failed.";
@@ -44,7 +46,7 @@ export interface LocalTurn {
 
 /** What views of later work fill in; each does nothing until then. */
 export interface EngineHooks {
-  localTurn(turn: LocalTurn): void;
+  localTurn(turn: LocalTurn): void | Promise<void>;
   dispatchPulse(slug: string): void;
   focusOrchestrator(slug: string): void;
   /** A companion update that names a colour or a name: the payload as it came. */
@@ -76,6 +78,16 @@ export interface ChatEngineDeps {
   readonly log: Pick<Console, 'log' | 'warn' | 'error'>;
   /** Local Claude Code sessions of this engine; none in a window that keeps none. */
   readonly upkeep?: SessionUpkeep;
+  /** Turns run on the user's own Claude Code tool; with the upkeep, they replace `hooks.localTurn`. */
+  readonly local?: LocalInferenceDeps;
+}
+
+export interface LocalInferenceDeps {
+  readonly cloud: LocalCloud;
+  readonly native: LocalNative;
+  /** Only the main window takes the work the cloud asks for. */
+  readonly isMainWindow: () => boolean;
+  readonly random: () => number;
 }
 
 export interface SendOptions {
@@ -271,7 +283,7 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
         options.configSource || options.configSourceLabel
           ? { config_source: options.configSource, config_source_label: options.configSourceLabel }
           : undefined;
-      hooks.localTurn({ text, slug, conversationId, companionId, ...(extraData ? { extraData } : {}) });
+      void localTurn({ text, slug, conversationId, companionId, ...(extraData ? { extraData } : {}) });
       return;
     }
     if (!busy) replyTexts.set(slug, '');
@@ -311,6 +323,36 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
       // The chat keeps what it has.
     }
   }
+
+  const local = deps.local && deps.upkeep ? { ...deps.local, upkeep: deps.upkeep } : null;
+  const localTurn = local
+    ? createDirectTurns({
+        chat,
+        clock,
+        pacer,
+        cloud: local.cloud,
+        native: local.native,
+        upkeep: local.upkeep,
+        notes: context.notes,
+        localTurns,
+        timeZone: deps.timeZone,
+        random: local.random,
+        log,
+      })
+    : hooks.localTurn;
+  const localJobs = local
+    ? createLocalJobs({
+        chat,
+        clock,
+        cloud: local.cloud,
+        native: local.native,
+        upkeep: local.upkeep,
+        notes: context.notes,
+        isDesktop: context.isDesktop,
+        isMainWindow: local.isMainWindow,
+        log,
+      })
+    : {};
 
   const replyHandlers = createReplyHandlers({
     chat,
@@ -404,6 +446,7 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
       ...createApprovalHandlers({ chat, clock, context }),
       ...createConnectHandlers({ chat, clock }),
       ...(upkeep ? upkeepHandlers(upkeep) : {}),
+      ...localJobs,
     });
     connection.connect();
     const slugs = ['olvy', ...[...companionIds.keys()].filter((slug) => slug !== 'olvy')];

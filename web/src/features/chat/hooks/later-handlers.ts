@@ -41,7 +41,7 @@ export const laterHandlers = {
   tool_approval_resolved: notYet,
   // Voice.
   dispatch_voice_inject: notYet,
-  // Local inference.
+  // Local inference: the engine's own (local-jobs.ts) replace these.
   byo_sub_prompt: notYet,
   byo_sub_background: notYet,
 } satisfies Record<string, StreamHandler>;

@@ -2,7 +2,16 @@
 // window, page storage and display frames.
 import { approvalText } from '../../../lib/approvals/approval-text';
 import { systemClock } from '../../../lib/clock';
-import { compactSession, getWarmSessions, killSession, runPrompt } from '../../../lib/native';
+import {
+  compactSession,
+  getWarmSessions,
+  isMainWindow,
+  killSession,
+  listenForAuthError,
+  listenForToolBoundary,
+  listenForTokens,
+  runPrompt,
+} from '../../../lib/native';
 import { isDesktopShell } from '../../../lib/native/native-call';
 import { pageFrames } from '../../../lib/page/frames';
 import { guardedStorage, pageStorage } from '../../../lib/page/page-storage';
@@ -11,6 +20,7 @@ import { useAuthStore } from '../../../stores/auth-store';
 import { setLeadingCharOpacity, useChatStore } from '../../../stores/chat-store';
 import { chatCloud } from '../api/conversations';
 import { upkeepCloud } from '../api/local-sessions';
+import { localCloud } from '../api/local-turns';
 import { openEventSource, streamSession, tenantStreamAddress } from '../api/tenant-stream';
 import { createAccountNotes } from './account-notes';
 import { createChatEngine, emptyEngineHooks, type ChatEngine, type EngineHooks } from './chat-engine';
@@ -99,5 +109,11 @@ export function createPageChatEngine(): ChatEngine {
       isDesktop: context.isDesktop,
       log: console,
     }),
+    local: {
+      cloud: localCloud,
+      native: { runPrompt, listenForTokens, listenForToolBoundary, listenForAuthError },
+      isMainWindow,
+      random: Math.random,
+    },
   });
 }

@@ -1,7 +1,7 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the business modules' manifest and the browser answers of the Claude Code wrappers. Kept here so the stand-in serves exactly these paths too.
-import { op } from './core';
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest and the browser answers of the Claude Code wrappers. Kept here so the stand-in serves exactly these paths too.
+import { op, record } from './core';
 
 export interface DeviceRegistration {
   readonly device_id: string;
@@ -46,6 +46,11 @@ export const updates = {
 export const claudeCode = {
   connection: op('GET', '/dev/claude-code/connection'),
   test: op('POST', '/dev/claude-code/test'),
+};
+
+/** Where a background job run on the user's own Claude Code tool reports its outcome. */
+export const byoSubBackground = {
+  result: op('POST', '/conversations/byo-sub/background-result', record),
 };
 
 /** The user's answer to a companion's request to run a tool. */
