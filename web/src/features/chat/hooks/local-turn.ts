@@ -3,7 +3,7 @@
 // it streams, cut into messages at pauses and at the companion's own tool
 // calls, and every finished message is stored in the cloud as well.
 import type { Clock, TimerHandle } from '../../../lib/clock';
-import type { ConnectionConfig, RunResult } from '../../../lib/native';
+import type { runPrompt } from '../../../lib/native';
 import type { Unlisten } from '../../../lib/native/bridge';
 import type { ChatState } from '../../../stores/chat-store';
 import type { AccountNotes } from './account-notes';
@@ -39,19 +39,7 @@ export interface LocalCloud {
 type Listen = (callback: (payload: unknown) => void) => Promise<Unlisten>;
 
 export interface LocalNative {
-  runPrompt(
-    systemPrompt: string,
-    userContent: string,
-    messageId: string,
-    connection?: ConnectionConfig,
-    helperId?: string,
-    turnContext?: string,
-    apiBaseUrl?: string,
-    jwtToken?: string,
-    conversationId?: string,
-    ephemeral?: boolean,
-    turnContextVolatile?: string,
-  ): Promise<RunResult>;
+  readonly runPrompt: typeof runPrompt;
   listenForTokens: Listen;
   listenForToolBoundary: Listen;
   listenForAuthError: Listen;
