@@ -3,7 +3,7 @@
 import { auth, feedback, interviews, onboarding, referral, user } from './account';
 import { activeContext, byoSub, conversations, goals, helpers, recurringTasks, tasks } from './companions';
 import { artifactSharing, billing, files, knowledge, library, pricing, search, uploads } from './content';
-import { claudeCode, emailVerification, localActions, modules, toolApprovals, updates } from './direct';
+import { claudeCode, emailVerification, freshStart, localActions, modules, toolApprovals, updates } from './direct';
 import {
   creator,
   devTerminal,
@@ -77,7 +77,15 @@ export const catalogue = {
   system,
 };
 
-export const directCatalogue = { localActions, emailVerification, updates, claudeCode, toolApprovals, modules };
+export const directCatalogue = {
+  localActions,
+  emailVerification,
+  updates,
+  claudeCode,
+  toolApprovals,
+  modules,
+  freshStart,
+};
 
 export type { LoginAnswer } from './account';
 export type { ContentUrl, CostsOptions } from './content';
