@@ -112,6 +112,8 @@ export class Standin {
   refuseTenantStreams = 0;
   /** Set by the control interface: the next tool-approval answer fails with 500. */
   failNextApprovalAnswer = false;
+  /** Set by the control interface: how long a fresh start takes to answer. */
+  freshStartDelayMs = 0;
   /** Set by the control interface: how the next reply is written. */
   nextReply: ReplyScript | null = null;
   /** Set by the control interface: the update manifest and the program bytes it offers. */
@@ -151,6 +153,7 @@ export class Standin {
     this.refuseNextRefresh = null;
     this.refuseTenantStreams = 0;
     this.failNextApprovalAnswer = false;
+    this.freshStartDelayMs = 0;
     this.nextReply = null;
     this.compactionHandoff = EMPTY_HANDOFF;
     this.updateManifest = this.seed.update_manifest;
