@@ -180,7 +180,7 @@ export async function typeSignIn(driver, { email, password }) {
 }
 
 /**
- * Types `text` into the chat's field as a user would and presses "Send".
+ * Types `text` into the chat's field as a user would and presses Enter.
  * WebDriver's own typing focuses the field first: with GTK's animations off a
  * click alone did not always leave it focused.
  */
@@ -190,6 +190,6 @@ export async function sendChatMessage(driver, text) {
   await clickOn(driver, field);
   await field.sendKeys(text);
   await until('the message typed', async () => ((await field.getAttribute('value')) === text ? true : null), 5_000);
-  const send = await driver.findElement(By.css(`${chatForm} button[aria-label="Send"]`));
-  await clickOn(driver, send);
+  // While a reply is under way the button stops it; Enter still sends.
+  await field.sendKeys(Key.ENTER);
 }
