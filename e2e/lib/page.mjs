@@ -93,7 +93,10 @@ export async function signInThroughPage(driver, account) {
 
 const chatForm = 'form[aria-label="Send a message"]';
 
-/** Waits for the chat's message form: the open conversation drawer on the signed-in page, or a chat window's. */
+/**
+ * Waits for the chat's message form: the conversation drawer on the signed-in
+ * page, open and done sliding in, or a chat window's.
+ */
 export function untilChatShown(driver) {
   return until(
     'the chat',
@@ -101,7 +104,10 @@ export function untilChatShown(driver) {
       driver.executeScript(
         `const form = document.querySelector('${chatForm}');
          const drawer = form?.closest('[aria-label="Conversation drawer"]');
-         return (!!form && (!drawer || drawer.dataset.open === 'true')) || null`,
+         if (!form) return null;
+         if (!drawer) return true;
+         const settled = Math.abs(drawer.getBoundingClientRect().right - window.innerWidth) < 1;
+         return (drawer.dataset.open === 'true' && settled) || null`,
       ),
     20_000,
   );
