@@ -20,7 +20,7 @@ const drawerState = `const drawer = document.querySelector('[aria-label="Convers
   return drawer ? drawer.dataset.open : null;`;
 const filed = (role) =>
   `return [...document.querySelectorAll('[aria-label="Messages"] li[data-role="${role}"] .chat-content')].map((e) => e.textContent)`;
-const streaming = "return document.querySelector('[aria-label=\"Reply in progress\"]')?.textContent ?? null";
+const streaming = 'return document.querySelector(\'[aria-label="Reply in progress"]\')?.textContent ?? null';
 const cardsScript = `return [...document.querySelectorAll('[data-testid="approval-stack"] [role="alertdialog"]')].map((card) => card.getAttribute('aria-label'))`;
 const bubbles = 'return document.querySelectorAll("[data-placeholder-bubble]").length';
 const freshTitle = `return document.querySelector('button[aria-label="Fresh start"]')?.title ?? null`;
@@ -49,10 +49,18 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
 
   it('hidden, it starts closed after a reload, as the handle "Chat" that opens it', async () => {
     await clickOn(driver, await button('Hide the conversation'));
-    await until('the handle', async () => ((await driver.findElements(By.css('button[aria-label="Chat"]'))).length === 1 ? true : null), 5_000);
+    await until(
+      'the handle',
+      async () => ((await driver.findElements(By.css('button[aria-label="Chat"]'))).length === 1 ? true : null),
+      5_000,
+    );
     assert.equal(await driver.executeScript("return localStorage.getItem('olvy_drawer_open')"), '0');
     await driver.navigate().refresh();
-    const handle = await until('the handle after the reload', async () => (await driver.findElements(By.css('button[aria-label="Chat"]')))[0] ?? null, 20_000);
+    const handle = await until(
+      'the handle after the reload',
+      async () => (await driver.findElements(By.css('button[aria-label="Chat"]')))[0] ?? null,
+      20_000,
+    );
     assert.equal(await driver.executeScript(drawerState), 'false');
     const box = await driver.executeScript(
       'const b = arguments[0].getBoundingClientRect(); return { right: Math.round(innerWidth - b.right), width: Math.round(b.width), inset: document.documentElement.style.getPropertyValue("--dock-inset") };',
@@ -79,18 +87,34 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
 
     await system.cloud('POST', '/replies/next', { text: 'Noted, both lines.', chunk_size: 6, pause_ms: 20 });
     await driver.actions().sendKeys(Key.ENTER).perform();
-    const sent = await until('the message sent', async () => (await journal('conversations.sendMessage')).at(-1), 10_000);
+    const sent = await until(
+      'the message sent',
+      async () => (await journal('conversations.sendMessage')).at(-1),
+      10_000,
+    );
     assert.equal(sent.body.content, 'first line\nsecond line');
     assert.equal(await input.getAttribute('value'), '');
-    await until('the reply filed', async () => ((await driver.executeScript(filed('assistant'))).includes('Noted, both lines.') ? true : null), 20_000);
+    await until(
+      'the reply filed',
+      async () => ((await driver.executeScript(filed('assistant'))).includes('Noted, both lines.') ? true : null),
+      20_000,
+    );
 
     await system.cloud('POST', '/replies/next', { text: 'Once upon a time, '.repeat(30), chunk_size: 3, pause_ms: 80 });
     await driver.actions().sendKeys('Tell me a long story', Key.ENTER).perform();
-    await until('the reply under way', async () => (((await driver.executeScript(streaming)) ?? '').length > 10 ? true : null), 20_000);
+    await until(
+      'the reply under way',
+      async () => (((await driver.executeScript(streaming)) ?? '').length > 10 ? true : null),
+      20_000,
+    );
     assert.equal(await input.getAttribute('placeholder'), 'esc to stop');
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await until('the cancel', async () => ((await journal('conversations.cancel')).length === 1 ? true : null), 10_000);
-    await until('the placeholder after a stop', async () => ((await input.getAttribute('placeholder')) === 'Tell Olvy what to do instead…' ? true : null), 10_000);
+    await until(
+      'the placeholder after a stop',
+      async () => ((await input.getAttribute('placeholder')) === 'Tell Olvy what to do instead…' ? true : null),
+      10_000,
+    );
   });
 
   it("pops out into a window with Olvy's conversation, where an approval answered inline closes the main window's card", async () => {
@@ -105,11 +129,19 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
       },
       15_000,
     );
-    const chat = await until('its handle', async () => (await driver.getAllWindowHandles()).find((h) => h !== main) ?? null, 15_000);
+    const chat = await until(
+      'its handle',
+      async () => (await driver.getAllWindowHandles()).find((h) => h !== main) ?? null,
+      15_000,
+    );
     await driver.switchTo().window(chat);
     await untilChatShown(driver);
     assert.equal(new URL(await driver.getCurrentUrl()).pathname, '/detached/chat/olvy');
-    await until('OLVY in the header', () => driver.executeScript("return !!document.querySelector('[aria-label=\"Chat with Olvy\"]') || null"), 15_000);
+    await until(
+      'OLVY in the header',
+      () => driver.executeScript('return !!document.querySelector(\'[aria-label="Chat with Olvy"]\') || null'),
+      15_000,
+    );
     await until(
       "Olvy's conversation",
       async () => ((await driver.executeScript(filed('user'))).includes('first line\nsecond line') ? true : null),
@@ -118,27 +150,47 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
 
     const pushed = await system.cloud('POST', '/streams/push', {
       event: 'tool_approval_request',
-      data: { approval_id: 'ap-drawer', helper_name: 'Olvy', tool_name: 'GMAIL_SEND_EMAIL', display_detail: 'subject=Harbour' },
+      data: {
+        approval_id: 'ap-drawer',
+        helper_name: 'Olvy',
+        tool_name: 'GMAIL_SEND_EMAIL',
+        display_detail: 'subject=Harbour',
+      },
     });
     assert.ok(pushed.delivered >= 2, 'both windows listen');
     const approve = await until(
       'the inline approval',
-      async () => (await driver.findElements(By.xpath('//*[@data-approval-id="ap-drawer"]//button[normalize-space()="Approve"]')))[0] ?? null,
+      async () =>
+        (
+          await driver.findElements(By.xpath('//*[@data-approval-id="ap-drawer"]//button[normalize-space()="Approve"]'))
+        )[0] ?? null,
       10_000,
     );
     await driver.switchTo().window(main);
-    await until('the card in the main window', async () => ((await driver.executeScript(cardsScript)).length === 1 ? true : null), 10_000);
+    await until(
+      'the card in the main window',
+      async () => ((await driver.executeScript(cardsScript)).length === 1 ? true : null),
+      10_000,
+    );
     await driver.switchTo().window(chat);
     await clickOn(driver, approve);
     await until('the answer', async () => ((await journal('toolApprovals.answer')).length === 1 ? true : null), 10_000);
     assert.deepEqual((await journal('toolApprovals.answer'))[0].body, { approved: true });
     await driver.switchTo().window(main);
-    await until('the main window\'s card closed', async () => ((await driver.executeScript(cardsScript)).length === 0 ? true : null), 10_000);
+    await until(
+      "the main window's card closed",
+      async () => ((await driver.executeScript(cardsScript)).length === 0 ? true : null),
+      10_000,
+    );
 
     await driver.switchTo().window(chat);
     await clickOn(driver, await driver.findElement(By.css('button[title="Dock back into main window"]')));
     await driver.switchTo().window(main);
-    await until('the chat window gone', async () => ((await driver.getAllWindowHandles()).length === 1 ? true : null), 10_000);
+    await until(
+      'the chat window gone',
+      async () => ((await driver.getAllWindowHandles()).length === 1 ? true : null),
+      10_000,
+    );
   });
 
   const dot = (name) => driver.findElement(By.css(`[data-world-box] [role="tab"][aria-label="Bring ${name} forward"]`));
@@ -150,7 +202,11 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     await clickOn(driver, element);
   }
   const focused = (name) =>
-    until(`${name} in focus`, async () => ((await (await dot(name)).getAttribute('aria-selected')) === 'true' ? true : null), 10_000);
+    until(
+      `${name} in focus`,
+      async () => ((await (await dot(name)).getAttribute('aria-selected')) === 'true' ? true : null),
+      10_000,
+    );
 
   it('with Juno brought forward, a fresh start shows placeholders for at least 1.5 s, then Juno works from a clean slate', async () => {
     await system.cloud('PUT', '/fresh-start', { delay_ms: 100 });
@@ -163,7 +219,11 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     await clickOn(driver, await button('Fresh start'));
     const pressed = Date.now();
     await until('the placeholders', async () => ((await driver.executeScript(bubbles)) >= 3 ? true : null), 2_000);
-    await until('the clean slate', async () => ((await driver.executeScript(freshTitle)) === 'Juno is working from a clean slate' ? true : null), 10_000);
+    await until(
+      'the clean slate',
+      async () => ((await driver.executeScript(freshTitle)) === 'Juno is working from a clean slate' ? true : null),
+      10_000,
+    );
     assert.ok(Date.now() - pressed >= 1_500, 'the placeholders stayed at least 1.5 s');
     assert.equal(await driver.executeScript(bubbles), 0);
     assert.deepEqual(
@@ -184,8 +244,18 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
       cloudOrigin,
     );
     assert.equal(status, 200);
-    await driver.executeScript("window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'companion_updated' } }))");
-    await until('Olvy in the switcher', async () => ((await driver.findElements(By.css('[data-world-box] [role="tab"][aria-label="Bring Olvy forward"]'))).length === 1 ? true : null), 10_000);
+    await driver.executeScript(
+      "window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'companion_updated' } }))",
+    );
+    await until(
+      'Olvy in the switcher',
+      async () =>
+        (await driver.findElements(By.css('[data-world-box] [role="tab"][aria-label="Bring Olvy forward"]'))).length ===
+        1
+          ? true
+          : null,
+      10_000,
+    );
     await bringForward('Olvy');
     await focused('Olvy');
     const before = (await journal('freshStart.start')).length;

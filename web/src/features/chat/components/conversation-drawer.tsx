@@ -1,5 +1,6 @@
 // The main assistant's conversation docked at the window's right edge, or,
 // hidden, a round handle that brings it back.
+import { ChevronLeft, ChevronRight, ExternalLink, RotateCw } from 'lucide-react';
 import { useEffect, useMemo, type ComponentType, type ReactNode } from 'react';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { useDetachable, type DetachableOptions } from '../../../lib/detached-panels';
@@ -128,9 +129,7 @@ export function ConversationDrawer({
             className="cursor-pointer rounded px-1.5 py-1 text-xs disabled:cursor-default"
             style={{ color: fresh.phase === 'error' ? palette.red : palette.secondary }}
           >
-            <span aria-hidden className={`inline-block${fresh.phase === 'refreshing' ? ' drawer-spin' : ''}`}>
-              ↻
-            </span>
+            <RotateCw aria-hidden size={14} className={fresh.phase === 'refreshing' ? 'drawer-spin' : undefined} />
           </button>
           <span role="status" className="sr-only">
             {freshStartAnnouncement(fresh.phase)}
@@ -143,7 +142,7 @@ export function ConversationDrawer({
             className="cursor-pointer rounded px-1.5 py-1 text-xs"
             style={{ color: palette.secondary }}
           >
-            <span aria-hidden>⧉</span>
+            <ExternalLink aria-hidden size={14} />
           </button>
           <ConnectionDot status={wsStatus} title={`Connection: ${wsStatus}`} />
           <button
@@ -154,7 +153,7 @@ export function ConversationDrawer({
             className="cursor-pointer rounded px-1.5 py-1 text-xs"
             style={{ color: palette.secondary }}
           >
-            <span aria-hidden>›</span>
+            <ChevronRight aria-hidden size={16} />
           </button>
         </header>
         {line !== '' && (
@@ -212,7 +211,7 @@ export function ConversationDrawer({
             color: palette.heading,
           }}
         >
-          <span aria-hidden>‹</span>
+          <ChevronLeft aria-hidden size={16} />
         </button>
       )}
     </>
