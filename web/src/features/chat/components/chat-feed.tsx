@@ -57,7 +57,7 @@ export function ChatFeed({ slug, scrollRef, contentRef, clock = systemClock, cla
           <ol className="flex flex-col" aria-label="Reply being written">
             <Reply
               message={{
-                id: pendingId ?? `streaming-${slug}`,
+                id: pendingId ?? 'streaming',
                 role: 'assistant',
                 content: streaming,
                 timestamp: '',

@@ -250,28 +250,33 @@ describe('the conversation drawer', () => {
     act(() => chat().setWsStatus('connecting'));
     let reads = 0;
     const { engine } = mount(() => <ConversationDrawer />);
+    expect(screen.getByRole('img', { name: 'Connection: connecting' })).toBeInTheDocument();
+    expect(engine.switchCompanion).toHaveBeenCalledWith('olvy');
+    await vi.waitFor(() => expect(useSwarmStore.getState().orchestrators.map((o) => o.label)).toContain('Juno'));
+    expect(useSwarmStore.getState().orchestrators.map((o) => o.label)).not.toContain('Scout');
+    // Counted from here: the first read, at mount, is over.
     cloud.use(
       http.get(at('/helpers'), () => {
         reads += 1;
         return HttpResponse.json(HELPERS);
       }),
     );
-    expect(screen.getByRole('img', { name: 'Connection: connecting' })).toBeInTheDocument();
-    expect(engine.switchCompanion).toHaveBeenCalledWith('olvy');
-    await vi.waitFor(() => expect(useSwarmStore.getState().orchestrators.map((o) => o.label)).toContain('Juno'));
-    expect(useSwarmStore.getState().orchestrators.map((o) => o.label)).not.toContain('Scout');
-    window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'dashboard_changed' } }));
-    window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'companion_created' } }));
-    await vi.waitFor(() => expect(reads).toBe(1));
+    for (const type of ['dashboard_changed', 'companion_created', 'companion_updated', 'companion_deleted', 'x']) {
+      window.dispatchEvent(new CustomEvent('config-changed', { detail: { type } }));
+    }
+    await vi.waitFor(() => expect(reads).toBe(3));
   });
 
-  it('logs a failed companion list with its own prefix', async () => {
+  it.each<[string, string, () => ReactNode]>([
+    ['the drawer', '[drawer]', () => <ConversationDrawer />],
+    ['the chat window', '[chat]', () => <ChatWindow companionId="h-juno" />],
+  ])('%s logs a failed companion list with its prefix %s', async (_name, prefix, view) => {
     const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
-    mount(() => <ConversationDrawer />);
+    mount(view);
     cloud.use(http.get(at('/helpers'), () => HttpResponse.json({ detail: 'down' }, { status: 500 })));
     window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'companion_deleted' } }));
     await vi.waitFor(() =>
-      expect(logged).toHaveBeenCalledWith('[drawer] Failed to load companions:', expect.anything()),
+      expect(logged).toHaveBeenCalledWith(`${prefix} Failed to load companions:`, expect.anything()),
     );
     logged.mockRestore();
   });
