@@ -417,3 +417,37 @@ describe('the chat window', () => {
     expect(chat().messages.olvy?.[0]?.toolTrail?.map((a) => a.id)).toEqual(['a1']);
   });
 });
+
+describe('dropping files on a chat view', () => {
+  const file = new File(['tides'], 'tides.txt', { type: 'text/plain' });
+  const files = { types: ['Files'], files: [file] };
+  const text = { types: ['text/plain'], files: [] };
+  const area = () => screen.getByRole('form', { name: 'Send a message' }).parentElement!.parentElement!;
+  const overlay = () => screen.queryByText('Drop files here');
+
+  it.each<[string, (dropped: (files: readonly File[]) => void) => ReactNode]>([
+    ['the drawer', (dropped) => <ConversationDrawer onFilesDropped={dropped} />],
+    ['the chat window', (dropped) => <ChatWindow companionId="olvy" onFilesDropped={dropped} />],
+  ])('%s shows the overlay while files are over it and hands them on when let go', (_name, view) => {
+    const dropped = vi.fn();
+    mount(() => view(dropped));
+    fireEvent.dragEnter(area(), { dataTransfer: text });
+    expect(overlay()).toBeNull();
+    fireEvent.dragEnter(area(), { dataTransfer: files });
+    fireEvent.dragEnter(input(), { dataTransfer: files });
+    fireEvent.dragLeave(input(), { dataTransfer: files });
+    expect(overlay()).toBeInTheDocument();
+    fireEvent.dragLeave(area(), { dataTransfer: files });
+    expect(overlay()).toBeNull();
+    fireEvent.dragEnter(area(), { dataTransfer: files });
+    fireEvent.drop(area(), { dataTransfer: files });
+    expect(overlay()).toBeNull();
+    expect(dropped).toHaveBeenCalledWith([file]);
+  });
+
+  it('takes no drops without someone to hand the files to', () => {
+    mount(() => <ConversationDrawer />);
+    fireEvent.dragEnter(area(), { dataTransfer: files });
+    expect(overlay()).toBeNull();
+  });
+});

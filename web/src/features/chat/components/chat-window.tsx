@@ -7,10 +7,11 @@ import { accentOfAgent, useOrbThemeVersion } from '../../../stores/orb-themes';
 import { useSwarmStore, type RosterEntry } from '../../../stores/swarm-store';
 import { useCompanionList } from '../hooks/companion-list';
 import type { ComposerAttachment } from '../hooks/composer-rules';
+import { useFileDrop } from '../hooks/file-drop';
 import { useConversationView } from '../hooks/conversation-view';
 import { ChatFeed } from './chat-feed';
 import { Composer } from './composer';
-import { ConnectionDot } from './conversation-parts';
+import { ConnectionDot, DropOverlay } from './conversation-parts';
 
 export interface ShownCompanion {
   readonly id: string;
@@ -44,6 +45,8 @@ export interface ChatWindowProps {
   readonly attachments?: readonly ComposerAttachment[];
   readonly onAttachmentsChange?: (next: readonly ComposerAttachment[]) => void;
   readonly attachmentChips?: ReactNode;
+  /** Files let go on the view; without it the view takes no drops. */
+  readonly onFilesDropped?: (files: readonly File[]) => void;
 }
 
 export function ChatWindow({
@@ -53,6 +56,7 @@ export function ChatWindow({
   attachments,
   onAttachmentsChange,
   attachmentChips,
+  onFilesDropped,
 }: ChatWindowProps) {
   useCompanionList('[chat]', true);
   const orchestrators = useSwarmStore((state) => state.orchestrators);
@@ -62,9 +66,15 @@ export function ChatWindow({
   const color = accentOfAgent(shown.id);
   const wsStatus = useChatStore((state) => state.wsStatus);
   const { scrollRef, contentRef, scrollToBottom } = useConversationView(shown.slug, clock);
+  const drop = useFileDrop(onFilesDropped);
 
   return (
-    <section aria-label={`Chat with ${shown.name}`} className="flex h-full flex-col gap-2 px-3 pb-2">
+    <section
+      aria-label={`Chat with ${shown.name}`}
+      className="relative flex h-full flex-col gap-2 px-3 pb-2"
+      {...drop.handlers}
+    >
+      {drop.dragging && <DropOverlay />}
       <header className="flex shrink-0 items-center gap-2 py-2">
         <span
           className="flex-1 text-xs font-bold uppercase"

@@ -12,12 +12,13 @@ import { startFresh as startFreshInCloud } from '../api/fresh-start';
 import { useCompanionList } from '../hooks/companion-list';
 import { useCompanionWork } from '../hooks/companion-work';
 import type { ComposerAttachment } from '../hooks/composer-rules';
+import { useFileDrop } from '../hooks/file-drop';
 import { useConversationView, useReducedMotion } from '../hooks/conversation-view';
 import { HANDLE_D, HANDLE_INSET, useDrawerInsets } from '../hooks/drawer-insets';
 import { freshStartAnnouncement, freshStartTarget, freshStartTitle, useFreshStart } from '../hooks/fresh-start';
 import { ChatFeed } from './chat-feed';
 import { Composer } from './composer';
-import { ConnectionDot, PlaceholderBubbles } from './conversation-parts';
+import { ConnectionDot, DropOverlay, PlaceholderBubbles } from './conversation-parts';
 import { WorkStage } from './work-stage';
 
 export { HANDLE_D, HANDLE_INSET };
@@ -51,6 +52,8 @@ export interface ConversationDrawerProps {
   readonly attachments?: readonly ComposerAttachment[];
   readonly onAttachmentsChange?: (next: readonly ComposerAttachment[]) => void;
   readonly attachmentChips?: ReactNode;
+  /** Files let go on the view; without it the view takes no drops. */
+  readonly onFilesDropped?: (files: readonly File[]) => void;
   readonly startFresh?: (helperId: string) => Promise<unknown>;
   readonly reducedMotion?: boolean;
 }
@@ -62,6 +65,7 @@ export function ConversationDrawer({
   attachments,
   onAttachmentsChange,
   attachmentChips,
+  onFilesDropped,
   startFresh = startFreshInCloud,
   reducedMotion: forcedReducedMotion,
 }: ConversationDrawerProps) {
@@ -77,6 +81,7 @@ export function ConversationDrawer({
   const wsStatus = useChatStore((state) => state.wsStatus);
   const messageCount = useChatStore((state) => (state.messages[SLUG] ?? NO_MESSAGES).length);
   const { detach } = useDetachable(POP_OUT);
+  const drop = useFileDrop(onFilesDropped);
 
   const orchestrators = useSwarmStore((state) => state.orchestrators);
   const focusIndex = useSwarmStore((state) => state.focusIndex);
@@ -161,7 +166,8 @@ export function ConversationDrawer({
             {line}
           </p>
         )}
-        <div className="flex min-h-0 flex-1 flex-col gap-2 px-3 pb-2">
+        <div className="relative flex min-h-0 flex-1 flex-col gap-2 px-3 pb-2" {...drop.handlers}>
+          {drop.dragging && <DropOverlay />}
           {fresh.phase === 'refreshing' ? (
             <PlaceholderBubbles count={messageCount} />
           ) : (

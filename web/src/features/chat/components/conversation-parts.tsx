@@ -41,3 +41,15 @@ export function PlaceholderBubbles({ count }: { readonly count: number }) {
     </ol>
   );
 }
+
+export function DropOverlay() {
+  return (
+    <div
+      aria-hidden
+      className="pointer-events-none absolute inset-2 z-10 flex items-center justify-center rounded-xl text-sm"
+      style={{ border: `2px dashed ${palette.accent}`, background: 'rgba(0,0,0,0.55)', color: palette.heading }}
+    >
+      Drop files here
+    </div>
+  );
+}
