@@ -150,6 +150,16 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json({ ok: true });
   });
 
+  // Body: {delay_ms}; how long every fresh start takes to answer from now on.
+  control.put('/fresh-start', async (c) => {
+    const delay = (await jsonBody(c)).delay_ms;
+    if (typeof delay !== 'number' || !Number.isInteger(delay) || delay < 0 || delay > 60_000) {
+      refuse(400, 'delay_ms is a whole number of milliseconds up to 60000.');
+    }
+    standin.freshStartDelayMs = delay;
+    return c.json({ delay_ms: delay });
+  });
+
   // Body: {stream?, email?}; without a stream every open stream of every tenant is closed.
   control.post('/streams/drop', async (c) => {
     const fields = await jsonBody(c);

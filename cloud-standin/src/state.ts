@@ -118,6 +118,8 @@ export class Standin {
   failNextApprovalAnswer = false;
   /** Set by the control interface: how the next file upload is answered (none: the stored record). */
   nextUploadAnswer: UploadAnswer | null = null;
+  /** Set by the control interface: how long a fresh start takes to answer. */
+  freshStartDelayMs = 0;
   /** Set by the control interface: how the next reply is written. */
   nextReply: ReplyScript | null = null;
   /** Set by the control interface: the update manifest and the program bytes it offers. */
@@ -161,6 +163,7 @@ export class Standin {
     this.refuseTenantStreams = 0;
     this.failNextApprovalAnswer = false;
     this.nextUploadAnswer = null;
+    this.freshStartDelayMs = 0;
     this.nextReply = null;
     this.compactionHandoff = EMPTY_HANDOFF;
     this.turnContext = DEFAULT_TURN_CONTEXT;

@@ -167,3 +167,39 @@ describe('team members', () => {
     expect(await t.api.helpers.get(scout)).toMatchObject({ parent_companion_id: juno });
   });
 });
+
+describe('fresh start', () => {
+  let t: TestStandin;
+
+  beforeEach(async () => {
+    t = await startTestStandin();
+    await t.signIn();
+  });
+  afterEach(async () => {
+    await t.close();
+  });
+
+  const journal = async () =>
+    (await t.control('/journal?operation=freshStart.start')).body.entries as Array<Record<string, unknown>>;
+
+  it('answers for a member and journals the call, also after a delay was set', async () => {
+    expect(await t.direct.freshStart.start(juno)).toEqual({ helper_id: juno, fresh_start: true });
+    expect((await t.control('/fresh-start', { method: 'PUT', body: { delay_ms: 20 } })).body).toEqual({ delay_ms: 20 });
+    expect(await t.direct.freshStart.start(pax)).toEqual({ helper_id: pax, fresh_start: true });
+    expect(await journal()).toMatchObject([
+      { method: 'POST', path: `/helpers/${juno}/fresh-start`, status: 200 },
+      { method: 'POST', path: `/helpers/${pax}/fresh-start`, status: 200 },
+    ]);
+  });
+
+  it('refuses a member that does not exist', async () => {
+    await expect(t.direct.freshStart.start('nobody')).rejects.toMatchObject({ status: 404 });
+  });
+
+  it.each([[{}], [{ delay_ms: -1 }], [{ delay_ms: 1.5 }], [{ delay_ms: '100' }], [{ delay_ms: 600_000 }]])(
+    'the control interface refuses the delay %j',
+    async (body) => {
+      expect((await t.control('/fresh-start', { method: 'PUT', body })).status).toBe(400);
+    },
+  );
+});

@@ -93,13 +93,52 @@ export async function signInThroughPage(driver, account) {
 
 const chatForm = 'form[aria-label="Send a message"]';
 
-/** Waits for the chat's message form on the signed-in page. */
+/**
+ * Waits for the chat's message form: the conversation drawer on the signed-in
+ * page, open and done sliding in, or a chat window's.
+ */
 export function untilChatShown(driver) {
   return until(
     'the chat',
-    () => driver.executeScript(`return !!document.querySelector('${chatForm}') || null`),
+    () =>
+      driver.executeScript(
+        `const form = document.querySelector('${chatForm}');
+         const drawer = form?.closest('[aria-label="Conversation drawer"]');
+         if (!form) return null;
+         if (!drawer) return true;
+         const settled = Math.abs(drawer.getBoundingClientRect().right - window.innerWidth) < 1;
+         return (drawer.dataset.open === 'true' && settled) || null`,
+      ),
     20_000,
   );
+}
+
+/**
+ * Opens the chat window of the companion with `companionId` as the main window
+ * reopens detached chats at start: listed in page storage, then a reload.
+ * Answers the main window's handle and the chat window's; the driver is left
+ * on the chat window.
+ */
+export async function openCompanionChat(driver, companionId) {
+  const main = await driver.getWindowHandle();
+  await driver.executeScript(`localStorage.setItem('olvy_detached_chats', JSON.stringify([arguments[0]]))`, companionId);
+  await driver.navigate().refresh();
+  await untilChatShown(driver);
+  const chat = await until(
+    'the chat window',
+    async () => (await driver.getAllWindowHandles()).find((handle) => handle !== main) ?? null,
+    20_000,
+  );
+  await driver.switchTo().window(chat);
+  await untilChatShown(driver);
+  return { main, chat };
+}
+
+/** From a chat window: "Dock" closes it, and the driver goes back to the main window's open drawer. */
+export async function dockCompanionChat(driver, main) {
+  await clickOn(driver, await driver.findElement(By.css('button[title="Dock back into main window"]')));
+  await driver.switchTo().window(main);
+  await untilChatShown(driver);
 }
 
 // Real input: WebDriver actions reach the page as the window's own pointer and
@@ -111,9 +150,13 @@ export function untilChatShown(driver) {
  * the page is zoomed the two differ, so the point is scaled by the zoom.
  */
 export async function clickOn(driver, element) {
+  // A detached window zooms its content with CSS zoom, under which this
+  // engine's boxes stay in unzoomed pixels: the point is scaled by that too.
   const { zoom, x, y } = await driver.executeScript(
     `const box = arguments[0].getBoundingClientRect();
-     return { zoom: window.outerWidth / window.innerWidth, x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
+     let cssZoom = 1;
+     for (let e = arguments[0]; e; e = e.parentElement) cssZoom *= Number.parseFloat(getComputedStyle(e).zoom) || 1;
+     return { zoom: (window.outerWidth / window.innerWidth) * cssZoom, x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
     element,
   );
   if (Math.abs(zoom - 1) < 0.01) {
@@ -143,19 +186,16 @@ export async function typeSignIn(driver, { email, password }) {
 }
 
 /**
- * Types `text` into the chat's field as a user would and presses "Send".
+ * Types `text` into the chat's field as a user would and presses Enter.
  * WebDriver's own typing focuses the field first: with GTK's animations off a
  * click alone did not always leave it focused.
  */
 export async function sendChatMessage(driver, text) {
-  const field = await driver.findElement(By.css(`${chatForm} input[name="message"]`));
+  const field = await driver.findElement(By.css(`${chatForm} textarea[name="message"]`));
   await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
   await clickOn(driver, field);
   await field.sendKeys(text);
   await until('the message typed', async () => ((await field.getAttribute('value')) === text ? true : null), 5_000);
-  const send = await driver.findElement(
-    By.xpath('//form[@aria-label="Send a message"]//button[normalize-space()="Send"]'),
-  );
-  await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", send);
-  await clickOn(driver, send);
+  // While a reply is under way the button stops it; Enter still sends.
+  await field.sendKeys(Key.ENTER);
 }

@@ -4,12 +4,21 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import {
+  appOrigin,
+  clickOn,
+  dockCompanionChat,
+  openCompanionChat,
+  sendChatMessage,
+  signInThroughPage,
+  untilChatShown,
+} from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
-// The stand-in's seeded user (cloud-standin/README.md).
+// The stand-in's seeded user and companion (cloud-standin/README.md, data/seed.json).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+const junoId = '3f6c1a52-8d2e-4b7a-9c11-5e0d4f7a2b01';
 
 const streaming = "return document.querySelector('[aria-label=\"Reply in progress\"]')?.textContent ?? null";
 const filed = (role) =>
@@ -20,9 +29,9 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
 
-  // The page is long: what the user works with is scrolled into sight first.
-  async function press(text) {
-    const button = await driver.findElement(By.xpath(`//form[@aria-label="Send a message"]//button[normalize-space()=${JSON.stringify(text)}]`));
+  // What the user works with is scrolled into sight first.
+  async function press(label) {
+    const button = await driver.findElement(By.xpath(`//form[@aria-label="Send a message"]//button[@aria-label=${JSON.stringify(label)}]`));
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", button);
     await clickOn(driver, button);
   }
@@ -38,11 +47,8 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
   it('shows the reply to Juno as it is written, then files it', async () => {
     const reply = 'Three papers look useful: one on tides, one on harbour silt, and a survey of both from last spring.';
     await system.cloud('POST', '/replies/next', { text: reply, chunk_size: 6, pause_ms: 60 });
-    await until('Juno in the companion list', () => driver.executeScript("return !!document.querySelector('select option[value=\"juno\"]') || null"), 20_000);
-    const companion = await driver.findElement(By.css('select'));
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", companion);
-    await companion.sendKeys('Juno');
-    await until('Juno chosen', async () => ((await companion.getAttribute('value')) === 'juno' ? true : null), 5_000);
+    const { main } = await openCompanionChat(driver, junoId);
+    await until('Juno shown', () => driver.executeScript("return !!document.querySelector('[aria-label=\"Chat with Juno\"]') || null"), 20_000);
     await sendChatMessage(driver, 'Find me something on tides');
     await until('my message', async () => ((await driver.executeScript(filed('user'))).includes('Find me something on tides') ? true : null), 10_000);
 
@@ -59,6 +65,7 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
     assert.equal(await driver.executeScript(streaming), null);
     const sent = (await journal('conversations.sendMessage')).at(-1);
     assert.equal(sent.path, '/conversations/6f8b0d2c-3e5a-4b7c-9d1f-2a4b6c8e0f02/messages', "sent in Juno's conversation");
+    await dockCompanionChat(driver, main);
   });
 
   it('sends a configuration request with its prefix and saves its step with the reply', async () => {
@@ -83,7 +90,7 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
     await system.cloud('POST', '/replies/next', { text: reply, chunk_size: 3, pause_ms: 80 });
     await sendChatMessage(driver, 'Tell me a long story');
     await until('the reply under way', async () => (((await driver.executeScript(streaming)) ?? '').length > 10 ? true : null), 20_000);
-    await press('Stop');
+    await press('Stop Olvy');
     await until('the cancel', async () => ((await journal('conversations.cancel')).length > 0 ? true : null), 10_000);
     await sleep(2_000);
     assert.equal(await driver.executeScript(streaming), null);

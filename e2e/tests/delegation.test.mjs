@@ -5,8 +5,7 @@
 // a while after the delegation ends.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
-import { signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { openCompanionChat, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
@@ -81,6 +80,13 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
   });
 
   it('shows a delegation to Juno, its notifications and artifact, and reads the history again 20 s later', async () => {
+    // Juno's conversation shows in a chat window of its own, open before the work starts.
+    const listening = async () =>
+      (await system.cloud('POST', '/streams/push', { event: 'goals_changed', data: {} })).delivered;
+    const listeners = await listening();
+    const { main, chat } = await openCompanionChat(driver, junoId);
+    await until('both windows listening', async () => ((await listening()) > listeners ? true : null), 20_000);
+    await driver.switchTo().window(main);
     await driver.executeScript(
       "window.__artifactOpens = []; window.addEventListener('olvy-artifact-open', (e) => window.__artifactOpens.push(e.detail));",
     );
@@ -101,10 +107,7 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
       5_000,
     );
 
-    const companion = await driver.findElement(By.css('select'));
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", companion);
-    await companion.sendKeys('Juno');
-    await until('Juno chosen', async () => ((await companion.getAttribute('value')) === 'juno' ? true : null), 5_000);
+    await driver.switchTo().window(chat);
     const received = await until(
       "the received line in Juno's conversation",
       () =>
@@ -114,6 +117,7 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
       5_000,
     );
     assert.deepEqual(received, { text: 'Find three cafés near the harbour.', phase: 'received' });
+    await driver.switchTo().window(main);
 
     const before = (await journal('conversations.listMessages')).at(-1)?.seq ?? 0;
     await push('task_completed', {

@@ -107,7 +107,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
     await screenshot(driver, 'approval-stack');
 
     // Enter in the chat's field while the cards show answers none of them.
-    const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
+    const field = await driver.findElement(By.css('form[aria-label="Send a message"] textarea[name="message"]'));
     await press(field);
     await field.sendKeys('hello there', Key.ENTER);
     await until('the message sent', async () => (await journal('conversations.sendMessage')).length >= 1, 10_000);

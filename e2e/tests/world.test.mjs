@@ -127,7 +127,7 @@ describe('the world section', { timeout: 300_000 }, () => {
   });
 
   it('leaves the space bar to the chat field, and wakes voice with it on the page', async () => {
-    const field = await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]'));
+    const field = await driver.findElement(By.css('form[aria-label="Send a message"] textarea[name="message"]'));
     await click(field);
     await driver.actions().sendKeys('a b').perform();
     assert.equal(await field.getAttribute('value'), 'a b');

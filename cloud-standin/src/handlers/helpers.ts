@@ -3,7 +3,8 @@
 // renames the member without asking again. Members are added, archived (kept
 // with an `archived_at` stamp, listed only when `?archived=true` asks for
 // them; a companion takes its bots along), restored, deleted for good and
-// moved under another companion.
+// moved under another companion. A fresh start answers after a delay the
+// control interface sets.
 import { noContent, objectBody, ok, refuse, textField } from '../http';
 import type { StoredRecord, TenantStore } from '../store';
 import { streamKey } from '../state';
@@ -163,7 +164,19 @@ function updateHelper(call: CallContext) {
   return ok(updated);
 }
 
+const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** A fresh start drops a companion's conversation context; here it answers after the delay a test set. */
+async function freshStart(call: CallContext) {
+  const { store } = teamOf(call);
+  const member = memberOf(store, call.params.helperId);
+  if (isArchived(member)) refuse(404, 'No such team member.');
+  if (call.standin.freshStartDelayMs > 0) await wait(call.standin.freshStartDelayMs);
+  return ok({ helper_id: member.id, fresh_start: true });
+}
+
 export const helperHandlers: HandlerTable = {
+  'freshStart.start': { handle: freshStart },
   'helpers.list': { handle: listHelpers },
   'helpers.add': { handle: addHelper },
   'helpers.update': { handle: updateHelper },

@@ -19,17 +19,17 @@ fillMachineAccessHooks(streamHooks);
 // Voice lives in the main window: the microphone pauses while a video plays.
 followVoiceForMedia();
 
-// The shell, with what other views put in it. Until the conversation drawer
-// comes, the chat stands in its place, with the actions switch under it; until
-// the settings window comes, the machine pane (with the diagnostics at its end,
-// inside the desktop shell only: in a browser there is no machine to show) is
-// one more section of the world layer; until the stage comes, the world layer
-// lists the sections without a place yet, the world's box among them.
+// The shell, with what other views put in it: the conversation drawer holds
+// the actions switch in its footer; until the settings window comes, the
+// machine pane (with the diagnostics at its end, inside the desktop shell
+// only: in a browser there is no machine to show) is one more section of the
+// world layer; until the stage comes, the world layer lists the sections
+// without a place yet, the world's box among them.
 const Shell = lazy(async () => {
-  const [shell, home, chat, actions, diagnostics, machine, topology, world, attachments] = await Promise.all([
+  const [shell, home, drawer, actions, diagnostics, machine, topology, world, attachments] = await Promise.all([
     import('../features/shell/components/app-shell'),
     import('../features/home/components/interim-sections'),
-    import('../features/chat/components/chat-section'),
+    import('../features/chat/components/conversation-drawer'),
     import('../features/approvals/components/actions-switch'),
     import('../features/diagnostics/components/diagnostics-block'),
     import('../features/machine/components/machine-pane'),
@@ -37,12 +37,8 @@ const Shell = lazy(async () => {
     import('../features/world/components/world-section'),
     import('../features/attachments/components/composer-attachments'),
   ]);
-  // The actions switch stands under the chat until the drawer's footer holds it.
-  const ChatSection = () => (
-    <>
-      <chat.ChatSection useAttachments={attachments.useComposerAttachments} />
-      <actions.ActionsSwitch />
-    </>
+  const Drawer = () => (
+    <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
   );
   const MachineSection = () => <machine.MachinePane Diagnostics={diagnostics.DiagnosticsBlock} />;
   const sections = [
@@ -64,7 +60,7 @@ const Shell = lazy(async () => {
   const pieces = {
     WorldLayer: () => <home.InterimSections sections={sections} />,
     views: { dashboard: Board },
-    Drawer: ChatSection,
+    Drawer,
     VoicePill: VoiceStatusPill,
     MachineLayer: MachineShell,
     Notifications: ApprovalSurfaces,

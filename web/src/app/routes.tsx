@@ -41,22 +41,31 @@ const MobileShell = lazyPage(
   () => import('../features/mobile/components/mobile-shell'),
   (m) => m.MobileShell,
 );
-// A detached window has toasts of its own.
+// A detached window has toasts of its own, and a chat window the engine of its own.
 const DetachedShell = lazyPage(
   () =>
     Promise.all([
       import('../features/detached/components/detached-shell'),
       import('../features/approvals/components/toast-host'),
+      import('../features/chat/components/chat-window'),
+      import('../features/chat/hooks/chat-engine-provider'),
+      import('../features/attachments/components/composer-attachments'),
     ]),
-  ([shell, toasts]) =>
-    function DetachedWithToasts() {
+  ([shell, toasts, chat, engine, attachments]) => {
+    const ChatPanel = ({ companionId }: { readonly companionId?: string }) => (
+      <engine.ChatEngineProvider>
+        <chat.ChatWindow companionId={companionId} useFiles={attachments.useComposerAttachments} />
+      </engine.ChatEngineProvider>
+    );
+    return function DetachedWithToasts() {
       return (
         <>
-          <shell.DetachedShell />
+          <shell.DetachedShell ChatPanel={ChatPanel} />
           <toasts.ToastHost />
         </>
       );
-    },
+    };
+  },
 );
 
 /**

@@ -10,6 +10,7 @@ import { resetWorkStores } from '../stores/work-stores';
 import { initialStageArea, useStageAreaStore } from '../stores/stage-area-store';
 import { defaultWorldLeftDrawer, useWorldLeftDrawerStore } from '../stores/world-left-drawer-store';
 import { useConfigSelectionStore } from '../stores/config-selection-store';
+import { useConversationDrawerStore } from '../stores/conversation-drawer-store';
 import { cloudClient } from '../lib/cloud/cloud-client';
 import { resetWebGLProbe } from '../lib/page/webgl';
 import { resetGraphicsStore } from '../stores/graphics-store';
@@ -26,6 +27,7 @@ export function resetStores(): void {
   useStageAreaStore.setState(initialStageArea);
   useWorldLeftDrawerStore.setState(defaultWorldLeftDrawer);
   useConfigSelectionStore.setState({ selectedId: null });
+  useConversationDrawerStore.setState({ open: true });
   resetWebGLProbe();
   resetGraphicsStore();
   cloudClient.stopProactiveRefresh();

@@ -8,6 +8,8 @@ import { AttachmentChips } from './attachment-chips';
 import { DropOverlay } from './drop-overlay';
 
 export interface ComposerAttachments {
+  readonly entries: Attachments['entries'];
+  remove(id: string): void;
   readonly ready: readonly ReadyAttachment[];
   readonly uploading: boolean;
   takeReady(): ReadyAttachment[];
@@ -20,6 +22,8 @@ export interface ComposerAttachments {
 
 export function composerPieces(attachments: Attachments): ComposerAttachments {
   return {
+    entries: attachments.entries,
+    remove: attachments.remove,
     ready: attachments.ready,
     uploading: attachments.uploading,
     takeReady: attachments.takeReady,

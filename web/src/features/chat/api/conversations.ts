@@ -1,9 +1,8 @@
 // The cloud calls of the chat engine.
-import { queryOptions, useQuery } from '@tanstack/react-query';
 import { api } from '../../../lib/cloud/api';
 import type { QueryRecord } from '../../../lib/cloud/catalogue/core';
 
-export const chatKeys = { companions: ['chat-companions'], usage: ['user', 'usage'] } as const;
+export const chatKeys = { usage: ['user', 'usage'] } as const;
 
 export const chatCloud = {
   listCompanions: () => api.helpers.list<unknown>(),
@@ -19,22 +18,3 @@ export const chatCloud = {
   getUsage: () => api.user.getUsage<unknown>(),
   triggerFirstMessage: (fields: Record<string, unknown>) => api.onboarding.triggerFirstMessage<unknown>(fields),
 };
-
-export interface CompanionChoice {
-  readonly slug: string;
-  readonly name: string;
-}
-
-/** Companions a chat can be held with: every named one but the bots. */
-export async function fetchCompanionChoices(): Promise<CompanionChoice[]> {
-  const list = await chatCloud.listCompanions();
-  if (!Array.isArray(list)) return [];
-  return list
-    .filter((c): c is { name: string; agent_type?: unknown } => typeof c?.name === 'string' && c.name.trim() !== '')
-    .filter((c) => c.agent_type !== 'bot')
-    .map((c) => ({ slug: c.name.toLowerCase(), name: c.name }));
-}
-
-export const companionChoicesQuery = () =>
-  queryOptions({ queryKey: chatKeys.companions, queryFn: fetchCompanionChoices });
-export const useCompanionChoices = () => useQuery(companionChoicesQuery());

@@ -69,4 +69,22 @@ describe('the detached page', () => {
     });
     expect(localStorage.getItem('olvy_active_dashboard')).toBe('board-7');
   });
+
+  it("shows a chat window with the named companion's conversation and the disclosure", async () => {
+    cloud.use(
+      http.get(at('/helpers'), () =>
+        HttpResponse.json([
+          { id: 'h-olvy', name: 'Olvy', is_orchestrator: true },
+          { id: 'h-juno', name: 'Juno' },
+        ]),
+      ),
+      http.post(at('/conversations'), () => HttpResponse.json({ id: 'c-new' })),
+      http.get(at('/conversations/c-new/messages'), () => HttpResponse.json([])),
+    );
+    renderApp('/detached/chat/h-juno');
+    expect(await screen.findByRole('region', { name: 'Chat with Juno' })).toBeInTheDocument();
+    expect(screen.getByText('JUNO')).toBeInTheDocument();
+    expect(screen.getByLabelText('AI disclosure')).toBeInTheDocument();
+    expect(screen.getByRole('textbox', { name: 'Message Juno' })).toHaveAttribute('placeholder', 'Message Juno...');
+  });
 });

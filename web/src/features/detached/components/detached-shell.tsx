@@ -1,4 +1,4 @@
-import { Suspense, useState, type ReactNode } from 'react';
+import { Suspense, useState, type ComponentType, type ReactNode } from 'react';
 import { useParams } from 'react-router';
 import { FullScreenSpinner } from '../../../components/full-screen-spinner';
 import { Muted } from '../../../components/interim-page';
@@ -8,9 +8,22 @@ import { pageStorage } from '../../../lib/page/page-storage';
 import { useDetachedZoom } from '../hooks/detached-zoom';
 import { ACTIVE_DASHBOARD_KEY, useCloseDocks, useDetachedTitle } from '../hooks/use-detached-window';
 
-function PanelContent({ panelType, panelId }: { readonly panelType: string; readonly panelId?: string }) {
+/** What the route composes into a detached window: the chat of one companion. */
+export type DetachedChatPanel = ComponentType<{ readonly companionId?: string }>;
+
+function PanelContent({
+  panelType,
+  panelId,
+  ChatPanel,
+}: {
+  readonly panelType: string;
+  readonly panelId?: string;
+  readonly ChatPanel?: DetachedChatPanel;
+}) {
   switch (panelType) {
     case 'chat':
+      if (ChatPanel) return <ChatPanel companionId={panelId} />;
+      return <Muted>The chat panel is not available in this build yet.</Muted>;
     case 'dashboard':
     case 'canvas':
       return <Muted>The {panelType} panel is not available in this build yet.</Muted>;
@@ -36,7 +49,7 @@ function ActiveDashboard({ id, children }: { readonly id?: string; readonly chil
 }
 
 /** A panel's page in a window of its own. */
-export function DetachedShell() {
+export function DetachedShell({ ChatPanel }: { readonly ChatPanel?: DetachedChatPanel } = {}) {
   const { panelType = '', panelId } = useParams();
   const title = useDetachedTitle(panelType, panelId);
   const { dock } = useDetachable({ panelType, panelId: panelId ?? '', defaultTitle: title });
@@ -77,7 +90,7 @@ export function DetachedShell() {
       >
         <Suspense fallback={<FullScreenSpinner />}>
           <ActiveDashboard id={dashboardId}>
-            <PanelContent panelType={panelType} panelId={panelId} />
+            <PanelContent panelType={panelType} panelId={panelId} ChatPanel={ChatPanel} />
           </ActiveDashboard>
         </Suspense>
       </main>

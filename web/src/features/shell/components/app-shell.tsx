@@ -14,7 +14,7 @@ import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { startFolderWatcher } from '../../../lib/folder-watcher';
 import { startMainWindowPanels } from '../../../lib/detached-panels';
 import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
-import { palette, shellBackgrounds } from '../../../lib/kit';
+import { shellBackgrounds } from '../../../lib/kit';
 import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
 import { useAuthStore } from '../../../stores/auth-store';
 import { panelKey, useDetachedPanels } from '../../../stores/detached-panels';
@@ -58,8 +58,6 @@ declare global {
 export const CONFIG_CHANGED_EVENT = 'config-changed';
 /** The slot's fade, each way. */
 export const SLOT_FADE_MS = 150;
-/** The chat's width while it stands in the drawer's place. */
-export const DRAWER_WIDTH = 360;
 
 export interface ShellViewProps {
   readonly navigate: (view: string) => void;
@@ -80,7 +78,7 @@ export interface ShellPieces {
   /** Over the world in personal workspaces while settings are on. */
   readonly SettingsWindow?: ComponentType<{ readonly onClose: () => void }>;
   readonly VoicePill?: ComponentType<{ readonly hidden: boolean }>;
-  /** The conversation in the drawer's place. */
+  /** The conversation drawer; it places itself and keeps the content's right inset. */
   readonly Drawer?: ComponentType;
   /** The machine's banners and consent cards, in every mode. */
   readonly MachineLayer?: ComponentType;
@@ -249,7 +247,6 @@ export function AppShell({
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
   const drawerShown = Drawer !== undefined && !chatDetached && view !== 'communications';
-  useDockInset(drawerShown ? DRAWER_WIDTH : null);
 
   return (
     <div
@@ -304,20 +301,7 @@ export function AppShell({
           />
         </div>
       </main>
-      {drawerShown && (
-        <aside
-          aria-label="Conversation"
-          className="fixed bottom-0 right-0 z-[3] overflow-y-auto p-4"
-          style={{
-            top: TOP_STRIP_HEIGHT,
-            width: DRAWER_WIDTH,
-            background: shellBackgrounds.flat,
-            borderLeft: `1px solid ${palette.border}`,
-          }}
-        >
-          <Drawer />
-        </aside>
-      )}
+      {drawerShown && <Drawer />}
       {/* Still to come: the voice session wrapper (personal). */}
       {Notifications && <Notifications />}
       {MachineLayer && <MachineLayer />}
@@ -382,16 +366,4 @@ function AnimatedSlot({ view, clock, render }: { view: string; clock: Clock; ren
       {render(fading ? shown.view : view)}
     </div>
   );
-}
-
-/** The right inset the content keeps clear for the drawer. */
-function useDockInset(width: number | null) {
-  useEffect(() => {
-    if (width === null) return;
-    const root = document.documentElement;
-    root.style.setProperty('--dock-inset', `${width}px`);
-    return () => {
-      root.style.removeProperty('--dock-inset');
-    };
-  }, [width]);
 }

@@ -58,6 +58,11 @@ export const toolApprovals = {
   answer: op('POST', '/tool-approvals/{approvalId}', (approved: boolean) => ({ body: { approved } })),
 };
 
+/** A companion's conversation context dropped, so its next turn starts clean. */
+export const freshStart = {
+  start: op('POST', '/helpers/{helperId}/fresh-start'),
+};
+
 /** The business modules the account may open, with their navigation items. */
 export const modules = {
   manifest: op('GET', '/modules/manifest'),

@@ -7,6 +7,7 @@ import {
   byoSubBackground,
   claudeCode,
   emailVerification,
+  freshStart,
   localActions,
   modules,
   toolApprovals,
@@ -93,6 +94,7 @@ export const directCatalogue = {
   toolApprovals,
   modules,
   byoSubBackground,
+  freshStart,
 };
 
 export type { LoginAnswer } from './account';
