@@ -50,7 +50,7 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
 
   async function pressEnterInMessage() {
     const field = await scrolledIntoView(
-      await driver.findElement(By.css('form[aria-label="Send a message"] input[name="message"]')),
+      await driver.findElement(By.css('form[aria-label="Send a message"] textarea[name="message"]')),
     );
     await clickOn(driver, field);
     await field.sendKeys(Key.ENTER);
