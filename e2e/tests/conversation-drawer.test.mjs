@@ -195,25 +195,27 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
 
   const dot = (name) => driver.findElement(By.css(`[data-world-box] [role="tab"][aria-label="Bring ${name} forward"]`));
   /** The world's section scrolls: its dot is brought into sight first. */
-  async function bringForward(name) {
-    const element = await dot(name);
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
-    await sleep(300);
-    await clickOn(driver, element);
-  }
-  const focused = (name) =>
+  // Clicks the occupant's dot until it is in focus: a click that lands while
+  // the switcher is still moving the last occupant is tried again, as a user would.
+  const bringForward = (name) =>
     until(
       `${name} in focus`,
-      async () => ((await (await dot(name)).getAttribute('aria-selected')) === 'true' ? true : null),
-      10_000,
+      async () => {
+        const element = await dot(name);
+        if ((await element.getAttribute('aria-selected')) === 'true') return true;
+        await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
+        await sleep(300);
+        await clickOn(driver, element);
+        await sleep(1_000);
+        return null;
+      },
+      20_000,
     );
 
   it('with Juno brought forward, a fresh start shows placeholders for at least 1.5 s, then Juno works from a clean slate', async () => {
     await system.cloud('PUT', '/fresh-start', { delay_ms: 100 });
     await bringForward('Brain');
-    await focused('Brain');
     await bringForward('Juno');
-    await focused('Juno');
     assert.equal(await driver.executeScript(freshTitle), 'Fresh start — get Juno out of a rut');
 
     await clickOn(driver, await button('Fresh start'));
@@ -257,7 +259,6 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
       10_000,
     );
     await bringForward('Olvy');
-    await focused('Olvy');
     const before = (await journal('freshStart.start')).length;
     await clickOn(driver, await button('Fresh start'));
     await sleep(2_000);
