@@ -25,6 +25,31 @@ describe('the helpers query', () => {
     expect(accentOfAgent('h-juno')).toBe('#4fc3f7');
     expect(useSwarmStore.getState().orchestrators.map((entry) => entry.id)).toEqual(['h-juno', 'brain', 'marketplace']);
   });
+
+  it('builds the roster from the companions alone, as the chat views do, and registers the themes of the rest', async () => {
+    const scout: Helper = {
+      id: 'h-scout',
+      name: 'Scout',
+      color: '#8BC34A',
+      agent_type: 'bot',
+      parent_companion_id: 'h-juno',
+    };
+    const child: Helper = { id: 'h-kit', name: 'Kit', color: '#FFB300', parent_companion_id: 'h-juno' };
+    cloud.use(http.get(at('/helpers'), () => HttpResponse.json([lead, juno, scout, child])));
+    await fetchHelpers();
+    expect(useSwarmStore.getState().orchestrators.map((entry) => entry.id)).toEqual(['h-juno', 'brain', 'marketplace']);
+    expect(accentOfAgent('h-scout')).toBe('#8bc34a');
+    expect(accentOfAgent('h-kit')).toBe('#ffb300');
+  });
+
+  it('leaves the roster as it is when the cloud names only bots', async () => {
+    cloud.use(http.get(at('/helpers'), () => HttpResponse.json([lead, juno])));
+    await fetchHelpers();
+    const bot: Helper = { id: 'h-scout', name: 'Scout', agent_type: 'bot' };
+    cloud.use(http.get(at('/helpers'), () => HttpResponse.json([bot])));
+    await fetchHelpers();
+    expect(useSwarmStore.getState().orchestrators.map((entry) => entry.id)).toEqual(['h-juno', 'brain', 'marketplace']);
+  });
 });
 
 describe('a companion update', () => {

@@ -43,17 +43,24 @@ export function helpersFrom(answer: unknown): Helper[] {
 
 const named = (helper: Helper) => typeof helper.id === 'string' && typeof helper.name === 'string';
 
+/** The members that lead a conversation of their own, which the world's roster is built from: not bots, no parent. */
+export const rosterCandidates = (helpers: readonly Helper[]): Helper[] =>
+  helpers.filter((helper) => helper.agent_type !== 'bot' && !helper.parent_companion_id);
+
 /**
  * Every named member's orb theme and the world's roster. The rebuild of the
- * roster registers the members it keeps; the pinned ones it leaves out (the
- * lead among them) are registered here.
+ * roster registers the members it keeps; the others (the pinned lead, bots,
+ * members under a companion) are registered here. Without any candidate the
+ * roster stays as it is.
  */
 export function registerHelpers(helpers: readonly Helper[]): void {
   const members = helpers.filter(named);
-  for (const helper of members.filter((member) => member.is_pinned === true)) {
+  const candidates = rosterCandidates(members);
+  const kept = new Set(candidates.filter((member) => member.is_pinned !== true));
+  for (const helper of members.filter((member) => !kept.has(member))) {
     registerHelperTheme(helper.id, helper.name, helper.color ?? null, { orchestrator: isLeadHelper(helper) });
   }
-  useSwarmStore.getState().setOrchestratorsFromHelpers(members);
+  if (candidates.length > 0) useSwarmStore.getState().setOrchestratorsFromHelpers(candidates);
 }
 
 export async function fetchHelpers(): Promise<Helper[]> {

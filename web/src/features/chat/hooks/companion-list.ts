@@ -2,7 +2,7 @@
 // knows only the main assistant (always in a chat window), and again whenever
 // a companion is created, changed or deleted.
 import { useEffect } from 'react';
-import { helpersFrom, isLeadHelper, type Helper } from '../../../lib/cloud/helpers';
+import { helpersFrom, isLeadHelper, rosterCandidates } from '../../../lib/cloud/helpers';
 import { registerHelperTheme } from '../../../stores/orb-themes';
 import { useSwarmStore, type RosterEntry } from '../../../stores/swarm-store';
 import { fetchCompanionList } from '../api/companions';
@@ -19,10 +19,6 @@ export function onlyMainAssistant(orchestrators: readonly RosterEntry[]): boolea
   return companions.length === 1 && companions[0]!.label.toLowerCase() === 'olvy';
 }
 
-/** The companions that lead a conversation of their own: not bots, no parent. */
-export const rosterCompanions = (helpers: readonly Helper[]): Helper[] =>
-  helpers.filter((helper) => helper.agent_type !== 'bot' && !helper.parent_companion_id);
-
 export async function loadCompanions(list: () => Promise<unknown> = fetchCompanionList): Promise<void> {
   const helpers = helpersFrom(await list()).filter(
     (helper) => typeof helper.id === 'string' && typeof helper.name === 'string',
@@ -30,7 +26,7 @@ export async function loadCompanions(list: () => Promise<unknown> = fetchCompani
   for (const helper of helpers) {
     registerHelperTheme(helper.id, helper.name, helper.color ?? null, { orchestrator: isLeadHelper(helper) });
   }
-  useSwarmStore.getState().setOrchestratorsFromHelpers(rosterCompanions(helpers));
+  useSwarmStore.getState().setOrchestratorsFromHelpers(rosterCandidates(helpers));
 }
 
 /** `logPrefix`: "[drawer]" or "[chat]". */
