@@ -26,3 +26,19 @@ export class StandInRenderer implements SeaRenderer {
     this.disposed = true;
   }
 }
+
+/**
+ * The sea's module with its page environment drawing through a `StandInRenderer`
+ * and running no frames; for `vi.mock` of the sea scene.
+ */
+export function seaSceneWithoutWebGL<Scene extends { pageSeaEnv: object }>(scene: Scene): Scene {
+  return {
+    ...scene,
+    pageSeaEnv: {
+      ...scene.pageSeaEnv,
+      createRenderer: (canvas: HTMLCanvasElement) => new StandInRenderer(canvas),
+      requestFrame: () => 0,
+      cancelFrame: () => {},
+    },
+  };
+}

@@ -8,23 +8,15 @@ import { webglStatusStore } from '../../../lib/page/webgl';
 import { useChatStore } from '../../../stores/chat-store';
 import { registerTheme } from '../../../stores/orb-themes';
 import { useSwarmStore } from '../../../stores/swarm-store';
-import { StandInRenderer } from '../../../test/stand-in-renderer';
 import { holdsThinking, useFocusedOrb, type Occupant } from '../hooks/focused-orb';
 import { WorldSection } from './world-section';
 
 // jsdom has no WebGL: the sea draws with a renderer that draws nothing, and no frames run.
-vi.mock('../../../components/world/sea-scene', async (original) => {
-  const scene = await original<typeof import('../../../components/world/sea-scene')>();
-  return {
-    ...scene,
-    pageSeaEnv: {
-      ...scene.pageSeaEnv,
-      createRenderer: (canvas: HTMLCanvasElement) => new StandInRenderer(canvas),
-      requestFrame: () => 0,
-      cancelFrame: () => {},
-    },
-  };
-});
+vi.mock('../../../components/world/sea-scene', async (original) =>
+  (await import('../../../test/stand-in-renderer')).seaSceneWithoutWebGL(
+    await original<typeof import('../../../components/world/sea-scene')>(),
+  ),
+);
 
 // The orb's canvas measures its box; jsdom has no observer and lays out nothing, so no renderer starts.
 class NoResizeObserver {

@@ -7,22 +7,14 @@ import { describe, expect, it, vi } from 'vitest';
 import { webglStatusStore } from '../../../lib/page/webgl';
 import { useSwarmStore } from '../../../stores/swarm-store';
 import { useVoiceStore } from '../../../stores/voice-store';
-import { StandInRenderer } from '../../../test/stand-in-renderer';
 import { WorldSection } from './world-section';
 
 // jsdom has no WebGL: the sea draws with a renderer that draws nothing, and no frames run.
-vi.mock('../../../components/world/sea-scene', async (original) => {
-  const scene = await original<typeof import('../../../components/world/sea-scene')>();
-  return {
-    ...scene,
-    pageSeaEnv: {
-      ...scene.pageSeaEnv,
-      createRenderer: (canvas: HTMLCanvasElement) => new StandInRenderer(canvas),
-      requestFrame: () => 0,
-      cancelFrame: () => {},
-    },
-  };
-});
+vi.mock('../../../components/world/sea-scene', async (original) =>
+  (await import('../../../test/stand-in-renderer')).seaSceneWithoutWebGL(
+    await original<typeof import('../../../components/world/sea-scene')>(),
+  ),
+);
 
 function renderSection() {
   return render(
