@@ -36,11 +36,6 @@ struct Pick {
   std::function<void(PickFilesResult)> done;
 };
 
-// Adapts a one-path picker's callback to the chooser's list of paths.
-std::function<void(PickFilesResult)> one_path(std::function<void(PickResult)> done) {
-  return [done = std::move(done)](PickFilesResult answer) { done(single_pick(std::move(answer))); };
-}
-
 PickFilesResult chosen_paths(GtkFileChooser* chooser) {
   std::vector<std::filesystem::path> paths;
   GSList* names = gtk_file_chooser_get_filenames(chooser);
