@@ -412,14 +412,17 @@ std::expected<void, std::string> GtkShell::set_menu(Menu menu,
 
 void GtkShell::pick_folder(std::function<void(PickResult)> done) {
   if (impl_->options.automation) return impl_->take_pick(one_path(std::move(done)));
-  show_picker(*impl_, {GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {}},
+  show_picker(*impl_,
+              {GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {}, false, {}},
               one_path(std::move(done)));
 }
 
 void GtkShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
   if (impl_->options.automation) return impl_->take_pick(one_path(std::move(done)));
-  show_picker(*impl_, {GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", std::move(default_name)},
-              one_path(std::move(done)));
+  show_picker(
+      *impl_,
+      {GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", std::move(default_name), false, {}},
+      one_path(std::move(done)));
 }
 
 void GtkShell::pick_open_files(OpenFilesRequest request,
