@@ -36,11 +36,6 @@ struct Pick {
   std::function<void(PickFilesResult)> done;
 };
 
-// Adapts a one-path picker's callback to the chooser's list of paths.
-std::function<void(PickFilesResult)> one_path(std::function<void(PickResult)> done) {
-  return [done = std::move(done)](PickFilesResult answer) { done(single_pick(std::move(answer))); };
-}
-
 PickFilesResult chosen_paths(GtkFileChooser* chooser) {
   std::vector<std::filesystem::path> paths;
   GSList* names = gtk_file_chooser_get_filenames(chooser);
@@ -417,14 +412,17 @@ std::expected<void, std::string> GtkShell::set_menu(Menu menu,
 
 void GtkShell::pick_folder(std::function<void(PickResult)> done) {
   if (impl_->options.automation) return impl_->take_pick(one_path(std::move(done)));
-  show_picker(*impl_, {GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {}},
+  show_picker(*impl_,
+              {GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose a folder", "_Choose", {}, false, {}},
               one_path(std::move(done)));
 }
 
 void GtkShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
   if (impl_->options.automation) return impl_->take_pick(one_path(std::move(done)));
-  show_picker(*impl_, {GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", std::move(default_name)},
-              one_path(std::move(done)));
+  show_picker(
+      *impl_,
+      {GTK_FILE_CHOOSER_ACTION_SAVE, "Save as", "_Save", std::move(default_name), false, {}},
+      one_path(std::move(done)));
 }
 
 void GtkShell::pick_open_files(OpenFilesRequest request,

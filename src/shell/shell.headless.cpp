@@ -195,14 +195,12 @@ std::expected<void, std::string> HeadlessShell::set_menu(
 }
 
 void HeadlessShell::pick_folder(std::function<void(PickResult)> done) {
-  picks_.push_back(
-      [done = std::move(done)](PickFilesResult answer) { done(single_pick(std::move(answer))); });
+  picks_.push_back(one_path(std::move(done)));
 }
 
 void HeadlessShell::pick_save_path(std::string default_name, std::function<void(PickResult)> done) {
   suggested_names_.push_back(std::move(default_name));
-  picks_.push_back(
-      [done = std::move(done)](PickFilesResult answer) { done(single_pick(std::move(answer))); });
+  picks_.push_back(one_path(std::move(done)));
 }
 
 void HeadlessShell::pick_open_files(OpenFilesRequest request,

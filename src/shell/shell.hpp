@@ -133,6 +133,11 @@ inline PickResult single_pick(PickFilesResult answer) {
   return std::optional<std::filesystem::path>(std::move(answer->front()));
 }
 
+// A one-path picker's callback, taking a chooser's list of paths.
+inline std::function<void(PickFilesResult)> one_path(std::function<void(PickResult)> done) {
+  return [done = std::move(done)](PickFilesResult answer) { done(single_pick(std::move(answer))); };
+}
+
 inline PickFilesResult many_pick(PickResult answer) {
   if (!answer) return std::unexpected(std::move(answer.error()));
   std::vector<std::filesystem::path> paths;

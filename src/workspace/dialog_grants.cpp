@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <future>
-#include <memory>
 
 #include "command/app.hpp"
 #include "files/path_text.hpp"
@@ -14,6 +12,7 @@
 #include "posix/unique_fd.hpp"
 #include "shell/shell.hpp"
 #include "workspace/access.hpp"
+#include "workspace/await_pick.hpp"
 
 namespace olvy_os::workspace {
 namespace {
@@ -40,13 +39,7 @@ bool within_grant(const std::filesystem::path& target, const std::filesystem::pa
 using PickStart = std::function<void(shell::Shell&, std::function<void(shell::PickResult)>)>;
 
 PickAnswer pick(const command::App& app, bool reusable, PickStart start) {
-  auto chosen = std::make_shared<std::promise<shell::PickResult>>();
-  auto answer = chosen->get_future();
-  shell::Shell& shell = app.shell();
-  shell.post([&shell, chosen, start = std::move(start)] {
-    start(shell, [chosen](shell::PickResult result) { chosen->set_value(std::move(result)); });
-  });
-  shell::PickResult result = answer.get();
+  shell::PickResult result = await_pick<shell::PickResult>(app.shell(), std::move(start));
   if (!result) return std::unexpected(result.error());
   if (!*result) return std::optional<DialogGrantResult>();
   std::string token = issue_dialog_token(app, **result, reusable);

@@ -1,11 +1,9 @@
 #include "workspace/open_dialog.hpp"
 
-#include <future>
-#include <memory>
-
 #include "command/app.hpp"
 #include "command/args.hpp"
 #include "files/path_text.hpp"
+#include "workspace/await_pick.hpp"
 
 namespace olvy_os::workspace {
 namespace {
@@ -46,15 +44,12 @@ std::expected<std::vector<shell::FileFilter>, std::string> read_file_filters(
 }
 
 shell::PickFilesResult pick_open_files(const command::App& app, shell::OpenFilesRequest request) {
-  auto chosen = std::make_shared<std::promise<shell::PickFilesResult>>();
-  auto answer = chosen->get_future();
-  shell::Shell& shell = app.shell();
-  shell.post([&shell, chosen, request = std::move(request)]() mutable {
-    shell.pick_open_files(std::move(request), [chosen](shell::PickFilesResult result) {
-      chosen->set_value(std::move(result));
-    });
-  });
-  return answer.get();
+  return await_pick<shell::PickFilesResult>(
+      app.shell(),
+      [request = std::move(request)](shell::Shell& shell,
+                                     std::function<void(shell::PickFilesResult)> done) mutable {
+        shell.pick_open_files(std::move(request), std::move(done));
+      });
 }
 
 }  // namespace olvy_os::workspace

@@ -37,10 +37,11 @@ class OpenDialog : public ::testing::Test {
   }
 
   std::shared_ptr<std::optional<command::CommandResult>> start(
-      json args, std::string origin = std::string(context::app_origin)) {
+      json args, std::string origin = std::string(context::app_origin),
+      const char* command = open_dialog) {
     auto answer = std::make_shared<std::optional<command::CommandResult>>();
     host.shell.call(
-        shell::PageCall{open_dialog, std::move(args), "main", std::move(origin),
+        shell::PageCall{command, std::move(args), "main", std::move(origin),
                         [answer](command::CommandResult result) { *answer = std::move(result); }});
     return answer;
   }
@@ -165,10 +166,7 @@ TEST_F(OpenDialog, WaitsOffTheMainThreadAndOnlyForTheAppsPages) {
 }
 
 TEST_F(OpenDialog, AOnePathPickerRefusesSeveralPaths) {
-  auto answer = std::make_shared<std::optional<command::CommandResult>>();
-  host.shell.call(
-      shell::PageCall{"pick_folder_path", json::object(), "main", std::string(context::app_origin),
-                      [answer](command::CommandResult result) { *answer = std::move(result); }});
+  auto answer = start(json::object(), std::string(context::app_origin), "pick_folder_path");
   ASSERT_TRUE(host.pump_until([&] { return host.shell.pending_picks() == 1; }));
   ASSERT_TRUE(host.shell.answer_pick_files(Paths{"/tmp/a", "/tmp/b"}));
   ASSERT_TRUE(host.pump_until([&] { return answer->has_value(); }));

@@ -1,5 +1,5 @@
-// The files the user picks in the desktop shell's open dialog, and their bytes.
-import { openFileDialog, readFile, type DialogFilter } from '../../../lib/native';
+// The files the user picks in the desktop shell's open dialog.
+import { openFileDialog, type DialogFilter } from '../../../lib/native';
 
 export const DIALOG_FILTERS: readonly DialogFilter[] = [
   { name: 'Documents', extensions: ['pdf', 'doc', 'docx', 'txt', 'md', 'csv', 'xlsx', 'json', 'yaml', 'yml', 'xml'] },
@@ -16,6 +16,3 @@ export async function pickAttachmentPaths(): Promise<string[]> {
   if (chosen === null || chosen === undefined) return [];
   return (Array.isArray(chosen) ? chosen : [chosen]).filter((path) => typeof path === 'string' && path !== '');
 }
-
-/** The bytes of a chosen file, through the host's gated read (the workspace and the granted folders only). */
-export const readAttachmentFile = (path: string) => readFile(path);

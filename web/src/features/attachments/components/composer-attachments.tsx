@@ -20,7 +20,8 @@ export interface ComposerAttachments {
   readonly chips: ReactNode;
 }
 
-export function composerPieces(attachments: Attachments): ComposerAttachments {
+export function useComposerAttachments(scope: AttachScope): ComposerAttachments {
+  const attachments = useAttachments(scope);
   return {
     entries: attachments.entries,
     remove: attachments.remove,
@@ -32,8 +33,4 @@ export function composerPieces(attachments: Attachments): ComposerAttachments {
     overlay: <DropOverlay visible={attachments.dragging} />,
     chips: <AttachmentChips entries={attachments.entries} onRemove={attachments.remove} />,
   };
-}
-
-export function useComposerAttachments(scope: AttachScope): ComposerAttachments {
-  return composerPieces(useAttachments(scope));
 }

@@ -3,10 +3,10 @@
 // files to the message that is sent.
 import { useCallback, useMemo, useRef, useState, type ChangeEvent, type DragEvent } from 'react';
 import { systemClock } from '../../../lib/clock';
-import { isDesktopShell } from '../../../lib/native';
+import { isDesktopShell, readFile } from '../../../lib/native';
 import { pageStorage, SESSION_TOKEN_KEY } from '../../../lib/page/page-storage';
 import { useSwarmStore } from '../../../stores/swarm-store';
-import { pickAttachmentPaths, readAttachmentFile } from '../api/pick-files';
+import { pickAttachmentPaths } from '../api/pick-files';
 import { uploadAttachment } from '../api/upload-attachment';
 import {
   attachBrowserFiles,
@@ -33,7 +33,8 @@ export const defaultAttachServices: AttachServices = {
   desktop: isDesktopShell(),
   now: () => systemClock.now(),
   hasSession: () => (pageStorage.get(SESSION_TOKEN_KEY) ?? '') !== '',
-  readFile: readAttachmentFile,
+  // The host's gated read: the workspace and the granted folders only.
+  readFile,
   upload: uploadAttachment,
   invalidateGraph: () => useSwarmStore.getState().invalidateKnowledgeGraph(),
   logFailure: logUploadFailure,
@@ -71,6 +72,10 @@ export interface Attachments {
   onInputChange(event: ChangeEvent<HTMLInputElement>): void;
   readonly dropZone: DropZoneProps;
 }
+
+const isReady = (entry: AttachmentEntry) => !entry.uploading && !entry.error;
+const readyOf = (entries: readonly AttachmentEntry[]): ReadyAttachment[] =>
+  entries.filter(isReady).map(({ id, name, size }) => ({ id, name, size }));
 
 const hasFiles = (event: DragEvent) => Array.from(event.dataTransfer?.types ?? []).includes('Files');
 
@@ -161,15 +166,12 @@ export function useAttachments(scope: AttachScope, services: AttachServices = de
   );
 
   const takeReady = useCallback(() => {
-    const ready = current.current.filter((each) => !each.uploading && !each.error);
-    commit(current.current.filter((each) => each.uploading || each.error));
-    return ready.map(({ id, name, size }) => ({ id, name, size }));
+    const ready = readyOf(current.current);
+    commit(current.current.filter((each) => !isReady(each)));
+    return ready;
   }, [commit]);
 
-  const ready = useMemo(
-    () => entries.filter((each) => !each.uploading && !each.error).map(({ id, name, size }) => ({ id, name, size })),
-    [entries],
-  );
+  const ready = useMemo(() => readyOf(entries), [entries]);
 
   return {
     entries,
