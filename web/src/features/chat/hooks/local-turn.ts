@@ -205,6 +205,17 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
       pauseTimer = null;
     };
 
+    /** A finished segment of the reply, shown under its own id. */
+    const show = (id: string, content: string) =>
+      chat().finalizeMessage(slug, {
+        id,
+        role: 'assistant',
+        content,
+        timestamp: nowIso(),
+        agentSlug: slug,
+        channel: 'web',
+      });
+
     function persistReply(id: string, content: string, final: boolean) {
       stored = stored
         .then(() =>
@@ -231,14 +242,7 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
       chat().setStreamingText(null, slug);
       segments = segments.then(() => {
         const id = segmentId;
-        chat().finalizeMessage(slug, {
-          id,
-          role: 'assistant',
-          content,
-          timestamp: nowIso(),
-          agentSlug: slug,
-          channel: 'web',
-        });
+        show(id, content);
         persistReply(id, content, final);
         segmentId = drawId();
       });
@@ -291,14 +295,7 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
         segments = segments.then(async () => {
           const id = segmentId;
           pacer.flushReveal(slug);
-          chat().finalizeMessage(slug, {
-            id,
-            role: 'assistant',
-            content,
-            timestamp: nowIso(),
-            agentSlug: slug,
-            channel: 'web',
-          });
+          show(id, content);
           let next: string | undefined;
           try {
             next = filled(
