@@ -89,6 +89,11 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
       pending = '';
       post({ message_id: messageId, delta }).catch(() => {});
     };
+    /** The deltas held back go out now, ahead of what follows them. */
+    const flushNow = () => {
+      stopFlush();
+      sendPending();
+    };
 
     const onToken = (raw: unknown) => {
       const event = record(raw);
@@ -102,8 +107,7 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
       const event = record(raw);
       if (event.message_id !== messageId || ephemeral || voice || authError !== null) return;
       if (!textOf(event.tool_name).startsWith(OWN_TOOL_PREFIX)) return;
-      stopFlush();
-      sendPending();
+      flushNow();
       const content = segment.trim();
       if (content === '') return;
       segment = '';
@@ -116,8 +120,7 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
       chat().setByoAuthError(slug, messageId, authError);
       if (chat().thinkingAgent === slug) chat().setThinkingAgent(null);
       chat().setAgentIdle(slug);
-      stopFlush();
-      sendPending();
+      flushNow();
       post({ message_id: messageId, done: true, full_text: '' }).catch(() => {});
     };
 
@@ -151,8 +154,7 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
           ephemeral,
           turnVolatile,
         );
-        stopFlush();
-        sendPending();
+        flushNow();
         if (!ephemeral) {
           void deps.upkeep.compactionCheck(result.compaction_pending, helperId, conversationId, apiBaseUrl, jwtToken);
         }
@@ -176,8 +178,7 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
         }
       } catch (error) {
         log.error('[byo-sub] run_prompt failed:', error);
-        stopFlush();
-        sendPending();
+        flushNow();
         await post(done(`[Error running Claude Code locally: ${errorText(error)}]`)).catch(() => {});
       }
     } catch (error) {
