@@ -7,15 +7,12 @@ import { useChatStore } from '../../../stores/chat-store';
 import { at, cloud } from '../../../test/cloud';
 import { installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
 import { ManualClock } from '../../../test/fakes';
+import { settle } from '../../../test/local-host';
 import { createAccountNotes } from './account-notes';
 import type { StreamContext } from './stream-context';
 
 let bridge: FakeBridge | null = null;
 afterEach(() => bridge?.remove());
-
-const settle = async () => {
-  for (let i = 0; i < 10; i++) await new Promise((resolve) => setTimeout(resolve, 0));
-};
 
 describe('the window that takes local work', () => {
   it.each([

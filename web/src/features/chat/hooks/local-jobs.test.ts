@@ -2,52 +2,17 @@
 // a fake host runs the prompt and sends the tool's events, msw answers the
 // cloud, the delta batching runs on a manual clock.
 import { http, HttpResponse } from 'msw';
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { RunResult } from '../../../lib/native';
-import { useChatStore } from '../../../stores/chat-store';
 import { accentOfAgent } from '../../../stores/orb-themes';
 import { at, cloud } from '../../../test/cloud';
-import { HostError, installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
+import { HostError } from '../../../test/fake-bridge';
 import { ManualClock } from '../../../test/fakes';
+import { chat, deferred, ok, settle, T0, withLocalHost } from '../../../test/local-host';
 import { createAccountNotes, type AccountNotes } from './account-notes';
 import type { Payload, StreamContext } from './stream-context';
 
-type Native = typeof import('../../../lib/native');
-type Jobs = typeof import('./local-jobs');
-type Api = typeof import('../api/local-turns');
-
-let bridge: FakeBridge;
-let native: Native;
-let jobs: Jobs;
-let api: Api;
-
-beforeAll(async () => {
-  bridge = installFakeBridge();
-  vi.resetModules();
-  native = await import('../../../lib/native');
-  jobs = await import('./local-jobs');
-  api = await import('../api/local-turns');
-});
-afterAll(() => bridge.remove());
-
-const chat = () => useChatStore.getState();
-const T0 = Date.parse('2030-05-01T10:00:00Z');
-const ok = (text = ''): RunResult => ({ success: true, result_text: text, error: null, compaction_pending: false });
-
-interface Deferred<T> {
-  promise: Promise<T>;
-  resolve(value: T): void;
-  reject(error: unknown): void;
-}
-function deferred<T>(): Deferred<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((yes, no) => {
-    resolve = yes;
-    reject = no;
-  });
-  return { promise, resolve, reject };
-}
+const host = withLocalHost({ jobs: () => import('./local-jobs') });
 
 const PROMPT = {
   message_id: 'm-1',
@@ -82,15 +47,15 @@ function rig({ main = true, desktop = true } = {}) {
       return HttpResponse.json({});
     }),
   );
-  bridge.handle('run_prompt', (args) => {
+  host.bridge.handle('run_prompt', (args) => {
     runs.push(args);
     return run.promise;
   });
-  const handlers = jobs.createLocalJobs({
+  const handlers = host.jobs.createLocalJobs({
     chat,
     clock,
-    cloud: api.localCloud,
-    native,
+    cloud: host.localCloud,
+    native: host.native,
     upkeep: { compactionCheck: async (...args) => void compactions.push(args) },
     notes,
     isDesktop: desktop,
@@ -117,20 +82,11 @@ function rig({ main = true, desktop = true } = {}) {
     },
     prompt: (payload: Payload) => handlers.byo_sub_prompt(payload, context) as Promise<void>,
     background: (payload: Payload) => handlers.byo_sub_background(payload, context) as Promise<void>,
-    token: (token: string, messageId = 'm-1') => bridge.emit('byo_sub_token', { token, message_id: messageId }),
+    token: (token: string, messageId = 'm-1') => host.bridge.emit('byo_sub_token', { token, message_id: messageId }),
     tool: (name: string, messageId = 'm-1') =>
-      bridge.emit('byo_sub_tool_use', { tool_name: name, message_id: messageId }),
+      host.bridge.emit('byo_sub_tool_use', { tool_name: name, message_id: messageId }),
   };
 }
-
-const settle = async () => {
-  for (let i = 0; i < 10; i++) await new Promise((resolve) => setTimeout(resolve, 0));
-};
-
-beforeEach(() => {
-  chat().reset();
-  bridge.calls.length = 0;
-});
 
 describe("a cloud's turn", () => {
   it('runs with the payload, streams deltas in 80 ms batches and posts the end with the task id', async () => {
@@ -245,7 +201,7 @@ describe("a cloud's turn", () => {
     const done = r.prompt(PROMPT);
     await vi.waitFor(() => expect(r.runs).toHaveLength(1));
     r.token('Part');
-    bridge.emit('byo_auth_error', { message_id: 'm-1', error: 'Please run /login' });
+    host.bridge.emit('byo_auth_error', { message_id: 'm-1', error: 'Please run /login' });
     r.token(' more');
     r.run.resolve({ success: false, result_text: '', error: 'Please run /login', compaction_pending: false });
     await done;

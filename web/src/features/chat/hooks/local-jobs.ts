@@ -9,7 +9,16 @@ import type { ChatState } from '../../../stores/chat-store';
 import { accentOfAgent } from '../../../stores/orb-themes';
 import type { AccountNotes } from './account-notes';
 import type { StreamHandlers } from './event-routes';
-import { errorText, filled, record, withNotes, type LocalCloud, type LocalNative } from './local-turn';
+import {
+  errorText,
+  filled,
+  OWN_TOOL_PREFIX,
+  record,
+  textOf,
+  withNotes,
+  type LocalCloud,
+  type LocalNative,
+} from './local-turn';
 import type { SessionUpkeep } from './session-upkeep';
 import type { Payload } from './stream-context';
 
@@ -17,7 +26,6 @@ import type { Payload } from './stream-context';
 export const DELTA_BATCH_MS = 80;
 /** The pool key of background jobs that are not ephemeral. */
 export const BACKGROUND_KEY = 'background-ops';
-const OWN_TOOL_PREFIX = 'mcp__';
 
 export interface LocalJobsDeps {
   readonly chat: () => ChatState;
@@ -35,8 +43,6 @@ function connectionOf(value: unknown): ConnectionConfig | undefined {
   const given = record(value);
   return typeof given.mode === 'string' ? (given as unknown as ConnectionConfig) : undefined;
 }
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_sub_prompt' | 'byo_sub_background'> {
   const { chat, clock, cloud, native, log } = deps;
@@ -56,8 +62,8 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
     const conversationId = filled(payload.conversation_id);
     const helperId = filled(payload.helper_id);
     const taskId = filled(payload.dispatch_task_id);
-    const apiBaseUrl = text(payload.api_base_url);
-    const jwtToken = text(payload.jwt_token);
+    const apiBaseUrl = textOf(payload.api_base_url);
+    const jwtToken = textOf(payload.jwt_token);
 
     let segment = '';
     let pending = '';
@@ -83,11 +89,16 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
       pending = '';
       post({ message_id: messageId, delta }).catch(() => {});
     };
+    /** The deltas held back go out now, ahead of what follows them. */
+    const flushNow = () => {
+      stopFlush();
+      sendPending();
+    };
 
     const onToken = (raw: unknown) => {
       const event = record(raw);
       if (event.message_id !== messageId || authError !== null) return;
-      const token = text(event.token);
+      const token = textOf(event.token);
       segment += token;
       pending += token;
       flushTimer ??= clock.setTimeout(sendPending, DELTA_BATCH_MS);
@@ -95,9 +106,8 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
     const onToolBoundary = (raw: unknown) => {
       const event = record(raw);
       if (event.message_id !== messageId || ephemeral || voice || authError !== null) return;
-      if (!text(event.tool_name).startsWith(OWN_TOOL_PREFIX)) return;
-      stopFlush();
-      sendPending();
+      if (!textOf(event.tool_name).startsWith(OWN_TOOL_PREFIX)) return;
+      flushNow();
       const content = segment.trim();
       if (content === '') return;
       segment = '';
@@ -106,12 +116,11 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
     const onAuthError = (raw: unknown) => {
       const event = record(raw);
       if (event.message_id !== messageId) return;
-      authError = text(event.error) || 'unknown';
+      authError = textOf(event.error) || 'unknown';
       chat().setByoAuthError(slug, messageId, authError);
       if (chat().thinkingAgent === slug) chat().setThinkingAgent(null);
       chat().setAgentIdle(slug);
-      stopFlush();
-      sendPending();
+      flushNow();
       post({ message_id: messageId, done: true, full_text: '' }).catch(() => {});
     };
 
@@ -133,8 +142,8 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
       if (helperId && !ephemeral) turnVolatile = withNotes(deps.notes.take(helperId), turnVolatile);
       try {
         const result = await native.runPrompt(
-          text(payload.system_prompt),
-          text(payload.user_content),
+          textOf(payload.system_prompt),
+          textOf(payload.user_content),
           messageId,
           connectionOf(payload.connection),
           helperId,
@@ -145,8 +154,7 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
           ephemeral,
           turnVolatile,
         );
-        stopFlush();
-        sendPending();
+        flushNow();
         if (!ephemeral) {
           void deps.upkeep.compactionCheck(result.compaction_pending, helperId, conversationId, apiBaseUrl, jwtToken);
         }
@@ -170,8 +178,7 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
         }
       } catch (error) {
         log.error('[byo-sub] run_prompt failed:', error);
-        stopFlush();
-        sendPending();
+        flushNow();
         await post(done(`[Error running Claude Code locally: ${errorText(error)}]`)).catch(() => {});
       }
     } catch (error) {
@@ -191,14 +198,14 @@ export function createLocalJobs(deps: LocalJobsDeps): Pick<StreamHandlers, 'byo_
       let outcome: Record<string, unknown>;
       try {
         const result = await native.runPrompt(
-          text(payload.system_prompt),
-          text(payload.user_content),
+          textOf(payload.system_prompt),
+          textOf(payload.user_content),
           taskId,
           connectionOf(payload.connection),
           ephemeral ? (filled(payload.helper_id) ?? taskId) : BACKGROUND_KEY,
           undefined,
-          text(payload.api_base_url),
-          text(payload.jwt_token),
+          textOf(payload.api_base_url),
+          textOf(payload.jwt_token),
           undefined,
           ephemeral,
         );

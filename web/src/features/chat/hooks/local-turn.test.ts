@@ -4,38 +4,20 @@
 import { render, screen } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { createElement } from 'react';
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { RunResult } from '../../../lib/native';
-import { useChatStore } from '../../../stores/chat-store';
 import { at, cloud } from '../../../test/cloud';
-import { HostError, installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
+import { HostError } from '../../../test/fake-bridge';
 import { ManualClock } from '../../../test/fakes';
+import { chat, deferred, ok, settle, T0, withLocalHost, type Deferred } from '../../../test/local-host';
 import { LoginExpiredCard } from '../components/login-expired-card';
 import { createAccountNotes, type AccountNotes } from './account-notes';
 import type { LocalTurn } from './chat-engine';
 import type { RevealPacer } from './reveal-pacer';
 import type { SessionStartData } from './session-upkeep';
 
-type Native = typeof import('../../../lib/native');
-type Turns = typeof import('./local-turn');
-type Api = typeof import('../api/local-turns');
+const host = withLocalHost({ turns: () => import('./local-turn') });
 
-let bridge: FakeBridge;
-let native: Native;
-let turns: Turns;
-let api: Api;
-
-beforeAll(async () => {
-  bridge = installFakeBridge();
-  vi.resetModules();
-  native = await import('../../../lib/native');
-  turns = await import('./local-turn');
-  api = await import('../api/local-turns');
-});
-afterAll(() => bridge.remove());
-
-const chat = () => useChatStore.getState();
-const T0 = Date.parse('2030-05-01T10:00:00Z');
 const START: SessionStartData = {
   system_prompt: 'You are Juno.',
   connection: { mode: 'local' },
@@ -43,23 +25,6 @@ const START: SessionStartData = {
   jwt_token: 'tool-bearer',
 };
 const TURN: LocalTurn = { text: 'Plan my week', slug: 'juno', conversationId: 'c-juno', companionId: 'h-juno' };
-
-interface Deferred<T> {
-  promise: Promise<T>;
-  resolve(value: T): void;
-  reject(error: unknown): void;
-}
-function deferred<T>(): Deferred<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((yes, no) => {
-    resolve = yes;
-    reject = no;
-  });
-  return { promise, resolve, reject };
-}
-
-const ok = (text = ''): RunResult => ({ success: true, result_text: text, error: null, compaction_pending: false });
 
 /** A pacer without frames: nothing has started showing, so a finish is at once. */
 const stillPacer = (): RevealPacer & { targets: string[] } => {
@@ -119,7 +84,7 @@ function rig({
     }),
     http.get(at('/byo-sub/turn-context/:id'), () => HttpResponse.json({})),
   );
-  bridge.handle('run_prompt', (args) => {
+  host.bridge.handle('run_prompt', (args) => {
     runs.push(args);
     return run.promise;
   });
@@ -127,12 +92,12 @@ function rig({
     (level: string) =>
     (...parts: unknown[]) =>
       void lines.push(`${level} ${parts.map((p) => (p instanceof Error ? p.message : String(p))).join(' ')}`);
-  const direct = turns.createDirectTurns({
+  const direct = host.turns.createDirectTurns({
     chat,
     clock,
     pacer,
-    cloud: api.localCloud,
-    native,
+    cloud: host.localCloud,
+    native: host.native,
     upkeep: {
       sessionData,
       compactionCheck: async (...args) => void compactions.push(args),
@@ -158,27 +123,19 @@ function rig({
       await vi.waitFor(() => expect(runs).toHaveLength(1));
       return runs[0]!.messageId as string;
     },
-    token: (text) => bridge.emit('byo_sub_token', { token: text, message_id: runs[0]!.messageId }),
+    token: (text) => host.bridge.emit('byo_sub_token', { token: text, message_id: runs[0]!.messageId }),
   };
   return r;
 }
 
 const stored = (slug = 'juno') => (chat().messages[slug] ?? []).map((m) => [m.id, m.content]);
-const settle = async () => {
-  for (let i = 0; i < 10; i++) await new Promise((resolve) => setTimeout(resolve, 0));
-};
-
-beforeEach(() => {
-  chat().reset();
-  bridge.calls.length = 0;
-});
 
 describe('the run message id', () => {
   it.each([
     ['six base-36 characters of the fraction', 0.123456789, 'byo-1700000000000-4fzzzx'],
     ['a short fraction padded', 0.5, 'byo-1700000000000-i00000'],
   ])('%s', (_name, random, id) => {
-    expect(turns.runMessageId(1_700_000_000_000, () => random)).toBe(id);
+    expect(host.turns.runMessageId(1_700_000_000_000, () => random)).toBe(id);
   });
 });
 
@@ -190,7 +147,7 @@ describe("the tool's readiness word", () => {
     ['ending a longer word', 'ALREADY', 'ALREADY'],
     ['in the middle', 'READY or not', 'READY or not'],
   ])('%s', (_name, text, kept) => {
-    expect(turns.withoutReady(text)).toBe(kept);
+    expect(host.turns.withoutReady(text)).toBe(kept);
   });
 });
 
@@ -302,7 +259,7 @@ describe('a direct local turn', () => {
     const done = r.start();
     const runId = await r.runId();
     r.token('First paragraph.');
-    bridge.emit('byo_sub_tool_use', { message_id: runId, tool_name: tool });
+    host.bridge.emit('byo_sub_tool_use', { message_id: runId, tool_name: tool });
     await settle();
     r.token(' Second paragraph.');
     r.run.resolve(ok());
@@ -319,7 +276,7 @@ describe('a direct local turn', () => {
     const done = r.start();
     const runId = await r.runId();
     r.token('Looking.');
-    bridge.emit('byo_sub_tool_use', { message_id: runId, tool_name: 'mcp__olvy-tools__search' });
+    host.bridge.emit('byo_sub_tool_use', { message_id: runId, tool_name: 'mcp__olvy-tools__search' });
     await settle();
     r.token('Found it.');
     r.run.resolve(ok());
@@ -340,7 +297,7 @@ describe('a direct local turn', () => {
     const done = r.start();
     const runId = await r.runId();
     r.token('Hello');
-    r.clock.advance(turns.PAUSE_MS);
+    r.clock.advance(host.turns.PAUSE_MS);
     await vi.waitFor(() => expect(finish).not.toBeNull());
     if (catchesUp) finish!();
     if (wait > 0) {
@@ -366,7 +323,7 @@ describe('a direct local turn', () => {
     const done = r.start();
     const runId = await r.runId();
     r.token('Searching.');
-    bridge.emit('byo_sub_tool_use', { message_id: runId, tool_name: 'mcp__olvy-tools__search' });
+    host.bridge.emit('byo_sub_tool_use', { message_id: runId, tool_name: 'mcp__olvy-tools__search' });
     r.token('Found.');
     r.run.resolve(ok());
     await vi.waitFor(() => expect(r.localTurns.size).toBe(0));
@@ -384,9 +341,9 @@ describe('a direct local turn', () => {
     const r = rig();
     const done = r.start();
     const runId = await r.runId();
-    bridge.emit('byo_sub_token', { token: 'not ours', message_id: 'byo-other' });
-    bridge.emit('byo_sub_tool_use', { message_id: 'byo-other', tool_name: 'mcp__olvy-tools__search' });
-    bridge.emit('byo_auth_error', { message_id: 'byo-other', error: 'Please run /login' });
+    host.bridge.emit('byo_sub_token', { token: 'not ours', message_id: 'byo-other' });
+    host.bridge.emit('byo_sub_tool_use', { message_id: 'byo-other', tool_name: 'mcp__olvy-tools__search' });
+    host.bridge.emit('byo_auth_error', { message_id: 'byo-other', error: 'Please run /login' });
     r.token('Ours.');
     r.run.resolve(ok());
     await done;
@@ -452,7 +409,7 @@ describe('the turn context', () => {
     if (how === 'late') {
       await settle();
       expect(r.runs).toHaveLength(0);
-      r.clock.advance(turns.TURN_CONTEXT_TIMEOUT_MS);
+      r.clock.advance(host.turns.TURN_CONTEXT_TIMEOUT_MS);
     }
     await r.runId();
     const volatile = r.runs[0]!.turnContextVolatile as string;
@@ -472,7 +429,7 @@ describe('a turn that ends badly', () => {
     const done = r.start();
     const runId = await r.runId();
     r.token('Half an ans');
-    bridge.emit('byo_auth_error', { message_id: runId, error: 'Please run /login' });
+    host.bridge.emit('byo_auth_error', { message_id: runId, error: 'Please run /login' });
     r.token('wer');
     r.clock.advance(1_000);
     r.run.resolve({ success: false, result_text: '', error: 'Please run /login', compaction_pending: false });

@@ -27,7 +27,8 @@ export const VOLATILE_CONTEXT_KEYS: ReadonlySet<string> = new Set([
 export const SESSION_INIT_ERROR = '[error] Failed to initialize companion session: ';
 export const LOCAL_FAILURE = '[error] Local inference failed: ';
 export const UNSAVED_MESSAGE = "[error] Your message wasn't saved to the conversation: ";
-const OWN_TOOL_PREFIX = 'mcp__';
+/** The companion's own tools; a call of one ends the message before it. */
+export const OWN_TOOL_PREFIX = 'mcp__';
 
 export interface LocalCloud {
   persist(body: Record<string, unknown>): Promise<unknown>;
@@ -66,6 +67,7 @@ export const record = (value: unknown): Raw =>
 export const filled = (value: unknown): string | undefined =>
   typeof value === 'string' && value !== '' ? value : undefined;
 export const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
+export const textOf = (value: unknown): string => (typeof value === 'string' ? value : '');
 
 /** "byo-", the time, "-" and six base-36 characters. */
 export function runMessageId(now: number, random: () => number): string {
@@ -205,6 +207,17 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
       pauseTimer = null;
     };
 
+    /** A finished segment of the reply, shown under its own id. */
+    const show = (id: string, content: string) =>
+      chat().finalizeMessage(slug, {
+        id,
+        role: 'assistant',
+        content,
+        timestamp: nowIso(),
+        agentSlug: slug,
+        channel: 'web',
+      });
+
     function persistReply(id: string, content: string, final: boolean) {
       stored = stored
         .then(() =>
@@ -231,14 +244,7 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
       chat().setStreamingText(null, slug);
       segments = segments.then(() => {
         const id = segmentId;
-        chat().finalizeMessage(slug, {
-          id,
-          role: 'assistant',
-          content,
-          timestamp: nowIso(),
-          agentSlug: slug,
-          channel: 'web',
-        });
+        show(id, content);
         persistReply(id, content, final);
         segmentId = drawId();
       });
@@ -266,7 +272,7 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
       const event = record(payload);
       if (event.message_id !== runId || authError !== null || finished) return;
       chat().removeStatusAck('config-active');
-      buffer = `${buffer}${typeof event.token === 'string' ? event.token : ''}`.replace(/\s+READY$/, '');
+      buffer = `${buffer}${textOf(event.token)}`.replace(/\s+READY$/, '');
       if (buffer.trim() === '') return;
       pacer.setRevealTarget(buffer, slug);
       toolFlag = false;
@@ -277,7 +283,7 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
     function onToolBoundary(payload: unknown) {
       const event = record(payload);
       if (event.message_id !== runId || authError !== null) return;
-      const tool = typeof event.tool_name === 'string' ? event.tool_name : '';
+      const tool = textOf(event.tool_name);
       boundaries++;
       log.log(
         `[byo-debug] TOOL BOUNDARY #${boundaries}: tool=${tool} mid=${String(event.message_id)} rustMid=${runId} accum=${buffer.length}chars`,
@@ -291,14 +297,7 @@ export function createDirectTurns(deps: LocalTurnDeps): (turn: LocalTurn) => Pro
         segments = segments.then(async () => {
           const id = segmentId;
           pacer.flushReveal(slug);
-          chat().finalizeMessage(slug, {
-            id,
-            role: 'assistant',
-            content,
-            timestamp: nowIso(),
-            agentSlug: slug,
-            channel: 'web',
-          });
+          show(id, content);
           let next: string | undefined;
           try {
             next = filled(
