@@ -20,8 +20,6 @@ import { Composer } from './composer';
 import { ConnectionDot, PlaceholderBubbles } from './conversation-parts';
 import { WorkStage } from './work-stage';
 
-export { HANDLE_D, HANDLE_INSET };
-
 export const DRAWER_TOP = 48;
 export const DRAWER_SLIDE_MS = 280;
 export const HEADER_HEIGHT = 44;

@@ -30,14 +30,10 @@ export async function loadCompanions(list: () => Promise<unknown> = fetchCompani
 }
 
 /** `logPrefix`: "[drawer]" or "[chat]". */
-export function useCompanionList(
-  logPrefix: string,
-  always: boolean,
-  list: () => Promise<unknown> = fetchCompanionList,
-) {
+export function useCompanionList(logPrefix: string, always: boolean) {
   useEffect(() => {
     const load = () =>
-      loadCompanions(list).catch((error: unknown) => console.error(`${logPrefix} Failed to load companions:`, error));
+      loadCompanions().catch((error: unknown) => console.error(`${logPrefix} Failed to load companions:`, error));
     if (always || onlyMainAssistant(useSwarmStore.getState().orchestrators)) void load();
     const onConfig = (event: Event) => {
       const type = (event as CustomEvent<{ type?: unknown } | null>).detail?.type;
@@ -45,5 +41,5 @@ export function useCompanionList(
     };
     window.addEventListener('config-changed', onConfig);
     return () => window.removeEventListener('config-changed', onConfig);
-  }, [logPrefix, always, list]);
+  }, [logPrefix, always]);
 }

@@ -15,9 +15,7 @@ export function workingLine(acks: readonly StatusAck[], slug: string, thinking: 
 }
 
 export interface CompanionWork {
-  readonly thinking: boolean;
   readonly streaming: boolean;
-  readonly runningStep: boolean;
   /** Thinking, streaming or running a step. */
   readonly working: boolean;
   readonly line: string;
@@ -30,5 +28,5 @@ export function useCompanionWork(slug: string): CompanionWork {
     state.statusAcks.some((ack) => ack.agentSlug === slug && isRunning(ack) && !isPendingApproval(ack)),
   );
   const line = useChatStore((state) => workingLine(state.statusAcks, slug, state.thinkingAgent === slug));
-  return { thinking, streaming, runningStep, working: thinking || streaming || runningStep, line };
+  return { streaming, working: thinking || streaming || runningStep, line };
 }
