@@ -5,6 +5,7 @@ import { useEffect, useMemo, type ComponentType, type ReactNode } from 'react';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { useDetachable, type DetachableOptions } from '../../../lib/detached-panels';
 import { palette, shellBackgrounds } from '../../../lib/kit';
+import { REDUCED_MOTION, useMediaQuery } from '../../../lib/page/media-query';
 import { useChatStore } from '../../../stores/chat-store';
 import { followDrawerEvents, useConversationDrawerStore } from '../../../stores/conversation-drawer-store';
 import { useSwarmStore } from '../../../stores/swarm-store';
@@ -12,7 +13,7 @@ import { startFresh as startFreshInCloud } from '../api/fresh-start';
 import { useCompanionList } from '../hooks/companion-list';
 import { useCompanionWork } from '../hooks/companion-work';
 import { composerFileProps, noComposerFiles, type UseComposerFiles } from '../hooks/composer-files';
-import { useConversationView, useReducedMotion } from '../hooks/conversation-view';
+import { useConversationView } from '../hooks/conversation-view';
 import { HANDLE_D, HANDLE_INSET, useDrawerInsets } from '../hooks/drawer-insets';
 import { freshStartAnnouncement, freshStartTarget, freshStartTitle, useFreshStart } from '../hooks/fresh-start';
 import { ChatFeed } from './chat-feed';
@@ -61,7 +62,7 @@ export function ConversationDrawer({
 }: ConversationDrawerProps) {
   const open = useConversationDrawerStore((state) => state.open);
   const setOpen = useConversationDrawerStore((state) => state.setOpen);
-  const mediaReducedMotion = useReducedMotion();
+  const mediaReducedMotion = useMediaQuery(REDUCED_MOTION, false);
   const reducedMotion = forcedReducedMotion ?? mediaReducedMotion;
   useEffect(() => followDrawerEvents(), []);
   useDrawerInsets(open);
