@@ -14,7 +14,7 @@ import { useCompanionList } from '../hooks/companion-list';
 import { useCompanionWork } from '../hooks/companion-work';
 import { composerFileProps, noComposerFiles, type UseComposerFiles } from '../hooks/composer-files';
 import { useConversationView } from '../hooks/conversation-view';
-import { HANDLE_D, HANDLE_INSET, useDrawerInsets } from '../hooks/drawer-insets';
+import { DRAWER_MAX_WIDTH, DRAWER_WIDTH_SHARE, HANDLE_D, HANDLE_INSET, useDrawerInsets } from '../hooks/drawer-insets';
 import { freshStartAnnouncement, freshStartTarget, freshStartTitle, useFreshStart } from '../hooks/fresh-start';
 import { ChatFeed } from './chat-feed';
 import { Composer } from './composer';
@@ -93,7 +93,7 @@ export function ConversationDrawer({
         className="fixed right-0 bottom-0 z-[3] flex flex-col"
         style={{
           top: DRAWER_TOP,
-          width: 'min(420px, 94%)',
+          width: `min(${DRAWER_MAX_WIDTH}px, ${DRAWER_WIDTH_SHARE * 100}%)`,
           transform: open ? 'translateX(0)' : 'translateX(100%)',
           transition: slide,
           background: shellBackgrounds.flat,
