@@ -79,7 +79,7 @@ export function ConversationDrawer({
   const target = useMemo(() => freshStartTarget(orchestrators, focusIndex), [orchestrators, focusIndex]);
   const fresh = useFreshStart(target, { clock, reducedMotion, start: startFresh });
   const targetName = target?.name ?? NAME;
-  const line = work.streaming ? '' : work.line;
+  const { line } = work;
   const slide = reducedMotion ? 'none' : `transform ${DRAWER_SLIDE_MS}ms ease`;
 
   return (
