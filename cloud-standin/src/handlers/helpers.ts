@@ -164,14 +164,12 @@ function updateHelper(call: CallContext) {
   return ok(updated);
 }
 
-const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
 /** A fresh start drops a companion's conversation context; here it answers after the delay a test set. */
 async function freshStart(call: CallContext) {
   const { store } = teamOf(call);
   const member = memberOf(store, call.params.helperId);
   if (isArchived(member)) refuse(404, 'No such team member.');
-  if (call.standin.freshStartDelayMs > 0) await wait(call.standin.freshStartDelayMs);
+  if (call.standin.freshStartDelayMs > 0) await call.standin.sleep(call.standin.freshStartDelayMs);
   return ok({ helper_id: member.id, fresh_start: true });
 }
 

@@ -2,6 +2,7 @@
 // frame while it is on screen and the page is shown, once when the user
 // prefers reduced motion, and reads the theme around it when told "auto".
 import { useEffect, useRef, useState, type RefObject } from 'react';
+import { REDUCED_MOTION, useMediaQuery } from '../../lib/page/media-query';
 import type { GlyphState } from '../../lib/work-stages/process-stages';
 import { drawGlyph, pixelRatio } from './draw-glyph';
 import { SPOKEN_LABELS, tunedParams } from './glyph-tuning';
@@ -25,24 +26,7 @@ export interface StageGlyphProps {
 /** The frame drawn when nothing moves. */
 export const STILL_TIME = 0.6;
 
-const REDUCED_MOTION = '(prefers-reduced-motion: reduce)';
 const DARK_SCHEME = '(prefers-color-scheme: dark)';
-
-const media = (query: string): MediaQueryList | null =>
-  typeof window.matchMedia === 'function' ? window.matchMedia(query) : null;
-
-function useMediaQuery(query: string, fallback: boolean): boolean {
-  const [matches, setMatches] = useState(() => media(query)?.matches ?? fallback);
-  useEffect(() => {
-    const list = media(query);
-    if (!list) return;
-    const changed = () => setMatches(list.matches);
-    changed();
-    list.addEventListener('change', changed);
-    return () => list.removeEventListener('change', changed);
-  }, [query]);
-  return matches;
-}
 
 /** "dark" or "light" from the nearest element that says, else null. */
 function enclosingTheme(element: Element | null): 'dark' | 'light' | null {

@@ -2,8 +2,6 @@
 import { api } from '../../../lib/cloud/api';
 import type { QueryRecord } from '../../../lib/cloud/catalogue/core';
 
-export const chatKeys = { usage: ['user', 'usage'] } as const;
-
 export const chatCloud = {
   listCompanions: () => api.helpers.list<unknown>(),
   listConversations: () => api.conversations.list<unknown>(),

@@ -32,8 +32,7 @@ export function shownCompanion(
       ? undefined
       : orchestrators.find((o) => o.id === companionId || o.label.toLowerCase() === wanted);
   const entry = named ?? (wanted === MAIN.slug ? undefined : orchestrators[focusIndex]);
-  if (!entry) return MAIN;
-  if (entry.kind !== undefined) return MAIN;
+  if (!entry || entry.kind !== undefined) return MAIN;
   return { id: entry.id, slug: entry.label.toLowerCase() || MAIN.slug, name: entry.label || MAIN.name };
 }
 

@@ -19,7 +19,7 @@ export interface ComposerProps {
   readonly name: string;
   /** The companion id the voice session names when it talks to this companion. */
   readonly voiceId: string;
-  /** The files for the next message; the composer keeps its own list when not given. */
+  /** The files for the next message; none when the view takes no files. */
   readonly attachments?: readonly ComposerAttachment[];
   readonly onAttachmentsChange?: (next: readonly ComposerAttachment[]) => void;
   /** Shown above the input while the local login failed for this companion; the login card unless given. */
@@ -36,7 +36,7 @@ export function Composer({
   slug,
   name,
   voiceId,
-  attachments,
+  attachments: files = NO_ATTACHMENTS,
   onAttachmentsChange,
   loginNotice,
   attachmentChips,
@@ -44,9 +44,6 @@ export function Composer({
   onSent,
 }: ComposerProps) {
   const engine = useChatEngine();
-  const [ownFiles, setOwnFiles] = useState<readonly ComposerAttachment[]>(NO_ATTACHMENTS);
-  const files = attachments ?? ownFiles;
-  const setFiles = onAttachmentsChange ?? setOwnFiles;
   const [draft, setDraft] = useState('');
   const [stoppedSlug, setStoppedSlug] = useState<string | null>(null);
   const input = useRef<HTMLTextAreaElement>(null);
@@ -71,7 +68,7 @@ export function Composer({
     if (plan === null) return;
     setDraft('');
     setStoppedSlug(null);
-    if (plan.remaining.length !== files.length) setFiles(plan.remaining);
+    if (plan.remaining.length !== files.length) onAttachmentsChange?.(plan.remaining);
     void engine.send(plan.text, slug, plan.files, { attachmentMeta: plan.attachmentMeta });
     onSent?.();
   };

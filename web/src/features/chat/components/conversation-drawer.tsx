@@ -5,6 +5,7 @@ import { useEffect, useMemo, type ComponentType, type ReactNode } from 'react';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { useDetachable, type DetachableOptions } from '../../../lib/detached-panels';
 import { palette, shellBackgrounds } from '../../../lib/kit';
+import { REDUCED_MOTION, useMediaQuery } from '../../../lib/page/media-query';
 import { useChatStore } from '../../../stores/chat-store';
 import { followDrawerEvents, useConversationDrawerStore } from '../../../stores/conversation-drawer-store';
 import { useSwarmStore } from '../../../stores/swarm-store';
@@ -12,15 +13,13 @@ import { startFresh as startFreshInCloud } from '../api/fresh-start';
 import { useCompanionList } from '../hooks/companion-list';
 import { useCompanionWork } from '../hooks/companion-work';
 import { composerFileProps, noComposerFiles, type UseComposerFiles } from '../hooks/composer-files';
-import { useConversationView, useReducedMotion } from '../hooks/conversation-view';
-import { HANDLE_D, HANDLE_INSET, useDrawerInsets } from '../hooks/drawer-insets';
+import { useConversationView } from '../hooks/conversation-view';
+import { DRAWER_MAX_WIDTH, DRAWER_WIDTH_SHARE, HANDLE_D, HANDLE_INSET, useDrawerInsets } from '../hooks/drawer-insets';
 import { freshStartAnnouncement, freshStartTarget, freshStartTitle, useFreshStart } from '../hooks/fresh-start';
 import { ChatFeed } from './chat-feed';
 import { Composer } from './composer';
 import { ConnectionDot, PlaceholderBubbles } from './conversation-parts';
 import { WorkStage } from './work-stage';
-
-export { HANDLE_D, HANDLE_INSET };
 
 export const DRAWER_TOP = 48;
 export const DRAWER_SLIDE_MS = 280;
@@ -63,7 +62,7 @@ export function ConversationDrawer({
 }: ConversationDrawerProps) {
   const open = useConversationDrawerStore((state) => state.open);
   const setOpen = useConversationDrawerStore((state) => state.setOpen);
-  const mediaReducedMotion = useReducedMotion();
+  const mediaReducedMotion = useMediaQuery(REDUCED_MOTION, false);
   const reducedMotion = forcedReducedMotion ?? mediaReducedMotion;
   useEffect(() => followDrawerEvents(), []);
   useDrawerInsets(open);
@@ -80,7 +79,7 @@ export function ConversationDrawer({
   const target = useMemo(() => freshStartTarget(orchestrators, focusIndex), [orchestrators, focusIndex]);
   const fresh = useFreshStart(target, { clock, reducedMotion, start: startFresh });
   const targetName = target?.name ?? NAME;
-  const line = work.streaming ? '' : work.line;
+  const { line } = work;
   const slide = reducedMotion ? 'none' : `transform ${DRAWER_SLIDE_MS}ms ease`;
 
   return (
@@ -94,7 +93,7 @@ export function ConversationDrawer({
         className="fixed right-0 bottom-0 z-[3] flex flex-col"
         style={{
           top: DRAWER_TOP,
-          width: 'min(420px, 94%)',
+          width: `min(${DRAWER_MAX_WIDTH}px, ${DRAWER_WIDTH_SHARE * 100}%)`,
           transform: open ? 'translateX(0)' : 'translateX(100%)',
           transition: slide,
           background: shellBackgrounds.flat,

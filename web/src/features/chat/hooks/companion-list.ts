@@ -6,6 +6,7 @@ import { helpersFrom, isLeadHelper, rosterCandidates } from '../../../lib/cloud/
 import { registerHelperTheme } from '../../../stores/orb-themes';
 import { useSwarmStore, type RosterEntry } from '../../../stores/swarm-store';
 import { fetchCompanionList } from '../api/companions';
+import { CONFIG_CHANGED_EVENT } from './stream-handlers';
 
 export const COMPANION_CHANGE_TYPES: ReadonlySet<string> = new Set([
   'companion_updated',
@@ -30,20 +31,16 @@ export async function loadCompanions(list: () => Promise<unknown> = fetchCompani
 }
 
 /** `logPrefix`: "[drawer]" or "[chat]". */
-export function useCompanionList(
-  logPrefix: string,
-  always: boolean,
-  list: () => Promise<unknown> = fetchCompanionList,
-) {
+export function useCompanionList(logPrefix: string, always: boolean) {
   useEffect(() => {
     const load = () =>
-      loadCompanions(list).catch((error: unknown) => console.error(`${logPrefix} Failed to load companions:`, error));
+      loadCompanions().catch((error: unknown) => console.error(`${logPrefix} Failed to load companions:`, error));
     if (always || onlyMainAssistant(useSwarmStore.getState().orchestrators)) void load();
     const onConfig = (event: Event) => {
       const type = (event as CustomEvent<{ type?: unknown } | null>).detail?.type;
       if (typeof type === 'string' && COMPANION_CHANGE_TYPES.has(type)) void load();
     };
-    window.addEventListener('config-changed', onConfig);
-    return () => window.removeEventListener('config-changed', onConfig);
-  }, [logPrefix, always, list]);
+    window.addEventListener(CONFIG_CHANGED_EVENT, onConfig);
+    return () => window.removeEventListener(CONFIG_CHANGED_EVENT, onConfig);
+  }, [logPrefix, always]);
 }

@@ -15,11 +15,9 @@ export function workingLine(acks: readonly StatusAck[], slug: string, thinking: 
 }
 
 export interface CompanionWork {
-  readonly thinking: boolean;
-  readonly streaming: boolean;
-  readonly runningStep: boolean;
   /** Thinking, streaming or running a step. */
   readonly working: boolean;
+  /** The working line; none while the reply itself is being written. */
   readonly line: string;
 }
 
@@ -30,5 +28,5 @@ export function useCompanionWork(slug: string): CompanionWork {
     state.statusAcks.some((ack) => ack.agentSlug === slug && isRunning(ack) && !isPendingApproval(ack)),
   );
   const line = useChatStore((state) => workingLine(state.statusAcks, slug, state.thinkingAgent === slug));
-  return { thinking, streaming, runningStep, working: thinking || streaming || runningStep, line };
+  return { working: thinking || streaming || runningStep, line: streaming ? '' : line };
 }

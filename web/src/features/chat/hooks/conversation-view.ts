@@ -1,14 +1,13 @@
 // What both chat views do around their feed: the engine follows the shown
 // companion, the feed scrolls to the end when it changes or when asked, and
 // finished steps linger before they are filed.
-import { useEffect, useState } from 'react';
+import { useEffect } from 'react';
 import type { Clock } from '../../../lib/clock';
 import { useChatEngine } from './chat-engine-provider';
 import { useLingeringSteps } from './lingering-steps';
 import { useStickToBottom } from './stick-to-bottom';
 
 export const SCROLL_BOTTOM_EVENT = 'olvy-chat-scroll-bottom';
-const REDUCED_MOTION = '(prefers-reduced-motion: reduce)';
 
 export function useConversationView(slug: string, clock: Clock) {
   const engine = useChatEngine();
@@ -24,20 +23,4 @@ export function useConversationView(slug: string, clock: Clock) {
     return () => window.removeEventListener(SCROLL_BOTTOM_EVENT, scrollToBottom);
   }, [scrollToBottom]);
   return stick;
-}
-
-const motionQuery = (): MediaQueryList | null =>
-  typeof window.matchMedia === 'function' ? window.matchMedia(REDUCED_MOTION) : null;
-
-/** The user's wish for less motion, followed as it changes. */
-export function useReducedMotion(): boolean {
-  const [reduced, setReduced] = useState(() => motionQuery()?.matches ?? false);
-  useEffect(() => {
-    const query = motionQuery();
-    if (!query) return;
-    const onChange = () => setReduced(query.matches);
-    query.addEventListener('change', onChange);
-    return () => query.removeEventListener('change', onChange);
-  }, []);
-  return reduced;
 }

@@ -37,14 +37,18 @@ export function freshStartTitle(phase: FreshStartPhase, name: string): string {
   }
 }
 
-export const freshStartAnnouncement = (phase: FreshStartPhase): string =>
-  phase === 'error'
-    ? 'Refresh failed.'
-    : phase === 'refreshing'
-      ? 'Refreshing the conversation.'
-      : phase === 'done'
-        ? 'Conversation refreshed.'
-        : '';
+export function freshStartAnnouncement(phase: FreshStartPhase): string {
+  switch (phase) {
+    case 'error':
+      return 'Refresh failed.';
+    case 'refreshing':
+      return 'Refreshing the conversation.';
+    case 'done':
+      return 'Conversation refreshed.';
+    case 'idle':
+      return '';
+  }
+}
 
 export interface PlaceholderBubble {
   readonly widthPercent: number;

@@ -18,12 +18,11 @@ function PanelContent({
 }: {
   readonly panelType: string;
   readonly panelId?: string;
-  readonly ChatPanel?: DetachedChatPanel;
+  readonly ChatPanel: DetachedChatPanel;
 }) {
   switch (panelType) {
     case 'chat':
-      if (ChatPanel) return <ChatPanel companionId={panelId} />;
-      return <Muted>The chat panel is not available in this build yet.</Muted>;
+      return <ChatPanel companionId={panelId} />;
     case 'dashboard':
     case 'canvas':
       return <Muted>The {panelType} panel is not available in this build yet.</Muted>;
@@ -49,7 +48,7 @@ function ActiveDashboard({ id, children }: { readonly id?: string; readonly chil
 }
 
 /** A panel's page in a window of its own. */
-export function DetachedShell({ ChatPanel }: { readonly ChatPanel?: DetachedChatPanel } = {}) {
+export function DetachedShell({ ChatPanel }: { readonly ChatPanel: DetachedChatPanel }) {
   const { panelType = '', panelId } = useParams();
   const title = useDetachedTitle(panelType, panelId);
   const { dock } = useDetachable({ panelType, panelId: panelId ?? '', defaultTitle: title });
