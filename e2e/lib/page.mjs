@@ -176,6 +176,24 @@ export async function clickButton(driver, text) {
   await clickOn(driver, button);
 }
 
+/**
+ * Clicks what `locator` finds until `reached` holds. A page still settling into
+ * place can move the element from under a click, or swap it for a new one, and
+ * the user would click again; so does this.
+ */
+export function clickUntil(driver, locator, what, reached, limitMs = 20_000) {
+  return until(
+    what,
+    async () => {
+      if (await reached()) return true;
+      const [element] = await driver.findElements(locator);
+      if (element) await clickOn(driver, element);
+      return until(what, reached, 3_000).catch(() => null);
+    },
+    limitMs,
+  );
+}
+
 /** Signs in as a user does: a click into the email field, typing, Tab, typing, a click on the button. */
 export async function typeSignIn(driver, { email, password }) {
   const form = await driver.findElement(By.css('form[aria-label="Sign in"]'));

@@ -8,7 +8,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { clickButton, clickOn, onSignInPage, typeSignIn } from '../lib/page.mjs';
+import { clickButton, clickOn, clickUntil, onSignInPage, typeSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
 
@@ -40,20 +40,10 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
     );
   const text = (selector) =>
     driver.executeScript(`return document.querySelector(${JSON.stringify(selector)})?.textContent.trim() || null`);
-  // The signed-in page may still be settling into place; a click that landed
-  // beside the button is tried again while the button is still there.
-  const signOut = async () => {
-    for (let attempt = 1; ; attempt++) {
-      const buttons = await driver.findElements(By.xpath('//button[normalize-space()="Sign out"]'));
-      if (buttons.length > 0) await clickOn(driver, buttons[0]);
-      try {
-        await until('the sign-in page', () => onSignInPage(driver), attempt < 3 ? 7_000 : 20_000);
-        return;
-      } catch (error) {
-        if (attempt >= 3) throw error;
-      }
-    }
-  };
+  const signOut = () =>
+    clickUntil(driver, By.xpath('//button[normalize-space()="Sign out"]'), 'the sign-in page', () =>
+      onSignInPage(driver),
+    );
   /** Clicks into a field and types as the keyboard does. */
   const typeInto = async (selector, keys) => {
     // A page's code loads on first use; its field comes a moment after the address changes.
@@ -170,8 +160,9 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
   it('resets the password from the mailed link, and the new one signs in', async () => {
     await system.cloud('PATCH', '/user', { mfa: 'off' });
     await until('the sign-in page', () => onSignInPage(driver), 20_000);
-    await clickOn(driver, await driver.findElement(By.linkText('Forgot password?')));
-    await atPath('/forgot-password');
+    await clickUntil(driver, By.linkText('Forgot password?'), 'the reset page', async () =>
+      (await path()) === '/forgot-password' ? true : null,
+    );
     await typeInto('input[name="email"]', [user.email]);
     assert.equal(
       await driver.executeScript('return document.querySelector(\'input[name="email"]\').value'),
@@ -202,8 +193,7 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
       () => driver.executeScript("return document.body.textContent.includes('Password reset successfully.') || null"),
       20_000,
     );
-    await clickOn(driver, await driver.findElement(By.linkText('Go to login')));
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await clickUntil(driver, By.linkText('Go to login'), 'the sign-in page', () => onSignInPage(driver));
     await typeSignIn(driver, { email: user.email, password: fresh });
     await signedIn();
   });
