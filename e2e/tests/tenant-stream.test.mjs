@@ -39,9 +39,14 @@ describe('the tenant event stream', { timeout: 240_000 }, () => {
     await until('the stream connected again', async () => ((await status()) === 'connected' ? true : null), 60_000);
 
     const entries = await streamRequests(since);
-    assert.deepEqual(
-      entries.map((e) => e.status),
-      [503, 503, 503, 503, 200, 200],
+    const statuses = entries.map((e) => e.status);
+    // Each reconnection refreshes the token first, and a refresh moves a stream
+    // already open to the new token: when the two connections' last attempts
+    // drift apart, the first one to open opens once more.
+    assert.deepEqual(statuses.slice(0, 4), [503, 503, 503, 503]);
+    assert.ok(
+      statuses.length >= 6 && statuses.slice(4).every((s) => s === 200),
+      `both connected after the refusals (${statuses})`,
     );
     // Requests less than a second apart belong to the same attempt of the two connections.
     const attempts = [];
