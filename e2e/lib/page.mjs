@@ -187,7 +187,10 @@ export function clickUntil(driver, locator, what, reached, limitMs = 20_000) {
     async () => {
       if (await reached()) return true;
       const [element] = await driver.findElements(locator);
-      if (element) await clickOn(driver, element);
+      if (element) {
+        await driver.executeScript("arguments[0].scrollIntoView({ block: 'nearest' })", element);
+        await clickOn(driver, element);
+      }
       return until(what, reached, 3_000).catch(() => null);
     },
     limitMs,

@@ -5,7 +5,7 @@
 // a while after the delegation ends.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { openCompanionChat, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { appOrigin, openCompanionChat, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
@@ -29,7 +29,9 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
     (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
   const showing = (name) => async () => ((await driver.executeScript(stageText)) === name ? true : null);
 
+  // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
   it('signs in and shows the chat', async () => {
+    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await untilChatShown(driver);
     await untilChatStreamOpen(system);
@@ -69,7 +71,7 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
       message_id: 'm-turn-1',
       delta: 'Three cafés are open near you.',
     });
-    await until('Synthesize', showing('Synthesize'), 5_000);
+    await until('Synthesize', showing('Synthesize'), 10_000);
 
     await push('message_end', {
       helper_name: 'Olvy',

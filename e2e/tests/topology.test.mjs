@@ -8,7 +8,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
-import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, clickUntil, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 
@@ -88,24 +88,16 @@ describe('the team board', { timeout: 300_000 }, () => {
   }
 
   async function openBoard() {
-    const button = await until(
-      'the Configure button',
-      () => driver.findElement(By.xpath('//button[normalize-space()="Configure"]')).catch(() => null),
-      20_000,
-    );
+    const configure = By.xpath('//button[normalize-space()="Configure"]');
+    const button = await until('the Configure button', () => driver.findElement(configure).catch(() => null), 20_000);
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", button);
     await settled(button);
-    await clickOn(driver, button);
-    await until(
-      'the board with the seeded team',
-      async () => {
-        const names = await driver.executeScript(
-          "return [...document.querySelectorAll('[data-card]')].map((c) => c.getAttribute('aria-label'))",
-        );
-        return ['Olvy', 'Juno', 'Scout', 'Pax'].every((name) => names.includes(name)) ? true : null;
-      },
-      20_000,
-    );
+    await clickUntil(driver, configure, 'the board with the seeded team', async () => {
+      const names = await driver.executeScript(
+        "return [...document.querySelectorAll('[data-card]')].map((c) => c.getAttribute('aria-label'))",
+      );
+      return ['Olvy', 'Juno', 'Scout', 'Pax'].every((name) => names.includes(name)) ? true : null;
+    });
   }
 
   const card = (name) => driver.findElement(By.css(cardSelector(name)));
