@@ -1,6 +1,7 @@
 // The pill itself: dot, label and equalizer in a capsule whose width follows
 // the state.
 import { useEffect, useRef, useState } from 'react';
+import { prefersReducedMotion } from '../../lib/page/media-query';
 import { fonts, palette, withAlpha } from '../../lib/kit';
 import { voiceAmplitudeRaw, voiceSpectrumLive, voiceSpectrumRaw } from '../../stores/voice-store';
 import {
@@ -19,9 +20,6 @@ import { isLivePill, PILL_WIDTH, type PillState } from './pill-rules';
 
 export const RING_MS = 2600;
 export const RING_SPEAKING_MS = 1200;
-
-const REDUCED_MOTION = '(prefers-reduced-motion: reduce)';
-const prefersReducedMotion = () => typeof window.matchMedia === 'function' && window.matchMedia(REDUCED_MOTION).matches;
 
 const tone = (state: PillState) =>
   state === 'error' ? palette.red : isLivePill(state) ? palette.live : withAlpha(palette.warm, 0.7);

@@ -2,6 +2,7 @@
 // breathing runs on animation frames that write the element's style, never
 // through React.
 import { useEffect, useRef } from 'react';
+import { prefersReducedMotion } from '../../lib/page/media-query';
 import {
   STAND_IN_SIZE,
   STAND_IN_STILL,
@@ -20,9 +21,6 @@ export interface OrbStandInProps {
   readonly size?: number;
   readonly breathe?: boolean;
 }
-
-const REDUCED_MOTION = '(prefers-reduced-motion: reduce)';
-const prefersReducedMotion = () => typeof window.matchMedia === 'function' && window.matchMedia(REDUCED_MOTION).matches;
 
 const poseStyle = ({ scale, opacity }: StandInPose) => ({ transform: `scale(${scale})`, opacity: String(opacity) });
 

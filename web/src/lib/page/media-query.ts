@@ -6,6 +6,9 @@ export const REDUCED_MOTION = '(prefers-reduced-motion: reduce)';
 const media = (query: string): MediaQueryList | null =>
   typeof window.matchMedia === 'function' ? window.matchMedia(query) : null;
 
+/** The user's wish for less motion as it stands now; false where the page cannot ask. */
+export const prefersReducedMotion = (): boolean => media(REDUCED_MOTION)?.matches ?? false;
+
 /** `fallback` where the page cannot ask. */
 export function useMediaQuery(query: string, fallback: boolean): boolean {
   const [matches, setMatches] = useState(() => media(query)?.matches ?? fallback);

@@ -17,6 +17,7 @@ import {
 import { Field } from '../../../components/ui';
 import { systemClock, type Clock, type TimerHandle } from '../../../lib/clock';
 import { palette, surfaces } from '../../../lib/kit';
+import { prefersReducedMotion } from '../../../lib/page/media-query';
 import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
 import { useChatStore } from '../../../stores/chat-store';
 import { useConfigSelectionStore } from '../../../stores/config-selection-store';
@@ -70,9 +71,6 @@ interface Ghost {
   readonly kind: MemberKind;
 }
 
-const reducedMotion = () =>
-  typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-
 const transformOf = (pan: Point, zoom: number) => `translate(${pan.x}px, ${pan.y}px) scale(${zoom})`;
 
 export function TopologyView({
@@ -103,7 +101,7 @@ export function TopologyView({
   const [archiving, setArchiving] = useState<TopologyNode | null>(null);
   const [quickId, setQuickId] = useState<string | null>(null);
   const [request, setRequest] = useState('');
-  const [reduced] = useState(reducedMotion);
+  const [reduced] = useState(prefersReducedMotion);
 
   const boardRef = useRef<HTMLDivElement | null>(null);
   const contentRef = useRef<HTMLDivElement>(null);
