@@ -8,7 +8,15 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, installBridge, invoke, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import {
+  appOrigin,
+  clickOn,
+  clickUntil,
+  installBridge,
+  invoke,
+  signInThroughPage,
+  untilChatShown,
+} from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, root, sleep, until } from '../lib/system.mjs';
 
@@ -193,24 +201,14 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     );
   });
 
-  const dot = (name) => driver.findElement(By.css(`[data-world-box] [role="tab"][aria-label="Bring ${name} forward"]`));
-  /** The world's section scrolls: its dot is brought into sight first. */
-  // Clicks the occupant's dot until it is in focus: a click that lands while
-  // the switcher is still moving the last occupant is tried again, as a user would.
-  const bringForward = (name) =>
-    until(
-      `${name} in focus`,
-      async () => {
-        const element = await dot(name);
-        if ((await element.getAttribute('aria-selected')) === 'true') return true;
-        await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
-        await sleep(300);
-        await clickOn(driver, element);
-        await sleep(1_000);
-        return null;
-      },
-      20_000,
-    );
+  /** Clicks the occupant's dot until it is in focus; the world's section scrolls it into sight first. */
+  const bringForward = (name) => {
+    const dot = By.css(`[data-world-box] [role="tab"][aria-label="Bring ${name} forward"]`);
+    return clickUntil(driver, dot, `${name} in focus`, async () => {
+      const [element] = await driver.findElements(dot);
+      return (await element?.getAttribute('aria-selected')) === 'true' ? true : null;
+    });
+  };
 
   it('with Juno brought forward, a fresh start shows placeholders for at least 1.5 s, then Juno works from a clean slate', async () => {
     await system.cloud('PUT', '/fresh-start', { delay_ms: 100 });
