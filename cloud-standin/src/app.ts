@@ -1,5 +1,6 @@
 // The HTTP face of the stand-in: /api answers from the catalogue's routes,
 // /__control serves tests.
+import type { IncomingMessage } from 'node:http';
 import { Hono, type Context } from 'hono';
 import { bodyLimit } from 'hono/body-limit';
 import { cors } from 'hono/cors';
@@ -7,6 +8,7 @@ import { controlRoutes } from './control';
 import { checkHandlers, handlers } from './handlers';
 import { AUTHORIZE_PATH, authorizePage } from './handlers/integrations';
 import type { CallContext } from './handlers/types';
+import { takeFailure } from './fail-next';
 import { HttpError, type Reply } from './http';
 import { isSecretName, REDACTED } from './journal';
 import { MCP_PATH, mcpMessage } from './mcp';
@@ -55,7 +57,12 @@ export const OPEN_TO_UNCONFIRMED: ReadonlySet<string> = new Set([
 ]);
 
 function errorAnswer(c: Context, status: number, detail: unknown): Response {
-  return c.json({ detail }, status as 400);
+  return detail === null ? c.body(null, status as 400) : c.json({ detail }, status as 400);
+}
+
+/** Ends the call's socket without an answer, as a cloud that went away mid-call would. */
+function dropConnection(c: Context): void {
+  (c.env as { incoming?: IncomingMessage } | undefined)?.incoming?.socket.destroy();
 }
 
 function journalPath(route: RouteDef | undefined, params: Record<string, string>, rawPath: string): string {
@@ -158,6 +165,12 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
       if (match.kind === 'none') throw new HttpError(404, 'No such path.');
       if (match.kind === 'wrong-method') throw new HttpError(405, `That path takes ${match.allowed.join(', ')}.`);
       const found = match.route;
+      const failure = takeFailure(standin.failRules, { operation: found.name, method: c.req.method, path: rawPath });
+      if (failure?.status === 'none') {
+        dropConnection(c);
+        throw new HttpError(503, 'The connection was dropped.');
+      }
+      if (failure) throw new HttpError(failure.status, failure.detail ?? null);
       const handler = handlers[found.name];
       const token =
         bearerToken(c) ?? (found.kind === 'stream' ? (url.searchParams.get('token') ?? undefined) : undefined);

@@ -4,6 +4,7 @@
 import { getConnInfo } from '@hono/node-server/conninfo';
 import { timingSafeEqual } from 'node:crypto';
 import { Hono, type Context } from 'hono';
+import { parseFailRule } from './fail-next';
 import { sendVerificationCode } from './handlers/auth';
 import { DEFAULT_REPLY } from './handlers/conversations';
 import { isCatalogueToolkit } from './handlers/integrations';
@@ -125,6 +126,13 @@ export function controlRoutes(standin: Standin): Hono {
     }
     standin.refuseTenantStreams = count as number;
     return c.json({ count });
+  });
+
+  // Body: {operation?, method?, path?, count?, status?, detail?}: the next `count` matching calls are refused.
+  control.post('/fail-next', async (c) => {
+    const rule = parseFailRule(await jsonBody(c));
+    standin.failRules.push(rule);
+    return c.json(rule);
   });
 
   // The next answer to a tool approval fails with 500, as when the cloud is down.

@@ -2,6 +2,7 @@
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
 import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
 import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
+import type { FailRule } from './fail-next';
 import { Journal } from './journal';
 import type { MfaMode, Seed, SeedTenant, SeedUser } from './seed';
 import { TenantStore, type StoredRecord } from './store';
@@ -114,6 +115,8 @@ export class Standin {
   refuseNextRefresh: 'detail' | 'bare' | null = null;
   /** Set by the control interface: how many tenant-stream requests are still refused with 503. */
   refuseTenantStreams = 0;
+  /** Set by the control interface: calls still to be refused, first matching rule first. */
+  failRules: FailRule[] = [];
   /** Set by the control interface: the next tool-approval answer fails with 500. */
   failNextApprovalAnswer = false;
   /** Set by the control interface: how the next file upload is answered (none: the stored record). */
@@ -161,6 +164,7 @@ export class Standin {
     this.outbox = [];
     this.refuseNextRefresh = null;
     this.refuseTenantStreams = 0;
+    this.failRules = [];
     this.failNextApprovalAnswer = false;
     this.nextUploadAnswer = null;
     this.freshStartDelayMs = 0;
