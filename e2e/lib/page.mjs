@@ -220,3 +220,15 @@ export async function sendChatMessage(driver, text) {
   // While a reply is under way the button stops it; Enter still sends.
   await field.sendKeys(Key.ENTER);
 }
+
+/**
+ * Opens a content view by its label in the shell's navigation, as a user
+ * clicks it; the one place whole-system tests name how views are reached.
+ */
+export function openView(driver, label) {
+  const locator = By.xpath(`//nav[@aria-label="Views"]//button[normalize-space()=${JSON.stringify(label)}]`);
+  return clickUntil(driver, locator, `the ${label} view`, async () => {
+    const [button] = await driver.findElements(locator);
+    return button !== undefined && (await button.getAttribute('aria-pressed')) === 'true';
+  });
+}

@@ -12,6 +12,7 @@ import { MachineShell } from '../features/machine/components/machine-shell';
 import { followVoiceForMedia } from '../stores/media-watch';
 import { VoiceStatusPill } from '../components/voice-pill/voice-status-pill';
 import { ApprovalSurfaces } from './approval-surfaces';
+import { registeredViews } from './view-registry';
 
 // The window's stream is opened under this page only.
 fillKnowledgeMirrorHooks(streamHooks);
@@ -50,16 +51,9 @@ const Shell = lazy(async () => {
     { id: 'configure', title: 'Configure', Component: topology.ConfigureEntry },
     ...(isDesktopShell() ? [{ id: 'machine', title: 'This computer', Component: MachineSection }] : []),
   ];
-  const Board = lazy(() =>
-    import('../features/topology/components/topology-view').then((m) => ({
-      default: ({ navigate }: { readonly navigate: (view: string) => void }) => (
-        <m.TopologyView onClose={() => navigate('world')} />
-      ),
-    })),
-  );
   const pieces = {
     WorldLayer: () => <home.InterimSections sections={sections} />,
-    views: { dashboard: Board },
+    views: registeredViews,
     Drawer,
     VoicePill: VoiceStatusPill,
     MachineLayer: MachineShell,
