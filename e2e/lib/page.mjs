@@ -121,7 +121,10 @@ export function untilChatShown(driver) {
  */
 export async function openCompanionChat(driver, companionId) {
   const main = await driver.getWindowHandle();
-  await driver.executeScript(`localStorage.setItem('olvy_detached_chats', JSON.stringify([arguments[0]]))`, companionId);
+  await driver.executeScript(
+    `localStorage.setItem('olvy_detached_chats', JSON.stringify([arguments[0]]))`,
+    companionId,
+  );
   await driver.navigate().refresh();
   await untilChatShown(driver);
   const chat = await until(
