@@ -73,7 +73,8 @@ describe('knowledge and skill packs', () => {
     expect(plans.parent_folder_id).toBe(projects.id);
     await t.api.knowledge.updateFolder(plans.id, { name: 'Roadmap' });
     await expect(t.api.knowledge.updateFolder(projects.id, { parent_folder_id: plans.id })).rejects.toMatchObject({
-      status: 400,
+      status: 409,
+      detail: "A folder can't go inside itself.",
     });
     expect(await announced(3)).toEqual([
       ['knowledge_changed', { action: 'folder_created', folder_name: 'Projects' }],
@@ -103,10 +104,28 @@ describe('knowledge and skill packs', () => {
   });
 
   it('announces entries moved into a folder', async () => {
-    await t.api.knowledge.moveToFolder(homeFolder, { entry_ids: ['e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a02'] });
+    await t.api.knowledge.moveToFolder(homeFolder, ['e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a02']);
     expect(await announced(1)).toEqual([
       ['knowledge_changed', { action: 'entries_moved', entry_ids: ['e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a02'] }],
     ]);
+  });
+
+  it('keeps the order it is sent as each record’s sort order, refusing a list with an unknown id', async () => {
+    const plans = await t.api.knowledge.createFolder<Row>({ name: 'Plans' });
+    await t.api.knowledge.reorderFolders([plans.id, homeFolder]);
+    await t.api.knowledge.reorder(['e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a02', coffeeOrder]);
+    const folders = await t.api.knowledge.listFolders<Row[]>();
+    expect(folders.map((f) => [f.name, f.sort_order])).toEqual([
+      ['Home', 1],
+      ['Plans', 0],
+    ]);
+    const entries = await t.api.knowledge.list<Row[]>();
+    expect(entries.map((e) => [e.title, e.sort_order])).toEqual([
+      ['Coffee order', 1],
+      ['Morning routine', 0],
+    ]);
+    await expect(t.api.knowledge.reorder([coffeeOrder, 'nope'])).rejects.toMatchObject({ status: 404 });
+    expect((await t.api.knowledge.get<Row>(coffeeOrder)).sort_order).toBe(1);
   });
 
   it('keeps a pack’s documents and tools in the pack and announces every change with its id and slug', async () => {

@@ -4,6 +4,7 @@ import type { RouteTable } from '../routes';
 import { approvalHandlers } from './approvals';
 import { authHandlers } from './auth';
 import { conversationHandlers } from './conversations';
+import { fileHandlers } from './files';
 import { helperHandlers } from './helpers';
 import { integrationHandlers } from './integrations';
 import { knowledgeHandlers } from './knowledge';
@@ -23,6 +24,7 @@ export const handlers: HandlerTable = {
   ...machineHandlers,
   ...miscHandlers,
   ...knowledgeHandlers,
+  ...fileHandlers,
   ...skillPackHandlers,
   ...integrationHandlers,
   ...localSessionHandlers,

@@ -145,7 +145,7 @@ function updateFolder(call: CallContext) {
   let parent: string | null = oldParent;
   if ('parent_folder_id' in body) {
     parent = folderIdField(store, body.parent_folder_id, 'parent_folder_id');
-    if (parent !== null && subtree(store, folder.id).has(parent)) refuse(400, 'A folder cannot go inside itself.');
+    if (parent !== null && subtree(store, folder.id).has(parent)) refuse(409, "A folder can't go inside itself.");
   }
   Object.assign(folder, settable(body));
   folder.name = name;
@@ -178,10 +178,11 @@ function deleteFolder(call: CallContext) {
   return noContent;
 }
 
+/** The body is the bare list of entry ids. */
 function moveEntries(call: CallContext) {
   const { store, announce } = scopeOf(call);
   const folder = folderOf(store, call.params.folderId ?? '');
-  const ids = textList(objectBody(call.body).entry_ids, 'entry_ids');
+  const ids = textList(call.body, 'body');
   const entries = ids.map((id) => entryOf(store, id));
   for (const entry of entries) {
     entry.folder_id = folder.id;
@@ -189,6 +190,22 @@ function moveEntries(call: CallContext) {
   }
   if (entries.length > 0) announce({ action: 'entries_moved', entry_ids: entries.map((entry) => entry.id) });
   return ok({ moved: entries.length });
+}
+
+/** Each listed record takes its place in the list as its `sort_order`; unknown ids refuse the whole list. */
+function reorder(collection: string, field: string, what: string) {
+  return (call: CallContext) => {
+    const { store, announce } = scopeOf(call);
+    const records = textList(objectBody(call.body)[field], field).map(
+      (id) => store.get(collection, id) ?? refuse(404, `No such ${what}.`),
+    );
+    records.forEach((record, index) => {
+      record.sort_order = index;
+      store.touch(record);
+    });
+    announce({ action: 'reordered' });
+    return ok({ ordered: records.length });
+  };
 }
 
 export const knowledgeHandlers: HandlerTable = {
@@ -199,4 +216,6 @@ export const knowledgeHandlers: HandlerTable = {
   'knowledge.updateFolder': { handle: updateFolder },
   'knowledge.deleteFolder': { handle: deleteFolder },
   'knowledge.moveToFolder': { handle: moveEntries },
+  'knowledge.reorder': { handle: reorder(ENTRIES, 'entry_ids', 'knowledge entry') },
+  'knowledge.reorderFolders': { handle: reorder(FOLDERS, 'folder_ids', 'folder') },
 };

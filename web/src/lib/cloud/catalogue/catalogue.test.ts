@@ -65,6 +65,7 @@ describe('catalogue requests', () => {
     ['tasks.list encodes the status', (a) => a.tasks.list('in progress'), 'GET', '/tasks?status=in%20progress'],
     ['toolsApi.auditLog asks for limit 100 and offset 0 by default', (a) => a.toolsApi.auditLog(), 'GET', '/tools/audit-log?limit=100&offset=0'],
     ['toolsApi.auditLog adds a given source', (a) => a.toolsApi.auditLog(200, 0, 'custom'), 'GET', '/tools/audit-log?limit=200&offset=0&source=custom'],
+    ['knowledge.moveToFolder sends the bare list of entry ids as the body', (a) => a.knowledge.moveToFolder('f1', ['e1', 'e2']), 'POST', '/knowledge/folders/f1/move-entries', ['e1', 'e2']],
     ['portals.close without a record sends an empty record', (a) => a.portals.close('p1'), 'POST', '/portals/p1/close', {}],
     ['portals.updateScope sends the scope as the whole body', (a) => a.portals.updateScope('p1', { scope: { knowledge: true } }), 'PATCH', '/portals/p1/scope', { knowledge: true }],
     ['billing.getCosts with today ignores since', (a) => a.billing.getCosts(1, { today: true, since: '2025-01-01' }), 'GET', '/billing/costs?limit=1&today=1'],
