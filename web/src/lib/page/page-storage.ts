@@ -15,6 +15,8 @@ export const ONBOARDING_CACHE_KEY = 'olvy_onboarding_cache';
 export const DEVICE_ID_KEY = 'olvy_device_id';
 /** A version whose release notes need no showing. */
 export const WHATSNEW_SEEN_KEY = 'olvy:whatsnew-seen';
+/** A release the user put off ("Later"): its dialog is not opened again until the program restarts. */
+export const UPDATE_DECLINED_KEY = 'olvy:update-declined';
 
 export function guardedStorage(backing: () => Storage | undefined): KeyValueStorage {
   return {
@@ -44,3 +46,9 @@ export function guardedStorage(backing: () => Storage | undefined): KeyValueStor
 
 /** The page's own localStorage, looked up on each access. */
 export const pageStorage: KeyValueStorage = guardedStorage(() => globalThis.localStorage);
+
+/**
+ * The page's sessionStorage, looked up on each access: it outlives a reload of
+ * the page but not the program, whose next start opens a fresh web view.
+ */
+export const pageSessionStorage: KeyValueStorage = guardedStorage(() => globalThis.sessionStorage);

@@ -69,6 +69,18 @@ describe('the toast host', () => {
     expect(show.mock.calls.map(([n]) => (n as AppNotification).id)).toEqual(['new']);
   });
 
+  it('lays every toast out in its own place, none hidden behind the newest', async () => {
+    render(<ToastHost />);
+    for (const n of [1, 2, 3, 4]) push(note(`t${n}`, 'completion', { summary: `toast ${n}` }));
+    await screen.findByText('toast 4');
+    const toasts = Array.from(document.querySelectorAll('[data-sonner-toast]'));
+    expect(toasts).toHaveLength(4);
+    for (const toast of toasts) {
+      expect(toast).toHaveAttribute('data-visible', 'true');
+      expect(toast).toHaveAttribute('data-expanded', 'true');
+    }
+  });
+
   it('draws a pushed completion as a toast', async () => {
     render(<ToastHost />);
     push(note('c1', 'completion', { summary: 'Juno finished the report' }));

@@ -4,7 +4,7 @@
 import { toast, Toaster } from 'sonner';
 import type { CSSProperties } from 'react';
 import type { Clock } from '../../../lib/clock';
-import type { AppNotification } from '../../../stores/notification-store';
+import { MAX_NOTIFICATIONS, type AppNotification } from '../../../stores/notification-store';
 import { toastDuration } from '../hooks/notification-kinds';
 import { useNewNotifications } from '../hooks/use-new-notifications';
 import { useIsBusiness } from '../hooks/use-is-business';
@@ -47,8 +47,12 @@ export function ToastHost({
     );
   });
   return (
+    // Expanded, so every toast stands in its own place below the newest and
+    // a dismissed one's place closes up; as many show as the store keeps.
     <Toaster
       position="top-center"
+      expand
+      visibleToasts={MAX_NOTIFICATIONS}
       gap={TOAST_GAP}
       offset={{ top: business ? BUSINESS_TOP : PERSONAL_TOP, left: TOAST_OFFSET, right: TOAST_OFFSET }}
       style={{ '--width': `${TOAST_WIDTH}px` } as CSSProperties}

@@ -1,5 +1,7 @@
-import { useId, useState } from 'react';
+import { useId, useRef, useState } from 'react';
 import { Button } from '../../../components/ui';
+import { shadows, surfaces } from '../../../lib/kit';
+import { useDialogFocus } from '../../../lib/page/dialog-focus';
 import { formatReleaseDate } from '../hooks/release-notes';
 import type { UpdateInfo } from '../update-info';
 import { ReleaseNotes } from './release-notes';
@@ -15,6 +17,9 @@ export function UpdateDialog({ info, onClose }: UpdateDialogProps) {
   const titleId = useId();
   const date = formatReleaseDate(info.date);
   const available = info.kind === 'available';
+  const panel = useRef<HTMLDivElement>(null);
+  // Escape is "Later" (or "Got it"); nothing while an installation runs.
+  const focus = useDialogFocus(panel, installing ? null : onClose);
 
   const install = async () => {
     setInstalling(true);
@@ -30,7 +35,21 @@ export function UpdateDialog({ info, onClose }: UpdateDialogProps) {
   return (
     <div className="update-overlay">
       <div className="update-backdrop" data-testid="update-backdrop" onClick={installing ? undefined : onClose} />
-      <div className="panel update-panel" role="dialog" aria-modal="true" aria-labelledby={titleId}>
+      <div
+        ref={panel}
+        className="update-panel"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        tabIndex={-1}
+        onKeyDown={focus.onKeyDown}
+        style={{
+          background: surfaces.panel.background,
+          backdropFilter: surfaces.panel.backdropFilter,
+          WebkitBackdropFilter: surfaces.panel.backdropFilter,
+          boxShadow: shadows.modal,
+        }}
+      >
         <header className="update-header">
           <div>
             <div className="update-label">{available ? 'Update ready' : "What's new"}</div>
@@ -57,12 +76,14 @@ export function UpdateDialog({ info, onClose }: UpdateDialogProps) {
                   Later
                 </Button>
               )}
-              <Button busy={installing} busyLabel="Updating…" onClick={() => void install()}>
+              <Button autoFocus busy={installing} busyLabel="Updating…" onClick={() => void install()}>
                 Update &amp; Restart
               </Button>
             </>
           ) : (
-            <Button onClick={onClose}>Got it</Button>
+            <Button autoFocus onClick={onClose}>
+              Got it
+            </Button>
           )}
         </footer>
       </div>

@@ -74,6 +74,41 @@ describe('the update dialog', () => {
     expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
   });
 
+  it('takes the focus, keeps Tab inside, closes on Escape and gives the focus back', async () => {
+    const user = userEvent.setup();
+    function Page() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <input aria-label="Email" onKeyDown={(event) => event.key === 'u' && setOpen(true)} />
+          {open && <UpdatePrompt info={available()} open onOpenChange={setOpen} />}
+        </>
+      );
+    }
+    render(<Page />);
+    await user.click(screen.getByRole('textbox', { name: 'Email' }));
+    await user.keyboard('u');
+    const update = screen.getByRole('button', { name: 'Update & Restart' });
+    expect(update).toHaveFocus();
+    await user.tab();
+    expect(screen.getByRole('button', { name: 'Close' })).toHaveFocus();
+    await user.tab({ shift: true });
+    expect(update).toHaveFocus();
+    await user.tab({ shift: true });
+    expect(screen.getByRole('button', { name: 'Later' })).toHaveFocus();
+    await user.keyboard('{Escape}');
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+    expect(screen.getByRole('textbox', { name: 'Email' })).toHaveFocus();
+  });
+
+  it('ignores Escape while installing', async () => {
+    const user = userEvent.setup();
+    render(<Harness info={available({ install: () => new Promise<void>(() => {}) })} />);
+    await user.click(screen.getByRole('button', { name: 'Update & Restart' }));
+    await user.keyboard('{Escape}');
+    expect(screen.getByRole('dialog')).toBeInTheDocument();
+  });
+
   it('offers only "Got it" for what is new, and no pill once closed', async () => {
     const user = userEvent.setup();
     render(<Harness info={available({ kind: 'whatsnew' })} />);
