@@ -14,7 +14,7 @@ import { By } from 'selenium-webdriver';
 import { appOrigin, clickOn, sendChatMessage, signInThroughPage } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, sleep, until } from '../lib/system.mjs';
+import { root, until } from '../lib/system.mjs';
 import { asOtherDevice } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -193,9 +193,9 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
     );
     assert.equal(boxes.canvases, 0);
     assert.equal(await driver.executeScript("return document.querySelectorAll('canvas').length"), 0);
+    // The breath runs in the compositor: the computed transform moves, not the element's own style.
     const transform = () =>
-      driver.executeScript("return document.querySelector('[data-orb-stand-in]').style.transform");
-    // The page is busy loading at first; the breath moves once frames come.
+      driver.executeScript("return getComputedStyle(document.querySelector('[data-orb-stand-in]')).transform");
     const first = await transform();
     await until('the 2D orb breathing', async () => ((await transform()) !== first ? true : null), 10_000);
     await driver.executeScript(
@@ -216,14 +216,17 @@ describe('the 2D orb under reduced motion', { timeout: 240_000 }, () => {
     assert.equal(await driver.executeScript("return matchMedia('(prefers-reduced-motion: reduce)').matches"), true);
     await signInThroughPage(driver, user);
     await driver.get(`${appOrigin}/?webgl=off`);
-    const transform = () =>
-      driver.executeScript(
-        "return document.querySelector('[data-world-box] [data-orb-stand-in]')?.style.transform ?? null",
-      );
-    const first = await until('the 2D orb', transform, 20_000);
-    await sleep(2_000);
-    assert.equal(await transform(), first);
-    assert.equal(first, 'scale(1)');
+    const still = await until(
+      'the 2D orb',
+      () =>
+        driver.executeScript(
+          `const orb = document.querySelector('[data-world-box] [data-orb-stand-in]');
+           return orb && { transform: orb.style.transform, animation: getComputedStyle(orb).animationName };`,
+        ),
+      20_000,
+    );
+    // No animation at all, so nothing can move it.
+    assert.deepEqual(still, { transform: 'scale(1)', animation: 'none' });
     assert.equal(await driver.executeScript("return document.querySelectorAll('canvas').length"), 0);
   });
 });

@@ -1,8 +1,10 @@
 // The animated dotted-sphere glyph of a work stage. It draws every display
-// frame while it is on screen and the page is shown, once when the user
-// prefers reduced motion, and reads the theme around it when told "auto".
+// frame while it can be seen (on screen, page shown, its layer on top), once
+// when the user prefers reduced motion, and reads the theme around it when
+// told "auto".
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import { REDUCED_MOTION, useMediaQuery } from '../../lib/page/media-query';
+import { useSeen } from '../../lib/page/on-screen';
 import type { GlyphState } from '../../lib/work-stages/process-stages';
 import { drawGlyph, pixelRatio } from './draw-glyph';
 import { SPOKEN_LABELS, tunedParams } from './glyph-tuning';
@@ -57,31 +59,6 @@ function useDarkTheme(theme: GlyphTheme, canvas: RefObject<HTMLCanvasElement | n
   return (enclosing ?? (systemDark ? 'dark' : 'light')) === 'dark';
 }
 
-/** Whether the element is in view; true where the page cannot tell. */
-function useOnScreen(target: RefObject<Element | null>): boolean {
-  const [onScreen, setOnScreen] = useState(true);
-  useEffect(() => {
-    if (!target.current || typeof IntersectionObserver === 'undefined') return;
-    const observer = new IntersectionObserver((entries) => {
-      const last = entries.at(-1);
-      if (last) setOnScreen(last.isIntersecting);
-    });
-    observer.observe(target.current);
-    return () => observer.disconnect();
-  }, [target]);
-  return onScreen;
-}
-
-function usePageShown(): boolean {
-  const [shown, setShown] = useState(() => !document.hidden);
-  useEffect(() => {
-    const changed = () => setShown(!document.hidden);
-    document.addEventListener('visibilitychange', changed);
-    return () => document.removeEventListener('visibilitychange', changed);
-  }, []);
-  return shown;
-}
-
 export function StageGlyph({
   state = 'working',
   size = 64,
@@ -94,8 +71,7 @@ export function StageGlyph({
   const canvas = useRef<HTMLCanvasElement>(null);
   const dark = useDarkTheme(theme, canvas);
   const reduced = useMediaQuery(REDUCED_MOTION, false);
-  const onScreen = useOnScreen(canvas);
-  const shown = usePageShown();
+  const seen = useSeen(canvas);
   const ratio = pixelRatio(window.devicePixelRatio);
   // Time shown so far, kept across restarts so a resumed glyph goes on where it stopped.
   const shownTime = useRef(STILL_TIME);
@@ -108,7 +84,7 @@ export function StageGlyph({
       draw(STILL_TIME);
       return;
     }
-    if (paused || !onScreen || !shown) {
+    if (paused || !seen) {
       draw(shownTime.current);
       return;
     }
@@ -124,7 +100,7 @@ export function StageGlyph({
     };
     frame = requestAnimationFrame(tick);
     return () => cancelAnimationFrame(frame);
-  }, [state, size, ratio, dark, reduced, paused, onScreen, shown, speed]);
+  }, [state, size, ratio, dark, reduced, paused, seen, speed]);
 
   return (
     <canvas

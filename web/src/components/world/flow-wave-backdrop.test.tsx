@@ -3,6 +3,7 @@
 import { act, render } from '@testing-library/react';
 import { AdditiveBlending, WebGLRenderer } from 'three';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { LayerShownContext } from '../../lib/page/on-screen';
 import { webglStatusStore, type WebglStatus } from '../../lib/page/webgl';
 import { ManualClock } from '../../test/fakes';
 import { StandInRenderer } from '../../test/stand-in-renderer';
@@ -242,6 +243,51 @@ describe('unmounting', () => {
     expect((renderers[0] as StandInRenderer).disposed).toBe(true);
     expect(canvas()).toBeNull();
     expect(webglStatusStore.getState().status).toBe('available');
+  });
+});
+
+describe('resting while nobody can see it', () => {
+  const hide = (hidden: boolean) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    act(() => void document.dispatchEvent(new Event('visibilitychange')));
+  };
+  afterEach(() => Reflect.deleteProperty(document, 'hidden'));
+
+  it.each([
+    [
+      'behind a covering view',
+      (cover: (covered: boolean) => void) => cover(true),
+      (cover: (c: boolean) => void) => cover(false),
+    ],
+    ['in a hidden window', () => hide(true), () => hide(false)],
+  ])('asks for no frame %s, and for one frame as soon as it is seen again', (_label, away, back) => {
+    setStatus('available');
+    const { env, frames } = standIn();
+    const sea = (covered: boolean) => (
+      <LayerShownContext value={!covered}>
+        <FlowWaveBackdrop env={env} />
+      </LayerShownContext>
+    );
+    const { rerender } = render(sea(false));
+    const cover = (covered: boolean) => rerender(sea(covered));
+    expect(frames.size).toBe(1);
+    away(cover);
+    expect(frames.size).toBe(0);
+    back(cover);
+    expect(frames.size).toBe(1);
+    expect(canvas()).not.toBeNull();
+  });
+
+  it('mounts resting under a covering view', () => {
+    setStatus('available');
+    const { env, frames, renderers } = standIn();
+    render(
+      <LayerShownContext value={false}>
+        <FlowWaveBackdrop env={env} />
+      </LayerShownContext>,
+    );
+    expect(renderers).toHaveLength(1);
+    expect(frames.size).toBe(0);
   });
 });
 

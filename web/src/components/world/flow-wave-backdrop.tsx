@@ -1,9 +1,11 @@
 // The sea behind the world and the sign-in page: the flowing 3D sea while
 // WebGL may draw, else (and for good once it failed here) the static sea in
 // the focused occupant's colours. React only mounts it and hands it new
-// colours; the frames run in the scene.
+// colours and whether it can be seen; the frames run in the scene, and only
+// while it can.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { palette } from '../../lib/kit';
+import { useSeen } from '../../lib/page/on-screen';
 import { useWebGLUsable } from '../../lib/page/webgl';
 import { getThemeForAgent, themeFromColor, useOrbThemeVersion } from '../../stores/orb-themes';
 import { useSwarmStore } from '../../stores/swarm-store';
@@ -41,15 +43,22 @@ function SeaCanvas({ depth, targets, env, onFail }: SeaCanvasProps) {
   const holder = useRef<HTMLDivElement>(null);
   const sea = useRef<ReturnType<typeof mountSea>>(null);
   const wanted = useRef(targets);
+  const seen = useSeen(holder);
+  const running = useRef(seen);
 
-  // Declared first, so the mount below starts from the current colours.
+  // Declared first, so the mount below starts from the current colours and state.
   useEffect(() => {
     wanted.current = targets;
     sea.current?.setTargets(targets);
   }, [targets]);
+  useEffect(() => {
+    running.current = seen;
+    sea.current?.setRunning(seen);
+  }, [seen]);
 
   useEffect(() => {
     const handle = mountSea(holder.current!, wanted.current, onFail, env);
+    handle?.setRunning(running.current);
     sea.current = handle;
     return () => {
       sea.current = null;

@@ -14,6 +14,8 @@ import {
   standInPose,
   standInShadow,
   startBreath,
+  breathCycle,
+  breathKeyframes,
   stepBreath,
   stepSpin,
   stepThinking,
@@ -257,5 +259,50 @@ describe('the 2D stand-in', () => {
     expect(Math.min(...scales.slice(60 * 10))).toBeLessThan(0.975);
     expect(turnsIn.filter((s) => s > 1.02).length).toBeGreaterThanOrEqual(2);
     expect(turnsOut.filter((s) => s < 0.98).length).toBeGreaterThanOrEqual(2);
+  });
+
+  describe('one breath sampled for the compositor', () => {
+    const cycle = breathCycle();
+
+    it('follows the spring: each sample is the stepped breath at its time, and the loop closes on the start', () => {
+      const breath = startBreath();
+      const stepped: number[] = [0.97];
+      const steps = Math.round(cycle.seconds * 120);
+      for (let i = 0; i < steps; i += 1) stepped.push(stepBreath(breath, 1 / 120).scale);
+      for (const { at, pose } of cycle.frames.slice(0, -1)) {
+        expect(pose.scale).toBeCloseTo(stepped[Math.round(at * steps)]!, 9);
+      }
+      expect(cycle.frames[0]).toEqual({ at: 0, pose: { scale: 0.97, opacity: 0.88 } });
+      expect(cycle.frames.at(-1)).toEqual({ at: 1, pose: cycle.frames[0]!.pose });
+      // After one whole cycle the spring heads in again, as at the start.
+      expect(breath.target).toBe(1);
+    });
+
+    it('breathes in past 1.025 at full opacity and back out, with rising offsets', () => {
+      const scales = cycle.frames.map((frame) => frame.pose.scale);
+      const top = scales.indexOf(Math.max(...scales));
+      expect(scales[top]).toBeGreaterThan(1.025);
+      expect(cycle.frames[top]!.pose.opacity).toBe(1);
+      expect(Math.min(...scales.slice(top))).toBeLessThan(0.975);
+      const offsets = cycle.frames.map((frame) => frame.at);
+      expect(offsets.every((at, i) => i === 0 || at > offsets[i - 1]!)).toBe(true);
+      expect(cycle.seconds).toBeGreaterThan(2);
+      expect(cycle.seconds).toBeLessThan(20);
+    });
+
+    it('writes the samples as keyframes on transform and opacity only', () => {
+      const css = breathKeyframes('breath', {
+        seconds: 4,
+        frames: [
+          { at: 0, pose: { scale: 0.97, opacity: 0.88 } },
+          { at: 1 / 3, pose: { scale: 1.0312345, opacity: 1 } },
+          { at: 1, pose: { scale: 0.97, opacity: 0.88 } },
+        ],
+      });
+      expect(css).toBe(
+        '@keyframes breath{0%{transform:scale(0.97);opacity:0.88}33.333%{transform:scale(1.0312);opacity:1}' +
+          '100%{transform:scale(0.97);opacity:0.88}}',
+      );
+    });
   });
 });

@@ -174,3 +174,46 @@ export function stepBreath(breath: Breath, dt: number): StandInPose {
   if (springSettled(breath.spring, breath.target, BREATH_REST)) breath.target = breath.target === 1 ? 0 : 1;
   return standInPose(breath.spring.value);
 }
+
+export interface BreathCycle {
+  /** One breath in and out. */
+  readonly seconds: number;
+  /** Poses at shares of the cycle, from 0 to 1; the last repeats the first. */
+  readonly frames: ReadonlyArray<{ readonly at: number; readonly pose: StandInPose }>;
+}
+
+const CYCLE_STEP = 1 / 120;
+// Sampled finer than this, the straight lines between samples differ from the
+// spring by far less than a pixel at any size the stand-in is drawn.
+const CYCLE_SAMPLE = 1 / 20;
+
+/** One whole breath of the spring, sampled once, for an animation the compositor runs on its own. */
+export function breathCycle(sampleSeconds = CYCLE_SAMPLE): BreathCycle {
+  const breath = startBreath();
+  const poses: StandInPose[] = [standInPose(0)];
+  let turns = 0;
+  // Each turn happens once the spring rests, which takes a few seconds; the bound only guards the loop.
+  while (turns < 2 && poses.length < 120 * 60) {
+    const heading = breath.target;
+    poses.push(stepBreath(breath, CYCLE_STEP));
+    if (breath.target !== heading) turns += 1;
+  }
+  const seconds = (poses.length - 1) * CYCLE_STEP;
+  const every = Math.max(1, Math.round(sampleSeconds / CYCLE_STEP));
+  const frames: Array<{ at: number; pose: StandInPose }> = [];
+  for (let i = 0; i < poses.length - 1; i += every) frames.push({ at: (i * CYCLE_STEP) / seconds, pose: poses[i]! });
+  // The spring rests within a hair of where it began: the loop closes on the start.
+  frames.push({ at: 1, pose: poses[0]! });
+  return { seconds, frames };
+}
+
+const percent = (share: number) => `${Math.round(share * 100_000) / 1000}%`;
+const digits = (value: number) => String(Math.round(value * 10_000) / 10_000);
+
+/** The cycle as CSS keyframes named `name`, on transform and opacity only. */
+export function breathKeyframes(name: string, cycle: BreathCycle): string {
+  const steps = cycle.frames.map(
+    ({ at, pose }) => `${percent(at)}{transform:scale(${digits(pose.scale)});opacity:${digits(pose.opacity)}}`,
+  );
+  return `@keyframes ${name}{${steps.join('')}}`;
+}

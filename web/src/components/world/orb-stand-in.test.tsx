@@ -1,9 +1,10 @@
 // The 2D orb: its glow in the given colour, its glows' sizes, and its
-// breathing, which stops under reduced motion or when told not to breathe.
+// breathing in the compositor, which stops under reduced motion or when told
+// not to breathe and pauses while nobody can see it.
 import { act, render } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { standInBackground } from './orb-rules';
-import { OrbStandIn, type OrbStandInProps } from './orb-stand-in';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { breathCycle, breathKeyframes, standInBackground } from './orb-rules';
+import { BREATH_ANIMATION, OrbStandIn, type OrbStandInProps } from './orb-stand-in';
 
 function reducedMotion(reduce: boolean) {
   vi.stubGlobal('matchMedia', (query: string) => ({
@@ -22,16 +23,14 @@ function renderOrb(props: OrbStandInProps) {
   return container.querySelector<HTMLElement>('[data-orb-stand-in]')!;
 }
 
-/** Scale and opacity as drawn after `ms` of frames. */
-function poseAfter(orb: HTMLElement, ms: number) {
-  act(() => vi.advanceTimersByTime(ms));
-  return { transform: orb.style.transform, opacity: Number(orb.style.opacity) };
+function setPageHidden(hidden: boolean) {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+  act(() => void document.dispatchEvent(new Event('visibilitychange')));
 }
 
-beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
-  vi.useRealTimers();
   vi.unstubAllGlobals();
+  Reflect.deleteProperty(document, 'hidden');
 });
 
 describe('OrbStandIn', () => {
@@ -59,24 +58,49 @@ describe('OrbStandIn', () => {
   it.each([
     ['under reduced motion', true, true],
     ['told not to breathe', false, false],
-  ])('stays at scale 1 and opacity 1 %s', (_name, reduce, breathe) => {
+  ])('stands still at scale 1 and opacity 1 %s, with no animation', (_name, reduce, breathe) => {
     reducedMotion(reduce);
     const orb = renderOrb({ color: '#ff6d00', breathe });
-    const first = poseAfter(orb, 0);
-    expect(first).toEqual({ transform: 'scale(1)', opacity: 1 });
-    expect(poseAfter(orb, 2_000)).toEqual(first);
-    expect(poseAfter(orb, 5_000)).toEqual(first);
+    expect(orb.style.transform).toBe('scale(1)');
+    expect(orb.style.opacity).toBe('1');
+    expect(orb.style.animationName ?? '').toBe('');
   });
 
-  it('breathes from 0.97 and 0.88 towards 1.03 and 1, and back', () => {
+  it('breathes through the sampled keyframes, from 0.97 and 0.88, without a script writing frames', () => {
     reducedMotion(false);
+    const frames = vi.fn(() => 0);
+    vi.stubGlobal('requestAnimationFrame', frames);
     const orb = renderOrb({ color: '#ff6d00' });
-    expect(poseAfter(orb, 0)).toEqual({ transform: 'scale(0.97)', opacity: 0.88 });
-    const scaleOf = (pose: { transform: string }) => Number(/scale\(([^)]+)\)/.exec(pose.transform)![1]);
-    const scales: number[] = [];
-    for (let i = 0; i < 100; i += 1) scales.push(scaleOf(poseAfter(orb, 100)));
-    expect(Math.max(...scales)).toBeGreaterThan(1.02);
-    const breathedIn = scales.findIndex((scale) => scale > 1.02);
-    expect(Math.min(...scales.slice(breathedIn))).toBeLessThan(0.98);
+    expect(orb.style.transform).toBe('scale(0.97)');
+    expect(orb.style.opacity).toBe('0.88');
+    expect(orb.style.animationName).toBe(BREATH_ANIMATION);
+    expect(orb.style.animationIterationCount).toBe('infinite');
+    expect(orb.style.animationDuration).toBe(`${breathCycle().seconds.toFixed(3)}s`);
+    const sheets = [...document.querySelectorAll('style')].filter((style) =>
+      style.textContent?.startsWith(`@keyframes ${BREATH_ANIMATION}{`),
+    );
+    expect(sheets).toHaveLength(1);
+    expect(sheets[0]!.textContent).toBe(breathKeyframes(BREATH_ANIMATION, breathCycle()));
+    expect(frames).not.toHaveBeenCalled();
+  });
+
+  it('keeps one sheet for many stand-ins and pauses while the window is hidden', () => {
+    reducedMotion(false);
+    render(
+      <>
+        <OrbStandIn color="#ff6d00" />
+        <OrbStandIn color="#3a86ff" />
+      </>,
+    );
+    const orbs = document.querySelectorAll<HTMLElement>('[data-orb-stand-in]');
+    const sheets = [...document.querySelectorAll('style')].filter((style) =>
+      style.textContent?.startsWith(`@keyframes ${BREATH_ANIMATION}{`),
+    );
+    expect(sheets).toHaveLength(1);
+    expect([...orbs].map((orb) => orb.style.animationPlayState)).toEqual(['running', 'running']);
+    setPageHidden(true);
+    expect([...orbs].map((orb) => orb.style.animationPlayState)).toEqual(['paused', 'paused']);
+    setPageHidden(false);
+    expect([...orbs].map((orb) => orb.style.animationPlayState)).toEqual(['running', 'running']);
   });
 });

@@ -1,16 +1,17 @@
 // The orb without 3D: a breathing radial glow in the agent's colour. The
-// breathing runs on animation frames that write the element's style, never
-// through React.
-import { useEffect, useRef } from 'react';
-import { prefersReducedMotion } from '../../lib/page/media-query';
+// breath is the spring sampled once into CSS keyframes on transform and
+// opacity, so the compositor runs it: no script, restyle or repaint a frame.
+import { useRef } from 'react';
+import { useMediaQuery, REDUCED_MOTION } from '../../lib/page/media-query';
+import { useSeen } from '../../lib/page/on-screen';
 import {
+  breathCycle,
+  breathKeyframes,
   STAND_IN_SIZE,
   STAND_IN_STILL,
   standInBackground,
   standInPose,
   standInShadow,
-  startBreath,
-  stepBreath,
   type StandInPose,
 } from './orb-rules';
 
@@ -22,54 +23,49 @@ export interface OrbStandInProps {
   readonly breathe?: boolean;
 }
 
-const poseStyle = ({ scale, opacity }: StandInPose) => ({ transform: `scale(${scale})`, opacity: String(opacity) });
+export const BREATH_ANIMATION = 'olvy-orb-breath';
 
-// A frame after a hidden window would otherwise jump the spring.
-const MAX_FRAME_SECONDS = 0.1;
+const cycle = breathCycle();
+const keyframes = breathKeyframes(BREATH_ANIMATION, cycle);
 
-const breathes = (breathe: boolean) =>
-  breathe && !prefersReducedMotion() && typeof requestAnimationFrame === 'function';
+const poseStyle = ({ scale, opacity }: StandInPose) => ({ transform: `scale(${scale})`, opacity });
 
 export function OrbStandIn({ color, size = STAND_IN_SIZE, breathe = true }: OrbStandInProps) {
   const element = useRef<HTMLDivElement>(null);
-  // Still from the first paint when it will not breathe.
-  const firstPose = breathes(breathe) ? standInPose(0) : STAND_IN_STILL;
-
-  useEffect(() => {
-    const node = element.current;
-    if (!node) return;
-    if (!breathes(breathe)) {
-      Object.assign(node.style, poseStyle(STAND_IN_STILL));
-      return;
-    }
-    const breath = startBreath();
-    Object.assign(node.style, poseStyle(standInPose(0)));
-    let last: number | null = null;
-    let frame = 0;
-    const draw = (now: number) => {
-      const dt = last === null ? 0 : Math.min(MAX_FRAME_SECONDS, Math.max(0, (now - last) / 1000));
-      last = now;
-      Object.assign(node.style, poseStyle(stepBreath(breath, dt)));
-      frame = requestAnimationFrame(draw);
-    };
-    frame = requestAnimationFrame(draw);
-    return () => cancelAnimationFrame(frame);
-  }, [breathe]);
+  const reduced = useMediaQuery(REDUCED_MOTION, false);
+  const seen = useSeen(element);
+  const breathing = breathe && !reduced;
 
   return (
-    <div
-      ref={element}
-      aria-hidden="true"
-      data-orb-stand-in
-      style={{
-        width: size,
-        height: size,
-        borderRadius: '50%',
-        pointerEvents: 'none',
-        backgroundImage: standInBackground(color),
-        boxShadow: standInShadow(color, size),
-        ...poseStyle(firstPose),
-      }}
-    />
+    <>
+      {/* One sheet for every stand-in: React keeps a single copy by its href. */}
+      {breathing && (
+        <style href={BREATH_ANIMATION} precedence="default">
+          {keyframes}
+        </style>
+      )}
+      <div
+        ref={element}
+        aria-hidden="true"
+        data-orb-stand-in
+        style={{
+          width: size,
+          height: size,
+          borderRadius: '50%',
+          pointerEvents: 'none',
+          backgroundImage: standInBackground(color),
+          boxShadow: standInShadow(color, size),
+          ...poseStyle(breathing ? standInPose(0) : STAND_IN_STILL),
+          ...(breathing && {
+            animationName: BREATH_ANIMATION,
+            animationDuration: `${cycle.seconds.toFixed(3)}s`,
+            animationTimingFunction: 'linear',
+            animationIterationCount: 'infinite',
+            // Nobody sees it covered, scrolled away or in a hidden window.
+            animationPlayState: seen ? 'running' : 'paused',
+          }),
+        }}
+      />
+    </>
   );
 }

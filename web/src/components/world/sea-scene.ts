@@ -221,6 +221,8 @@ export function buildSeaScene(random: () => number): SeaScene {
 
 export interface SeaHandle {
   setTargets(targets: SeaTargets): void;
+  /** Stops the frames while nobody can see the sea; it goes on from the same moment on the next frame after. */
+  setRunning(running: boolean): void;
   dispose(): void;
 }
 
@@ -370,8 +372,10 @@ function startSea(
   undos.push(env.watchSize(container, resize));
 
   // Step 7: the pointer anywhere in the window.
-  const startedAt = clock.now();
-  const seconds = () => (clock.now() - startedAt) / 1000;
+  // Time stands still while paused, so the sea goes on where it stopped.
+  let startedAt = clock.now();
+  let pausedAt: number | null = null;
+  const seconds = () => ((pausedAt ?? clock.now()) - startedAt) / 1000;
   let pointer: PointerState = initialPointer;
   const onMove = (event: MouseEvent) => {
     pointer = {
@@ -401,7 +405,7 @@ function startSea(
   const flameA = new Color();
   const flameB = new Color();
 
-  let frame = 0;
+  let frame: number | null = null;
   const step = () => {
     frame = env.requestFrame(step);
     const t = seconds();
@@ -454,7 +458,11 @@ function startSea(
     if (!lost) composer.render(dt);
   };
   frame = env.requestFrame(step);
-  undos.push(() => env.cancelFrame(frame));
+  const stopFrames = () => {
+    if (frame !== null) env.cancelFrame(frame);
+    frame = null;
+  };
+  undos.push(stopFrames);
 
   let disposed = false;
   const dispose = () => {
@@ -466,6 +474,17 @@ function startSea(
   return {
     setTargets(next) {
       wanted = coloursOf(next);
+    },
+    setRunning(running) {
+      if (disposed || running === (pausedAt === null)) return;
+      if (running) {
+        startedAt += clock.now() - pausedAt!;
+        pausedAt = null;
+        frame = env.requestFrame(step);
+      } else {
+        pausedAt = clock.now();
+        stopFrames();
+      }
     },
     dispose,
   };

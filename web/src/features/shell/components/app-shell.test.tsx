@@ -2,17 +2,20 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
+import { useContext } from 'react';
 import { MemoryRouter } from 'react-router';
 import { describe, expect, it } from 'vitest';
 import { at, cloud, makeJwt } from '../../../test/cloud';
 import { ManualClock } from '../../../test/fakes';
+import { LayerShownContext } from '../../../lib/page/on-screen';
 import { createQueryClient } from '../../../lib/query-client';
 import { useAuthStore } from '../../../stores/auth-store';
 import { useSwarmStore } from '../../../stores/swarm-store';
 import { AppShell, SLOT_FADE_MS, type ShellPieces, type ShellViewProps } from './app-shell';
 
 const DashView = ({ dashboardId }: ShellViewProps) => <p>showing dashboard {dashboardId}</p>;
-const World = () => <p>world sections</p>;
+const World = () => <p data-layer-shown={String(useContext(LayerShownContext))}>world sections</p>;
+const worldShown = () => document.querySelector('[data-layer-shown]')?.getAttribute('data-layer-shown');
 const Pill = ({ hidden }: { hidden: boolean }) => <p>{hidden ? 'pill hidden' : 'pill shown'}</p>;
 const pieces: ShellPieces = { WorldLayer: World, VoicePill: Pill, views: { dash: DashView } };
 
@@ -60,12 +63,15 @@ describe('AppShell', () => {
     expect(stripLabels()).toEqual(['World', 'Integrations', 'Automations', 'Portals', 'Settings', 'Marketplace']);
     expect(strip().getByRole('button', { name: 'World' })).toHaveAttribute('aria-pressed', 'true');
     const layer = document.querySelector('[data-world-layer]');
+    expect(worldShown()).toBe('true');
 
     await userEvent.click(strip().getByRole('button', { name: 'Integrations' }));
     settle();
     expect(await screen.findByRole('heading', { name: 'Integrations' })).toBeInTheDocument();
     expect(screen.getByText('Connect your platforms — Olvy will handle the rest.')).toBeInTheDocument();
     expect(layer).toHaveAttribute('aria-hidden', 'true');
+    // Covered: the world's render loops rest.
+    expect(worldShown()).toBe('false');
     expect(useSwarmStore.getState()).toMatchObject({ worldViewHidden: true, switcherHidden: true });
     expect(screen.getByText('pill hidden')).toBeInTheDocument();
     await waitFor(() => expect(places).toContain('Integrations — connected apps and services'));
@@ -74,6 +80,7 @@ describe('AppShell', () => {
     settle();
     expect(document.querySelector('[data-world-layer]')).toBe(layer);
     expect(layer).not.toHaveAttribute('aria-hidden');
+    expect(worldShown()).toBe('true');
     expect(useSwarmStore.getState()).toMatchObject({ worldViewHidden: false, switcherHidden: false });
     expect(screen.getByText('pill shown')).toBeInTheDocument();
   });

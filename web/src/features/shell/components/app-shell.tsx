@@ -15,6 +15,7 @@ import { startFolderWatcher } from '../../../lib/folder-watcher';
 import { startMainWindowPanels } from '../../../lib/detached-panels';
 import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
 import { shellBackgrounds } from '../../../lib/kit';
+import { LayerShownContext } from '../../../lib/page/on-screen';
 import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
 import { useAuthStore } from '../../../stores/auth-store';
 import { panelKey, useDetachedPanels } from '../../../stores/detached-panels';
@@ -268,7 +269,10 @@ export function AppShell({
             zIndex: flags.worldLayerShown ? 1 : 0,
           }}
         >
-          <WorldLayer />
+          {/* Hidden behind another view, the world's render loops rest. */}
+          <LayerShownContext value={flags.worldLayerShown}>
+            <WorldLayer />
+          </LayerShownContext>
         </div>
       )}
       {/* Still to come: the focus HUD, the companion controls, the brain's HUDs, first-run and onboarding. */}

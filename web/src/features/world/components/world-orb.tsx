@@ -2,9 +2,11 @@
 // world: one orb at the origin, seen by the world camera, over the sea; and
 // its 2D stand-in in the occupant's accent where 3D is off.
 import { Canvas } from '@react-three/fiber';
+import { useRef } from 'react';
 import type { Camera } from 'three';
 import { AgentOrb } from '../../../components/world/agent-orb';
 import { OrbStandIn } from '../../../components/world/orb-stand-in';
+import { useSeen } from '../../../lib/page/on-screen';
 import { focusSlot } from '../../../lib/world/focus-slot';
 import { useGraphicsSettings, worldCanvasOptions } from '../../../stores/graphics-store';
 import { useFocusedAccent, useFocusedOrb } from '../hooks/focused-orb';
@@ -23,9 +25,13 @@ const lookAtStage = ({ camera: view }: { readonly camera: Camera }) => view.look
 export function WorldOrb() {
   const { id, thinking } = useFocusedOrb();
   const options = worldCanvasOptions(useGraphicsSettings());
+  const holder = useRef<HTMLDivElement>(null);
+  // The orb moves on its own, so it draws every frame, but only while it can be seen.
+  const seen = useSeen(holder);
   return (
-    <div data-world-orb style={layer}>
+    <div ref={holder} data-world-orb style={layer}>
       <Canvas
+        frameloop={seen ? 'always' : 'never'}
         // The drawing buffer's options hold for a context's life.
         key={String(options.antialias)}
         dpr={[options.dpr[0], options.dpr[1]]}
