@@ -28,23 +28,31 @@ export function AttachmentChips({
       {entries.map((entry) => (
         <li
           key={entry.id}
-          className="flex max-w-full items-center gap-1.5 rounded-md px-2 py-1 text-[11px]"
+          className="flex max-w-full min-w-0 flex-col rounded-md px-2 py-1 text-[11px]"
           style={{ color: colour(entry), border: `1px solid ${colour(entry)}` }}
           data-state={entry.error ? 'error' : entry.uploading ? 'uploading' : 'ready'}
         >
-          <span className="max-w-[120px] truncate" title={entry.name}>
-            {entry.name}
-          </span>
-          <span>{status(entry)}</span>
-          {!entry.uploading && (
-            <button
-              type="button"
-              aria-label={`Remove ${entry.name}`}
-              className="cursor-pointer"
-              onClick={() => onRemove(entry.id)}
-            >
-              <X size={12} aria-hidden="true" />
-            </button>
+          <div className="flex items-center gap-1.5">
+            {/* The name keeps its width; an error goes on its own line below rather than squeeze it. */}
+            <span className="max-w-[120px] shrink-0 truncate" title={entry.name} data-chip-name>
+              {entry.name}
+            </span>
+            {!entry.error && <span>{status(entry)}</span>}
+            {!entry.uploading && (
+              <button
+                type="button"
+                aria-label={`Remove ${entry.name}`}
+                className="ml-auto cursor-pointer"
+                onClick={() => onRemove(entry.id)}
+              >
+                <X size={12} aria-hidden="true" />
+              </button>
+            )}
+          </div>
+          {entry.error && (
+            <span className="truncate" title={entry.error} data-chip-error>
+              {entry.error}
+            </span>
           )}
         </li>
       ))}

@@ -8,6 +8,7 @@ import { at, cloud, makeJwt } from '../../../test/cloud';
 import { HostError, installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
 import { withNodeMultipart } from '../../../test/multipart';
 import type { AttachScope } from '../hooks/upload-flows';
+import { READ_REFUSED_ADVICE } from '../hooks/upload-failures';
 
 let bridge: FakeBridge;
 let pieces: typeof import('./composer-attachments');
@@ -147,7 +148,7 @@ describe('a failed dialog upload', () => {
       label: 'an unreadable file',
       path: '/etc/secret.txt',
       answer: undefined,
-      chipText: `Couldn't read the file from disk — ${refusal('/etc/secret.txt')}. Try moving it to your home folder and attaching again.`,
+      chipText: `Couldn't read the file from disk — ${refusal('/etc/secret.txt')}. ${READ_REFUSED_ADVICE}`,
       line: `upload failed path=dialog class=file-read file="secret.txt" bytes=unknown error=FileReadError: ${refusal('/etc/secret.txt')}`,
     },
     {
@@ -161,7 +162,7 @@ describe('a failed dialog upload', () => {
       label: 'a read refused at length',
       path: `${WORKSPACE}/long.md`,
       answer: undefined,
-      chipText: `Couldn't read the file from disk — ${'y'.repeat(120)}…. Try moving it to your home folder and attaching again.`,
+      chipText: `Couldn't read the file from disk — ${'y'.repeat(120)}…`,
       line: `upload failed path=dialog class=file-read file="long.md" bytes=unknown error=FileReadError: ${'y'.repeat(120)}…`,
     },
   ])('$label: an error chip, the console line and the log line', async ({ path, answer, chipText, line }) => {

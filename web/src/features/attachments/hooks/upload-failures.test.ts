@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { ApiError } from '../../../lib/cloud/api-error';
-import { errorDetail, failureClass, FileReadError, uploadErrorText, uploadFailureLine } from './upload-failures';
+import {
+  errorDetail,
+  failureClass,
+  FileReadError,
+  joinSentences,
+  READ_REFUSED_ADVICE,
+  uploadErrorText,
+  uploadFailureLine,
+} from './upload-failures';
 
 const long = 'x'.repeat(300);
 const cut = `${'x'.repeat(120)}…`;
@@ -8,14 +16,29 @@ const cut = `${'x'.repeat(120)}…`;
 describe('uploadErrorText', () => {
   it.each([
     [
-      'a failed read, with what the read failed with',
-      new FileReadError(new Error('Access denied: /etc/passwd is outside the granted folders')),
-      "Couldn't read the file from disk — Access denied: /etc/passwd is outside the granted folders. Try moving it to your home folder and attaching again.",
+      "the host's refusal, whose own stop is not doubled",
+      new FileReadError(new Error('Access denied: that path is outside the folders you granted.')),
+      `Couldn't read the file from disk — Access denied: that path is outside the folders you granted. ${READ_REFUSED_ADVICE}`,
     ],
     [
-      'a failed read of a text',
+      'a refusal without a stop of its own',
+      new FileReadError(new Error('Access denied: /etc/passwd is outside the granted folders')),
+      `Couldn't read the file from disk — Access denied: /etc/passwd is outside the granted folders. ${READ_REFUSED_ADVICE}`,
+    ],
+    [
+      'a refusal cut to the detail limit',
+      new FileReadError(`Access denied: ${long}`),
+      `Couldn't read the file from disk — ${`Access denied: ${long}`.slice(0, 120)}… ${READ_REFUSED_ADVICE}`,
+    ],
+    [
+      'a failed read of a text, with no advice that would not help',
       new FileReadError('  no\n\tsuch file '),
-      "Couldn't read the file from disk — no such file. Try moving it to your home folder and attaching again.",
+      "Couldn't read the file from disk — no such file",
+    ],
+    [
+      'a file too large to read',
+      new FileReadError(new Error('File is too large to read (60.0 MB; limit is 50 MB).')),
+      "Couldn't read the file from disk — File is too large to read (60.0 MB; limit is 50 MB).",
     ],
     ['401, even with a detail', new ApiError(401, '{"detail":"Token expired"}'), 'Session expired — sign in again'],
     ['413, even with a detail', new ApiError(413, '{"detail":"Entity too large"}'), 'File too large (50MB max)'],
@@ -61,6 +84,18 @@ describe('uploadErrorText', () => {
     ['a 300-character message', new Error(long), `Couldn't prepare the file — ${cut}`],
   ])('%s', (_label, error, text) => {
     expect(uploadErrorText(error)).toBe(text);
+  });
+});
+
+describe('joinSentences', () => {
+  it.each([
+    ['It failed.', 'Try again.', 'It failed. Try again.'],
+    ['It failed', 'Try again.', 'It failed. Try again.'],
+    ['It failed!  ', 'Try again.', 'It failed! Try again.'],
+    ['Cut short…', 'Try again.', 'Cut short… Try again.'],
+    ['  ', 'Try again.', 'Try again.'],
+  ])('%j and %j', (first, second, joined) => {
+    expect(joinSentences(first, second)).toBe(joined);
   });
 });
 

@@ -51,6 +51,26 @@ export function errorDetail(error: unknown): string {
   return shortened(messageOf(error instanceof FileReadError ? error.inner : error));
 }
 
+/** What the user can do about a read the host refused: which folders it reads, and how one is added. */
+export const READ_REFUSED_ADVICE =
+  'Only files in your workspace folder or a folder you granted can be read by path: ' +
+  'allow the folder when Olvy asks for it, or drop the file onto the window.';
+
+/** The host's sentences for a path outside what it may read start so (see local_fs/reads). */
+const refusedRead = /^Access denied\b/;
+
+/** `first` and `second` as two sentences: one stop between them, never two. */
+export function joinSentences(first: string, second: string): string {
+  const head = first.trim();
+  if (head === '') return second;
+  return /[.!?…]$/.test(head) ? `${head} ${second}` : `${head}. ${second}`;
+}
+
+function readFailureText(detail: string): string {
+  const text = `Couldn't read the file from disk — ${detail}`;
+  return refusedRead.test(detail) ? joinSentences(text, READ_REFUSED_ADVICE) : text;
+}
+
 /** The text of a failed attachment's chip. */
 export function uploadErrorText(error: unknown): string {
   if (error instanceof ApiError) {
@@ -62,7 +82,7 @@ export function uploadErrorText(error: unknown): string {
   }
   switch (failureClass(error)) {
     case 'file-read':
-      return `Couldn't read the file from disk — ${errorDetail(error)}. Try moving it to your home folder and attaching again.`;
+      return readFailureText(errorDetail(error));
     case 'transport':
       return "Couldn't reach Olvy's server — check your connection";
     default:
