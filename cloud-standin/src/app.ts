@@ -14,6 +14,7 @@ import { isSecretName, REDACTED } from './journal';
 import { MCP_PATH, mcpMessage } from './mcp';
 import { RouteTable, type RouteDef } from './routes';
 import type { Caller, Standin } from './state';
+import { SIGNUP_PATH, signupPage } from './signup-page';
 import { answerGeneric } from './store';
 import { UPDATE_DOWNLOAD_PATH } from './update-release';
 
@@ -232,6 +233,14 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
     }
     const page = authorizePage(c.req.query('toolkit') ?? '');
     return page === null ? errorAnswer(c, 404, 'No such toolkit.') : c.html(page);
+  });
+
+  // The account-creation page behind the sign-in page's "Create one", outside /api.
+  app.get(SIGNUP_PATH, (c) => {
+    if (!hostAllowed(c.req.header('host'))) {
+      return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+    }
+    return c.html(signupPage(standin.seed));
   });
 
   app.route('/__control', controlRoutes(standin));

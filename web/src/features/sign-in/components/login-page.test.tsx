@@ -148,3 +148,15 @@ describe('the sign-in form', () => {
     expect(password).toHaveAttribute('type', 'password');
   });
 });
+
+describe('"Create one"', () => {
+  it("opens the cloud's sign-up page, with no build setting naming one", async () => {
+    const user = userEvent.setup();
+    const open = vi.spyOn(window, 'open').mockImplementation(() => null);
+    renderApp('/login');
+    await user.click(await screen.findByRole('button', { name: "Don't have an account? Create one" }));
+    await waitFor(() =>
+      expect(open).toHaveBeenCalledWith('http://127.0.0.1:8420/signup', '_blank', 'noopener,noreferrer'),
+    );
+  });
+});

@@ -90,16 +90,14 @@ export function LoginPage() {
             <Link to="/forgot-password" className="hover:underline" style={linkStyle}>
               Forgot password?
             </Link>
-            {signUpAt && (
-              <button
-                type="button"
-                className="cursor-pointer"
-                style={linkStyle}
-                onClick={() => void openExternalUrl(signUpAt).catch(() => {})}
-              >
-                Don&apos;t have an account? <span style={{ color: palette.accent }}>Create one</span>
-              </button>
-            )}
+            <button
+              type="button"
+              className="cursor-pointer"
+              style={linkStyle}
+              onClick={() => void openExternalUrl(signUpAt).catch(() => {})}
+            >
+              Don&apos;t have an account? <span style={{ color: palette.accent }}>Create one</span>
+            </button>
           </div>
         </AuthColumn>
       </div>
