@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { emptyEngineHooks } from '../features/chat/hooks/chat-engine';
 import { emptyStreamHooks, type StreamContext } from '../features/chat/hooks/stream-context';

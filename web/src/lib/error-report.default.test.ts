@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The default build names no error-report service: a report the user asks
 // for goes nowhere.
 import * as Sentry from '@sentry/react';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { ManualClock, memoryStorage } from '../test/fakes';
 import type { WebviewWindowOptions } from './native/window';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { runSessionEnd } from '../lib/session-end';
 import { chatClock, initialChatData, setLeadingCharOpacity, useChatStore, type ChatState } from './chat-store';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { replayCrossWindow, setWindowLink } from '../lib/page/cross-window';
 import { MAX_NOTIFICATIONS, useNotificationStore, type AppNotification } from './notification-store';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { resolveAgentName } from '../lib/agent-names';
 import { setWindowLink, replayCrossWindow } from '../lib/page/cross-window';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { sampleUser } from '../features/home/api/cloud-handlers';
 import { apiFetch } from '../lib/cloud/cloud-client';

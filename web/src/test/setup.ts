@@ -14,7 +14,8 @@ afterEach(() => {
   cloud.resetHandlers();
   resetStores();
   queryClient.clear();
-  localStorage.clear();
-  sessionStorage.clear();
+  // Files that need no DOM run without one (`@vitest-environment node`), so without page storage.
+  globalThis.localStorage?.clear();
+  globalThis.sessionStorage?.clear();
 });
 afterAll(() => cloud.close());

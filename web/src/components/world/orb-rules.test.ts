@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The orb's rules: its particle count and layout, the per-frame levels and
 // spin, its shader's light and point inputs, its dimples, and the 2D
 // stand-in's drawing and breathing.

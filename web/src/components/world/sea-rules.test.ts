@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The sea's rules: colours for the focused occupant, the 2D form's gradients,
 // and the per-frame steps of the 3D form.
 import { describe, expect, it } from 'vitest';

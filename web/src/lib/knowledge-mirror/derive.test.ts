@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { epochSeconds, expectedFileOf, fileNameOf, folderPathOf, frontMatterOf, skillRecordOf } from './derive';
 import type { KnowledgeFolder } from './records';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { buildLinkIndex, prepareWikilinks, resolveWikilink, wikilinkName } from './wikilinks';
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { systemClock } from '../clock';
 import { FRAME_FALLBACK_MS, framesWithFallback, type FrameSource } from './frames';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { memoryStorage } from '../../test/fakes';
 import { isWebGLError, markWebGLBroken, probeWebGL, webglStatusStore, webglUsable } from './webgl';

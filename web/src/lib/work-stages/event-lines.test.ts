@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { useActivityLogStore } from '../../stores/work-stores';
 import { eventLine, logEventLine, toolWords, truncate } from './event-lines';

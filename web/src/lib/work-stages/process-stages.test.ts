@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { checkedStages, inkFactors, PROCESS_STAGE_COUNT, PROCESS_STAGES, rgba, stageInkId } from './process-stages';
 

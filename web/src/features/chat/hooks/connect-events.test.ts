@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { useChatStore } from '../../../stores/chat-store';
 import { ManualClock } from '../../../test/fakes';

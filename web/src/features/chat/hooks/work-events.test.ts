@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ARTIFACT_WINDOW_OPEN_EVENT } from '../../../lib/page/artifact-window';
 import { replayCrossWindow, setWindowLink } from '../../../lib/page/cross-window';

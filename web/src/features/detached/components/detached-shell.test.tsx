@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { at, cloud, makeJwt } from '../../../test/cloud';
@@ -42,7 +42,12 @@ describe('the detached zoom', () => {
     renderApp('/detached/artifact/a1');
     const content = await screen.findByTestId('detached-content');
     expect(content.style.zoom).toBe('1.15');
-    fireEvent.keyDown(window, { key: '=', ctrlKey: true });
+    // The key listener comes with an effect after the content shows: press until one press counts.
+    await waitFor(() => {
+      fireEvent.keyDown(window, { key: '=', ctrlKey: true });
+      expect(localStorage.getItem(DETACHED_ZOOM_KEY)).not.toBeNull();
+    });
+    expect(Number(localStorage.getItem(DETACHED_ZOOM_KEY))).toBeCloseTo(1.25, 10);
     fireEvent.keyDown(window, { key: '+', metaKey: true });
     fireEvent.keyDown(window, { key: '+' });
     expect(Number(localStorage.getItem(DETACHED_ZOOM_KEY))).toBeCloseTo(1.35, 10);

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { beforeEach, describe, expect, it } from 'vitest';
 import { useNotificationStore } from '../../../stores/notification-store';
 import { handleGrantRequest, handleMachineAccessRequest } from './consent-requests';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { beforeEach, describe, expect, it } from 'vitest';
 import { memoryStorage } from '../../../test/fakes';
 import { useSwarmStore } from '../../../stores/swarm-store';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { badgeFor, childCountText, type LiveChat } from './badge';
 import type { NodeStatus, TopologyNode } from './tree';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { isCardDrag, isClickRelease, isReparentDrag, toBoard } from './gestures';
 import { placeText } from './place';

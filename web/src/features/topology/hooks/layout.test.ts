@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { memoryStorage } from '../../../test/fakes';
 import { cardBox, elbowPath, LAYOUT_KEY, readLayout, saveOverride } from './layout';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { Helper } from '../../../lib/cloud/helpers';
 import { buildTree, type TopologyNode } from './tree';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { ManualClock } from '../../../test/fakes';
 import { buttonStep, createWheelZoom, zoomPercent } from './zoom';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Outside the desktop shell there is no machine to act on: the bridge stays quiet.
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';

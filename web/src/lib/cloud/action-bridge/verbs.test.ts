@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { MAX_BINARY_BYTES, OUTSIDE_ALLOWED_FOLDERS } from './read-file';
 import { runLocalAction, type VerbDeps } from './verbs';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { LOCAL_FOLDERS_CHANGED_EVENT } from '../../page/window-events';
 import { createApi, listOperations, type CloudTransport, type Method } from './core';
