@@ -14,6 +14,7 @@ import { machineHandlers } from './machine';
 import { miscHandlers } from './misc';
 import { skillPackHandlers } from './skill-packs';
 import { streamHandlers } from './streams';
+import { toolHandlers } from './tools';
 import type { HandlerTable } from './types';
 
 export const handlers: HandlerTable = {
@@ -30,6 +31,7 @@ export const handlers: HandlerTable = {
   ...localSessionHandlers,
   ...localTurnHandlers,
   ...approvalHandlers,
+  ...toolHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

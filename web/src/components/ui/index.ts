@@ -2,6 +2,7 @@
 export { Button, type ButtonProps } from './button';
 export { Card, type CardProps } from './card';
 export { Field, type FieldProps } from './field';
+export { SecretField, type SecretFieldProps } from './secret-field';
 export { GlowButton, type GlowButtonProps } from './glow-button';
 export { GlyphButton, type GlyphButtonProps } from './glyph-button';
 export { glassPane, PaneField, TextInput, type PaneFieldProps, type TextInputProps } from './text-input';

@@ -1,1 +1,3 @@
-export const approvalKeys = { config: ['tool-approval-config'] } as const;
+import { toolApprovalKeys } from '../../../lib/cloud/tool-approval-config';
+
+export const approvalKeys = { config: toolApprovalKeys.config } as const;

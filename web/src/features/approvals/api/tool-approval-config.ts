@@ -1,6 +1,10 @@
 // Whether companions act on their own (`tier2_auto`) or ask first.
 import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { api } from '../../../lib/cloud/api';
+import {
+  storedToolApprovalConfigQuery,
+  updateToolApprovalTier,
+  type StoredToolApprovalConfig,
+} from '../../../lib/cloud/tool-approval-config';
 import { useNotificationStore } from '../../../stores/notification-store';
 import { approvalKeys } from './keys';
 
@@ -11,20 +15,20 @@ export interface ToolApprovalConfig {
   readonly tier2_auto: boolean;
 }
 
-export async function fetchToolApprovalConfig(): Promise<ToolApprovalConfig> {
-  const answer = await api.user.getToolApprovalConfig<Record<string, unknown> | null>();
-  return { tier2_auto: answer?.tier2_auto === true };
-}
+// The switch's own default: companions ask first until the cloud says otherwise.
+const actionsView = (stored: StoredToolApprovalConfig): ToolApprovalConfig => ({
+  tier2_auto: stored.tier2_auto === true,
+});
 
 export const toolApprovalConfigQuery = () =>
-  queryOptions({ queryKey: approvalKeys.config, queryFn: fetchToolApprovalConfig, staleTime: CONFIG_STALE_MS });
+  queryOptions({ ...storedToolApprovalConfigQuery(), staleTime: CONFIG_STALE_MS, select: actionsView });
 
 export const useToolApprovalConfig = () => useQuery(toolApprovalConfigQuery());
 
 export function useSetActionsMode(now: () => number = Date.now) {
   const client = useQueryClient();
   return useMutation({
-    mutationFn: (auto: boolean) => api.user.updateToolApprovalConfig({ tier2_auto: auto }),
+    mutationFn: (auto: boolean) => updateToolApprovalTier('tier2_auto', auto),
     onSuccess: () => client.invalidateQueries({ queryKey: approvalKeys.config }),
     onError: () => {
       const at = now();

@@ -1,10 +1,7 @@
 import { useMutation } from '@tanstack/react-query';
-import { api } from '../../../lib/cloud/api';
+import { reportFocus } from '../../../lib/cloud/report-focus';
 
-/** Tells the cloud where the user is. */
-export async function reportPlace(text: string): Promise<void> {
-  await api.activeContext.update({ focus_type: 'conversation', focus_path: text });
-}
+export { reportFocus as reportPlace };
 
-// A failed report is nobody's concern: its own (empty) error handler keeps the failure notice away.
-export const useReportPlace = () => useMutation({ mutationFn: reportPlace, retry: false, onError: () => {} });
+// A failed report is nobody's concern: reportFocus swallows it, so the failure notice never comes.
+export const useReportPlace = () => useMutation({ mutationFn: reportFocus, retry: false });

@@ -2,31 +2,15 @@ import { Check, Copy } from 'lucide-react';
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { userMessage } from '../../../lib/cloud/api-error';
-import { systemClock, type Clock, type TimerHandle } from '../../../lib/clock';
+import { useCopied } from '../../../lib/clipboard';
+import { systemClock, type Clock } from '../../../lib/clock';
 import { fonts, palette } from '../../../lib/kit';
 import { useConfirmAuthenticator, useStartAuthenticatorSetup, type Enrolment } from '../api/mfa';
-import { CODE_LENGTH, codeDigits, COPIED_MS, mfaTokenOf } from '../hooks/sign-in-rules';
+import { CODE_LENGTH, codeDigits, mfaTokenOf } from '../hooks/sign-in-rules';
 import { removeSetupToken, useSetupToken } from '../hooks/use-setup-token';
 import { AuthColumn, ErrorText, linkStyle, OutlinedButton, PageTitle, PlainField, ShieldBadge } from './auth-look';
 
 type Step = 'qr' | 'confirm' | 'backup';
-
-/** A "copied" mark that goes away by itself. */
-function useCopied(clock: Clock) {
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<TimerHandle | null>(null);
-  useEffect(() => () => void (timer.current !== null && clock.clearTimeout(timer.current)), [clock]);
-  const copy = (text: string) => {
-    void navigator.clipboard?.writeText(text).catch(() => {});
-    setCopied(true);
-    if (timer.current !== null) clock.clearTimeout(timer.current);
-    timer.current = clock.setTimeout(() => {
-      timer.current = null;
-      setCopied(false);
-    }, COPIED_MS);
-  };
-  return { copied, copy };
-}
 
 /** Setting up an authenticator app when the cloud asks for one at sign-in. */
 export function MfaSetupPage({ clock = systemClock }: { readonly clock?: Clock }) {

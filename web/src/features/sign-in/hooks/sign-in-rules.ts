@@ -7,7 +7,6 @@ import type { CloudUser } from '../../../stores/auth-store';
 
 export const CODE_LENGTH = 6;
 export const MIN_PASSWORD_LENGTH = 8;
-export const COPIED_MS = 2_000;
 /** Below this window width a business workspace opens in the compact shell. */
 export const COMPACT_MAX_WIDTH = 768;
 

@@ -88,14 +88,7 @@ export function useReassignBot() {
   });
 }
 
-/** Tells the cloud what the user is looking at; a refusal changes nothing. */
-export async function reportPlace(focusPath: string): Promise<void> {
-  try {
-    await api.activeContext.update({ focus_type: 'conversation', focus_path: focusPath });
-  } catch {
-    // The place is a hint for the assistant; nothing waits on it.
-  }
-}
+export { reportFocus as reportPlace } from '../../../lib/cloud/report-focus';
 
 /** The stream events that change the team. */
 export const TEAM_CHANGE_TYPES: ReadonlySet<string> = new Set([

@@ -1,0 +1,5 @@
+import { ToolsView } from '../../features/tools/components/tools-view';
+
+export default function Tools() {
+  return <ToolsView />;
+}

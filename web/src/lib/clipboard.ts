@@ -1,0 +1,29 @@
+// Copying a known text from a click, with the short "copied" mark that follows.
+// (The diagnostics copy in diagnostics.ts is the other case: text still to come.)
+import { useEffect, useRef, useState } from 'react';
+import type { Clock, TimerHandle } from './clock';
+
+/** How long the "copied" mark stays. */
+export const COPIED_MS = 2_000;
+
+/** Writes the text from within the click that asked for it; a refusal is ignored. */
+export function copyText(text: string): void {
+  void navigator.clipboard?.writeText(text).catch(() => {});
+}
+
+/** `copy` writes the text and sets `copied` for COPIED_MS on `clock`. */
+export function useCopied(clock: Clock) {
+  const [copied, setCopied] = useState(false);
+  const timer = useRef<TimerHandle | null>(null);
+  useEffect(() => () => void (timer.current !== null && clock.clearTimeout(timer.current)), [clock]);
+  const copy = (text: string) => {
+    copyText(text);
+    setCopied(true);
+    if (timer.current !== null) clock.clearTimeout(timer.current);
+    timer.current = clock.setTimeout(() => {
+      timer.current = null;
+      setCopied(false);
+    }, COPIED_MS);
+  };
+  return { copied, copy };
+}

@@ -1,0 +1,11 @@
+// Where the user is, told to the cloud so the assistant knows what "this" means.
+import { api } from './api';
+
+/** Reports the user's focus; a refusal changes nothing, since nothing waits on it. */
+export async function reportFocus(focusPath: string): Promise<void> {
+  try {
+    await api.activeContext.update({ focus_type: 'conversation', focus_path: focusPath });
+  } catch {
+    // The place is a hint for the assistant.
+  }
+}
