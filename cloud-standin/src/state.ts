@@ -132,6 +132,13 @@ export class Standin {
   integrations = { connected: new Set<string>(), credentialsInNextUrl: false };
   /** Replies being streamed, by conversation id; a cancel marks one. */
   repliesInProgress = new Map<string, { cancelled: boolean }>();
+  /**
+   * The last reply waiting or streaming in each conversation: a conversation
+   * answers one message at a time, so a reply starts when the one before it ended.
+   */
+  replyQueues = new Map<string, Promise<void>>();
+  /** Counts resets, so a reply still waiting when the stand-in was reset never starts. */
+  resets = 0;
   /** Set by the control interface: what every compaction bootstrap answers. */
   compactionHandoff: CompactionHandoff = EMPTY_HANDOFF;
   /** Set by the control interface: what every turn context answers, and after how long. */
@@ -175,6 +182,8 @@ export class Standin {
     this.updatePayload = null;
     for (const reply of this.repliesInProgress.values()) reply.cancelled = true;
     this.repliesInProgress.clear();
+    this.replyQueues.clear();
+    this.resets += 1;
     for (const tenant of this.seed.tenants) this.addTenant(tenant);
     for (const user of this.seed.users) this.addUser(user);
   }

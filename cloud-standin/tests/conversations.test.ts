@@ -77,6 +77,26 @@ describe('conversations', () => {
     expect((await t.control('/replies/next', { body: { text: 'x', first_pause_ms: -1 } })).status).toBe(400);
   });
 
+  it('answers a message sent during a reply after that reply ends', async () => {
+    stream = await openEventStream(t.api.conversations.tenantStreamUrl());
+    await t.control('/replies/next', { body: { text: 'first reply', chunk_size: 4, pause_ms: 20 } });
+    await t.api.conversations.sendMessage(olvyChat, { content: 'One' });
+    expect((await events(2)).map((e) => e.event)).toEqual(['message_start', 'message_delta']);
+    await t.control('/replies/next', { body: { text: 'second', chunk_size: 6, pause_ms: 0 } });
+    await t.api.conversations.sendMessage(olvyChat, { content: 'Two' });
+    const rest = await events(6);
+    expect(rest.map((e) => [e.event, e.data.delta ?? e.data.full_text ?? null])).toEqual([
+      ['message_delta', 't re'],
+      ['message_delta', 'ply'],
+      ['message_end', 'first reply'],
+      ['message_start', null],
+      ['message_delta', 'second'],
+      ['message_end', 'second'],
+    ]);
+    const messages = await t.api.conversations.listMessages<Array<{ content: string }>>(olvyChat, { limit: 4 });
+    expect(messages.map((m) => m.content)).toEqual(['One', 'Two', 'first reply', 'second']);
+  });
+
   it('stops a reply in progress on cancel', async () => {
     stream = await openEventStream(t.api.conversations.tenantStreamUrl());
     await t.control('/replies/next', { body: { text: 'a'.repeat(50), chunk_size: 1, pause_ms: 20 } });

@@ -66,6 +66,20 @@ async function streamReply(standin: Standin, tenant: Tenant, conversation: Store
   }
 }
 
+// A message sent while a reply is streaming is answered after it, as the cloud
+// takes a conversation's messages one at a time.
+function queueReply(standin: Standin, tenant: Tenant, conversation: StoredRecord, script: ReplyScript) {
+  const resets = standin.resets;
+  const before = standin.replyQueues.get(conversation.id) ?? Promise.resolve();
+  const turn = before.then(() =>
+    standin.resets === resets ? streamReply(standin, tenant, conversation, script) : undefined,
+  );
+  standin.replyQueues.set(conversation.id, turn);
+  void turn.finally(() => {
+    if (standin.replyQueues.get(conversation.id) === turn) standin.replyQueues.delete(conversation.id);
+  });
+}
+
 function sendMessage(call: CallContext) {
   const { tenant, conversation } = conversationOf(call);
   const body = objectBody(call.body);
@@ -80,7 +94,7 @@ function sendMessage(call: CallContext) {
   });
   const script = call.standin.nextReply ?? DEFAULT_REPLY;
   call.standin.nextReply = null;
-  void streamReply(call.standin, tenant, conversation, script);
+  queueReply(call.standin, tenant, conversation, script);
   return ok(stored, 201);
 }
 

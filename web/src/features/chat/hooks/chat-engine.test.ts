@@ -369,6 +369,27 @@ describe('replies', () => {
     expect(chat().streamingTexts.juno).toBe('Next');
   });
 
+  it('keeps a reply a newer one overtook, as far as it came, and makes it whole when it ends', async () => {
+    const r = rig();
+    await r.engine.start();
+    r.emit('message_start', { helper_name: 'Juno', message_id: 'r1' });
+    r.emit('message_delta', { helper_name: 'Juno', delta: 'The first reply, ' });
+    r.runFrames(200);
+    r.emit('message_start', { helper_name: 'Juno', message_id: 'r2' });
+    expect(chat().messages.juno?.map((m) => [m.id, m.content])).toEqual([['r1', 'The first reply, ']]);
+    r.emit('message_delta', { helper_name: 'Juno', delta: 'The second.' });
+    r.emit('message_end', { helper_name: 'Juno', message_id: 'r1', full_text: 'The first reply, whole.' });
+    r.runFrames(500);
+    // The second reply still comes in after the first one's end.
+    expect([chat().pendingMessageIds.juno, chat().streamingTexts.juno]).toEqual(['r2', 'The second.']);
+    r.emit('message_end', { helper_name: 'Juno', message_id: 'r2', full_text: 'The second.' });
+    r.runFrames(2000);
+    expect(chat().messages.juno?.map((m) => [m.id, m.content])).toEqual([
+      ['r1', 'The first reply, whole.'],
+      ['r2', 'The second.'],
+    ]);
+  });
+
   it('a configuration request sends the prefixed text, shows the message and files its step with the reply', async () => {
     const r = rig();
     await r.engine.start();

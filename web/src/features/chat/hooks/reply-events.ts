@@ -54,10 +54,25 @@ export function createReplyHandlers(state: ReplyState): Partial<StreamHandlers> 
   const companionIds = context.companionCache;
   const nowIso = () => new Date(clock.now()).toISOString();
   const raise = state.raise;
+  // Replies a newer reply of the same companion overtook: filed as far as they came, completed by their own end.
+  const overtaken = new Set<string>();
+
+  // A reply began while the companion's last one was still coming: the last one
+  // stays in the feed as far as it came, and is not replaced by the new one.
+  function keepUnfinished(slug: string, next: string | undefined) {
+    const earlier = chat().pendingMessageIds[slug];
+    const text = replyTexts.get(slug) ?? '';
+    if (!earlier || earlier === next || ended.has(slug) || text === '') return;
+    pacer.resetReveal(slug);
+    overtaken.add(earlier);
+    chat().addMessage(slug, { id: earlier, role: 'assistant', content: text, timestamp: nowIso(), agentSlug: slug });
+  }
+
   return {
     message_start: (payload) => {
       const slug = slugOf(payload);
       if (localTurns.has(slug)) return;
+      keepUnfinished(slug, filled(payload.message_id));
       ended.delete(slug);
       pacer.flushReveal(slug);
       replyTexts.set(slug, '');
@@ -87,6 +102,12 @@ export function createReplyHandlers(state: ReplyState): Partial<StreamHandlers> 
       const slug = slugOf(payload);
       if (localTurns.has(slug)) return;
       const messageId = filled(payload.message_id);
+      if (messageId && overtaken.delete(messageId)) {
+        // Its place in the feed is kept; only its text is made whole. The reply now coming is left alone.
+        const whole = filled(payload.full_text);
+        if (whole) chat().patchMessage(slug, messageId, { content: whole });
+        return;
+      }
       const content = filled(payload.full_text) ?? replyTexts.get(slug) ?? '';
       const artifacts = Array.isArray(payload.artifacts) ? payload.artifacts.map(record) : undefined;
       const reply: ChatMessage = {
