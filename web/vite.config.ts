@@ -22,7 +22,19 @@ function woff2Only(): Plugin {
 
 export default defineConfig({
   plugins: [woff2Only(), react(), tailwindcss()],
-  build: { outDir, emptyOutDir: true },
+  build: {
+    outDir,
+    emptyOutDir: true,
+    rolldownOptions: {
+      // A module imported both lazily and statically stays in its static
+      // importer's chunk, and with it whatever it pulls in: the first screen
+      // would load code it never runs. Import each module one way only.
+      onwarn(warning, warn) {
+        if (warning.code === 'INEFFECTIVE_DYNAMIC_IMPORT') throw new Error(warning.message);
+        warn(warning);
+      },
+    },
+  },
   test: {
     environment: 'jsdom',
     globals: true,

@@ -136,6 +136,8 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     );
     assert.equal(glow.match(/radial-gradient\(/g)?.length, 3);
     assert.equal(await driver.executeScript("return document.querySelectorAll('canvas').length"), 0);
+    // The 3D library marks the window when it loads; the 2D sea needs none of it.
+    assert.equal(await driver.executeScript('return window.__THREE__ ?? null'), null);
     await save('backdrop-static', await driver.takeScreenshot());
   });
 

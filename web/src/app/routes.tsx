@@ -6,7 +6,6 @@ import { useUpdatePrompt } from '../features/updates/hooks/use-update-prompt';
 import { useAuthStore } from '../stores/auth-store';
 import { isDesktopShell } from '../lib/native/native-call';
 import { publicSiteUrl } from '../lib/page/public-site';
-import { DashboardEntry } from './dashboard-entry';
 import { RequireAuth, SignedOut } from './require-auth';
 
 function lazyPage<M, P extends object = object>(load: () => Promise<M>, pick: (module: M) => ComponentType<P>) {
@@ -41,31 +40,15 @@ const MobileShell = lazyPage(
   () => import('../features/mobile/components/mobile-shell'),
   (m) => m.MobileShell,
 );
-// A detached window has toasts of its own, and a chat window the engine of its own.
+// A detached window's shell and the signed-in main screen load with their
+// page: the sign-in page carries neither.
 const DetachedShell = lazyPage(
-  () =>
-    Promise.all([
-      import('../features/detached/components/detached-shell'),
-      import('../features/approvals/components/toast-host'),
-      import('../features/chat/components/chat-window'),
-      import('../features/chat/hooks/chat-engine-provider'),
-      import('../features/attachments/components/composer-attachments'),
-    ]),
-  ([shell, toasts, chat, engine, attachments]) => {
-    const ChatPanel = ({ companionId }: { readonly companionId?: string }) => (
-      <engine.ChatEngineProvider>
-        <chat.ChatWindow companionId={companionId} useFiles={attachments.useComposerAttachments} />
-      </engine.ChatEngineProvider>
-    );
-    return function DetachedWithToasts() {
-      return (
-        <>
-          <shell.DetachedShell ChatPanel={ChatPanel} />
-          <toasts.ToastHost />
-        </>
-      );
-    };
-  },
+  () => import('./detached-entry'),
+  (m) => m.DetachedEntry,
+);
+const DashboardEntry = lazyPage(
+  () => import('./dashboard-entry'),
+  (m) => m.DashboardEntry,
 );
 
 /**

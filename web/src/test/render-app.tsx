@@ -6,6 +6,10 @@ import { MemoryRouter, useLocation } from 'react-router';
 import { AppRoutes } from '../app/routes';
 import { queryClient } from '../lib/query-client';
 
+// The signed-in pages load with their route. Loaded here, with the file, their
+// first transform does not count against the time of the test that opens one.
+await Promise.all([import('../app/dashboard-entry'), import('../app/detached-entry')]);
+
 export function renderApp(path: string) {
   const where = { path };
   function Where() {

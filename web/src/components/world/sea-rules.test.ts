@@ -1,7 +1,9 @@
 // @vitest-environment node
 // The sea's rules: colours for the focused occupant, the 2D form's gradients,
 // and the per-frame steps of the 3D form.
+import { PerspectiveCamera, Vector3 } from 'three';
 import { describe, expect, it } from 'vitest';
+import { focusSlot } from '../../lib/world/focus-slot';
 import { getThemeForAgent, PRODUCT_THEME, themeFromColor, type OrbTheme } from '../../stores/orb-themes';
 import {
   appearAt,
@@ -213,10 +215,23 @@ describe('the pointer', () => {
 });
 
 describe('the orb’s disc', () => {
-  it.each([0.5, 1, 16 / 9, 2.4])('at aspect %s is centred at (0, 0.0988) with radius 0.5359', (aspect) => {
-    const { centre, radius } = orbDisc(aspect);
+  it('is centred at (0, 0.0988) with radius 0.5359', () => {
+    const { centre, radius } = orbDisc();
     expect(centre[0]).toBeCloseTo(0, 9);
     expect(centre[1]).toBeCloseTo(0.0988, 4);
     expect(radius).toBeCloseTo(0.5359, 4);
+  });
+
+  it.each([0.5, 1, 16 / 9, 2.4])('matches a 3D camera’s projection at aspect %s', (view) => {
+    const camera = new PerspectiveCamera(focusSlot.fovDeg, view, 0.1, 100);
+    camera.position.set(0, focusSlot.cameraHeight, focusSlot.cameraDistance);
+    camera.lookAt(...focusSlot.lookAt);
+    camera.updateMatrixWorld();
+    const centre = new Vector3(0, 0, 0).project(camera);
+    const edge = new Vector3(1.224 * 1.25, 0, 0).project(camera);
+    const disc = orbDisc();
+    expect(disc.centre[0]).toBeCloseTo(centre.x * view, 9);
+    expect(disc.centre[1]).toBeCloseTo(centre.y, 9);
+    expect(disc.radius).toBeCloseTo(Math.abs(edge.x - centre.x) * view, 9);
   });
 });

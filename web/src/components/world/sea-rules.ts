@@ -2,7 +2,6 @@
 // for the focused occupant, the 2D form's gradients, and the per-frame steps
 // (time, easing, pointer, cursor, fade-in, the orb's disc) the 3D form runs.
 import { palette } from '../../lib/kit';
-import { PerspectiveCamera, Vector3 } from 'three';
 import { focusSlot, type Vec3 } from '../../lib/world/focus-slot';
 import type { OrbTheme } from '../../stores/orb-themes';
 
@@ -241,17 +240,38 @@ export function seaCamera(px: number, py: number): { position: Vec3; lookAt: Vec
 /** The focused orb's layout radius times its margin. */
 const ORB_EDGE = 1.224 * 1.25;
 
+const minus = (a: Vec3, b: Vec3): Vec3 => [a[0] - b[0], a[1] - b[1], a[2] - b[2]];
+const dot = (a: Vec3, b: Vec3) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+const cross = (a: Vec3, b: Vec3): Vec3 => [
+  a[1] * b[2] - a[2] * b[1],
+  a[2] * b[0] - a[0] * b[2],
+  a[0] * b[1] - a[1] * b[0],
+];
+const unit = (a: Vec3): Vec3 => {
+  const length = Math.hypot(...a);
+  return [a[0] / length, a[1] / length, a[2] / length];
+};
+
 /**
- * The focused orb on screen as the world camera sees it at `aspect`, in half
- * view heights from the centre with x scaled by the aspect.
+ * The focused orb on screen as the world camera sees it, in half view heights
+ * from the centre with x scaled by the aspect, which makes it the same at
+ * every aspect. Plain arithmetic, so the 2D sea and the sign-in page load no
+ * 3D library for it.
  */
-export function orbDisc(aspect: number): { centre: readonly [number, number]; radius: number } {
-  const view = Number.isFinite(aspect) && aspect > 0 ? aspect : 16 / 9;
-  const camera = new PerspectiveCamera(focusSlot.fovDeg, view, 0.1, 100);
-  camera.position.set(0, focusSlot.cameraHeight, focusSlot.cameraDistance);
-  camera.lookAt(...focusSlot.lookAt);
-  camera.updateMatrixWorld();
-  const centre = new Vector3(0, 0, 0).project(camera);
-  const edge = new Vector3(ORB_EDGE, 0, 0).project(camera);
-  return { centre: [centre.x * view, centre.y], radius: Math.abs(edge.x - centre.x) * view };
+export function orbDisc(): { centre: readonly [number, number]; radius: number } {
+  const eye: Vec3 = [0, focusSlot.cameraHeight, focusSlot.cameraDistance];
+  // The camera's axes: it looks down its -z at the look point, y up.
+  const back = unit(minus(eye, focusSlot.lookAt));
+  const right = unit(cross([0, 1, 0], back));
+  const up = cross(back, right);
+  const focal = 1 / Math.tan((focusSlot.fovDeg * Math.PI) / 360);
+  // A world point in view heights: the perspective projection's y, and its x times the aspect.
+  const project = (point: Vec3): [number, number] => {
+    const offset = minus(point, eye);
+    const depth = -dot(offset, back);
+    return [(focal * dot(offset, right)) / depth, (focal * dot(offset, up)) / depth];
+  };
+  const centre = project([0, 0, 0]);
+  const edge = project([ORB_EDGE, 0, 0]);
+  return { centre, radius: Math.abs(edge[0] - centre[0]) };
 }

@@ -357,7 +357,7 @@ function startSea(
     const height = container.clientHeight;
     if (width < 1 || height < 1) return;
     const aspect = width / height;
-    const disc = orbDisc(aspect);
+    const disc = orbDisc();
     (seaUniforms.uOrbCentre!.value as Vector2).set(disc.centre[0], disc.centre[1]);
     seaUniforms.uOrbRadius!.value = disc.radius;
     seaUniforms.uAspect!.value = aspect;

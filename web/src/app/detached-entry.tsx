@@ -1,0 +1,24 @@
+// A detached window's page: the detached shell with toasts of its own, and a
+// chat window with the engine of its own.
+import { DetachedShell } from '../features/detached/components/detached-shell';
+import { ToastHost } from '../features/approvals/components/toast-host';
+import { ChatWindow } from '../features/chat/components/chat-window';
+import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider';
+import { useComposerAttachments } from '../features/attachments/components/composer-attachments';
+
+function ChatPanel({ companionId }: { readonly companionId?: string }) {
+  return (
+    <ChatEngineProvider>
+      <ChatWindow companionId={companionId} useFiles={useComposerAttachments} />
+    </ChatEngineProvider>
+  );
+}
+
+export function DetachedEntry() {
+  return (
+    <>
+      <DetachedShell ChatPanel={ChatPanel} />
+      <ToastHost />
+    </>
+  );
+}
