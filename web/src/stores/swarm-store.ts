@@ -87,6 +87,9 @@ export interface SwarmFields {
   cardViewOpen: boolean;
   pendingKnowledgeOpen: string | null;
   knowledgeVersion: number;
+  /** The knowledge entry and folder under the pointer in a knowledge view, for the graph to light. */
+  knowledgeHoverTarget: string | null;
+  knowledgeHoverFolder: string | null;
   panelOpen: boolean;
   panelSection: string | null;
   panelSize: string;
@@ -113,6 +116,8 @@ export interface SwarmState extends SwarmFields {
   invalidateKnowledgeGraph(): void;
   openKnowledgeEntry(id: string): void;
   clearPendingKnowledgeOpen(): void;
+  setKnowledgeHoverTarget(id: string | null): void;
+  setKnowledgeHoverFolder(id: string | null): void;
   openWorkOrder(workerId: string): void;
   closeWorkOrder(): void;
   spawnOrb(parentId: string, taskId: string, agentId?: string, isWorker?: boolean): void;
@@ -247,6 +252,8 @@ export const initialSwarmFields = (): SwarmFields => ({
   cardViewOpen: false,
   pendingKnowledgeOpen: null,
   knowledgeVersion: 0,
+  knowledgeHoverTarget: null,
+  knowledgeHoverFolder: null,
   panelOpen: false,
   panelSection: null,
   panelSize: 'quick',
@@ -324,6 +331,8 @@ export const useSwarmStore = create<SwarmState>()((set, get) => ({
   },
   openKnowledgeEntry: (id) => set({ pendingKnowledgeOpen: id }),
   clearPendingKnowledgeOpen: () => set({ pendingKnowledgeOpen: null }),
+  setKnowledgeHoverTarget: (id) => set({ knowledgeHoverTarget: id }),
+  setKnowledgeHoverFolder: (id) => set({ knowledgeHoverFolder: id }),
   openWorkOrder: (workOrderWorkerId) => set({ workOrderWorkerId }),
   closeWorkOrder: () => set({ workOrderWorkerId: null }),
 

@@ -68,3 +68,14 @@ export const pickSavePath = (defaultName: string) =>
 /** Writes `content` to the path a save dialog answered, with that dialog's token. */
 export const exportToPath = (content: string, filename: string, grant: DialogGrant) =>
   invokeNative<void>('export_to_path', { content, filename, targetPath: grant.path, token: grant.token });
+
+/** The folder dialog; null when the user cancelled it. Its token may be spent on many writes below the folder. */
+export const pickFolderPath = () => invokeNative<DialogGrant | null>('pick_folder_path');
+
+/** Makes `path` (and the folders above it) below a chosen folder, with that dialog's token. */
+export const ensureFolderAtPath = (path: string, token: string) =>
+  invokeNative<void>('ensure_folder_at_path', { path, token });
+
+/** Writes `bytes` to `targetPath` below a chosen folder, with that dialog's token. */
+export const exportBytesToPath = (bytes: Uint8Array, targetPath: string, token: string) =>
+  invokeNative<void>('export_bytes_to_path', { bytes: Array.from(bytes), targetPath, token });

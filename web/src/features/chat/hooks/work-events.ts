@@ -11,13 +11,15 @@ import { useSwarmStore } from '../../../stores/swarm-store';
 import { useRunningRoutinesStore } from '../../../stores/work-stores';
 import type { StreamHandlers } from './event-routes';
 import type { Payload, StreamContext } from './stream-context';
+import { KE_EXTERNAL_UPDATE_EVENT } from '../../../lib/page/knowledge-events';
+
+export { KE_EXTERNAL_UPDATE_EVENT };
 
 /** A completion from a status acknowledgement is shown no sooner than this after its step appeared. */
 export const MIN_STEP_SHOWN_MS = 650;
 /** After a finished delegation, the requester's history is read again. */
 export const COMPLETION_REFRESH_MS = 20_000;
 export const BRIEF_MAX = 160;
-export const KE_EXTERNAL_UPDATE_EVENT = 'ke-external-update';
 
 const PHASES: ReadonlySet<string> = new Set(['received', 'executing', 'reviewing', 'complete', 'failed']);
 const BUSY_STATES = new Set(['working', 'delegating', 'thinking', 'active', 'queued', 'error']);

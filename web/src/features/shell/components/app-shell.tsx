@@ -13,7 +13,6 @@ import { useHelpers } from '../../../lib/cloud/helpers';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { startFolderWatcher } from '../../../lib/folder-watcher';
 import { startMainWindowPanels } from '../../../lib/detached-panels';
-import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
 import { shellBackgrounds } from '../../../lib/kit';
 import { LayerShownContext } from '../../../lib/page/on-screen';
 import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
@@ -186,13 +185,6 @@ export function AppShell({
   // Until the world stage and the conversation drawer do: the team kept fresh
   // (it colours the orbs and builds the world's roster).
   useHelpers();
-  // Until the knowledge sidebar comes, the workspace's knowledge files are repaired once per mount.
-  const reconciled = useRef(false);
-  useEffect(() => {
-    if (reconciled.current) return;
-    reconciled.current = true;
-    void reconcileKnowledge();
-  }, []);
 
   const userId = typeof user?.id === 'string' ? user.id : null;
   useFocusReset(userId, clock);
