@@ -53,3 +53,36 @@ export function sameItems<T>(a: readonly T[] | undefined, b: readonly T[] | unde
   if (!a || !b || a.length !== b.length) return false;
   return a.every((item, i) => item === b[i]);
 }
+
+/** The task a delegation step reports on ("dispatch-<task>", "done-<task>"); null for any other step. */
+export function taskOfStep(id: string): string | null {
+  const match = /^(?:dispatch|done)-(.+)$/.exec(id);
+  return match?.[1] ?? null;
+}
+
+/**
+ * Files finished steps of an earlier task into the message whose trail holds
+ * that task's delegation: a task finishing during a later turn belongs to the
+ * turn that started it. Answers the list (itself when nothing moved) and the
+ * steps no earlier message claims.
+ */
+export function fileIntoTheirTurns(
+  list: readonly ChatMessage[],
+  steps: readonly StatusAck[],
+): { list: readonly ChatMessage[]; rest: readonly StatusAck[] } {
+  let next = list;
+  const rest: StatusAck[] = [];
+  for (const step of steps) {
+    const task = taskOfStep(step.id);
+    const at =
+      task === null ? -1 : next.findLastIndex((m) => m.toolTrail?.some((filed) => taskOfStep(filed.id) === task));
+    if (at < 0) {
+      rest.push(step);
+      continue;
+    }
+    const owner = next[at]!;
+    const toolTrail = mergeTrail(owner.toolTrail, [step]);
+    next = next.map((m, i) => (i === at ? { ...owner, toolTrail } : m));
+  }
+  return { list: next, rest };
+}

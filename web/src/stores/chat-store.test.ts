@@ -247,6 +247,56 @@ describe('steps', () => {
     expect(chat().statusAcks).toEqual([]);
   });
 
+  describe('a finished delegation joins the turn that started it', () => {
+    // The first turn delegated task t1 to Pax (and t0 to Juno, finished then); the second turn is under way.
+    const earlier = () =>
+      msg('r1', {
+        agentSlug: 'olvy',
+        toolTrail: [
+          ack('dispatch-t0', { phase: 'complete' }),
+          ack('done-t0'),
+          ack('dispatch-t1', { phase: 'complete' }),
+        ],
+      });
+    const step = (id: string, text: string) => ack(id, { agentSlug: 'olvy', text, phase: 'complete' });
+    const trails = () =>
+      Object.fromEntries((chat().messages.olvy ?? []).map((m) => [m.id, (m.toolTrail ?? []).map((a) => a.id)]));
+
+    it.each([
+      // steps waiting when the turn is filed, the trails after filing
+      [
+        'an earlier task finishing during this turn',
+        [step('done-t1', 'Pax finished'), step('tool-search', 'search')],
+        { r1: ['dispatch-t0', 'done-t0', 'dispatch-t1', 'done-t1'], r2: ['tool-search'] },
+      ],
+      [
+        'the step of a task the earlier turn already filed, once',
+        [step('done-t0', 'Juno finished')],
+        { r1: ['dispatch-t0', 'done-t0', 'dispatch-t1'] },
+      ],
+      [
+        'a task this turn delegated and saw finish',
+        [step('dispatch-t2', 'delegating to Juno'), step('done-t2', 'Juno finished')],
+        { r1: ['dispatch-t0', 'done-t0', 'dispatch-t1'], r2: ['dispatch-t2', 'done-t2'] },
+      ],
+    ])('%s', (_label, waiting, expected) => {
+      chat().addMessage('olvy', earlier());
+      for (const each of waiting) chat().addStatusAck(each);
+      chat().finalizeMessage('olvy', msg('r2', { agentSlug: 'olvy' }));
+      expect(trails()).toEqual({ r2: [], ...expected });
+      expect(chat().statusAcks).toEqual([]);
+    });
+
+    it('also when the steps are frozen after the turn went quiet', () => {
+      chat().addMessage('olvy', earlier());
+      chat().addMessage('olvy', msg('r2', { agentSlug: 'olvy' }));
+      chat().addStatusAck(step('done-t1', 'Pax finished'));
+      chat().addStatusAck(step('tool-read', 'read'));
+      chat().freezeLingeringAcks('olvy');
+      expect(trails()).toEqual({ r1: ['dispatch-t0', 'done-t0', 'dispatch-t1', 'done-t1'], r2: ['tool-read'] });
+    });
+  });
+
   it('a step with an existing id moves to the end', () => {
     chat().addStatusAck(ack('a1'));
     chat().addStatusAck(ack('a2'));

@@ -6,7 +6,7 @@
 import { create } from 'zustand';
 import { systemClock, type Clock } from '../lib/clock';
 import { onSessionEnd } from '../lib/session-end';
-import { dedupeArtifacts, dropShownArtifacts, mergeTrail, sameItems } from './chat-artifacts';
+import { dedupeArtifacts, dropShownArtifacts, fileIntoTheirTurns, mergeTrail, sameItems } from './chat-artifacts';
 import {
   frozen,
   isPendingApproval,
@@ -142,8 +142,9 @@ export const useChatStore = create<ChatState>()((setState) => {
       update((state) => {
         const reply = isReply(message);
         const mine = (ack: StatusAck) => ack.agentSlug === slug;
-        const lingering = reply ? state.statusAcks.filter((a) => mine(a) && !isPendingApproval(a)).map(frozen) : [];
-        const list = state.messages[slug] ?? [];
+        const waiting = reply ? state.statusAcks.filter((a) => mine(a) && !isPendingApproval(a)).map(frozen) : [];
+        // Steps of a task an earlier turn delegated go to that turn, not to this reply.
+        const { list, rest: lingering } = fileIntoTheirTurns(state.messages[slug] ?? [], waiting);
         const pending = state.pendingArtifacts[slug] ?? [];
 
         let final: ChatMessage = message;
@@ -181,7 +182,8 @@ export const useChatStore = create<ChatState>()((setState) => {
         }
 
         return {
-          messages: nextList === list ? state.messages : { ...state.messages, [slug]: nextList },
+          messages:
+            nextList === (state.messages[slug] ?? []) ? state.messages : { ...state.messages, [slug]: nextList },
           streamingTexts: withoutKey(state.streamingTexts, slug),
           pendingMessageIds: withoutKey(state.pendingMessageIds, slug),
           thinkingAgent: state.thinkingAgent === slug ? null : state.thinkingAgent,
@@ -262,13 +264,14 @@ export const useChatStore = create<ChatState>()((setState) => {
         const plain = mine.filter((a) => a.approval === undefined);
         if (plain.length === 0) return {};
         const statusAcks = state.statusAcks.filter((a) => a.agentSlug !== slug || a.approval !== undefined);
-        const list = state.messages[slug] ?? [];
+        const { list, rest } = fileIntoTheirTurns(state.messages[slug] ?? [], plain.map(frozen));
+        const moved = list === (state.messages[slug] ?? []) ? {} : { messages: { ...state.messages, [slug]: list } };
         const at = list.findLastIndex(isReply);
-        if (at < 0) return { statusAcks };
+        if (at < 0) return { statusAcks, ...moved };
         const reply = list[at]!;
         const filed = new Set((reply.toolTrail ?? []).map((a) => a.id));
-        const added = plain.map(frozen).filter((a) => !filed.has(a.id));
-        if (added.length === 0) return { statusAcks };
+        const added = rest.filter((a) => !filed.has(a.id));
+        if (added.length === 0) return { statusAcks, ...moved };
         const updated = { ...reply, toolTrail: [...(reply.toolTrail ?? []), ...added] };
         return { statusAcks, messages: { ...state.messages, [slug]: list.map((m, i) => (i === at ? updated : m)) } };
       }),

@@ -134,7 +134,10 @@ export function createReplyHandlers(state: ReplyState): Partial<StreamHandlers> 
         chat().finalizeMessage(slug, reply);
         if (!goesOn) chat().setAgentIdle(slug);
         if (slug === 'olvy') chat().removeStatusAck('config-active');
-        if (messageId && noted.length > 0) cloud.saveToolTrail(messageId, noted.map(trailEntry)).catch(() => {});
+        // Only the steps filed with this reply: a finished earlier task went to its own turn.
+        const filed = new Set(chat().messages[slug]?.find((m) => m.id === reply.id)?.toolTrail?.map((a) => a.id));
+        const trail = noted.filter((step) => filed.has(step.id));
+        if (messageId && trail.length > 0) cloud.saveToolTrail(messageId, trail.map(trailEntry)).catch(() => {});
       };
       if (goesOn) {
         pacer.flushReveal(slug);
