@@ -235,3 +235,14 @@ export function openView(driver, label) {
     return button !== undefined && (await button.getAttribute('aria-pressed')) === 'true';
   });
 }
+
+/**
+ * Shows a view that has no place in the navigation, as other views reach it:
+ * the window event "olvy-navigate" with `{nav}`.
+ */
+export function navigateTo(driver, nav) {
+  return driver.executeScript(
+    "window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: arguments[0] } }))",
+    nav,
+  );
+}

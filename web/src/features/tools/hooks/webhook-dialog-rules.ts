@@ -1,20 +1,16 @@
-// The inbound webhook dialog's rules: the authentication a stored webhook
-// opens with, and the body handed to the view.
+// The inbound webhook dialog's rules: the state a stored webhook opens with,
+// and the body handed to the view.
+import {
+  initialWebhookAuth,
+  webhookAuthConfig,
+  type WebhookAuth,
+  type WebhookAuthKind,
+} from '../../../lib/cloud/webhook-auth';
 import type { WebhookIntegration } from '../../../lib/cloud/webhooks';
-import { parsedObject } from './key-value';
 
-export type WebhookAuthKind = 'none' | 'basic' | 'header' | 'jwt';
+export { initialWebhookAuth, type WebhookAuth, type WebhookAuthKind };
 export type ResponseMode = 'immediate' | 'after_processing';
 export const WEBHOOK_METHODS = ['POST', 'GET', 'PUT', 'PATCH', 'DELETE'] as const;
-
-export interface WebhookAuth {
-  readonly kind: WebhookAuthKind;
-  readonly username: string;
-  readonly password: string;
-  readonly headerName: string;
-  readonly headerValue: string;
-  readonly secret: string;
-}
 
 export interface WebhookState {
   readonly name: string;
@@ -22,22 +18,6 @@ export interface WebhookState {
   readonly method: string;
   readonly auth: WebhookAuth;
   readonly responseMode: ResponseMode;
-}
-
-const NO_AUTH: WebhookAuth = { kind: 'none', username: '', password: '', headerName: '', headerValue: '', secret: '' };
-const text = (value: unknown) => (value == null ? '' : String(value));
-
-/** A username wins over a header name, which wins over a secret; unreadable config is none. */
-export function initialWebhookAuth(authConfig: unknown): WebhookAuth {
-  const config = parsedObject(authConfig);
-  if (!config) return NO_AUTH;
-  if (config.username != null)
-    return { ...NO_AUTH, kind: 'basic', username: text(config.username), password: text(config.password) };
-  if (config.header_name != null) {
-    return { ...NO_AUTH, kind: 'header', headerName: text(config.header_name), headerValue: text(config.header_value) };
-  }
-  if (config.secret != null) return { ...NO_AUTH, kind: 'jwt', secret: text(config.secret) };
-  return NO_AUTH;
 }
 
 export function initialWebhookState(item: WebhookIntegration | null): WebhookState {
@@ -60,32 +40,16 @@ export interface WebhookBody {
   readonly response_mode: ResponseMode;
 }
 
-function authConfig(auth: WebhookAuth): Record<string, string> | null {
-  switch (auth.kind) {
-    case 'basic':
-      return { username: auth.username, password: auth.password };
-    case 'header':
-      return { header_name: auth.headerName, header_value: auth.headerValue };
-    case 'jwt':
-      return { secret: auth.secret };
-    case 'none':
-      return null;
-  }
-}
-
 /** The complete webhook body; "none" leaves both authentication fields out. */
 export function webhookBody(state: WebhookState): WebhookBody {
-  const config = authConfig(state.auth);
+  const config = webhookAuthConfig(state.auth);
   return {
     name: state.name,
     description: state.description,
     direction: 'inbound',
     http_method: state.method,
-    ...(config !== null &&
-      state.auth.kind !== 'none' && {
-        webhook_auth_type: state.auth.kind,
-        webhook_auth_config: JSON.stringify(config),
-      }),
+    ...(config !== undefined &&
+      state.auth.kind !== 'none' && { webhook_auth_type: state.auth.kind, webhook_auth_config: config }),
     response_mode: state.responseMode,
   };
 }
