@@ -135,6 +135,14 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json(rule);
   });
 
+  // Body: {connected}: while false, calendars and events answer 404, as when no calendar is connected.
+  control.put('/calendar', async (c) => {
+    const connected = (await jsonBody(c)).connected;
+    if (typeof connected !== 'boolean') refuse(400, 'connected is true or false.');
+    standin.calendarConnected = connected;
+    return c.json({ connected });
+  });
+
   // The next answer to a tool approval fails with 500, as when the cloud is down.
   control.post('/tool-approvals/fail-next', (c) => {
     standin.failNextApprovalAnswer = true;

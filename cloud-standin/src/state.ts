@@ -1,5 +1,6 @@
 // Everything the stand-in remembers, made from the seed and made again by reset.
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
+import type { CalendarBook } from './handlers/calendar';
 import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
 import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
 import type { FailRule } from './fail-next';
@@ -141,6 +142,10 @@ export class Standin {
   resets = 0;
   /** Set by the control interface: what every compaction bootstrap answers. */
   compactionHandoff: CompactionHandoff = EMPTY_HANDOFF;
+  /** Each tenant's calendar, made on first use. */
+  calendarBooks = new Map<string, CalendarBook>();
+  /** Set by the control interface: while false, calendars and events answer 404. */
+  calendarConnected = true;
   /** Set by the control interface: what every turn context answers, and after how long. */
   turnContext: TurnContextScript = DEFAULT_TURN_CONTEXT;
 
@@ -178,6 +183,8 @@ export class Standin {
     this.nextReply = null;
     this.compactionHandoff = EMPTY_HANDOFF;
     this.turnContext = DEFAULT_TURN_CONTEXT;
+    this.calendarBooks.clear();
+    this.calendarConnected = true;
     this.updateManifest = this.seed.update_manifest;
     this.updatePayload = null;
     for (const reply of this.repliesInProgress.values()) reply.cancelled = true;

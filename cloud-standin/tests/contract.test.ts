@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { listOperations, type CatalogueEntry } from '../../web/src/lib/cloud/catalogue/core';
 import { ApiError } from '../../web/src/lib/cloud/cloud-client';
+import { PERSONAL_CALENDAR, personalBook } from '../src/handlers/calendar';
 import { concretePath, RouteTable } from '../src/routes';
 import { openEventStream } from './support/sse';
 import { startTestStandin, type TestStandin } from './support/standin';
@@ -13,6 +14,8 @@ const extraArgs: Record<string, unknown[]> = {
   'helpers.updateCustomInstructions': [{ custom_instructions: 'Be brief.' }],
   'portals.updateScope': [{ scope: { knowledge: true } }],
   'localActions.register': [{ device_id: 'dev-1', name: 'This computer', platform: 'linux' }],
+  'calendar.listEvents': [{ timeMin: '2025-01-01T00:00:00.000Z', timeMax: '2025-02-01T00:00:00.000Z' }],
+  'propertyContacts.list': [{ limit: 5 }],
 };
 
 // A workspace address must name a seeded workspace; other parameters name records made below.
@@ -36,6 +39,14 @@ describe('every catalogue operation against the stand-in', () => {
       const store = route.signIn ? standin.store(user?.tenantId ?? '') : standin.publicStore;
       store.put(concretePath(route.collection, params), { id });
     }
+    const book = personalBook(Date.now());
+    book.events.push({
+      id: sample('eventId', t),
+      title: 'Sample',
+      start: '2025-01-06',
+      calendar_id: PERSONAL_CALENDAR,
+    });
+    standin.calendarBooks.set(user?.tenantId ?? '', book);
   });
 
   afterAll(() => t.close());

@@ -3,6 +3,7 @@
 import type { RouteTable } from '../routes';
 import { approvalHandlers } from './approvals';
 import { authHandlers } from './auth';
+import { calendarHandlers } from './calendar';
 import { conversationHandlers } from './conversations';
 import { fileHandlers } from './files';
 import { helperHandlers } from './helpers';
@@ -12,6 +13,7 @@ import { localSessionHandlers } from './local-sessions';
 import { localTurnHandlers } from './local-turns';
 import { machineHandlers } from './machine';
 import { miscHandlers } from './misc';
+import { propertyManagementHandlers } from './property-management';
 import { skillPackHandlers } from './skill-packs';
 import { streamHandlers } from './streams';
 import { toolHandlers } from './tools';
@@ -32,6 +34,8 @@ export const handlers: HandlerTable = {
   ...localTurnHandlers,
   ...approvalHandlers,
   ...toolHandlers,
+  ...calendarHandlers,
+  ...propertyManagementHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -20,8 +20,8 @@ export interface TestStandin {
   readonly session: Session;
   readonly api: ReturnType<typeof createApi<typeof catalogue>>;
   readonly direct: ReturnType<typeof createApi<typeof directCatalogue>>;
-  /** Signs the seeded user in and keeps the tokens in `session`. */
-  signIn(): Promise<void>;
+  /** Signs a seeded user in (the first unless named) and keeps the tokens in `session`. */
+  signIn(email?: string): Promise<void>;
   // eslint-disable-next-line @typescript-eslint/no-explicit-any -- each test reads the control answer it asked for
   control(path: string, init?: { method?: string; body?: unknown }): Promise<{ status: number; body: any }>;
   raw(path: string, init?: RequestInit): Promise<Response>;
@@ -48,8 +48,9 @@ export async function startTestStandin(options: StartOptions = {}): Promise<Test
     session,
     api,
     direct,
-    async signIn() {
-      const answer = await api.auth.login({ email: user.email, password: user.password, device_id: 'dev-1' });
+    async signIn(email = user.email) {
+      const who = seed.users.find((u) => u.email === email) ?? user;
+      const answer = await api.auth.login({ email: who.email, password: who.password, device_id: 'dev-1' });
       session.jwt = answer.jwt ?? null;
       session.refresh = answer.refresh_token ?? null;
     },

@@ -1,4 +1,4 @@
-import { lazy, useEffect, useState } from 'react';
+import { lazy } from 'react';
 import { Navigate } from 'react-router';
 import { businessOrgSlug } from '../lib/cloud/session-token';
 import { useCurrentUser } from '../lib/cloud/current-user';
@@ -13,6 +13,7 @@ import { followVoiceForMedia } from '../stores/media-watch';
 import { VoiceStatusPill } from '../components/voice-pill/voice-status-pill';
 import { ApprovalSurfaces } from './approval-surfaces';
 import { registeredViews } from './view-registry';
+import { useWindowWidth } from '../lib/page/window-width';
 
 // The window's stream is opened under this page only.
 fillKnowledgeMirrorHooks(streamHooks);
@@ -64,16 +65,6 @@ const Shell = lazy(async () => {
 
 /** Below this width a business workspace gets the compact shell. */
 export const MOBILE_MAX_WIDTH = 768;
-
-function useWindowWidth(): number {
-  const [width, setWidth] = useState(() => window.innerWidth);
-  useEffect(() => {
-    const onResize = () => setWidth(window.innerWidth);
-    window.addEventListener('resize', onResize);
-    return () => window.removeEventListener('resize', onResize);
-  }, []);
-  return width;
-}
 
 /** The page of "/": the main shell, or the compact shell for a business workspace in a narrow window. */
 export function DashboardEntry() {

@@ -10,8 +10,7 @@ import { BADGES, clockTime, isApprovalType, isErrorType, LIBRARY_TYPES } from '.
 import { useApprovalAnswer } from '../hooks/use-approval-answer';
 import type { ConsentSlot } from './consent-slot';
 import { toolWords } from './tool-approval-card';
-
-export const NAVIGATE_EVENT = 'olvy-navigate';
+import { requestNavigation } from '../../../lib/page/navigate';
 
 interface Props {
   readonly notification: AppNotification;
@@ -77,7 +76,7 @@ export function ToastCard({ notification: first, consent, dismiss, clock }: Prop
   const approval = isApprovalType(notification.type);
   const library = LIBRARY_TYPES.has(notification.type);
   const openLibrary = () => {
-    window.dispatchEvent(new CustomEvent(NAVIGATE_EVENT, { detail: { nav: 'knowledge' } }));
+    requestNavigation({ nav: 'knowledge' });
     dismiss();
   };
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {

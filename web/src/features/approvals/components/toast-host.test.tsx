@@ -4,7 +4,8 @@ import { useAuthStore } from '../../../stores/auth-store';
 import { useNotificationStore, type AppNotification } from '../../../stores/notification-store';
 import { makeJwt } from '../../../test/cloud';
 import { clockTime, ERROR_TOAST_MS, TOAST_MS, toastDuration } from '../hooks/notification-kinds';
-import { NAVIGATE_EVENT, ToastCard } from './toast-card';
+import { NAVIGATE_EVENT } from '../../../lib/page/navigate';
+import { ToastCard } from './toast-card';
 import { ToastHost } from './toast-host';
 
 const note = (id: string, type: string, fields: Partial<AppNotification> = {}): AppNotification => ({

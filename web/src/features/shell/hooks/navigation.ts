@@ -3,7 +3,7 @@
 import type { KeyValueStorage } from '../../../lib/page/page-storage';
 import { useSwarmStore } from '../../../stores/swarm-store';
 
-export const NAVIGATE_EVENT = 'olvy-navigate';
+export { NAVIGATE_EVENT } from '../../../lib/page/navigate';
 export const ACTIVE_DASHBOARD_KEY = 'olvy_active_dashboard';
 export const INTEGRATIONS_FILTER_KEY = 'olvy_integrations_filter';
 export const COMMS_KEYS = {

@@ -2,9 +2,10 @@
 // shell, which personal workspaces reach only by name, as every view can.
 import { Button } from '../../../components/ui';
 import { palette } from '../../../lib/kit';
+import { requestNavigation } from '../../../lib/page/navigate';
 
 export function ConfigureEntry() {
-  const open = () => window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: 'dashboard' } }));
+  const open = () => requestNavigation({ nav: 'dashboard' });
   return (
     <>
       <p className="text-sm" style={{ color: palette.secondary }}>

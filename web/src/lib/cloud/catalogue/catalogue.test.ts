@@ -133,6 +133,27 @@ describe('catalogue requests', () => {
   });
 });
 
+describe('direct catalogue requests', () => {
+  type Direct = ReturnType<typeof recordingApi>['direct'];
+  const range = { timeMin: '2025-01-01T00:00:00.000Z', timeMax: '2025-02-01T00:00:00.000Z' };
+  // prettier-ignore
+  const rows: Array<[label: string, call: (direct: Direct) => Promise<unknown>, method: Method, path: string]> = [
+    ['events without calendar ids send the window only', (d) => d.calendar.listEvents(range), 'GET', '/calendar/events?time_min=2025-01-01T00%3A00%3A00.000Z&time_max=2025-02-01T00%3A00%3A00.000Z'],
+    ['joined calendar ids are encoded whole, commas too', (d) => d.calendar.listEvents({ ...range, calendarIds: ['a@x.test', 'h#1'] }), 'GET', '/calendar/events?time_min=2025-01-01T00%3A00%3A00.000Z&time_max=2025-02-01T00%3A00%3A00.000Z&calendar_ids=a%40x.test%2Ch%231'],
+    ['a delete names its calendar, encoded', (d) => d.calendar.deleteEvent('ev 1', 'en.usa#holiday@group.v.calendar.google.com'), 'DELETE', '/calendar/events/ev%201?calendar_id=en.usa%23holiday%40group.v.calendar.google.com'],
+    ['an answer to a showing request goes to its event', (d) => d.calendar.approveEvent('ev#2'), 'POST', '/calendar/events/ev%232/approve'],
+    ['contacts leave out an empty search and the type "all"', (d) => d.propertyContacts.list({ search: '', type: 'all', limit: 8 }), 'GET', '/modules/property_management/contacts?limit=8'],
+    ['contacts send search, type and limit in that order', (d) => d.propertyContacts.list({ limit: 5, type: 'tenant', search: 'o&k' }), 'GET', '/modules/property_management/contacts?search=o%26k&type=tenant&limit=5'],
+  ];
+
+  it.each(rows)('%s', async (label, call, method, path) => {
+    const { direct, sent } = recordingApi();
+    await call(direct);
+    expect(sent[0]?.method, label).toBe(method);
+    expect(sent[0]?.path, label).toBe(path);
+  });
+});
+
 describe('path parameters', () => {
   it.each([
     ['a token holding "../" stays inside its segment', '../admin', '/auth/verify/..%2Fadmin'],

@@ -67,3 +67,50 @@ export const freshStart = {
 export const modules = {
   manifest: op('GET', '/modules/manifest'),
 };
+
+/** The window of events to read, as ISO texts, and the calendars to read them from. */
+export interface CalendarEventRange {
+  readonly timeMin: string;
+  readonly timeMax: string;
+  /** Sent joined by commas only when given. */
+  readonly calendarIds?: readonly string[];
+}
+
+/** The user's connected calendar, read and written through the cloud. */
+export const calendar = {
+  listCalendars: op('GET', '/calendar/calendars'),
+  listEvents: op('GET', '/calendar/events', (range: CalendarEventRange) => ({
+    query: {
+      time_min: range.timeMin,
+      time_max: range.timeMax,
+      // One text: the ids hold "@" and "#", so the joined list is encoded whole.
+      calendar_ids: range.calendarIds?.join(','),
+    },
+  })),
+  createEvent: op('POST', '/calendar/events', record),
+  updateEvent: op('PUT', '/calendar/events/{eventId}', record),
+  deleteEvent: op('DELETE', '/calendar/events/{eventId}', (calendarId: string) => ({
+    query: { calendar_id: calendarId },
+  })),
+  approveEvent: op('POST', '/calendar/events/{eventId}/approve'),
+  declineEvent: op('POST', '/calendar/events/{eventId}/decline'),
+  sync: op('POST', '/calendar/sync'),
+};
+
+/** Which contacts to list: a search text and a type ("all" for any). */
+export interface ContactFilter {
+  readonly search?: string;
+  readonly type?: string;
+  readonly limit?: number;
+}
+
+/** The business tenant's contacts (prospects, tenants, vendors, owners). */
+export const propertyContacts = {
+  list: op('GET', '/modules/property_management/contacts', (filter: ContactFilter) => ({
+    query: {
+      search: filter.search ? filter.search : undefined,
+      type: filter.type && filter.type !== 'all' ? filter.type : undefined,
+      limit: filter.limit,
+    },
+  })),
+};

@@ -5,11 +5,13 @@ import { activeContext, byoSub, conversations, goals, helpers, recurringTasks, t
 import { artifactSharing, billing, files, knowledge, library, pricing, search, uploads } from './content';
 import {
   byoSubBackground,
+  calendar,
   claudeCode,
   emailVerification,
   freshStart,
   localActions,
   modules,
+  propertyContacts,
   toolApprovals,
   updates,
 } from './direct';
@@ -95,11 +97,19 @@ export const directCatalogue = {
   modules,
   byoSubBackground,
   freshStart,
+  calendar,
+  propertyContacts,
 };
 
 export type { LoginAnswer } from './account';
 export type { ContentUrl, CostsOptions } from './content';
-export type { DeviceRegistration, LocalActionClaim, LocalActionResult } from './direct';
+export type {
+  CalendarEventRange,
+  ContactFilter,
+  DeviceRegistration,
+  LocalActionClaim,
+  LocalActionResult,
+} from './direct';
 export type { MemoryGraphQuery } from './world';
 export type { TelegramBotFields } from './tools';
 export type { CustomInstructions } from './companions';

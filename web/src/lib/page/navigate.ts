@@ -1,0 +1,14 @@
+// The window event by which any view asks the shell to show another view.
+
+export const NAVIGATE_EVENT = 'olvy-navigate';
+
+/** What a view may ask for: a view id, or an address, with side values some views read. */
+export interface NavigateDetail {
+  readonly nav?: string;
+  readonly path?: string;
+  readonly [side: string]: unknown;
+}
+
+export function requestNavigation(detail: NavigateDetail): void {
+  window.dispatchEvent(new CustomEvent(NAVIGATE_EVENT, { detail }));
+}
