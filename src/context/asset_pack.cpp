@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -64,6 +65,16 @@ std::expected<std::vector<std::uint8_t>, std::string> compress(std::span<const s
   return out;
 }
 
+bool stored_as_is(std::string_view key) {
+  static constexpr std::string_view packed_formats[] = {".woff2", ".png", ".jpg", ".jpeg", ".webp"};
+  auto dot = key.rfind('.');
+  if (dot == std::string_view::npos || key.find('/', dot) != std::string_view::npos) return false;
+  std::string extension(key.substr(dot));
+  std::ranges::transform(extension, extension.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::ranges::find(packed_formats, extension) != std::end(packed_formats);
+}
+
 std::expected<std::vector<SourceFile>, std::string> read_folder(
     const std::filesystem::path& folder) {
   std::error_code ec;
@@ -106,11 +117,12 @@ std::expected<PackedAssets, std::string> pack(std::vector<SourceFile> files, int
   }
 
   // Quality 11 is slow; spread the files over every core.
-  std::vector<std::expected<std::vector<std::uint8_t>, std::string>> compressed(files.size());
+  std::vector<std::expected<std::vector<std::uint8_t>, std::string>> stored(files.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
-      compressed[i] = compress(files[i].bytes, quality);
+      stored[i] = stored_as_is(files[i].key) ? decltype(stored)::value_type(files[i].bytes)
+                                             : compress(files[i].bytes, quality);
     }
   };
   {
@@ -122,10 +134,10 @@ std::expected<PackedAssets, std::string> pack(std::vector<SourceFile> files, int
 
   PackedAssets packed;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!compressed[i]) {
-      return std::unexpected(fmt::format("{}: {}", files[i].key, compressed[i].error()));
+    if (!stored[i]) {
+      return std::unexpected(fmt::format("{}: {}", files[i].key, stored[i].error()));
     }
-    const auto& value = *compressed[i];
+    const auto& value = *stored[i];
     if (packed.blob.size() + value.size() > std::numeric_limits<std::uint32_t>::max()) {
       return std::unexpected("The compressed interface does not fit in 4 GiB.");
     }
@@ -134,7 +146,8 @@ std::expected<PackedAssets, std::string> pack(std::vector<SourceFile> files, int
     }
     packed.entries.push_back({files[i].key, static_cast<std::uint32_t>(packed.blob.size()),
                               static_cast<std::uint32_t>(value.size()),
-                              static_cast<std::uint32_t>(files[i].bytes.size())});
+                              static_cast<std::uint32_t>(files[i].bytes.size()),
+                              !stored_as_is(files[i].key)});
     packed.blob.insert(packed.blob.end(), value.begin(), value.end());
     if (ends_with(files[i].key, ".js")) packed.script_hashes.push_back(script_hash(files[i].bytes));
     if (ends_with(files[i].key, ".html")) packed.page_hashes.push_back({files[i].key, {}});
@@ -144,7 +157,7 @@ std::expected<PackedAssets, std::string> pack(std::vector<SourceFile> files, int
 
 InMemoryTable::InMemoryTable(PackedAssets packed) : packed_(std::move(packed)) {
   for (const auto& entry : packed_.entries) {
-    entries_.push_back({entry.key, entry.offset, entry.size, entry.decoded_size});
+    entries_.push_back({entry.key, entry.offset, entry.size, entry.decoded_size, entry.compressed});
   }
   script_hashes_.assign(packed_.script_hashes.begin(), packed_.script_hashes.end());
   for (const auto& page : packed_.page_hashes) {
@@ -179,8 +192,8 @@ std::string render_table_source(const PackedAssets& packed, std::string_view blo
       blob_symbol);
   out += "constexpr AssetEntry entries[] = {\n";
   for (const auto& entry : packed.entries) {
-    out += fmt::format("    {{\"{}\", {}u, {}u, {}u}},\n", cpp_string_body(entry.key), entry.offset,
-                       entry.size, entry.decoded_size);
+    out += fmt::format("    {{\"{}\", {}u, {}u, {}u, {}}},\n", cpp_string_body(entry.key),
+                       entry.offset, entry.size, entry.decoded_size, entry.compressed);
   }
   out += "};\n\n";
   emit_string_list(out, "script_hashes", packed.script_hashes);

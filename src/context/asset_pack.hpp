@@ -29,6 +29,7 @@ struct PackedEntry {
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
   std::uint32_t decoded_size = 0;
+  bool compressed = true;
 };
 
 struct PackedPage {
@@ -53,11 +54,16 @@ std::string script_hash(std::span<const std::uint8_t> bytes);
 std::expected<std::vector<std::uint8_t>, std::string> compress(std::span<const std::uint8_t> bytes,
                                                                int quality);
 
+// True for the formats that are compressed already (woff2, png, jpg, webp):
+// brotli would only add a few bytes and a decode, so they are stored as they come.
+bool stored_as_is(std::string_view key);
+
 // Every regular file below `folder`, keyed by its path, in key order.
 std::expected<std::vector<SourceFile>, std::string> read_folder(
     const std::filesystem::path& folder);
 
-// Compresses every file (on all cores), lists the script hashes and orders the
+// Compresses every file but those stored as they come (on all cores), lists
+// the script hashes and orders the
 // entries for look-up. Fails when a key repeats, does not begin with "/", or
 // "/index.html" is missing.
 std::expected<PackedAssets, std::string> pack(std::vector<SourceFile> files,

@@ -18,7 +18,7 @@ std::optional<StoredAsset> find(const AssetTable& table, std::string_view key) {
   auto it = std::ranges::lower_bound(table.entries, key, std::less<>{}, &AssetEntry::key);
   if (it == table.entries.end() || it->key != key) return std::nullopt;
   if (std::size_t{it->offset} + it->size > table.blob.size()) return std::nullopt;
-  return StoredAsset{table.blob.subspan(it->offset, it->size), it->decoded_size};
+  return StoredAsset{table.blob.subspan(it->offset, it->size), it->decoded_size, it->compressed};
 }
 
 std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> stored,
@@ -44,7 +44,9 @@ std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> st
 }
 
 std::optional<std::vector<std::uint8_t>> decode(const StoredAsset& stored) {
-  return decode(stored.bytes, stored.decoded_size);
+  if (stored.compressed) return decode(stored.bytes, stored.decoded_size);
+  if (stored.bytes.size() != stored.decoded_size) return std::nullopt;
+  return std::vector<std::uint8_t>(stored.bytes.begin(), stored.bytes.end());
 }
 
 std::optional<std::vector<std::uint8_t>> get(const AssetTable& table, std::string_view key) {

@@ -11,19 +11,22 @@
 // read it at any time.
 namespace olvy_os::context::asset_table {
 
-// One file: its URL path, where its brotli stream sits in the blob, and the
-// size of the file the stream holds.
+// One file: its URL path, where its stored value sits in the blob, and the
+// size of the file. The value is a brotli stream, or for a format that is
+// compressed already (fonts, images) the file itself.
 struct AssetEntry {
   std::string_view key;  // "/index.html", "/assets/index-AbCd1234.js"
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
   std::uint32_t decoded_size = 0;
+  bool compressed = true;
 };
 
 // The stored value of one entry and the size it decodes to.
 struct StoredAsset {
   std::span<const std::uint8_t> bytes;
   std::uint32_t decoded_size = 0;
+  bool compressed = true;
 };
 
 // The script hashes that apply to one HTML page beyond the global list.
@@ -51,6 +54,8 @@ std::optional<StoredAsset> find(const AssetTable& table, std::string_view key);
 // other size.
 std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> stored,
                                                 std::size_t decoded_size);
+// The file of a stored value: the brotli stream decoded, or a value stored
+// as it came, copied when it has the recorded size.
 std::optional<std::vector<std::uint8_t>> decode(const StoredAsset& stored);
 
 // Look-up and decode together: nothing for a missing key or a damaged value.

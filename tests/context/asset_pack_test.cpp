@@ -73,6 +73,47 @@ TEST(Pack, OrdersEntriesByKeyAndHashesEveryScript) {
   EXPECT_EQ(offset, packed->blob.size());
 }
 
+TEST(Pack, StoresCompressedFormatsAsTheyComeAndEverythingElseAsBrotli) {
+  struct Case {
+    const char* key;
+    bool as_is;
+  };
+  const Case cases[] = {
+      {"/assets/onest-400.woff2", true}, {"/assets/logo.png", true},
+      {"/assets/photo.JPG", true},       {"/assets/photo.jpeg", true},
+      {"/assets/hero.webp", true},       {"/assets/index-ab.js", false},
+      {"/assets/index.css", false},      {"/index.html", false},
+      {"/assets/font.woff", false},      {"/assets/png", false},
+      {"/assets.png/readme", false},
+  };
+  std::vector<SourceFile> files;
+  // Text that brotli shrinks a lot, so a compressed entry cannot pass as stored as it came.
+  const std::string body(4'000, 'x');
+  for (const auto& c : cases) {
+    EXPECT_EQ(stored_as_is(c.key), c.as_is) << c.key;
+    files.push_back({c.key, bytes(body + c.key)});
+  }
+  auto packed = pack(files, 5);
+  ASSERT_TRUE(packed.has_value()) << packed.error();
+  InMemoryTable table(*packed);
+  for (const auto& c : cases) {
+    auto stored = asset_table::find(table.table(), c.key);
+    ASSERT_TRUE(stored.has_value()) << c.key;
+    EXPECT_EQ(stored->compressed, !c.as_is) << c.key;
+    auto original = bytes(body + c.key);
+    if (c.as_is) {
+      EXPECT_TRUE(std::ranges::equal(stored->bytes, original)) << c.key;
+    } else {
+      EXPECT_LT(stored->bytes.size(), original.size() / 10) << c.key;
+    }
+    EXPECT_EQ(asset_table::get(table.table(), c.key), original) << c.key;
+  }
+  // The generated table says which values are stored as they came.
+  auto source = render_table_source(*packed, "blob_sym");
+  EXPECT_NE(source.find("u, false},"), std::string::npos) << source;
+  EXPECT_NE(source.find("u, true},"), std::string::npos) << source;
+}
+
 TEST(ReadFolder, KeysFilesByTheirPathBelowTheFolder) {
   TempDir dir;
   std::filesystem::create_directories(dir / "assets");

@@ -80,6 +80,15 @@ TEST(Decode, RefusesDamagedStreamsAndWrongSizes) {
   EXPECT_TRUE(!out || *out != bytes("hello hello hello hello"));
 }
 
+TEST(Decode, HandsBackAValueStoredAsItCameOnlyAtItsRecordedSize) {
+  const auto font = noise(1'000);
+  EXPECT_EQ(decode(StoredAsset{font, 1'000, false}), font);
+  EXPECT_FALSE(decode(StoredAsset{font, 999, false}).has_value());
+  EXPECT_FALSE(decode(StoredAsset{font, 1'001, false}).has_value());
+  // The same bytes read as a brotli stream are damaged.
+  EXPECT_FALSE(decode(StoredAsset{font, 1'000, true}).has_value());
+}
+
 class FixtureTable : public ::testing::Test {
  protected:
   static std::unique_ptr<pack::InMemoryTable> make() {
