@@ -7,7 +7,17 @@ import type { StoredRecord, TenantStore } from '../store';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
 const PACKS = '/skill-packs';
-const FIXED_FIELDS = new Set(['id', 'created_at', 'updated_at', 'documents', 'tools']);
+const FIXED_FIELDS = new Set([
+  'id',
+  'created_at',
+  'updated_at',
+  'documents',
+  'tools',
+  'document_count',
+  'assignments',
+  'integrations',
+  'word_count',
+]);
 
 type PartKind = 'documents' | 'tools';
 const partsPath = (packId: string, kind: PartKind) => `${PACKS}/${encodeURIComponent(packId)}/${kind}`;
@@ -42,12 +52,49 @@ function packOf(store: TenantStore, call: CallContext): StoredRecord {
   return store.get(PACKS, packId(call)) ?? refuse(404, 'No such skill pack.');
 }
 
-/** The pack as it is read: with its documents and tools. */
-const withParts = (store: TenantStore, pack: StoredRecord) => ({
-  ...pack,
-  documents: store.list(partsPath(pack.id, 'documents')),
-  tools: store.list(partsPath(pack.id, 'tools')),
-});
+const linksPath = (packId: string) => `${PACKS}/${encodeURIComponent(packId)}/integrations`;
+const linksOf = (store: TenantStore, packId: string): unknown[] => {
+  const links = store.document(linksPath(packId));
+  return Array.isArray(links) ? links : [];
+};
+
+/** The pack as it is read: with its documents, tools, links and the companions it is assigned to. */
+const withParts = (store: TenantStore, pack: StoredRecord) => {
+  const documents = store.list(partsPath(pack.id, 'documents'));
+  return {
+    ...pack,
+    documents,
+    document_count: documents.length,
+    tools: store.list(partsPath(pack.id, 'tools')),
+    assignments: Array.isArray(pack.assignments) ? pack.assignments : [],
+    integrations: linksOf(store, pack.id),
+  };
+};
+
+const wordsOf = (text: unknown) => (typeof text === 'string' ? (text.match(/\S+/g)?.length ?? 0) : 0);
+
+/** A link to an integration: a custom one by id, or a connected toolkit. */
+function linkOf(value: unknown): Record<string, unknown> {
+  const link = objectBody(value);
+  if (link.integration_type === 'custom' && typeof link.custom_integration_id === 'string') {
+    return { integration_type: 'custom', custom_integration_id: link.custom_integration_id, composio_toolkit: null };
+  }
+  if (link.integration_type === 'composio' && typeof link.composio_toolkit === 'string') {
+    return { integration_type: 'composio', composio_toolkit: link.composio_toolkit, custom_integration_id: null };
+  }
+  return refuse(400, 'Each link is a custom integration id or a connected toolkit.');
+}
+
+function setLinks(call: CallContext) {
+  const { store, announce } = scopeOf(call);
+  const pack = packOf(store, call);
+  if (!Array.isArray(call.body)) refuse(400, 'The body is the list of integration links.');
+  const links = (call.body as unknown[]).map(linkOf);
+  store.setDocument(linksPath(pack.id), links);
+  store.touch(pack);
+  announce('updated', pack);
+  return ok(links);
+}
 
 function createPack(call: CallContext) {
   const { store, announce } = scopeOf(call);
@@ -98,7 +145,8 @@ function partHandlers(kind: PartKind, required: string, partParam: string) {
       const pack = packOf(scope.store, call);
       const body = objectBody(call.body);
       textField(body, required);
-      const part = scope.store.create(partsPath(pack.id, kind), settable(body));
+      const counted = kind === 'documents' ? { word_count: wordsOf(body.content) } : {};
+      const part = scope.store.create(partsPath(pack.id, kind), { ...settable(body), ...counted });
       announceFor(call, scope);
       return ok(part, 201);
     },
@@ -108,6 +156,7 @@ function partHandlers(kind: PartKind, required: string, partParam: string) {
       const body = objectBody(call.body);
       if (required in body) textField(body, required);
       Object.assign(part, settable(body));
+      if (kind === 'documents') part.word_count = wordsOf(part.content);
       scope.store.touch(part);
       announceFor(call, scope);
       return ok(part);
@@ -141,6 +190,10 @@ export const skillPackHandlers: HandlerTable = {
   'skillPacks.create': { handle: createPack },
   'skillPacks.update': { handle: updatePack },
   'skillPacks.remove': { handle: removePack },
+  'skillPacks.listIntegrations': {
+    handle: (call) => ok(linksOf(scopeOf(call).store, packOf(scopeOf(call).store, call).id)),
+  },
+  'skillPacks.updateIntegrations': { handle: setLinks },
   'skillPacks.createDocument': { handle: documents.create },
   'skillPacks.updateDocument': { handle: documents.update },
   'skillPacks.removeDocument': { handle: documents.remove },
