@@ -153,7 +153,12 @@ export function ConversationDrawer({
           </button>
         </header>
         {line !== '' && (
-          <p aria-label="Working" className="shrink-0 truncate px-3 py-1 text-[11px]" style={{ color: palette.muted }}>
+          // Held off the feed by the feed's own gap between messages.
+          <p
+            aria-label="Working"
+            className="mb-3 shrink-0 truncate px-3 py-1 text-[11px]"
+            style={{ color: palette.muted }}
+          >
             {line}
           </p>
         )}

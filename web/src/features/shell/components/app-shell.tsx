@@ -149,8 +149,9 @@ export function AppShell({
   const dashboards = dashboardsQuery.data ?? NO_DASHBOARDS;
   useEffect(() => {
     if (!inDesktopShell()) return;
-    startActionBridge();
-    return startFolderWatcher();
+    // The shell lives as long as the session: a sign-out ends this bridge, the next sign-in starts a new one.
+    startFolderWatcher();
+    return startActionBridge();
   }, []);
   const queryClient = useQueryClient();
   useEffect(() => {

@@ -71,7 +71,7 @@ interface Harness {
   clock: ManualClock;
   warnings: string[];
   infos: string[];
-  stream: { handlers?: ManagedEventSourceHandlers; opened: number };
+  stream: { handlers?: ManagedEventSourceHandlers; opened: number; closed: number };
 }
 
 function makeBridge(): Harness {
@@ -79,7 +79,7 @@ function makeBridge(): Harness {
   clock.time = 1_000_000;
   const warnings: string[] = [];
   const infos: string[] = [];
-  const stream: Harness['stream'] = { opened: 0 };
+  const stream: Harness['stream'] = { opened: 0, closed: 0 };
   // The same path the page uses: through bridge.ts to the (fake) host.
   const invoke = native.invokeNative;
   const bridge = core.createActionBridge({
@@ -93,7 +93,7 @@ function makeBridge(): Harness {
     openStream: (_address, handlers) => {
       stream.opened += 1;
       stream.handlers = handlers;
-      return { close: () => {} };
+      return { close: () => void (stream.closed += 1) };
     },
     streamAddress: () => 'https://cloud.test/api/stream?token=t',
     runLocalAction: (verb, args, actor) => verbs.runLocalAction(verb, args, actor, { invoke, onMac: async () => true }),
@@ -352,6 +352,29 @@ describe('registration', () => {
     clock.advance(10_000);
     stream.handlers?.onOpen?.();
     await vi.waitFor(() => expect(cloudLog.registered).toHaveLength(3));
+  });
+
+  it('registers again for each new session at once, and stops for the old one', async () => {
+    const cloudLog = playCloud();
+    const { bridge, clock, stream } = makeBridge();
+    const stopFirst = bridge.start();
+    await vi.waitFor(() => expect(cloudLog.registered).toHaveLength(1));
+    // Signed out a few seconds later: no more registrations for that session.
+    clock.advance(5_000);
+    stopFirst();
+    expect(stream.closed).toBe(1);
+    clock.advance(core.REGISTER_EVERY_MS * 2);
+    await settle();
+    expect(cloudLog.registered).toHaveLength(1);
+    // Signed in again at once: registered without waiting, on a stream of its own.
+    const opened = stream.opened;
+    const stopSecond = bridge.start();
+    await vi.waitFor(() => expect(cloudLog.registered).toHaveLength(2));
+    expect(stream.opened).toBe(opened + 1);
+    clock.advance(core.REGISTER_EVERY_MS);
+    await vi.waitFor(() => expect(cloudLog.registered).toHaveLength(3));
+    stopSecond();
+    expect(stream.closed).toBe(2);
   });
 
   it('hands parsed stream events to the handler and drops data that does not parse', async () => {

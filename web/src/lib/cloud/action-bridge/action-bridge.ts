@@ -1,7 +1,7 @@
 // The remote action bridge: the cloud announces a local action on the tenant
 // stream, this desktop claims it when it is addressed here, runs its verb as
 // a native command and posts the answer or the error text back.
-import type { Clock } from '../../clock';
+import type { Clock, TimerHandle } from '../../clock';
 import type { ManagedEventSource, ManagedEventSourceHandlers } from '../managed-event-source';
 import type { DeviceRegistration, LocalActionClaim, LocalActionResult } from '../catalogue';
 import { ApiError } from '../api-error';
@@ -41,7 +41,12 @@ export interface Announcement {
 }
 
 export interface ActionBridge {
-  start(): void;
+  /**
+   * Runs the bridge for one session: registers at once and every 45 s, and
+   * listens on the session's stream. Answers the function that stops it; a
+   * second start while running does nothing and answers a function that does nothing.
+   */
+  start(): () => void;
   getDeviceId(): Promise<string>;
   registerDevice(): Promise<void>;
   handleActionRequest(announcement: Announcement): Promise<void>;
@@ -163,18 +168,32 @@ export function createActionBridge(deps: ActionBridgeDeps): ActionBridge {
     if (lastRegistration === 0 || deps.clock.now() - lastRegistration >= REREGISTER_AFTER_MS) void registerDevice();
   }
 
-  function start(): void {
-    if (started) return;
+  function start(): () => void {
+    if (started) return () => {};
     started = true;
+    // A new session is a new registration, however recent the last one was.
+    lastRegistration = 0;
     void registerDevice();
+    let timer: TimerHandle | null = null;
     const every = () => {
-      deps.clock.setTimeout(() => {
+      timer = deps.clock.setTimeout(() => {
         void registerDevice();
         every();
       }, REGISTER_EVERY_MS);
     };
     every();
-    deps.openStream(deps.streamAddress, { listeners: { local_action_request: onAnnouncement }, onOpen });
+    const stream = deps.openStream(deps.streamAddress, {
+      listeners: { local_action_request: onAnnouncement },
+      onOpen,
+    });
+    let stopped = false;
+    return () => {
+      if (stopped) return;
+      stopped = true;
+      started = false;
+      if (timer !== null) deps.clock.clearTimeout(timer);
+      stream.close();
+    };
   }
 
   return { start, getDeviceId, registerDevice, handleActionRequest };

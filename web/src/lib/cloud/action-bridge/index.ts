@@ -1,5 +1,5 @@
 // The page's one action bridge, wired to the host and the cloud. Only the
-// main window starts it, once, inside the desktop shell.
+// main window's shell starts it, inside the desktop shell, once per session.
 import { api, directApi } from '../api';
 import { cloudClient } from '../cloud-client';
 import { systemClock } from '../../clock';
@@ -29,14 +29,13 @@ const bridge = createActionBridge({
   log: console,
 });
 
-let started = false;
-
-/** Starts the bridge for the page's life; does nothing outside the desktop shell or when already started. */
-export function startActionBridge(): void {
-  if (started) return;
-  started = true;
-  if (!isDesktopShell()) return;
-  bridge.start();
+/**
+ * Starts the bridge for the signed-in session of the main window; answers the
+ * function that stops it when the session ends. Does nothing outside the desktop shell.
+ */
+export function startActionBridge(): () => void {
+  if (!isDesktopShell()) return () => {};
+  return bridge.start();
 }
 
 export const { getDeviceId, registerDevice, handleActionRequest } = bridge;
