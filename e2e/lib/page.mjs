@@ -224,25 +224,20 @@ export async function sendChatMessage(driver, text) {
   await field.sendKeys(Key.ENTER);
 }
 
-/**
- * Opens a content view by its label in the shell's navigation, as a user
- * clicks it; the one place whole-system tests name how views are reached.
- */
-export function openView(driver, label) {
-  const locator = By.xpath(`//nav[@aria-label="Views"]//button[normalize-space()=${JSON.stringify(label)}]`);
-  return clickUntil(driver, locator, `the ${label} view`, async () => {
-    const [button] = await driver.findElements(locator);
-    return button !== undefined && (await button.getAttribute('aria-pressed')) === 'true';
-  });
+const viewButton = (label) =>
+  By.xpath(`//nav[@aria-label="Views"]//button[normalize-space()=${JSON.stringify(label)}]`);
+
+/** Whether the shell shows the view of that label now. */
+export async function isViewShown(driver, label) {
+  const [button] = await driver.findElements(viewButton(label));
+  return button !== undefined && (await button.getAttribute('aria-pressed')) === 'true';
 }
 
 /**
- * Shows a view that has no place in the navigation, as other views reach it:
- * the window event "olvy-navigate" with `{nav}`.
+ * Opens a content view by its label in the shell's navigation, as a user
+ * clicks it; with isViewShown, the one place whole-system tests name how views
+ * are reached.
  */
-export function navigateTo(driver, nav) {
-  return driver.executeScript(
-    "window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: arguments[0] } }))",
-    nav,
-  );
+export function openView(driver, label) {
+  return clickUntil(driver, viewButton(label), `the ${label} view`, () => isViewShown(driver, label));
 }

@@ -28,21 +28,29 @@ followVoiceForMedia();
 // world layer; until the stage comes, the world layer lists the sections
 // without a place yet, the world's box among them.
 const Shell = lazy(async () => {
-  const [shell, home, drawer, actions, diagnostics, machine, topology, world, attachments] = await Promise.all([
-    import('../features/shell/components/app-shell'),
-    import('../features/home/components/interim-sections'),
-    import('../features/chat/components/conversation-drawer'),
-    import('../features/approvals/components/actions-switch'),
-    import('../features/diagnostics/components/diagnostics-block'),
-    import('../features/machine/components/machine-pane'),
-    import('../features/topology/components/configure-entry'),
-    import('../features/world/components/world-section'),
-    import('../features/attachments/components/composer-attachments'),
-  ]);
+  const [shell, home, drawer, actions, diagnostics, machine, topology, world, attachments, calendar] =
+    await Promise.all([
+      import('../features/shell/components/app-shell'),
+      import('../features/home/components/interim-sections'),
+      import('../features/chat/components/conversation-drawer'),
+      import('../features/approvals/components/actions-switch'),
+      import('../features/diagnostics/components/diagnostics-block'),
+      import('../features/machine/components/machine-pane'),
+      import('../features/topology/components/configure-entry'),
+      import('../features/world/components/world-section'),
+      import('../features/attachments/components/composer-attachments'),
+      import('../features/calendar/components/calendar-widget'),
+    ]);
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
   );
   const MachineSection = () => <machine.MachinePane Diagnostics={diagnostics.DiagnosticsBlock} />;
+  // Until the dashboards' widgets come, the calendar block stands here.
+  const CalendarSection = () => (
+    <div className="h-[420px]">
+      <calendar.CalendarWidget size="regular" />
+    </div>
+  );
   const sections = [
     ...home.homeSections.flatMap((section) =>
       section.id === 'live-updates'
@@ -51,6 +59,7 @@ const Shell = lazy(async () => {
     ),
     { id: 'configure', title: 'Configure', Component: topology.ConfigureEntry },
     ...(isDesktopShell() ? [{ id: 'machine', title: 'This computer', Component: MachineSection }] : []),
+    { id: 'calendar', title: 'Calendar', Component: CalendarSection },
   ];
   const pieces = {
     WorldLayer: () => <home.InterimSections sections={sections} />,
