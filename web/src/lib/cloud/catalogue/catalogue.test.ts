@@ -232,6 +232,16 @@ describe('answers', () => {
     await expect(api.files.getContentUrl('f1')).resolves.toEqual({ url: 'https://x.test/f', expires_at: '2030-01-01' });
   });
 
+  it('files.getContentUrl passes on a text file’s content and name', async () => {
+    const { api } = recordingApi({ answer: { download_url: 'u', expires_at: 'e', content: '# Hi', name: 'a.md' } });
+    await expect(api.files.getContentUrl('f1')).resolves.toEqual({
+      url: 'u',
+      expires_at: 'e',
+      content: '# Hi',
+      name: 'a.md',
+    });
+  });
+
   it('local folder changes raise the window event only after the cloud accepted them', async () => {
     const ok = recordingApi({ answer: { id: 'f1' } });
     await expect(ok.api.localIndex.registerFolder({ path: '/x' })).resolves.toEqual({ id: 'f1' });

@@ -47,6 +47,9 @@ export const pricing = {
 export interface ContentUrl {
   readonly url: string;
   readonly expires_at: string;
+  /** A text file's text and name, when the cloud sends them. */
+  readonly content?: string;
+  readonly name?: string;
 }
 
 function uploadForm(file: Blob, regionId?: string, tags?: readonly string[], onProgress?: (fraction: number) => void) {
@@ -65,8 +68,18 @@ export const files = {
   remove: op('DELETE', '/files/{fileId}'),
   getContentUrl: op('GET', '/files/{fileId}/content', undefined, {
     after: (answer): ContentUrl => {
-      const fields = (answer ?? {}) as { download_url?: string; expires_at?: string };
-      return { url: fields.download_url ?? '', expires_at: fields.expires_at ?? '' };
+      const fields = (answer ?? {}) as {
+        download_url?: string;
+        expires_at?: string;
+        content?: unknown;
+        name?: unknown;
+      };
+      return {
+        url: fields.download_url ?? '',
+        expires_at: fields.expires_at ?? '',
+        ...(typeof fields.content === 'string' ? { content: fields.content } : {}),
+        ...(typeof fields.name === 'string' ? { name: fields.name } : {}),
+      };
     },
   }),
   moveToFolder: op('POST', '/files/{fileId}/move-to-folder', (folderId: string | null) => ({

@@ -1,0 +1,17 @@
+// The skills view's query keys and how long each answer stays fresh.
+export const skillsKeys = {
+  packs: ['skill-packs'] as const,
+  pack: (id: string) => ['skill-pack', id] as const,
+  docs: (id: string) => ['skill-docs', id] as const,
+  links: (id: string) => ['skill-integrations', id] as const,
+  integrations: ['integrations'] as const,
+  customs: ['custom-integrations'] as const,
+  catalog: ['integrations-catalog'] as const,
+};
+
+export const FRESH_MS = {
+  packs: 10_000,
+  pack: 5_000,
+  integrations: 30_000,
+  catalog: 300_000,
+} as const;

@@ -1,0 +1,71 @@
+// The skills view's reads.
+import { queryOptions, useQuery } from '@tanstack/react-query';
+import { api } from '../../../lib/cloud/api';
+import { FRESH_MS, skillsKeys } from './keys';
+import { listOf, toCustomIntegration, toLink, toSkill, toSkillDocument } from './records';
+
+const checkedList = <T>(answer: unknown, read: (value: unknown) => T | null): T[] => {
+  if (!Array.isArray(answer)) throw new Error('The cloud answered no list.');
+  return listOf(answer, read);
+};
+
+export const packsQuery = () =>
+  queryOptions({
+    queryKey: skillsKeys.packs,
+    queryFn: async () => checkedList(await api.skillPacks.list(), toSkill),
+    staleTime: FRESH_MS.packs,
+  });
+
+export const packQuery = (id: string) =>
+  queryOptions({
+    queryKey: skillsKeys.pack(id),
+    queryFn: async () => {
+      const skill = toSkill(await api.skillPacks.get(id));
+      if (!skill) throw new Error('The cloud answered no skill.');
+      return skill;
+    },
+    staleTime: FRESH_MS.pack,
+  });
+
+export const docsQuery = (id: string) =>
+  queryOptions({
+    queryKey: skillsKeys.docs(id),
+    queryFn: async () => checkedList(await api.skillPacks.listDocuments(id), toSkillDocument),
+    staleTime: FRESH_MS.pack,
+  });
+
+export const linksQuery = (id: string) =>
+  queryOptions({
+    queryKey: skillsKeys.links(id),
+    queryFn: async () => checkedList(await api.skillPacks.listIntegrations(id), toLink),
+    staleTime: FRESH_MS.pack,
+  });
+
+export const integrationsQuery = () =>
+  queryOptions({
+    queryKey: skillsKeys.integrations,
+    queryFn: () => api.integrations.list<unknown>(),
+    staleTime: FRESH_MS.integrations,
+  });
+
+export const customsQuery = () =>
+  queryOptions({
+    queryKey: skillsKeys.customs,
+    queryFn: async () => checkedList(await api.customIntegrations.list(), toCustomIntegration),
+    staleTime: FRESH_MS.integrations,
+  });
+
+export const catalogQuery = () =>
+  queryOptions({
+    queryKey: skillsKeys.catalog,
+    queryFn: () => api.integrations.catalog<unknown>(),
+    staleTime: FRESH_MS.catalog,
+  });
+
+export const usePacks = () => useQuery(packsQuery());
+export const usePack = (id: string) => useQuery(packQuery(id));
+export const useDocs = (id: string) => useQuery(docsQuery(id));
+export const useLinks = (id: string) => useQuery(linksQuery(id));
+export const useConnected = () => useQuery(integrationsQuery());
+export const useCustoms = () => useQuery(customsQuery());
+export const useCatalog = () => useQuery(catalogQuery());

@@ -1,0 +1,114 @@
+// The skills view's rules: which skills show, the counts' words, the names of
+// documents made from files, what may be inserted, the delete check, the
+// integration tiles and links, and the validation request.
+import type { CustomIntegration, IntegrationLink, Skill } from '../api/records';
+
+export const GUIDE_SLUG = 'skill-builder-guide';
+
+/** Never the guide; by name or description, in lower case. */
+export function visibleSkills(skills: readonly Skill[], search: string): Skill[] {
+  const needle = search.toLowerCase();
+  return skills
+    .filter((skill) => skill.slug !== GUIDE_SLUG)
+    .filter(
+      (skill) =>
+        needle === '' || skill.name.toLowerCase().includes(needle) || skill.description.toLowerCase().includes(needle),
+    );
+}
+
+export const countText = (count: number, one: string) => `${count} ${count === 1 ? one : `${one}s`}`;
+
+/** Only names ending in .md or .txt, in any case. */
+export const takesFile = (name: string) => /\.(md|txt)$/i.test(name);
+
+/** The first heading line's text; else the file name without a lower-case .md or .txt ending. */
+export function documentName(fileName: string, content: string): string {
+  for (const line of content.split(/\r?\n/)) {
+    const heading = /^#\s+(.*)$/.exec(line);
+    if (heading) {
+      const name = heading[1]?.trim() ?? '';
+      if (name !== '') return name;
+    }
+  }
+  return fileName.replace(/\.(md|txt)$/, '');
+}
+
+/** Runs of non-white-space. */
+export const wordCount = (content: string) => content.match(/\S+/g)?.length ?? 0;
+
+/** An upload whose text can become a document. */
+export const insertableType = (mime: string) =>
+  mime.startsWith('text/') || ['markdown', 'json', 'yaml', 'xml'].some((kind) => mime.includes(kind));
+
+export const deleteConfirmed = (typed: string, name: string) =>
+  typed.trim().toLowerCase() === name.trim().toLowerCase();
+
+export const sameLink = (a: IntegrationLink, b: IntegrationLink) =>
+  a.integration_type === b.integration_type &&
+  (a.integration_type === 'custom'
+    ? a.custom_integration_id === b.custom_integration_id
+    : a.composio_toolkit === b.composio_toolkit);
+
+export function toggleLink(selection: readonly IntegrationLink[], link: IntegrationLink): IntegrationLink[] {
+  return selection.some((each) => sameLink(each, link))
+    ? selection.filter((each) => !sameLink(each, link))
+    : [...selection, link];
+}
+
+export const customLink = (id: string): IntegrationLink => ({
+  integration_type: 'custom',
+  custom_integration_id: id,
+  composio_toolkit: null,
+});
+export const toolkitLink = (toolkit: string): IntegrationLink => ({
+  integration_type: 'composio',
+  composio_toolkit: toolkit,
+  custom_integration_id: null,
+});
+
+export interface ToolkitTile {
+  readonly toolkit: string;
+  readonly name: string;
+  readonly logo: string | null;
+  /** Shown without a logo. */
+  readonly letter: string;
+}
+
+type Fields = Readonly<Record<string, unknown>>;
+const fields = (value: unknown): Fields[] =>
+  Array.isArray(value) ? value.filter((v): v is Fields => typeof v === 'object' && v !== null) : [];
+
+/** Connected integrations as tiles, named from the catalog by toolkit id. */
+export function toolkitTiles(connected: unknown, catalog: unknown): ToolkitTile[] {
+  const list = Array.isArray(catalog)
+    ? catalog
+    : typeof catalog === 'object' && catalog !== null
+      ? (catalog as Fields).toolkits
+      : [];
+  const known = new Map(fields(list).map((entry) => [entry.id, entry]));
+  const tiles: ToolkitTile[] = [];
+  for (const entry of fields(connected)) {
+    const toolkit =
+      typeof entry.composio_toolkit === 'string' && entry.composio_toolkit !== ''
+        ? entry.composio_toolkit
+        : entry.provider;
+    if (typeof toolkit !== 'string' || toolkit === '' || tiles.some((tile) => tile.toolkit === toolkit)) continue;
+    const match = known.get(toolkit);
+    const name = typeof match?.name === 'string' && match.name !== '' ? match.name : toolkit;
+    const logo = typeof match?.logo === 'string' && match.logo !== '' ? match.logo : null;
+    tiles.push({ toolkit, name, logo, letter: toolkit.charAt(0).toUpperCase() });
+  }
+  return tiles;
+}
+
+/** The customs among the selection. */
+export const selectedCustoms = (customs: readonly CustomIntegration[], selection: readonly IntegrationLink[]) =>
+  customs.filter((custom) => selection.some((link) => sameLink(link, customLink(custom.id))));
+
+export const VALIDATE_SOURCE = 'validate_integration';
+export const CONFIG_REQUEST_EVENT = 'olvy-config-request';
+
+export function validateMessage(custom: CustomIntegration): string {
+  const docs = custom.docs_url ? ` with docs at ${custom.docs_url}` : '';
+  return `I just set up a custom integration called "${custom.service_name}" at ${custom.base_url}${docs}. Please validate my credentials and document all available API endpoints for my team.`;
+}
