@@ -49,7 +49,7 @@ function show(storage = new Map<string, string>()) {
 }
 
 describe('the knowledge sidebar', () => {
-  it('shows folders, unfiled entries, uploads and what synced worlds share', async () => {
+  it('shows folders with their partners, unfiled entries and uploads', async () => {
     show();
     await userEvent.click(await screen.findByRole('button', { name: 'Home' }));
     expect(await screen.findByRole('button', { name: 'Coffee order' })).toBeInTheDocument();
@@ -57,6 +57,10 @@ describe('the knowledge sidebar', () => {
     expect(screen.getByRole('button', { name: 'Morning routine' })).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'report.pdf' })).toBeInTheDocument();
     expect(screen.getByText('2 entries')).toBeInTheDocument();
+  });
+
+  it('lists what synced worlds share, starting collapsed', async () => {
+    show();
     const shared = await screen.findByRole('button', { name: 'Shared With Me' });
     expect(shared).toHaveAttribute('aria-expanded', 'false');
     await userEvent.click(shared);
