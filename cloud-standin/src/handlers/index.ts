@@ -2,6 +2,7 @@
 // the generic store.
 import type { RouteTable } from '../routes';
 import { approvalHandlers } from './approvals';
+import { automationHandlers } from './automations';
 import { authHandlers } from './auth';
 import { calendarHandlers } from './calendar';
 import { conversationHandlers } from './conversations';
@@ -36,6 +37,7 @@ export const handlers: HandlerTable = {
   ...toolHandlers,
   ...calendarHandlers,
   ...propertyManagementHandlers,
+  ...automationHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

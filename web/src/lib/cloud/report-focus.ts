@@ -1,4 +1,5 @@
 // Where the user is, told to the cloud so the assistant knows what "this" means.
+import { useEffect } from 'react';
 import { api } from './api';
 
 /** Reports the user's focus; a refusal changes nothing, since nothing waits on it. */
@@ -8,4 +9,9 @@ export async function reportFocus(focusPath: string): Promise<void> {
   } catch {
     // The place is a hint for the assistant.
   }
+}
+
+/** Reports the user's focus each time it changes. */
+export function useReportFocus(focusPath: string): void {
+  useEffect(() => void reportFocus(focusPath), [focusPath]);
 }

@@ -13,7 +13,7 @@ import {
   useUpdateScript,
   type ScriptFields,
 } from '../api/custom-functions';
-import { useReportFocus } from '../api/focus';
+import { useReportFocus } from '../../../lib/cloud/report-focus';
 import { useCreateWebhook, useDeleteWebhook, useUpdateWebhook, useWebhooks } from '../api/webhooks';
 import { toolsFocusPath, type ToolEditor } from '../hooks/focus-path';
 import { toolItems, type ToolItem } from '../hooks/tool-cards';

@@ -1,0 +1,53 @@
+// The account's automations and every change to them.
+import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { api } from '../../../lib/cloud/api';
+import type { RecurringTask } from '../hooks/search';
+import { automationKeys } from './keys';
+
+/** The tasks out of either answer shape (`{tasks}` or an array). */
+export function taskList(answer: unknown): RecurringTask[] {
+  const items = Array.isArray(answer)
+    ? answer
+    : Array.isArray((answer as { tasks?: unknown } | null)?.tasks)
+      ? (answer as { tasks: unknown[] }).tasks
+      : [];
+  return items.filter(
+    (item): item is RecurringTask =>
+      item !== null && typeof item === 'object' && typeof (item as { id?: unknown }).id === 'string',
+  );
+}
+
+export const tasksQuery = () =>
+  queryOptions({
+    queryKey: automationKeys.tasks,
+    queryFn: async () => taskList(await api.recurringTasks.list<unknown>()),
+    staleTime: 15_000,
+  });
+
+export const useTasks = () => useQuery(tasksQuery());
+
+function useTaskChange<V, R = unknown>(action: string | undefined, call: (variables: V) => Promise<R>) {
+  const client = useQueryClient();
+  return useMutation({
+    mutationFn: call,
+    onSuccess: () => client.invalidateQueries({ queryKey: automationKeys.tasks }),
+    meta: action === undefined ? undefined : { action },
+  });
+}
+
+export const usePauseTask = () => useTaskChange('pause the automation', (id: string) => api.recurringTasks.pause(id));
+export const useResumeTask = () =>
+  useTaskChange('resume the automation', (id: string) => api.recurringTasks.resume(id));
+export const useRunTaskNow = () => useTaskChange('start the automation', (id: string) => api.recurringTasks.runNow(id));
+export const useDeleteTask = () =>
+  useTaskChange('delete the automation', (id: string) => api.recurringTasks.remove(id));
+
+export type TaskBody = Readonly<Record<string, unknown>>;
+
+export const useUpdateTask = () =>
+  useTaskChange('save the automation', ({ id, body }: { id: string; body: TaskBody }) =>
+    api.recurringTasks.update<RecurringTask>(id, { ...body }),
+  );
+/** A failed create raises the notice's general form. */
+export const useCreateTask = () =>
+  useTaskChange(undefined, (body: TaskBody) => api.recurringTasks.create<RecurringTask>({ ...body }));
