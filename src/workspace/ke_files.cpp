@@ -12,6 +12,8 @@
 
 #include "files/path_text.hpp"
 #include "workspace/access.hpp"
+#include "workspace/front_matter.hpp"
+#include "workspace/ke_names.hpp"
 #include "workspace/root.hpp"
 
 namespace olvy_os::workspace {
@@ -27,10 +29,6 @@ std::string_view trim(std::string_view text, std::string_view chars = white_spac
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(chars);
   return text.substr(first, last - first + 1);
-}
-
-std::string_view trim_quotes(std::string_view text) {
-  return trim(text, "\"");
 }
 
 // The whole folder path is only "." names (or empty): the knowledge folder itself.
@@ -55,21 +53,6 @@ std::expected<void, std::string> write_text(const fs::path& path, const std::str
   return {};
 }
 
-struct SplitFile {
-  std::string_view block;
-  std::string_view body;
-  bool has_front_matter = false;
-};
-
-SplitFile split_front_matter(std::string_view text) {
-  if (text.starts_with("---\n")) {
-    if (auto end = text.find("\n---\n", 4); end != std::string_view::npos) {
-      return {text.substr(4, end - 4), text.substr(end + 5), true};
-    }
-  }
-  return {{}, text, false};
-}
-
 std::string file_text(const nlohmann::json& fm, const std::string& content) {
   std::string text = ke_front_matter(fm);
   text += '\n';
@@ -89,6 +72,17 @@ std::string string_or(const nlohmann::json& object, const char* key, std::string
   return fallback;
 }
 
+// Deletes `path` only when its front matter names entry `id`: another
+// entry's file, or one whose id was edited away, stays. Called under the
+// index lock.
+bool remove_own_file(const KeDisk& disk, const std::string& path, const std::string& id) {
+  const FileOwner owner = file_owner(path);
+  if (owner.kind != FileOwner::Kind::entry || owner.id != id) return false;
+  disk.cooldown(path);
+  std::error_code ec;
+  return fs::remove(path, ec) && !ec;
+}
+
 std::expected<std::string, std::string> read_whole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected(std::string(std::strerror(errno)));
@@ -99,16 +93,6 @@ std::expected<std::string, std::string> read_whole(const fs::path& path) {
 }
 
 }  // namespace
-
-std::string sanitize_filename(std::string_view title) {
-  std::string name(title);
-  for (char& c : name) {
-    if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = '-';
-  }
-  std::string result(trim(trim(name), "-"));
-  if (result.empty()) result = "Untitled";
-  return result + ".md";
-}
 
 std::expected<void, std::string> validate_ke_folder_path(std::string_view folder_path) {
   if (folder_path.find("..") != std::string_view::npos || folder_path.starts_with('/') ||
@@ -126,7 +110,7 @@ std::string ke_front_matter(const nlohmann::json& fm) {
       for (const auto& tag : *it) {
         if (!tag.is_string()) continue;
         if (!tags.empty()) tags += ", ";
-        tags += '"' + tag.get<std::string>() + '"';
+        tags += yaml_quoted(tag.get<std::string>());
       }
     }
   }
@@ -134,9 +118,9 @@ std::string ke_front_matter(const nlohmann::json& fm) {
   if (fm.is_object()) {
     if (auto it = fm.find("pinned"); it != fm.end() && it->is_boolean()) pinned = it->get<bool>();
   }
-  return "---\nid: \"" + string_or(fm, "id", "") + "\"\ntags: [" + tags +
-         "]\npinned: " + (pinned ? "true" : "false") + "\ncreated_by: \"" +
-         string_or(fm, "created_by", "User") + "\"\n---\n";
+  return "---\nid: " + yaml_quoted(string_or(fm, "id", "")) + "\ntags: [" + tags +
+         "]\npinned: " + (pinned ? "true" : "false") +
+         "\ncreated_by: " + yaml_quoted(string_or(fm, "created_by", "User")) + "\n---\n";
 }
 
 std::string ke_linked_section(const nlohmann::json& wikilinks) {
@@ -149,50 +133,6 @@ std::string ke_linked_section(const nlohmann::json& wikilinks) {
   }
   if (lines.empty()) return {};
   return "\n\n---\n\n## Linked\n\n" + lines + "\n";
-}
-
-std::optional<std::string> extract_fm_field(std::string_view block, std::string_view key) {
-  size_t start = 0;
-  while (start <= block.size()) {
-    size_t end = block.find('\n', start);
-    if (end == std::string_view::npos) end = block.size();
-    std::string_view line = block.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    line = trim(line);
-    if (line.starts_with(key) && line.substr(key.size()).starts_with(':')) {
-      std::string_view value = trim_quotes(trim(line.substr(key.size() + 1)));
-      if (!value.empty()) return std::string(value);
-    }
-    start = end + 1;
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string> extract_fm_array(std::string_view block, std::string_view key) {
-  size_t start = 0;
-  while (start <= block.size()) {
-    size_t end = block.find('\n', start);
-    if (end == std::string_view::npos) end = block.size();
-    std::string_view line = block.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    line = trim(line);
-    start = end + 1;
-    if (!line.starts_with(key) || !line.substr(key.size()).starts_with(':')) continue;
-    std::string_view value = trim(line.substr(key.size() + 1));
-    if (value.size() < 2 || !value.starts_with('[') || !value.ends_with(']')) continue;
-    value = value.substr(1, value.size() - 2);
-    std::vector<std::string> items;
-    size_t from = 0;
-    while (from <= value.size()) {
-      size_t comma = value.find(',', from);
-      if (comma == std::string_view::npos) comma = value.size();
-      std::string_view item = trim_quotes(trim(value.substr(from, comma - from)));
-      if (!item.empty()) items.emplace_back(item);
-      from = comma + 1;
-    }
-    return items;
-  }
-  return {};
 }
 
 fs::path knowledge_folder() {
@@ -209,22 +149,22 @@ std::expected<std::string, std::string> write_ke(const KeDisk& disk, const std::
   std::error_code ec;
   fs::create_directories(*folder, ec);
   if (ec) return std::unexpected(write_error("Failed to create dir: ", ec));
-  const fs::path file = *folder / sanitize_filename(title);
-  const std::string file_path = files::display_text(file);
-
   const auto fm = nlohmann::json::parse(frontmatter_json, nullptr, false);
-  if (fm.is_object()) {
-    if (auto id = fm.find("id"); id != fm.end() && id->is_string() && !id->empty()) {
-      std::lock_guard lock(disk.index.mutex);
-      auto& indexed = disk.index.paths[id->get<std::string>()];
-      if (!indexed.empty() && indexed != file_path) {
-        disk.cooldown(indexed);
-        std::error_code ignored;
-        fs::remove(indexed, ignored);
+  const std::string id = string_or(fm, "id", "");
+  fs::path file;
+  {
+    std::lock_guard lock(disk.index.mutex);
+    file = choose_ke_file(*folder, title, id, disk.index.paths);
+    if (!id.empty()) {
+      // A renamed or moved entry leaves no stale copy behind.
+      if (auto old = disk.index.paths.find(id);
+          old != disk.index.paths.end() && old->second != files::display_text(file)) {
+        remove_own_file(disk, old->second, id);
       }
-      indexed = file_path;
+      index_ke_file(disk.index.paths, id, files::display_text(file));
     }
   }
+  const std::string file_path = files::display_text(file);
   if (auto written = write_text(file, file_text(fm, content)); !written) {
     return std::unexpected(written.error());
   }
@@ -259,8 +199,6 @@ std::expected<int, std::string> sync_all_kes(const KeDisk& disk, const std::stri
           folders.emplace(folder_path, resolved ? std::optional(*resolved) : std::nullopt).first;
     }
     if (!known->second) continue;
-    const fs::path file = *known->second / sanitize_filename(title);
-    const std::string file_path = files::display_text(file);
 
     nlohmann::json fm = nlohmann::json::object();
     fm["id"] = string_or(entry, "id", "");
@@ -272,10 +210,14 @@ std::expected<int, std::string> sync_all_kes(const KeDisk& disk, const std::stri
     fm["created_by"] = string_or(entry, "created_by", "User");
     if (entry.is_object() && entry.contains("wikilinks")) fm["wikilinks"] = entry["wikilinks"];
 
-    if (const std::string id = fm["id"]; !id.empty()) {
+    fs::path file;
+    {
+      const std::string id = fm["id"];
       std::lock_guard lock(disk.index.mutex);
-      disk.index.paths[id] = file_path;
+      file = choose_ke_file(*known->second, title, id, disk.index.paths);
+      if (!id.empty()) index_ke_file(disk.index.paths, id, files::display_text(file));
     }
+    const std::string file_path = files::display_text(file);
     if (!write_text(file, file_text(fm, content))) continue;
     disk.cooldown(file_path);
     ++written;
@@ -368,7 +310,7 @@ nlohmann::ordered_json ke_disk_state(const KeDisk& disk) {
   walk(disk.knowledge, disk.knowledge, seen, records);
   {
     std::lock_guard lock(disk.index.mutex);
-    for (const auto& [id, record] : records) disk.index.paths[id] = record.path;
+    for (const auto& [id, record] : records) index_ke_file(disk.index.paths, id, record.path);
   }
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const auto& [id, record] : records) {
@@ -391,9 +333,7 @@ bool delete_ke_by_id(const KeDisk& disk, const std::string& id) {
   if (it == disk.index.paths.end()) return false;
   const std::string path = it->second;
   disk.index.paths.erase(it);
-  disk.cooldown(path);
-  std::error_code ec;
-  return fs::remove(path, ec) && !ec;
+  return remove_own_file(disk, path, id);
 }
 
 std::expected<bool, std::string> delete_ke_file(const KeDisk& disk, const std::string& rel_path) {
@@ -420,11 +360,9 @@ std::expected<int, std::string> cleanup_ke_duplicates(const KeDisk& disk, const 
   int deleted = 0;
   if (auto it = disk.index.paths.find(id);
       it != disk.index.paths.end() && it->second != keep_path) {
-    disk.cooldown(it->second);
-    std::error_code ec;
-    if (fs::remove(it->second, ec) && !ec) deleted = 1;
+    if (remove_own_file(disk, it->second, id)) deleted = 1;
   }
-  disk.index.paths[id] = keep_path;
+  index_ke_file(disk.index.paths, id, keep_path);
   return deleted;
 }
 
@@ -434,12 +372,32 @@ std::expected<void, std::string> move_ke(const KeDisk& disk, const std::string& 
   if (!source) return std::unexpected(source.error());
   auto target = resolve_within(disk.knowledge, disk.knowledge / to);
   if (!target) return std::unexpected(target.error());
+  const FileOwner moved = file_owner(*source);
   std::error_code ec;
+  if (fs::exists(fs::symlink_status(*target, ec)) && !fs::equivalent(*source, *target, ec)) {
+    // Only a stale copy of the same entry may be replaced.
+    const FileOwner there = file_owner(*target);
+    if (moved.kind != FileOwner::Kind::entry || there.kind != FileOwner::Kind::entry ||
+        there.id != moved.id) {
+      return std::unexpected(std::string(
+          "Failed to move: another file is already at the destination; rename or remove it "
+          "first."));
+    }
+  }
   fs::create_directories(target->parent_path(), ec);
+  const std::string target_path = files::display_text(*target);
+  std::lock_guard lock(disk.index.mutex);
   disk.cooldown(files::display_text(*source));
-  disk.cooldown(files::display_text(*target));
+  disk.cooldown(target_path);
   fs::rename(*source, *target, ec);
   if (ec) return std::unexpected(write_error("Failed to move: ", ec));
+  // The destination now names the moved entry alone, so the watcher reports
+  // its removal for that entry and no other.
+  if (moved.kind == FileOwner::Kind::entry) {
+    index_ke_file(disk.index.paths, moved.id, target_path);
+  } else {
+    std::erase_if(disk.index.paths, [&](const auto& entry) { return entry.second == target_path; });
+  }
   return {};
 }
 

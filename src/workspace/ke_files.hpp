@@ -19,29 +19,22 @@
 namespace olvy_os::workspace {
 
 // Entry id -> path text of its file. Never cleared: an id may point to a file
-// that is gone. Its lock is taken before the write cooldowns' when both are held.
+// that is gone. No two ids point to one path (`index_ke_file`). Its lock is
+// taken before the write cooldowns' when both are held.
 class KePathIndex {
  public:
   std::mutex mutex;
   std::map<std::string, std::string> paths;
 };
 
-// A title's file name: the nine characters files cannot carry become "-",
-// white space and then dashes trimmed, "Untitled" when nothing is left, ".md".
-std::string sanitize_filename(std::string_view title);
-
 // Refuses "..", a leading "/" or "\\" and ":" with "Invalid folder name".
 std::expected<void, std::string> validate_ke_folder_path(std::string_view folder_path);
 
-// The front-matter block ("---\n---\n" when the JSON does not parse).
+// The front-matter block ("---\n---\n" when the JSON does not parse); id, tags
+// and creator as YAML double-quoted scalars, so any text reads back whole.
 std::string ke_front_matter(const nlohmann::json& fm);
 // The "## Linked" block for the string items of `wikilinks`, or nothing.
 std::string ke_linked_section(const nlohmann::json& wikilinks);
-
-// The first non-empty value of `key` in a front-matter block.
-std::optional<std::string> extract_fm_field(std::string_view block, std::string_view key);
-// The items of the first bracketed `key` line.
-std::vector<std::string> extract_fm_array(std::string_view block, std::string_view key);
 
 // The knowledge folder and the host state the entry commands act on.
 struct KeDisk {

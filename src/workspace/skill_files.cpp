@@ -7,7 +7,7 @@
 
 #include "files/path_text.hpp"
 #include "workspace/access.hpp"
-#include "workspace/ke_files.hpp"
+#include "workspace/ke_names.hpp"
 #include "workspace/root.hpp"
 
 namespace olvy_os::workspace {

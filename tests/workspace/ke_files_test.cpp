@@ -1,5 +1,6 @@
 #include "workspace/ke_files.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -7,50 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include "ke_rig.hpp"
 #include "platform/clock.hpp"
-#include "support/temp_dir.hpp"
+#include "real_yaml.hpp"
+#include "workspace/front_matter.hpp"
+#include "workspace/ke_names.hpp"
 
 namespace olvy_os::workspace {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using olvy_os::testing::read_file;
-using olvy_os::testing::TempDir;
-
-// Writes `text` to `path`, making its folders first.
-void write_file(const fs::path& path, std::string_view text) {
-  fs::create_directories(path.parent_path());
-  olvy_os::testing::write_file(path, text);
-}
-
-// A knowledge folder in a temporary folder (canonical, so path texts compare
-// equal) with its own index, cooldowns and manual clock.
-struct Rig {
-  Rig() { fs::create_directories(knowledge); }
-
-  std::vector<std::string> files() const {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::recursive_directory_iterator(knowledge)) {
-      if (entry.is_regular_file()) out.push_back(entry.path().lexically_relative(knowledge));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  bool cooled(const fs::path& path) { return watcher.is_echo(path.native(), clock.steady_now()); }
-
-  TempDir dir;
-  fs::path base = fs::canonical(dir.path());
-  fs::path knowledge = base / "knowledge";
-  fs::path outside = base / "outside";
-  KePathIndex index;
-  WatcherState watcher;
-  platform::ManualClock clock;
-  KeDisk disk{.knowledge = knowledge, .index = index, .watcher = watcher, .clock = clock};
-};
+using testing::KeRig;
+using testing::write_file;
 
 TEST(KeFiles, AnEntryRoundTripsByteForByte) {
-  Rig rig;
+  KeRig rig;
   auto written = write_ke(rig.disk, "Q3: plan/draft", "Hello", "",
                           R"({"id":"e1","tags":["a","b"],"pinned":true,"created_by":"Scout",)"
                           R"("wikilinks":["X"]})");
@@ -85,17 +60,84 @@ TEST(KeFiles, FrontMatterDefaultsAndUnparsableJson) {
       {"not json", "body", "---\n---\n\nbody"},
   };
   for (const auto& c : cases) {
-    Rig rig;
+    KeRig rig;
     ASSERT_TRUE(write_ke(rig.disk, "T", c.content, "", c.json));
     EXPECT_EQ(read_file(rig.knowledge / "T.md"), c.file) << c.json;
   }
-  Rig rig;
+  KeRig rig;
   ASSERT_TRUE(write_ke(rig.disk, "T", "body", "", "not json"));
   auto read = read_ke(rig.disk, (rig.knowledge / "T.md").native());
   ASSERT_TRUE(read);
   EXPECT_EQ(read->at("id"), nullptr);
   EXPECT_EQ(read->at("created_by"), "User");
   EXPECT_EQ(read->at("content"), "---\n---\n\nbody");
+}
+
+TEST(KeFiles, AnyTagAndCreatorTextRoundTripsAndTheBlockIsYaml) {
+  struct Case {
+    std::string label;
+    std::string id;
+    std::vector<std::string> tags;
+    std::string created_by;
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 200; ++i) many.push_back("tag " + std::to_string(i));
+  const std::vector<Case> cases = {
+      {"comma", "e1", {"a, b", "c"}, "User"},
+      {"quotes", "e\"2", {"q\"uote", "'single'", "\"\""}, R"(Ann "the" Admin)"},
+      {"backslash", "e3", {"back\\slash", "\\", "end\\"}, "C:\\Users"},
+      {"line breaks", "e4", {"x\npinned: true", "cr\rlf", "\n"}, "two\nlines"},
+      {"tab", "e5", {"a\tb", "\t"}, "tab\t"},
+      {"Unicode separators", "e6", {"ls\u2028ps\u2029", "nel\u0085", "bom\uFEFF"}, "x\u2028"},
+      {"controls", "e7", {"nul\0x"s, "\x01\x1F\x7F\u009F"}, "bell\a"},
+      {"emoji and scripts", "e8", {"🙂", "語 日本", "ü"}, "Émile 🙂"},
+      {"empty and blank", "e9", {"", " ", "  padded  "}, " spaced "},
+      {"YAML punctuation",
+       "e10",
+       {"]", "[x]", "{a: b}", "# not a comment", "- item", "key: v"},
+       "&anchor *alias"},
+      {"200 tags", "e11", many, "User"},
+  };
+  for (const auto& c : cases) {
+    KeRig rig;
+    nlohmann::json fm = {{"id", c.id}, {"tags", c.tags}, {"created_by", c.created_by}};
+    auto written = write_ke(rig.disk, "T", "body", "", fm.dump());
+    ASSERT_TRUE(written) << c.label << ": " << written.error();
+
+    auto read = read_ke(rig.disk, *written);
+    ASSERT_TRUE(read) << c.label << ": " << read.error();
+    EXPECT_EQ(read->at("id"), c.id) << c.label;
+    EXPECT_EQ(read->at("tags").get<std::vector<std::string>>(), c.tags) << c.label;
+    EXPECT_EQ(read->at("created_by"), c.created_by) << c.label;
+    EXPECT_EQ(read->at("content"), "body") << c.label;
+
+    const std::string text = read_file(*written);
+    const SplitFile split = split_front_matter(text);
+    ASSERT_TRUE(split.has_front_matter) << c.label;
+    // Four lines whatever the values hold: no value adds a key.
+    EXPECT_EQ(std::count(split.block.begin(), split.block.end(), '\n'), 3) << c.label;
+    const auto yaml = olvy_os::testing::parse_yaml_mapping(split.block);
+    ASSERT_EQ(yaml.error, "") << c.label << "\n" << split.block;
+    EXPECT_EQ(yaml.values.size(), 4u) << c.label;
+    EXPECT_EQ(yaml.values.at("id").scalar, c.id) << c.label;
+    EXPECT_EQ(yaml.values.at("tags").items, c.tags) << c.label;
+    EXPECT_EQ(yaml.values.at("pinned").scalar, "false") << c.label;
+    EXPECT_EQ(yaml.values.at("created_by").scalar, c.created_by) << c.label;
+  }
+}
+
+TEST(KeFiles, AHandWrittenBlockReadsAsYaml) {
+  KeRig rig;
+  write_file(rig.knowledge / "hand.md",
+             "---\nid: 'h''1'\ntags: [plain, 'single, quoted', \"double\"]\npinned: true\n"
+             "created_by: Ann\n---\n\nbody");
+  auto read = read_ke(rig.disk, (rig.knowledge / "hand.md").native());
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->at("id"), "h'1");
+  EXPECT_EQ(read->at("tags").get<std::vector<std::string>>(),
+            (std::vector<std::string>{"plain", "single, quoted", "double"}));
+  EXPECT_EQ(read->at("created_by"), "Ann");
+  EXPECT_EQ(read->at("pinned"), true);
 }
 
 TEST(KeFiles, FileNamesFromTitles) {
@@ -118,7 +160,7 @@ TEST(KeFiles, FrontMatterFieldsAsRead) {
   };
   const std::vector<Case> cases = {
       {"tags: a, b\nid: \"\"\nid: x", {}, "x"},
-      {"tags: [\" a \", \"\", b]\r\n", {" a ", "b"}, std::nullopt},
+      {"tags: [\" a \", \"\", b]\r\n", {" a ", "", "b"}, std::nullopt},
       {"  tags: nope\ntags: [c]", {"c"}, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -128,7 +170,7 @@ TEST(KeFiles, FrontMatterFieldsAsRead) {
 }
 
 TEST(KeFiles, ContentIsCutAtTheLinkedBlockAndTrimmed) {
-  Rig rig;
+  KeRig rig;
   write_file(rig.knowledge / "sub" / "n.md",
              "---\nid: n1\npinned: \"true\"\n---\n\n\n  text\n\n\n---\n\n## Linked\n\n- [[A]]\n");
   auto read = read_ke(rig.disk, (rig.knowledge / "sub" / "n.md").native());
@@ -142,13 +184,13 @@ TEST(KeFiles, ContentIsCutAtTheLinkedBlockAndTrimmed) {
 }
 
 TEST(KeFiles, ANewTitleReplacesTheOldFileButTheBulkSyncKeepsBoth) {
-  Rig rig;
+  KeRig rig;
   ASSERT_TRUE(write_ke(rig.disk, "Old", "a", "", R"({"id":"e1"})"));
   ASSERT_TRUE(write_ke(rig.disk, "New", "a", "f", R"({"id":"e1"})"));
   EXPECT_EQ(rig.files(), (std::vector<std::string>{"f/New.md"}));
   EXPECT_TRUE(rig.cooled(rig.knowledge / "Old.md"));
 
-  Rig bulk;
+  KeRig bulk;
   auto count = sync_all_kes(
       bulk.disk, R"([{"id":"e1","title":"Old"},{"id":"e1","title":"New","folder_path":"f"},)"
                  R"({"id":"e2","title":"Out","folder_path":"../x"},5])");
@@ -161,7 +203,7 @@ TEST(KeFiles, ANewTitleReplacesTheOldFileButTheBulkSyncKeepsBoth) {
 }
 
 TEST(KeFiles, TheBulkSyncPausesTheWatcherForHalfASecondAfterwards) {
-  Rig rig;
+  KeRig rig;
   EXPECT_EQ(sync_all_kes(rig.disk, "[]"), 0);
   EXPECT_EQ(rig.clock.slept(), 500ms);
   EXPECT_FALSE(rig.watcher.paused());
@@ -172,7 +214,7 @@ TEST(KeFiles, TheBulkSyncPausesTheWatcherForHalfASecondAfterwards) {
 }
 
 TEST(KeFiles, FolderNamesAreChecked) {
-  Rig rig;
+  KeRig rig;
   write_file(rig.knowledge / "keep.md", "x");
   for (const std::string name : {"a..b", "x:y", "/abs", "\\abs"}) {
     EXPECT_EQ(delete_ke_folder(rig.disk, name), std::unexpected(std::string("Invalid folder name")))
@@ -188,7 +230,7 @@ TEST(KeFiles, FolderNamesAreChecked) {
 }
 
 TEST(KeFiles, FolderDeletionStaysInsideAndCoolsItsEntries) {
-  Rig rig;
+  KeRig rig;
   write_file(rig.outside / "precious.md", "x");
   fs::create_directory_symlink(rig.outside, rig.knowledge / "link");
   auto refused = delete_ke_folder(rig.disk, "link");
@@ -206,7 +248,7 @@ TEST(KeFiles, FolderDeletionStaysInsideAndCoolsItsEntries) {
 }
 
 TEST(KeFiles, FolderRenameEnsureAndFileMoves) {
-  Rig rig;
+  KeRig rig;
   ASSERT_TRUE(rename_ke_folder(rig.disk, "none", "made/here"));
   EXPECT_TRUE(fs::is_directory(rig.knowledge / "made" / "here"));
   write_file(rig.knowledge / "made" / "here" / "a.md", "x");
@@ -223,7 +265,7 @@ TEST(KeFiles, FolderRenameEnsureAndFileMoves) {
 }
 
 TEST(KeFiles, DeletionsByIdAndPathAndDuplicates) {
-  Rig rig;
+  KeRig rig;
   EXPECT_EQ(delete_ke_file(rig.disk, ""), false);
   EXPECT_EQ(delete_ke_file(rig.disk, "nothing.md"), false);
   EXPECT_EQ(delete_ke_by_id(rig.disk, "unknown"), false);
@@ -249,7 +291,7 @@ TEST(KeFiles, DeletionsByIdAndPathAndDuplicates) {
 }
 
 TEST(KeFiles, TheStateScanIndexesEntriesAndSurvivesALinkLoop) {
-  Rig rig;
+  KeRig rig;
   write_file(rig.knowledge / "a" / "one.md", "---\nid: \"1\"\n---\nbody");
   write_file(rig.knowledge / "two.md", "---\nid: 2\n---\n");
   write_file(rig.knowledge / "NOTE.MD", "---\nid: 3\n---\n");

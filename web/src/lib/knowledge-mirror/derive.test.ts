@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { epochSeconds, expectedFileOf, fileNameOf, folderPathOf, frontMatterOf, skillRecordOf } from './derive';
+import { epochSeconds, fileNameOf, folderPathOf, frontMatterOf, isFileOf, skillRecordOf } from './derive';
 import type { KnowledgeFolder } from './records';
 
 const folder = (id: string, name: string, parent: string | null = null): KnowledgeFolder => ({
@@ -39,16 +39,42 @@ describe('the file name of a title (the host rule)', () => {
     ['- inner -', ' inner .md'],
     ['///', 'Untitled.md'],
     ['', 'Untitled.md'],
+    ['nul\u0000x', 'nulx.md'],
+    ['two\nlines', 'twolines.md'],
+    ['\u0001tab\there\u007f\u0085\u009f!', 'tabhere!.md'],
+    ['a'.repeat(400), `${'a'.repeat(252)}.md`],
+    ['語'.repeat(85), `${'語'.repeat(84)}.md`],
+    [`ab${'語'.repeat(84)}`, `ab${'語'.repeat(83)}.md`],
+    [`a${'🙂'.repeat(70)}`, `a${'🙂'.repeat(62)}.md`],
   ];
   it.each(cases)('%j gives %j', (title, name) => {
     expect(fileNameOf(title)).toBe(name);
   });
 
-  it('puts the file in its folder chain', () => {
-    expect(expectedFileOf({ id: 'e', title: 'Roadmap: Q3', folder_id: 'f-plans' }, [plans, projects])).toBe(
-      'Projects/Plans/Roadmap- Q3.md',
-    );
-    expect(expectedFileOf({ id: 'e', title: '-draft-', folder_id: null }, [])).toBe('draft.md');
+  const copies: Array<[string, number, string]> = [
+    ['Same', 2, 'Same 2.md'],
+    ['???', 3, 'Untitled 3.md'],
+    ['a'.repeat(400), 2, `${'a'.repeat(250)} 2.md`],
+    ['a'.repeat(400), 12, `${'a'.repeat(249)} 12.md`],
+    [`a${'語'.repeat(133)}`, 2, `a${'語'.repeat(83)} 2.md`],
+  ];
+  it.each(copies)('%j, copy %d, gives %j', (title, copy, name) => {
+    expect(fileNameOf(title, copy)).toBe(name);
+  });
+
+  const files: Array<[string, string, string | null, string, boolean]> = [
+    ['its name in its folder chain', 'Roadmap: Q3', 'f-plans', 'Projects/Plans/Roadmap- Q3.md', true],
+    ['outside any folder', '-draft-', null, 'draft.md', true],
+    ['a copy of its title', 'Same', null, 'Same 2.md', true],
+    ['a copy of a title ending in a number', 'Same 2', 'f-projects', 'Projects/Same 2 2.md', true],
+    ['a cut copy', 'a'.repeat(400), null, `${'a'.repeat(249)} 12.md`, true],
+    ['copy 1 written out', 'Same', null, 'Same 1.md', false],
+    ['another folder', 'Same', 'f-projects', 'Same.md', false],
+    ['a sub-folder', 'Same', null, 'Projects/Same.md', false],
+    ['another title', 'Same', null, 'Other 2.md', false],
+  ];
+  it.each(files)('%s: %j in %j as %j is its file: %j', (_name, title, folderId, relPath, is) => {
+    expect(isFileOf({ id: 'e', title, folder_id: folderId }, [plans, projects], relPath)).toBe(is);
   });
 });
 

@@ -28,22 +28,57 @@ export function folderPathOf(folderId: unknown, folders: readonly KnowledgeFolde
 }
 
 // The host's file-name rule: the characters file names cannot carry become
-// "-", white space and then dashes are trimmed, and an empty name is "Untitled".
+// "-", control characters are dropped, white space and then dashes are
+// trimmed, an empty name is "Untitled", and the name is cut between
+// characters so that with a copy's suffix (" 2", " 3", …) and ".md" it fits
+// in 255 bytes. Entries of one title in one folder get copies 1, 2, 3, …
 const UNSAFE = /[/\\:*?"<>|]/g;
+// eslint-disable-next-line no-control-regex -- control characters are what it finds
+const CONTROLS = /[\u0000-\u001f\u007f-\u009f]/g;
 const EDGE_SPACE = /^[ \t\n\r\f\v]+|[ \t\n\r\f\v]+$/g;
 const EDGE_DASHES = /^-+|-+$/g;
+const MAX_NAME_BYTES = 255;
+const COPY_SUFFIX = / ([1-9][0-9]*)\.md$/;
 
-export function fileNameOf(title: string): string {
-  const name = title.replace(UNSAFE, '-').replace(EDGE_SPACE, '').replace(EDGE_DASHES, '');
-  return `${name === '' ? 'Untitled' : name}.md`;
+const utf8Bytes = (char: string) => {
+  const code = char.codePointAt(0) ?? 0;
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+};
+
+function utf8Head(text: string, bytes: number): string {
+  let used = 0;
+  let head = '';
+  for (const char of text) {
+    used += utf8Bytes(char);
+    if (used > bytes) break;
+    head += char;
+  }
+  return head;
+}
+
+export function fileNameOf(title: string, copy = 1): string {
+  const name = title.replace(CONTROLS, '').replace(UNSAFE, '-').replace(EDGE_SPACE, '').replace(EDGE_DASHES, '');
+  const suffix = copy > 1 ? ` ${copy}` : '';
+  const base = name === '' ? 'Untitled' : name;
+  return `${utf8Head(base, MAX_NAME_BYTES - suffix.length - '.md'.length)}${suffix}.md`;
 }
 
 const titleOf = (entry: KnowledgeEntry) => textOr(entry.title, '');
 
-/** The entry's file relative to the knowledge folder. */
-export function expectedFileOf(entry: KnowledgeEntry, folders: readonly KnowledgeFolder[]): string {
+const folderPrefix = (entry: KnowledgeEntry, folders: readonly KnowledgeFolder[]) => {
   const folder = folderPathOf(entry.folder_id, folders);
-  return `${folder === '' ? '' : `${folder}/`}${fileNameOf(titleOf(entry))}`;
+  return folder === '' ? '' : `${folder}/`;
+};
+
+/** Whether `relPath` is a file of the entry: in its folder, under its title's name or a copy's ("T 2.md"). */
+export function isFileOf(entry: KnowledgeEntry, folders: readonly KnowledgeFolder[], relPath: string): boolean {
+  const prefix = folderPrefix(entry, folders);
+  if (!relPath.startsWith(prefix)) return false;
+  const name = relPath.slice(prefix.length);
+  const title = titleOf(entry);
+  if (name === fileNameOf(title)) return true;
+  const copy = COPY_SUFFIX.exec(name);
+  return copy !== null && name === fileNameOf(title, Number(copy[1]));
 }
 
 const creatorOf = (entry: KnowledgeEntry) => {

@@ -83,6 +83,13 @@ describe('the repair pass', () => {
     expect(requestsOf(cloud, 'GET').filter((r) => r.path.startsWith('/knowledge/d'))).toEqual([]);
   });
 
+  it('counts two entries of one title in Same.md and Same 2.md as in place', async () => {
+    playKnowledgeCloud({ entries: [entry('a', 'Same'), entry('b', 'Same')] });
+    disk = { a: onDisk('Same.md'), b: onDisk('Same 2.md') };
+    await mirror.reconcileKnowledge();
+    expect(synced()).toEqual([]);
+  });
+
   it('rewrites missing, older and misplaced files in one bulk write, leaving out one it cannot fetch', async () => {
     const cloud = playKnowledgeCloud({
       folders: [projects],

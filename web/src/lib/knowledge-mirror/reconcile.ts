@@ -3,7 +3,7 @@
 // entries the cloud no longer has are removed, and a file edited after the
 // cloud's last change keeps its text.
 import { deleteKeFromDisk, getKeDiskState, syncAllKesToDisk, type KeDiskRecord } from '../native/knowledge-files';
-import { epochSeconds, expectedFileOf, fileEntryOf } from './derive';
+import { epochSeconds, fileEntryOf, isFileOf } from './derive';
 import { fetchFolders } from './folders';
 import { fetchEntries, fetchEntry, isFields, type KnowledgeEntry, type KnowledgeFolder } from './records';
 
@@ -13,7 +13,11 @@ export const FETCH_GROUP_SIZE = 10;
 function isStale(entry: KnowledgeEntry, disk: KeDiskRecord | undefined, folders: readonly KnowledgeFolder[]) {
   if (!disk) return true;
   const mtime = typeof disk.mtime === 'number' ? disk.mtime : 0;
-  return epochSeconds(entry.updated_at) > mtime || disk.rel_path !== expectedFileOf(entry, folders);
+  return (
+    epochSeconds(entry.updated_at) > mtime ||
+    typeof disk.rel_path !== 'string' ||
+    !isFileOf(entry, folders, disk.rel_path)
+  );
 }
 
 async function fetchInGroups(ids: readonly string[]): Promise<KnowledgeEntry[]> {
