@@ -34,6 +34,8 @@ export async function startInvoke(args = [], env = {}) {
     else if ('seq' in message) waiting.shift()?.(message);
   });
   return {
+    /** The private home the host runs in. */
+    home: join(home, 'home'),
     events,
     journal,
     async call(cmd, callArgs = {}) {

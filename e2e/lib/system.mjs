@@ -83,13 +83,13 @@ function withinMs(promise, ms, what) {
 // The interface is built to reach the cloud at this address (VITE_OLVY_CLOUD_URL's default).
 export const cloudOrigin = 'http://127.0.0.1:8420';
 
-// The cloud stand-in on the interface's cloud address, with its control
-// interface on under a token made for this run.
-async function startCloud(log, signal) {
+// The cloud stand-in on the interface's cloud address (or on `origin`), with
+// its control interface on under a token made for this run.
+export async function startCloud(log, signal, origin = cloudOrigin) {
   const token = randomBytes(24).toString('hex');
-  const { port } = new URL(cloudOrigin);
-  const taken = await fetch(`${cloudOrigin}/api/health`).then(() => true, () => false);
-  if (taken) throw new Error(`something already answers on ${cloudOrigin}; the cloud stand-in needs that port`);
+  const { port } = new URL(origin);
+  const taken = await fetch(`${origin}/api/health`).then(() => true, () => false);
+  if (taken) throw new Error(`something already answers on ${origin}; the cloud stand-in needs that port`);
   const dir = join(root, 'cloud-standin');
   // One process (tsx as a loader, not as a launcher), so stopping it stops the server.
   const child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
@@ -103,12 +103,12 @@ async function startCloud(log, signal) {
   });
   ended.catch(() => {});
   await Promise.race([
-    until('the cloud stand-in', async () => (await fetch(`${cloudOrigin}/api/health`)).ok, 30_000, signal),
+    until('the cloud stand-in', async () => (await fetch(`${origin}/api/health`)).ok, 30_000, signal),
     ended,
   ]);
   // Control requests: JSON in, JSON out; a refusal fails with the stand-in's answer.
   const control = async (method, path, body) => {
-    const response = await fetch(`${cloudOrigin}/__control${path}`, {
+    const response = await fetch(`${origin}/__control${path}`, {
       method,
       headers: { 'X-Olvy-Control-Token': token, ...(body === undefined ? {} : { 'Content-Type': 'application/json' }) },
       body: body === undefined ? undefined : JSON.stringify(body),
