@@ -17,6 +17,7 @@ import type { Caller, Standin } from './state';
 import { SIGNUP_PATH, signupPage } from './signup-page';
 import { answerGeneric } from './store';
 import { UPDATE_DOWNLOAD_PATH } from './update-release';
+import { LIBRARY_CONTENT, LIBRARY_CONTENT_PATH } from './handlers/library';
 
 export interface AppOptions {
   /** Origins allowed besides the app's own pages and the development server. */
@@ -225,6 +226,20 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
     if (!payload) return errorAnswer(c, 404, 'No release is offered.');
     return c.body(new Uint8Array(payload), 200, { 'Content-Type': 'application/octet-stream' });
   });
+
+  // The seeded Library files' bytes, outside /api, readable by the app's pages.
+  app.get(
+    `${LIBRARY_CONTENT_PATH}/:name`,
+    cors({ origin: (origin) => (originAllowed(origin, options.allowedOrigins) ? origin : null) }),
+    (c) => {
+      if (!hostAllowed(c.req.header('host'))) {
+        return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+      }
+      const file = LIBRARY_CONTENT[c.req.param('name')];
+      if (!file) return errorAnswer(c, 404, 'No such file.');
+      return c.body(Buffer.from(file.body, 'latin1'), 200, { 'Content-Type': file.type });
+    },
+  );
 
   // The authorisation page of the integration sign-in, outside /api.
   app.get(AUTHORIZE_PATH, (c) => {

@@ -97,6 +97,7 @@ describe('knowledge and skill packs', () => {
     expect(entries.map((e) => [e.title, e.folder_id])).toEqual([
       ['Coffee order', null],
       ['Morning routine', null],
+      ['Launch brief', null],
       ['Monday', inner.id],
     ]);
     const folders = await t.api.knowledge.listFolders<Row[]>();
@@ -123,6 +124,7 @@ describe('knowledge and skill packs', () => {
     expect(entries.map((e) => [e.title, e.sort_order])).toEqual([
       ['Coffee order', 1],
       ['Morning routine', 0],
+      ['Launch brief', undefined],
     ]);
     await expect(t.api.knowledge.reorder([coffeeOrder, 'nope'])).rejects.toMatchObject({ status: 404 });
     expect((await t.api.knowledge.get<Row>(coffeeOrder)).sort_order).toBe(1);

@@ -10,6 +10,7 @@ import { fileHandlers } from './files';
 import { helperHandlers } from './helpers';
 import { integrationHandlers } from './integrations';
 import { knowledgeHandlers } from './knowledge';
+import { libraryHandlers } from './library';
 import { localSessionHandlers } from './local-sessions';
 import { localTurnHandlers } from './local-turns';
 import { machineHandlers } from './machine';
@@ -29,6 +30,7 @@ export const handlers: HandlerTable = {
   ...miscHandlers,
   ...knowledgeHandlers,
   ...fileHandlers,
+  ...libraryHandlers,
   ...skillPackHandlers,
   ...integrationHandlers,
   ...localSessionHandlers,

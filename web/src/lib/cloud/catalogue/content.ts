@@ -132,6 +132,7 @@ export const library = {
   reports: op('GET', '/library/reports', queryRecord),
   report: op('GET', '/library/reports/{reportId}'),
   artifacts: op('GET', '/library/artifacts', queryRecord),
+  artifact: op('GET', '/library/artifacts/{artifactId}'),
   knowledge: op('GET', '/library/knowledge', queryRecord),
   uploads: op('GET', '/library/uploads', queryRecord),
   graph: op('GET', '/library/graph'),
