@@ -16,6 +16,8 @@ const extraArgs: Record<string, unknown[]> = {
   'localActions.register': [{ device_id: 'dev-1', name: 'This computer', platform: 'linux' }],
   'calendar.listEvents': [{ timeMin: '2025-01-01T00:00:00.000Z', timeMax: '2025-02-01T00:00:00.000Z' }],
   'propertyContacts.list': [{ limit: 5 }],
+  // The account's one other person (data/seed.json).
+  'artifactSharing.addPerson': ['u-team-1'],
 };
 
 // A workspace address must name a seeded workspace; other parameters name records made below.
