@@ -241,3 +241,24 @@ export async function isViewShown(driver, label) {
 export function openView(driver, label) {
   return clickUntil(driver, viewButton(label), `the ${label} view`, () => isViewShown(driver, label));
 }
+
+/**
+ * Shows a view that has no place in the navigation, as other views reach it:
+ * the window event "olvy-navigate" with `{nav}`, sent until what `shown`
+ * finds is there (the shell listens only once its code has loaded).
+ */
+export function navigateTo(driver, nav, shown) {
+  return until(
+    `the ${nav} view`,
+    async () => {
+      const [found] = await driver.findElements(shown);
+      if (found) return found;
+      await driver.executeScript(
+        "window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: arguments[0] } }))",
+        nav,
+      );
+      return null;
+    },
+    30_000,
+  );
+}

@@ -28,7 +28,10 @@ async function screenshot(driver, name) {
   await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
 }
 
+// The text as written, whether or not it is scrolled into sight.
+const textOf = (element) => element.getAttribute('textContent');
 const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
+const permissions = By.css('section[aria-label="Companion Permissions"]');
 
 describe('tools view', { timeout: 300_000 }, () => {
   let driver;
@@ -40,8 +43,7 @@ describe('tools view', { timeout: 300_000 }, () => {
         // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
         await driver.get(`${appOrigin}/?webgl=off`);
         await signInThroughPage(driver, user);
-        await navigateTo(driver, 'tools');
-        await find(byText('h1', 'Tools'), 'the tools view');
+        await navigateTo(driver, 'tools', permissions);
       },
     },
   );
@@ -68,7 +70,7 @@ describe('tools view', { timeout: 300_000 }, () => {
     }
     const tier3 = await find(tierSwitch('Send, Delete & Execute'), 'the third tier');
     await until('the tiers read', async () => ((await tier3.isEnabled()) ? true : null), 20_000);
-    assert.equal(await tier3.getText(), 'OFF');
+    assert.equal(await textOf(tier3), 'OFF');
     assert.equal((await driver.findElements(byText('h2', 'My Tools'))).length, 0);
     await screenshot(driver, 'tools-view');
 
@@ -107,7 +109,7 @@ describe('tools view', { timeout: 300_000 }, () => {
     });
     await gone(nameField, 'the editor to close');
     const scriptCard = await find(card('Hello script'), 'the script card');
-    assert.match(await scriptCard.getText(), /JS script/);
+    assert.match(await textOf(scriptCard), /JS script/);
 
     await press(await scriptCard.findElement(By.css('button[title="Delete"]')));
     const removed = await until('the delete', async () => (await journal('customFunctions.remove'))[0] ?? null, 20_000);
@@ -129,6 +131,12 @@ describe('tools view', { timeout: 300_000 }, () => {
     assert.equal(await (await find(nameField, 'the editor')).getAttribute('value'), 'Doomed');
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await gone(nameField, 'the editor to close');
+
+    await press(await find(byText('span', 'HTTP Request'), '"HTTP Request"'));
+    const dialog = await find(By.css('[role="dialog"][aria-label="New HTTP Request"]'), 'the HTTP dialog');
+    await screenshot(driver, 'tools-http-dialog');
+    await press(await dialog.findElement(By.xpath('.//button[normalize-space()="Cancel"]')));
+    await gone(By.css('[role="dialog"][aria-label="New HTTP Request"]'), 'the HTTP dialog to close');
   });
 
   it("copies an inbound webhook's address exactly, and a paste gives it back", async () => {
@@ -140,16 +148,20 @@ describe('tools view', { timeout: 300_000 }, () => {
     });
     const made = await answer.json();
     assert.ok(made.id, JSON.stringify(made));
-    // The list is read again when the view comes back.
-    await navigateTo(driver, 'world');
-    await navigateTo(driver, 'tools');
+    // A fresh page reads the lists anew, as the user's next start would.
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await navigateTo(driver, 'tools', permissions);
     const hook = await find(card('Inbox hook'), 'the webhook card', 30_000);
     const expected = `${cloudOrigin}/api/webhooks/incoming/${made.id}`;
     const copy = await hook.findElement(By.css('button[title="Copy the address"]'));
-    assert.equal(await copy.findElement(By.css('[data-webhook-url]')).getText(), expected);
+    assert.equal(await textOf(await copy.findElement(By.css('[data-webhook-url]'))), expected);
     await press(copy);
-    await until('"Copied!"', async () => ((await copy.getText()).includes('Copied!') ? true : null), 10_000);
-    assert.equal((await driver.findElements(By.css('[role="dialog"]'))).length, 0, 'the copy opened no editor');
+    await until('"Copied!"', async () => ((await textOf(copy)).includes('Copied!') ? true : null), 10_000);
+    assert.equal(
+      (await driver.findElements(By.css('[role="dialog"][aria-label="Edit Webhook"]'))).length,
+      0,
+      'the copy opened no editor',
+    );
 
     const field = await find(
       By.css('form[aria-label="Send a message"] textarea[name="message"]'),
