@@ -32,12 +32,26 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-json delta(const std::string& text) {
-  return {{"type", "stream_event"},
-          {"event",
-           {{"type", "content_block_delta"},
-            {"index", 0},
-            {"delta", {{"type", "text_delta"}, {"text", text}}}}}};
+// One output line in short: "start text 0", "delta Hel 0", "stop 0",
+// "start tool Read 1", "result Hello error=false cache=12", or the raw line.
+std::string described(const std::string& line) {
+  const json parsed = json::parse(line, nullptr, false);
+  if (!parsed.is_object()) return line;
+  if (parsed["type"] == "result") {
+    return "result " + parsed["result"].get<std::string>() + " error=" + parsed["is_error"].dump() +
+           " cache=" + parsed["usage"]["cache_read_input_tokens"].dump();
+  }
+  const json& event = parsed["event"];
+  const std::string index = event["index"].dump();
+  if (event["type"] == "content_block_delta") {
+    return "delta " + event["delta"]["text"].get<std::string>() + " " + index;
+  }
+  if (event["type"] == "content_block_stop") return "stop " + index;
+  const json& block = event["content_block"];
+  if (block["type"] == "tool_use") {
+    return "start tool " + block.value("name", "(none)") + " " + index;
+  }
+  return "start " + block["type"].get<std::string>() + " " + index;
 }
 
 TEST(StandInTool, PlaysEachTurnOfItsScriptInOrder) {
@@ -54,29 +68,30 @@ TEST(StandInTool, PlaysEachTurnOfItsScriptInOrder) {
   const auto ran = testing::run_to_end(tool_command(), "one\ntwo\nthree\nfour\n");
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.err, "warming up\n");
-  const auto lines = lines_of(ran.out);
-  ASSERT_EQ(lines.size(), 9u) << ran.out;
-  EXPECT_EQ(json::parse(lines[0]), delta("Hel"));
-  const json tool = json::parse(lines[1]);
-  EXPECT_EQ(tool["event"]["type"], "content_block_start");
-  EXPECT_EQ(tool["event"]["content_block"]["type"], "tool_use");
-  EXPECT_EQ(tool["event"]["content_block"]["name"], "Read");
-  EXPECT_FALSE(json::parse(lines[2])["event"]["content_block"].contains("name"));
-  json after_tools = json::parse(lines[3]);
-  after_tools["event"]["index"] = 0;
-  EXPECT_EQ(after_tools, delta("lo"));
-  const json first = json::parse(lines[4]);
-  EXPECT_EQ(first["type"], "result");
-  EXPECT_EQ(first["result"], "Hello");
-  EXPECT_EQ(first["is_error"], false);
-  EXPECT_EQ(first["usage"]["cache_read_input_tokens"], 12);
-  EXPECT_EQ(lines[5], "\xff\xfe");
-  const json second = json::parse(lines[6]);
-  EXPECT_EQ(second["is_error"], true);
-  EXPECT_FALSE(second.contains("usage"));
+  std::vector<std::string> lines;
+  for (const auto& line : lines_of(ran.out)) lines.push_back(described(line));
+  // As the real tool: text runs are blocks opened and closed around their
+  // deltas, every block has its own index, and every result has its usage.
   // The third turn is never answered; the fourth line gets the built-in turn.
-  EXPECT_EQ(json::parse(lines[7]), delta("ok"));
-  EXPECT_EQ(json::parse(lines[8])["result"], "ok");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "start text 0",
+                       "delta Hel 0",
+                       "stop 0",
+                       "start tool Read 1",
+                       "stop 1",
+                       "start tool (none) 2",
+                       "stop 2",
+                       "start text 3",
+                       "delta lo 3",
+                       "stop 3",
+                       "result Hello error=false cache=12",
+                       "\xff\xfe",
+                       "result bad error=true cache=0",
+                       "start text 0",
+                       "delta ok 0",
+                       "stop 0",
+                       "result ok error=false cache=0",
+                   }));
 
   const auto inputs = folders.journal("input");
   ASSERT_EQ(inputs.size(), 4u);
@@ -90,7 +105,8 @@ TEST(StandInTool, ExitsMidTurnWithTheScriptedStatus) {
       {{"turns", {{{"steps", {{{"text", "par"}}, {{"exit", 3}}}}, {"result", "x"}}}}});
   const auto ran = testing::run_to_end(tool_command(), "go\n");
   EXPECT_EQ(ran.status, 3);
-  EXPECT_EQ(lines_of(ran.out).size(), 1u);
+  // The text block's start and its one delta: no end of block, no result.
+  EXPECT_EQ(lines_of(ran.out).size(), 2u);
 }
 
 TEST(StandInTool, AnswersVersionAndLoginStatusAsScripted) {

@@ -20,7 +20,7 @@
 //    "turns": [TURN, ...],          the n-th input line gets the n-th turn
 //    "default_turn": TURN}          every line past the list (built in: "ok")
 // TURN: {"steps": [STEP, ...], "result": "text", "is_error": false,
-//        "cache_read_input_tokens": 12 (without it the result has no usage),
+//        "cache_read_input_tokens": 12 (0 without it),
 //        "answer": false (never ends the turn)}
 // STEP: {"text": "delta"} | {"tool": "Name"} | {"tool": null} (a tool start
 //       without a name) | {"delay_ms": 50} | {"stderr": "line"} |
@@ -186,24 +186,38 @@ void mcp_request(const std::optional<std::string>& config_text, const std::strin
   journal(entry);
 }
 
-// Plays one turn; an "exit" step ends the process in the middle of it.
+void emit_event(json event) {
+  emit({{"type", "stream_event"}, {"event", std::move(event)}});
+}
+
+// Plays one turn; an "exit" step ends the process in the middle of it. As the
+// real tool does, each run of text is a content block of its own, opened and
+// closed around its deltas, and the result always carries its usage.
 void run_turn(const json& turn, const std::optional<std::string>& mcp_config) {
-  int block = 0;
+  int block = -1;
+  bool text_open = false;
+  const auto close_text = [&] {
+    if (text_open) emit_event({{"type", "content_block_stop"}, {"index", block}});
+    text_open = false;
+  };
   for (const json& step : turn.value("steps", json::array())) {
     if (step.contains("text")) {
-      emit({{"type", "stream_event"},
-            {"event",
-             {{"type", "content_block_delta"},
-              {"index", block},
-              {"delta", {{"type", "text_delta"}, {"text", step["text"]}}}}}});
+      if (!text_open) {
+        emit_event({{"type", "content_block_start"},
+                    {"index", ++block},
+                    {"content_block", {{"type", "text"}, {"text", ""}}}});
+        text_open = true;
+      }
+      emit_event({{"type", "content_block_delta"},
+                  {"index", block},
+                  {"delta", {{"type", "text_delta"}, {"text", step["text"]}}}});
     } else if (step.contains("tool")) {
+      close_text();
       json content_block = {{"type", "tool_use"}, {"id", "toolu_" + std::to_string(++block)}};
       if (!step["tool"].is_null()) content_block["name"] = step["tool"];
-      emit({{"type", "stream_event"},
-            {"event",
-             {{"type", "content_block_start"},
-              {"index", block},
-              {"content_block", content_block}}}});
+      emit_event(
+          {{"type", "content_block_start"}, {"index", block}, {"content_block", content_block}});
+      emit_event({{"type", "content_block_stop"}, {"index", block}});
     } else if (step.contains("delay_ms")) {
       std::this_thread::sleep_for(std::chrono::milliseconds(step["delay_ms"].get<int>()));
     } else if (step.contains("stderr")) {
@@ -223,15 +237,13 @@ void run_turn(const json& turn, const std::optional<std::string>& mcp_config) {
       }
     }
   }
+  close_text();
   if (!turn.value("answer", true)) return;
-  json result = {{"type", "result"},
-                 {"subtype", "success"},
-                 {"is_error", turn.value("is_error", false)},
-                 {"result", turn.value("result", "")}};
-  if (turn.contains("cache_read_input_tokens")) {
-    result["usage"] = {{"cache_read_input_tokens", turn["cache_read_input_tokens"]}};
-  }
-  emit(result);
+  emit({{"type", "result"},
+        {"subtype", "success"},
+        {"is_error", turn.value("is_error", false)},
+        {"result", turn.value("result", "")},
+        {"usage", {{"cache_read_input_tokens", turn.value("cache_read_input_tokens", json(0))}}}});
 }
 
 int run_claude(int argc, char** argv) {
