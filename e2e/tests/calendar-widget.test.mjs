@@ -1,0 +1,104 @@
+// The calendar widget as the seeded personal user meets it among the sections
+// of the signed-in page, against the cloud stand-in: this month's events read
+// with a week either side, the view chosen by keyboard and kept across a
+// reload, and "Today" brought back. Screenshots of the three views go to
+// build/screenshots/ for a person to look at.
+import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { appOrigin, clickUntil, signInThroughPage } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { root, until } from '../lib/system.mjs';
+
+const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+
+const widget = '[data-calendar-view]';
+const radio = (name) => By.xpath(`//*[@role="radiogroup"][@aria-label="Calendar view"]/*[normalize-space()="${name}"]`);
+const labelled = (name) => By.css(`${widget} button[aria-label="${name}"]`);
+
+describe('the calendar widget', { timeout: 300_000 }, () => {
+  let driver;
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const journal = async (operation, since = 0) =>
+    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
+  const lastSeq = async () => (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+  const textOf = (selector) =>
+    driver.executeScript(`return document.querySelector(arguments[0])?.textContent ?? ''`, selector);
+  const viewShown = (view) => async () =>
+    (await driver.executeScript(`return document.querySelector('${widget}')?.dataset.calendarView ?? null`)) === view
+      ? true
+      : null;
+
+  async function screenshot(name) {
+    const [element] = await driver.findElements(By.css(widget));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
+    const folder = join(root, 'build/screenshots');
+    await mkdir(folder, { recursive: true });
+    await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
+  }
+
+  it("shows this month with today's events, read with a week either side", async () => {
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, ada);
+    await until(
+      'the widget with Dentist',
+      async () => ((await textOf(widget)).includes('Dentist') ? true : null),
+      30_000,
+    );
+    const now = new Date();
+    const title = now.toLocaleDateString('en-US', { month: 'long', year: 'numeric' }).toUpperCase();
+    assert.equal(await textOf(`${widget} h3`), title);
+    const [read] = await journal('calendar.listEvents');
+    assert.equal(read.query.time_min, new Date(now.getFullYear(), now.getMonth(), 1 - 7).toISOString());
+    assert.equal(read.query.time_max, new Date(now.getFullYear(), now.getMonth() + 1, 1 + 7).toISOString());
+    await screenshot('calendar-widget-month');
+  });
+
+  it('takes the week view from the keyboard and keeps it across a reload', async () => {
+    // This engine does not focus a button on a click; a keyboard user tabs to it.
+    await driver.executeScript('arguments[0].focus()', await driver.findElement(radio('Month')));
+    await driver.switchTo().activeElement().sendKeys(Key.ARROW_RIGHT);
+    await until('the week view', viewShown('week'), 10_000);
+    assert.equal(await driver.executeScript("return localStorage.getItem('olvy_calendar_view')"), 'week');
+    await driver.navigate().refresh();
+    await until('the week view again', viewShown('week'), 30_000);
+    assert.equal(await driver.findElement(radio('Week')).getAttribute('aria-checked'), 'true');
+    const now = new Date();
+    const weekMin = new Date(now.getFullYear(), now.getMonth(), now.getDate() - now.getDay() - 7).toISOString();
+    await until(
+      'the week read',
+      async () => ((await journal('calendar.listEvents')).some((e) => e.query.time_min === weekMin) ? true : null),
+      10_000,
+    );
+    await screenshot('calendar-widget-week');
+  });
+
+  it('reads the next week, and "Today" comes back', async () => {
+    const today = labelled('Jump to today');
+    assert.equal(await driver.findElement(today).isEnabled(), false);
+    const since = await lastSeq();
+    await clickUntil(driver, labelled('Next Week'), 'Today enabled', async () => driver.findElement(today).isEnabled());
+    await until(
+      'the next week read',
+      async () => ((await journal('calendar.listEvents', since)).length > 0 ? true : null),
+      10_000,
+    );
+    await clickUntil(driver, today, 'Today disabled', async () => !(await driver.findElement(today).isEnabled()));
+  });
+
+  it('shows the day view', async () => {
+    await clickUntil(driver, radio('Day'), 'the day view', viewShown('day'));
+    await until(
+      'the day footer',
+      async () => {
+        const text = await textOf(widget);
+        return /\d+ events?|Connect a calendar|No events/.test(text) ? true : null;
+      },
+      10_000,
+    );
+    await screenshot('calendar-widget-day');
+    await clickUntil(driver, radio('Month'), 'the month view', viewShown('month'));
+  });
+});
