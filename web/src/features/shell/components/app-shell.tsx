@@ -17,7 +17,7 @@ import { shellBackgrounds } from '../../../lib/kit';
 import { LayerShownContext } from '../../../lib/page/on-screen';
 import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
 import { useAuthStore } from '../../../stores/auth-store';
-import { panelKey, useDetachedPanels } from '../../../stores/detached-panels';
+import { useDetachedPanels } from '../../../stores/detached-panels';
 import { useRegionStore } from '../../../stores/region-store';
 import { useSwarmStore } from '../../../stores/swarm-store';
 import { useDashboards } from '../api/dashboards';
@@ -29,6 +29,8 @@ import { inDesktopShell } from '../api/desktop';
 import { NAVIGATE_EVENT, resolveNavigateDetail, resolveSetView, ACTIVE_DASHBOARD_KEY } from '../hooks/navigation';
 import {
   activeNav,
+  DRAWER_COMPANION,
+  drawerChatDetached,
   contextText,
   knowledgeTarget,
   navViews,
@@ -190,10 +192,11 @@ export function AppShell({
   const userId = typeof user?.id === 'string' ? user.id : null;
   useFocusReset(userId, clock);
 
-  const focusedId = useSwarmStore((state) => state.orchestrators[state.focusIndex]?.id);
-  const chatDetached = useDetachedPanels((state) =>
-    focusedId !== undefined ? state.keys.includes(panelKey('chat', focusedId)) : false,
+  const focused = useSwarmStore((state) => state.orchestrators[state.focusIndex]);
+  const drawerCompanion = useSwarmStore((state) =>
+    state.orchestrators.find((entry) => entry.label.toLowerCase() === DRAWER_COMPANION.id),
   );
+  const chatDetached = useDetachedPanels((state) => drawerChatDetached(state.keys, focused, drawerCompanion));
   const flags = shellFlags({ mode, view, onboardingComplete: user?.onboarding_complete, chatDetached });
   useEffect(() => {
     const swarm = useSwarmStore.getState();

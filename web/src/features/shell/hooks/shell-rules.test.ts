@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import {
+  drawerChatDetached,
   activeNav,
   byoNotice,
   byoSettled,
@@ -48,7 +49,7 @@ describe('shellFlags', () => {
     ['personal', 'integrations', true, false, [true, true, false, false, false]],
     ['personal', 'integrations', true, true, [true, true, false, true, false]],
     ['personal', 'communications', true, false, [true, true, false, true, false]],
-    ['business', 'world', true, false, [true, true, false, true, false]],
+    ['business', 'world', true, false, [true, true, false, false, false]],
     ['business', 'settings', true, false, [true, true, false, false, false]],
     ['business', 'knowledge', true, false, [true, true, false, false, true]],
   ] as const)('%s %s onboarding=%s detached=%s', (mode, view, onboarding, detached, expected) => {
@@ -229,5 +230,28 @@ describe('byoNotice', () => {
     [{ billing_mode: 'subscription' }, true],
   ])('settled for %j: %s', (user, settled) => {
     expect(byoSettled(user)).toBe(settled);
+  });
+});
+
+describe('drawerChatDetached', () => {
+  const olvy = { id: 'h-olvy', label: 'Olvy' };
+  const juno = { id: 'h-juno', label: 'Juno' };
+  it.each([
+    // popped-out panels, focused companion, drawer steps aside
+    [[], juno, false],
+    [['chat:h-juno'], juno, true],
+    [['chat:juno'], juno, true],
+    [['chat:olvy'], juno, true],
+    [['chat:h-olvy'], juno, true],
+    [['chat:olvy'], olvy, true],
+    [['chat:h-pax'], juno, false],
+    [['dashboard:h-juno'], juno, false],
+  ] as const)('%j with %o focused: %s', (keys, focused, expected) => {
+    expect(drawerChatDetached(keys, focused, olvy)).toBe(expected);
+  });
+
+  it('takes the main assistant by its name before the team has loaded', () => {
+    expect(drawerChatDetached(['chat:olvy'], undefined, undefined)).toBe(true);
+    expect(drawerChatDetached([], undefined, undefined)).toBe(false);
   });
 });

@@ -135,12 +135,39 @@ export function parseView(view: string): ParsedView {
 /** The animated slot's identity: both library forms share one. */
 export const slotKey = (view: string) => (parseView(view).kind === 'knowledge' ? 'knowledge' : view);
 
+/** A companion as the detached-chat rule sees it: its roster id and its name. */
+export interface ChatOwner {
+  readonly id: string;
+  readonly label: string;
+}
+
+/** The main assistant, whose conversation the drawer always holds. */
+export const DRAWER_COMPANION: ChatOwner = { id: 'olvy', label: 'Olvy' };
+
+/** Whether the companion's chat is in a window of its own: its panel is keyed by its id or its name in lower case. */
+export function isChatDetached(keys: readonly string[], owner: ChatOwner | undefined): boolean {
+  if (!owner) return false;
+  return keys.includes(`chat:${owner.id}`) || keys.includes(`chat:${owner.label.toLowerCase()}`);
+}
+
+/**
+ * The drawer steps aside while the focused companion's chat is popped out, and
+ * while its own companion's is, so no conversation shows in two places.
+ */
+export function drawerChatDetached(
+  keys: readonly string[],
+  focused: ChatOwner | undefined,
+  drawerCompanion: ChatOwner | undefined,
+): boolean {
+  return isChatDetached(keys, focused) || isChatDetached(keys, drawerCompanion ?? DRAWER_COMPANION);
+}
+
 export interface FlagInput {
   readonly mode: TenantMode;
   readonly view: string;
   /** The signed-in user's `onboarding_complete`, as it is. */
   readonly onboardingComplete: unknown;
-  /** The focused companion's chat is in a window of its own. */
+  /** The focused companion's chat, or the drawer's, is in a window of its own (`drawerChatDetached`). */
   readonly chatDetached: boolean;
 }
 
@@ -164,7 +191,8 @@ export function shellFlags({ mode, view, onboardingComplete, chatDetached }: Fla
     worldHidden,
     switcherHidden: worldHidden || (libraryOpen && personal) || onboardingComplete !== true,
     worldLayerShown: personal && (view === 'world' || view === 'settings'),
-    noDockInset: view === 'world' || personalSettings || view === 'communications' || chatDetached,
+    // The business Dashboard is a content view like any other: only the personal world runs under the drawer.
+    noDockInset: (personal && view === 'world') || personalSettings || view === 'communications' || chatDetached,
   };
 }
 
