@@ -1,7 +1,7 @@
 // Attaching files to a chat message in the real window against the cloud
 // stand-in: a file picked in the native dialog goes up with its path and rides
-// with the next message; a refused upload, and a file outside the folders the
-// app may read, stay as error chips that are never sent; dropped files upload.
+// with the next message, wherever it lies; a refused upload, and a picked file
+// the app never reads, stay as error chips that are never sent; dropped files upload.
 import assert from 'node:assert/strict';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -145,20 +145,40 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
     await removeChip('survey-scans.pdf');
   });
 
-  it('refuses to read a picked file outside the workspace and the granted folders', async () => {
-    const elsewhere = join(system.home, 'Elsewhere');
-    await mkdir(elsewhere, { recursive: true });
-    const path = join(elsewhere, 'private-notes.txt');
-    await writeFile(path, 'not for the cloud');
+  it('uploads a file picked from a fresh Documents folder outside the workspace', async () => {
+    const documents = join(system.home, 'Documents');
+    await mkdir(documents, { recursive: true });
+    const path = join(documents, 'tide-report.txt');
+    await writeFile(path, 'Spring tides at dawn.');
+    const uploadsBefore = (await journal('files.upload')).length;
+    await attachThroughDialog(path);
+    const [upload] = await until(
+      'the upload',
+      async () => {
+        const entries = (await journal('files.upload')).slice(uploadsBefore);
+        return entries.length > 0 ? entries : null;
+      },
+      20_000,
+    );
+    assert.equal(upload.status, 201);
+    assert.equal(upload.body.local_path, path);
+    await chipWith('tide-report.txt0KB');
+    await removeChip('tide-report.txt');
+  });
+
+  it('still refuses a picked file that looks like a credential store, and says what can be read', async () => {
+    const path = join(system.home, 'Documents', '.env');
+    await writeFile(path, 'TOKEN=not for the cloud');
     const uploadsBefore = (await journal('files.upload')).length;
     await attachThroughDialog(path);
     const chip = await chipWith("Couldn't read the file from disk — ");
     assert.match(
       chip,
-      /^private-notes\.txtCouldn't read the file from disk — .+\. Try moving it to your home folder and attaching again\.$/,
+      /^\.envCouldn't read the file from disk — Access denied: that path is outside the folders you granted\. Only files in your workspace folder or a folder you granted can be read/,
     );
+    assert.doesNotMatch(chip, /\.\./);
     assert.equal((await journal('files.upload')).length, uploadsBefore, 'nothing is uploaded');
-    await removeChip('private-notes.txt');
+    await removeChip('.env');
   });
 
   it('uploads both files of a drop', async () => {

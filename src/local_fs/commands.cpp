@@ -5,22 +5,23 @@
 #include "command/app.hpp"
 #include "platform/services.hpp"
 #include "workspace/access.hpp"
+#include "workspace/picked_files.hpp"
 
 namespace olvy_os::local_fs::commands {
 
-command::Result<std::vector<DirEntry>> local_read_dir(const command::CommandContext& /*ctx*/,
+command::Result<std::vector<DirEntry>> local_read_dir(const command::CommandContext& ctx,
                                                       std::string path) {
-  return read_dir(path);
+  return read_dir(path, ctx.app.state<workspace::PickedFiles>());
 }
 
-command::Result<std::string> local_read_text_file(const command::CommandContext& /*ctx*/,
+command::Result<std::string> local_read_text_file(const command::CommandContext& ctx,
                                                   std::string path) {
-  return read_text_file(path);
+  return read_text_file(path, ctx.app.state<workspace::PickedFiles>());
 }
 
-command::Result<std::string> local_read_file_base64(const command::CommandContext& /*ctx*/,
+command::Result<std::string> local_read_file_base64(const command::CommandContext& ctx,
                                                     std::string path) {
-  return read_file_base64(path);
+  return read_file_base64(path, ctx.app.state<workspace::PickedFiles>());
 }
 
 command::Result<void> open_file(const command::CommandContext& ctx, std::string path) {

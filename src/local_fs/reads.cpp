@@ -104,9 +104,10 @@ void to_json(nlohmann::json& out, const DirEntry& entry) {
   write_entry(out, entry);
 }
 
-std::expected<std::filesystem::path, std::string> gate(std::string_view path_text) {
+std::expected<std::filesystem::path, std::string> gate(std::string_view path_text,
+                                                       const workspace::PickedFiles& picked) {
   const std::filesystem::path path{std::string(path_text)};
-  if (!workspace::is_path_accessible_canonical(path))
+  if (!workspace::is_path_accessible_canonical(path) && !picked.allows(path))
     return std::unexpected(std::string(outside_grants_sentence));
   std::error_code ec;
   const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
@@ -160,8 +161,9 @@ std::expected<std::string, std::string> read_bytes(const std::filesystem::path& 
   return bytes;
 }
 
-std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path_text) {
-  auto canonical = gate(path_text);
+std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path_text,
+                                                           const workspace::PickedFiles& picked) {
+  auto canonical = gate(path_text, picked);
   if (!canonical) return std::unexpected(canonical.error());
   int fd = open_without_links(*canonical, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::unexpected("Could not read folder: " + system_text(errno));
@@ -190,8 +192,9 @@ std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path
   return entries;
 }
 
-std::expected<std::string, std::string> read_text_file(std::string_view path_text) {
-  auto canonical = gate(path_text);
+std::expected<std::string, std::string> read_text_file(std::string_view path_text,
+                                                       const workspace::PickedFiles& picked) {
+  auto canonical = gate(path_text, picked);
   if (!canonical) return std::unexpected(canonical.error());
   if (auto sized = check_size(*canonical); !sized) return std::unexpected(sized.error());
   auto bytes = read_bytes(*canonical);
@@ -200,8 +203,9 @@ std::expected<std::string, std::string> read_text_file(std::string_view path_tex
   return bytes;
 }
 
-std::expected<std::string, std::string> read_file_base64(std::string_view path_text) {
-  auto canonical = gate(path_text);
+std::expected<std::string, std::string> read_file_base64(std::string_view path_text,
+                                                         const workspace::PickedFiles& picked) {
+  auto canonical = gate(path_text, picked);
   if (!canonical) return std::unexpected(canonical.error());
   if (auto sized = check_size(*canonical); !sized) return std::unexpected(sized.error());
   auto bytes = read_bytes(*canonical);

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "workspace/picked_files.hpp"
+
 // Read-only access to local files for the interface: one gate that every path
 // from a page passes, a size cap, and the three reads on the gate's canonical
 // path.
@@ -35,10 +37,12 @@ struct DirEntry {
 void to_json(nlohmann::ordered_json& out, const DirEntry& entry);
 void to_json(nlohmann::json& out, const DirEntry& entry);
 
-// The canonical path the text names, when the access test allows it and it is
-// neither in the root's ".config" or ".access" nor in the secure store (which
-// holds the host's settings, the pairing code among them, wherever it lies).
-std::expected<std::filesystem::path, std::string> gate(std::string_view path_text);
+// The canonical path the text names, when the access test allows it (or it is
+// a file the user picked in the app's chooser) and it is neither in the root's
+// ".config" or ".access" nor in the secure store (which holds the host's
+// settings, the pairing code among them, wherever it lies).
+std::expected<std::filesystem::path, std::string> gate(std::string_view path_text,
+                                                       const workspace::PickedFiles& picked);
 
 // Refuses a file larger than the read limit, with its size in MB to one decimal.
 std::expected<void, std::string> check_size(const std::filesystem::path& canonical);
@@ -50,9 +54,12 @@ std::expected<void, std::string> check_size(const std::filesystem::path& canonic
 std::expected<std::string, std::string> read_bytes(const std::filesystem::path& canonical);
 
 // The three reads, each gated; errors are sentences for the caller.
-std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path_text);
-std::expected<std::string, std::string> read_text_file(std::string_view path_text);
-std::expected<std::string, std::string> read_file_base64(std::string_view path_text);
+std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path_text,
+                                                           const workspace::PickedFiles& picked);
+std::expected<std::string, std::string> read_text_file(std::string_view path_text,
+                                                       const workspace::PickedFiles& picked);
+std::expected<std::string, std::string> read_file_base64(std::string_view path_text,
+                                                         const workspace::PickedFiles& picked);
 
 // Standard base64 with "=" padding.
 std::string base64(std::string_view bytes);

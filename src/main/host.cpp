@@ -13,6 +13,7 @@
 #include "updater/updater.hpp"
 #include "workspace/dialog_grants.hpp"
 #include "workspace/ke_files.hpp"
+#include "workspace/picked_files.hpp"
 #include "workspace/watcher.hpp"
 
 namespace olvy_os::main {
@@ -33,6 +34,7 @@ void provide_host_state(command::HostState& state) {
   state.provide<local::app_icon::IconCache>();
   state.provide<updater::Updater>();
   state.provide<workspace::DialogGrants>();
+  state.provide<workspace::PickedFiles>();
   state.provide<local::browser_chromium::RelayServer>();
 }
 

@@ -4,6 +4,7 @@
 #include "command/args.hpp"
 #include "files/path_text.hpp"
 #include "workspace/await_pick.hpp"
+#include "workspace/picked_files.hpp"
 
 namespace olvy_os::workspace {
 namespace {
@@ -69,11 +70,12 @@ command::Result<nlohmann::ordered_json> dialog_open(
   auto chosen = pick_open_files(ctx.app, std::move(request));
   if (!chosen) return std::unexpected(chosen.error());
   if (chosen->empty()) return nlohmann::ordered_json(nullptr);
-  if (!multiple.value_or(false)) {
-    if (chosen->size() > 1)
-      return std::unexpected(std::string("Only one file can be chosen here."));
+  if (!multiple.value_or(false) && chosen->size() > 1)
+    return std::unexpected(std::string("Only one file can be chosen here."));
+  // The choice is the user's consent to read these files (see PickedFiles).
+  ctx.app.state<PickedFiles>().keep(*chosen);
+  if (!multiple.value_or(false))
     return nlohmann::ordered_json(files::display_text(chosen->front()));
-  }
   auto paths = nlohmann::ordered_json::array();
   for (const auto& path : *chosen) paths.push_back(files::display_text(path));
   return paths;

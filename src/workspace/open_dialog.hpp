@@ -9,8 +9,9 @@
 #include "command/context.hpp"
 #include "shell/shell.hpp"
 
-// The open chooser a page asks for files with. A chosen file grants nothing:
-// reading it still goes through the gated reads.
+// The open chooser a page asks for files with. The files chosen become
+// readable through the gated reads for the rest of the run (PickedFiles); their
+// folders do not.
 namespace olvy_os::workspace {
 
 // The filters of a call, each {name, extensions}: a non-empty caption, and

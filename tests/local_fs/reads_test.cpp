@@ -130,7 +130,7 @@ TEST_F(LocalReads, NoPathTextLeavesWhatIsGranted) {
 TEST_F(LocalReads, AReadCrossesNoLinkPutOnTheGatedPathSince) {
   write_file(env.outside() / "secret.txt", "not yours");
   write_file(granted() / "folder" / "secret.txt", "yours");
-  auto canonical = gate((granted() / "folder" / "secret.txt").string());
+  auto canonical = gate((granted() / "folder" / "secret.txt").string(), workspace::PickedFiles{});
   ASSERT_TRUE(canonical.has_value()) << canonical.error();
   // The folder is swapped for a link out between the gate and the read.
   fs::remove_all(granted() / "folder");

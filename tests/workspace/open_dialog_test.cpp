@@ -1,3 +1,4 @@
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -6,7 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "context/origin.hpp"
+#include "local_fs/reads.hpp"
 #include "support/test_host.hpp"
+#include "workspace/root.hpp"
+#include "workspace/workspace_env.hpp"
 
 // The open chooser as a page calls it: what it is asked for, what the page
 // gets back, and what is refused before any chooser shows.
@@ -171,6 +175,55 @@ TEST_F(OpenDialog, AOnePathPickerRefusesSeveralPaths) {
   ASSERT_TRUE(host.shell.answer_pick_files(Paths{"/tmp/a", "/tmp/b"}));
   ASSERT_TRUE(host.pump_until([&] { return answer->has_value(); }));
   EXPECT_EQ(shown(**answer), "Only one path can be chosen here.");
+}
+
+// A file chosen in the chooser is the user's consent to read that file, and
+// nothing next to it; the reads still refuse what they always refuse.
+TEST_F(OpenDialog, AChosenFileBecomesReadableButNotItsFolderOrNeighbours) {
+  testing::WorkspaceEnv env;
+  init_workspace();
+  const fs::path documents = env.home() / "Documents";
+  fs::create_directories(documents / ".ssh");
+  const auto write = [](const fs::path& path, std::string_view text) {
+    std::ofstream(path) << text;
+  };
+  write(documents / "report.txt", "picked");
+  write(documents / "neighbour.txt", "not picked");
+  write(documents / ".ssh" / "notes.txt", "a credential folder");
+  write(documents / "target.txt", "behind a link");
+  fs::create_symlink(documents / "target.txt", documents / "link.txt");
+  write(documents / "moved.txt", "picked, then replaced by a link");
+
+  const std::string refused(local_fs::outside_grants_sentence);
+  const auto read = [&](const fs::path& path) {
+    return shown(host.call("local_read_text_file", {{"path", path.string()}}));
+  };
+  ASSERT_EQ(read(documents / "report.txt"), refused);
+
+  ASSERT_TRUE(
+      open({{"multiple", true}}, Paths{documents / "report.txt", documents / ".ssh" / "notes.txt",
+                                       documents / "link.txt", documents / "moved.txt"})
+          .has_value());
+  fs::remove(documents / "moved.txt");
+  write(env.outside() / "elsewhere.txt", "elsewhere");
+  fs::create_symlink(env.outside() / "elsewhere.txt", documents / "moved.txt");
+
+  struct Case {
+    const char* label;
+    fs::path path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"the chosen file", documents / "report.txt", R"("picked")"},
+      {"the chosen file by another spelling", documents / ".." / "Documents" / "report.txt",
+       R"("picked")"},
+      {"a chosen link, as it resolved when chosen", documents / "target.txt", R"("behind a link")"},
+      {"a file beside it", documents / "neighbour.txt", refused},
+      {"a chosen file in a credential folder", documents / ".ssh" / "notes.txt", refused},
+      {"a chosen file replaced by a link since", documents / "moved.txt", refused},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.path), c.expected) << c.label;
+  EXPECT_EQ(shown(host.call("local_read_dir", {{"path", documents.string()}})), refused);
 }
 
 }  // namespace
