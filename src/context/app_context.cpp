@@ -29,7 +29,9 @@ PluginConfig plugin_config() {
   PluginConfig plugins;
   plugins.shell.open = true;
   plugins.updater.endpoints = {
-      fmt::format("https://{}{}", deployment::cloud_app_api_host, update_endpoint_path)};
+      deployment::updater_endpoint.empty()
+          ? fmt::format("https://{}{}", deployment::cloud_app_api_host, update_endpoint_path)
+          : std::string(deployment::updater_endpoint)};
   plugins.updater.pubkey = std::string(deployment::updater_public_key);
   return plugins;
 }
