@@ -4,6 +4,7 @@ import type { CalendarBook } from './handlers/calendar';
 import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
 import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
 import type { FailRule } from './fail-next';
+import type { OrgBook } from './handlers/org-data';
 import { Journal } from './journal';
 import type { MfaMode, Seed, SeedTenant, SeedUser } from './seed';
 import { TenantStore, type StoredRecord } from './store';
@@ -144,6 +145,8 @@ export class Standin {
   compactionHandoff: CompactionHandoff = EMPTY_HANDOFF;
   /** Each tenant's calendar, made on first use. */
   calendarBooks = new Map<string, CalendarBook>();
+  /** The organization data of each tenant, made on first use. */
+  orgBooks = new Map<string, OrgBook>();
   /** Set by the control interface: while false, calendars and events answer 404. */
   calendarConnected = true;
   /** Set by the control interface: what every turn context answers, and after how long. */
@@ -184,6 +187,7 @@ export class Standin {
     this.compactionHandoff = EMPTY_HANDOFF;
     this.turnContext = DEFAULT_TURN_CONTEXT;
     this.calendarBooks.clear();
+    this.orgBooks.clear();
     this.calendarConnected = true;
     this.updateManifest = this.seed.update_manifest;
     this.updatePayload = null;

@@ -49,6 +49,20 @@ describe('every catalogue operation against the stand-in', () => {
       calendar_id: PERSONAL_CALENDAR,
     });
     standin.calendarBooks.set(user?.tenantId ?? '', book);
+    standin.orgBooks.set(user?.tenantId ?? '', {
+      sources: [
+        {
+          id: sample('sourceId', t),
+          label: 'Sample',
+          source_type: 'propertyware',
+          credentials_masked: {},
+          created_at: new Date().toISOString(),
+          syncStartedAt: null,
+        },
+      ],
+      records: [],
+      nextId: 1,
+    });
   });
 
   afterAll(() => t.close());

@@ -15,6 +15,7 @@ import { localSessionHandlers } from './local-sessions';
 import { localTurnHandlers } from './local-turns';
 import { machineHandlers } from './machine';
 import { miscHandlers } from './misc';
+import { orgDataHandlers } from './org-data';
 import { propertyManagementHandlers } from './property-management';
 import { skillPackHandlers } from './skill-packs';
 import { streamHandlers } from './streams';
@@ -40,6 +41,7 @@ export const handlers: HandlerTable = {
   ...calendarHandlers,
   ...propertyManagementHandlers,
   ...automationHandlers,
+  ...orgDataHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -114,3 +114,25 @@ export const propertyContacts = {
     },
   })),
 };
+
+/** Which imported records to list: a record type (none for all) and a search text. */
+export interface OrgRecordFilter {
+  readonly recordType?: string | null;
+  readonly search?: string;
+}
+
+/** The organization's business systems as data sources, and the records the cloud imported from them. */
+export const orgData = {
+  sources: op('GET', '/org-data/sources'),
+  addSource: op('POST', '/org-data/sources', record),
+  sync: op('POST', '/org-data/sources/{sourceId}/sync'),
+  removeSource: op('DELETE', '/org-data/sources/{sourceId}'),
+  recordTypes: op('GET', '/org-data/record-types'),
+  records: op('GET', '/org-data/records', (filter: OrgRecordFilter = {}) => ({
+    query: {
+      limit: 100,
+      record_type: filter.recordType || undefined,
+      search: filter.search ? filter.search : undefined,
+    },
+  })),
+};

@@ -11,6 +11,7 @@ import {
   freshStart,
   localActions,
   modules,
+  orgData,
   propertyContacts,
   toolApprovals,
   updates,
@@ -99,6 +100,7 @@ export const directCatalogue = {
   freshStart,
   calendar,
   propertyContacts,
+  orgData,
 };
 
 export type { LoginAnswer } from './account';
@@ -109,6 +111,7 @@ export type {
   DeviceRegistration,
   LocalActionClaim,
   LocalActionResult,
+  OrgRecordFilter,
 } from './direct';
 export type { MemoryGraphQuery } from './world';
 export type { TelegramBotFields } from './tools';
