@@ -8,8 +8,6 @@ export interface DialogFilter {
 }
 
 export interface OpenDialogOptions {
-  /** The dialog's caption; the system's own when left out. */
-  readonly title?: string;
   readonly multiple: boolean;
   readonly filters: readonly DialogFilter[];
 }
@@ -20,7 +18,6 @@ export interface OpenDialogOptions {
  */
 export const openFileDialog = (options: OpenDialogOptions) =>
   invokeNative<string | string[] | null>('plugin:dialog|open', {
-    ...(options.title === undefined ? {} : { title: options.title }),
     multiple: options.multiple,
     filters: options.filters,
   });
