@@ -3,6 +3,7 @@
 // window. Every run gets its own temporary home and XDG folders.
 import { spawn, execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
+import { writeSync } from 'node:fs';
 import { mkdtemp, mkdir, open, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -27,12 +28,23 @@ function freePort() {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Retries `check` until it gives a truthy value; gives up at the time limit or when `signal` aborts.
+// The reason of a web-process death of the running system's page that no
+// wait has reported yet; null when none. Set from the host's log.
+const pageDeaths = { unreported: null, expected: false };
+const pageLost = /Window '[^']+' lost its page: the web process (.+)\.$/;
+
+// Retries `check` until it gives a truthy value; gives up at the time limit or when `signal`
+// aborts, and at once when the page's web process dies (unless the test expects that).
 async function until(what, check, limitMs, signal) {
   const deadline = Date.now() + limitMs;
   let last;
   while (Date.now() < deadline) {
     if (signal?.aborted) throw new Error(`${what}: given up`);
+    if (pageDeaths.unreported !== null && !pageDeaths.expected) {
+      const reason = pageDeaths.unreported;
+      pageDeaths.unreported = null;
+      throw new Error(`${what}: the page's web process died: ${reason}`);
+    }
     try {
       const value = await check();
       if (value) return value;
@@ -60,6 +72,30 @@ function startDisplay(log) {
   });
 }
 
+// Calls `onLine` with each line appended to `file` from now on, until `signal` aborts.
+function followLines(file, onLine, signal) {
+  let offset = 0;
+  let rest = '';
+  const timer = setInterval(async () => {
+    const handle = await open(file, 'r').catch(() => null);
+    if (!handle) return;
+    try {
+      const { size } = await handle.stat();
+      if (size <= offset) return;
+      const buffer = Buffer.alloc(size - offset);
+      const { bytesRead } = await handle.read(buffer, 0, buffer.length, offset);
+      offset += bytesRead;
+      const lines = (rest + buffer.subarray(0, bytesRead).toString('utf8')).split('\n');
+      rest = lines.pop();
+      for (const line of lines) onLine(line);
+    } finally {
+      await handle.close();
+    }
+  }, 200);
+  timer.unref();
+  signal.addEventListener('abort', () => clearInterval(timer));
+}
+
 function stopProcess(child, signal = 'SIGTERM', graceMs = 5000) {
   if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((done) => {
@@ -80,35 +116,57 @@ function withinMs(promise, ms, what) {
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
-// The interface is built to reach the cloud at this address (VITE_OLVY_CLOUD_URL's default).
-export const cloudOrigin = 'http://127.0.0.1:8420';
+// The origin of the cloud stand-in this process started last (a live
+// binding, for helpers that do not hold the system); `system.cloudOrigin` is
+// the same for one system. Each run's stand-in takes a free port, which the
+// host gets through --cloud-url.
+export let cloudOrigin;
 
-// The cloud stand-in on the interface's cloud address (or on `origin`), with
-// its control interface on under a token made for this run.
-export async function startCloud(log, signal, origin = cloudOrigin) {
+// The line the stand-in prints once it listens, with the origin it chose.
+const listening = /Cloud stand-in listening on (http:\/\/127\.0\.0\.1:\d+)\/api/;
+
+// The cloud stand-in on a free port (or on `origin`'s), with its control
+// interface on under a token made for this run. Its output goes to `log` (a
+// descriptor, or 'ignore'); its first line names the port.
+export async function startCloud(log, signal, origin) {
   const token = randomBytes(24).toString('hex');
-  const { port } = new URL(origin);
-  const taken = await fetch(`${origin}/api/health`).then(() => true, () => false);
-  if (taken) throw new Error(`something already answers on ${origin}; the cloud stand-in needs that port`);
+  if (origin) {
+    const taken = await fetch(`${origin}/api/health`).then(() => true, () => false);
+    if (taken) throw new Error(`something already answers on ${origin}; the cloud stand-in needs that port`);
+  }
   const dir = join(root, 'cloud-standin');
   // One process (tsx as a loader, not as a launcher), so stopping it stops the server.
   const child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
     cwd: dir,
-    env: { ...process.env, OLVY_STANDIN_PORT: port, OLVY_STANDIN_CONTROL_TOKEN: token },
-    stdio: ['ignore', log, log],
+    env: { ...process.env, OLVY_STANDIN_PORT: origin ? new URL(origin).port : '0', OLVY_STANDIN_CONTROL_TOKEN: token },
+    stdio: ['ignore', 'pipe', log],
+  });
+  let seen = '';
+  const started = new Promise((done) => {
+    child.stdout.on('data', (chunk) => {
+      if (typeof log === 'number') writeSync(log, chunk);
+      if (seen === null) return;
+      seen += chunk;
+      const found = listening.exec(seen);
+      if (found) {
+        seen = null;
+        done(found[1]);
+      }
+    });
   });
   const ended = new Promise((_, fail) => {
     child.once('exit', (code) => fail(new Error(`the cloud stand-in ended with status ${code}`)));
     child.once('error', fail);
   });
   ended.catch(() => {});
-  await Promise.race([
-    until('the cloud stand-in', async () => (await fetch(`${origin}/api/health`)).ok, 30_000, signal),
-    ended,
-  ]);
+  const given = new Promise((_, fail) => signal?.addEventListener('abort', () => fail(new Error('the cloud stand-in: given up'))));
+  given.catch(() => {});
+  const url = await Promise.race([withinMs(started, 30_000, 'the cloud stand-in start'), ended, given]);
+  await Promise.race([until('the cloud stand-in', async () => (await fetch(`${url}/api/health`)).ok, 30_000, signal), ended]);
+  cloudOrigin = url;
   // Control requests: JSON in, JSON out; a refusal fails with the stand-in's answer.
   const control = async (method, path, body) => {
-    const response = await fetch(`${origin}/__control${path}`, {
+    const response = await fetch(`${url}/__control${path}`, {
       method,
       headers: { 'X-Olvy-Control-Token': token, ...(body === undefined ? {} : { 'Content-Type': 'application/json' }) },
       body: body === undefined ? undefined : JSON.stringify(body),
@@ -117,7 +175,7 @@ export async function startCloud(log, signal, origin = cloudOrigin) {
     if (!response.ok) throw new Error(`control ${method} ${path}: ${response.status} ${text}`);
     return text ? JSON.parse(text) : null;
   };
-  return { process: child, control };
+  return { process: child, control, url };
 }
 
 // A private session bus with a keyring daemon unlocked by a throw-away
@@ -189,6 +247,7 @@ export function createSystem({
   let control;
   let stopped = false;
   const abandon = new AbortController();
+  const stopping = new AbortController();
   let launchEnv;
   let openedFile;
   let host;
@@ -214,7 +273,10 @@ export function createSystem({
     home: undefined,
     logFile: undefined,
     cloud: undefined,
+    cloudOrigin: undefined,
     updateTarget: undefined,
+    // The reasons of the page deaths the host logged, in order ("crashed", ...).
+    pageDeaths: [],
 
     async start() {
       scratch = await mkdtemp(join(tmpdir(), 'olvy-e2e-'));
@@ -244,6 +306,7 @@ export function createSystem({
         const standin = await startCloud(log.fd, abandon.signal);
         children.push(standin.process);
         system.cloud = standin.control;
+        system.cloudOrigin = standin.url;
       }
       if (updates) {
         await system.cloud('PUT', '/update', {
@@ -255,7 +318,7 @@ export function createSystem({
         system.updateTarget = join(scratch, 'installed-program');
         await writeFile(system.updateTarget, 'the running version\n', { mode: 0o755 });
         updater = {
-          OLVY_TEST_UPDATER_ENDPOINT: `${cloudOrigin}/api/update/latest.json`,
+          OLVY_TEST_UPDATER_ENDPOINT: `${system.cloudOrigin}/api/update/latest.json`,
           OLVY_TEST_UPDATER_PUBKEY: pubkey,
           OLVY_TEST_UPDATER_INSTALL_TO: system.updateTarget,
         };
@@ -290,6 +353,8 @@ export function createSystem({
       const driverPort = await freePort();
       const env = {
         ...process.env,
+        // The extension relay, when a test starts it, on a free port unless the test names one.
+        OLVY_RELAY_PORT: '0',
         ...folders,
         ...extraEnv,
         ...bus,
@@ -304,11 +369,27 @@ export function createSystem({
       delete env.WAYLAND_DISPLAY;
       launchEnv = { ...env };
       delete launchEnv.WEBKIT_INSPECTOR_SERVER;
-      host = spawn(hostBinary, ['--automation', '--test-control', control], {
+      // Without a stand-in, a privileged port nobody listens on: the page's cloud calls fail at
+      // once instead of reaching another run's stand-in.
+      const cloudUrl = system.cloudOrigin ?? 'http://127.0.0.1:9';
+      host = spawn(hostBinary, ['--automation', '--test-control', control, '--cloud-url', cloudUrl], {
         env,
         stdio: ['ignore', log.fd, log.fd],
       });
       children.push(host);
+      pageDeaths.unreported = null;
+      pageDeaths.expected = false;
+      followLines(
+        system.logFile,
+        (line) => {
+          const lost = pageLost.exec(line);
+          if (lost) {
+            system.pageDeaths.push(lost[1]);
+            pageDeaths.unreported = lost[1];
+          }
+        },
+        stopping.signal,
+      );
       const hostEnded = new Promise((_, fail) => {
         host.once('exit', (code, signal) =>
           fail(new Error(`the host ended (${signal ?? `status ${code}`}) before it could be driven`)));
@@ -357,6 +438,23 @@ export function createSystem({
           done(code);
         });
       });
+    },
+
+    // The host's process id.
+    get hostPid() {
+      return host?.pid;
+    },
+
+    // Whether a death of the page's web process fails the wait that sees it
+    // (the default) or is what the test is about.
+    expectPageDeaths(expected = true) {
+      pageDeaths.expected = expected;
+      pageDeaths.unreported = null;
+    },
+
+    // Presses the Reload button a window shows once its page stopped coming back.
+    async pressReload(label) {
+      await controlLine(`reload ${label}`);
     },
 
     // How the host ended ("status 1", "SIGABRT"); null while it runs.
@@ -429,6 +527,7 @@ export function createSystem({
       if (stopped) return;
       stopped = true;
       abandon.abort();
+      stopping.abort();
       if (showLog && system.driver) await printPageState(system.driver);
       if (system.driver) await withinMs(system.driver.quit(), 10_000, 'ending the session').catch(() => {});
       for (const child of children.reverse()) await stopProcess(child);

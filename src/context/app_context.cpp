@@ -49,16 +49,17 @@ nlohmann::ordered_json to_json_value(const PluginConfig& plugins) {
   return out;
 }
 
-AppContext build_context() {
-  return build_context(asset_table::embedded_assets());
+AppContext build_context(std::string cloud_url) {
+  return build_context(asset_table::embedded_assets(), std::move(cloud_url));
 }
 
-AppContext build_context(const asset_table::AssetTable& assets) {
+AppContext build_context(const asset_table::AssetTable& assets, std::string cloud_url) {
   AppContext ctx;
   ctx.identity = identity();
+  ctx.cloud_url = cloud_url.empty() ? default_cloud_url() : std::move(cloud_url);
   ctx.main_window = main_window();
-  ctx.policy = csp::default_policy(
-      {std::string(deployment::cloud_app_api_host), std::string(deployment::cloud_api_host)});
+  ctx.policy = csp::default_policy({std::string(deployment::cloud_app_api_host),
+                                    std::string(deployment::cloud_api_host), ctx.cloud_url});
   ctx.flags = AppFlags{};
   ctx.build = build_config();
   ctx.plugins = plugin_config();

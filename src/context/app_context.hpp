@@ -10,13 +10,14 @@
 #include "context/access.hpp"
 #include "context/asset_server.hpp"
 #include "context/asset_table.hpp"
+#include "context/cloud_url.hpp"
 #include "context/csp.hpp"
 #include "context/identity.hpp"
 #include "context/window.hpp"
 
-// The compiled-in configuration the desktop shell starts from. Built once at
-// start-up by build_context() and read-only afterwards; nothing in it comes
-// from disk.
+// The compiled-in configuration the desktop shell starts from, with the run's
+// cloud origin. Built once at start-up by build_context() and read-only
+// afterwards; nothing in it comes from disk.
 namespace olvy_os::context {
 
 struct Identity {
@@ -63,6 +64,8 @@ nlohmann::ordered_json to_json_value(const PluginConfig& plugins);
 
 struct AppContext {
   Identity identity;
+  // The run's cloud origin (context/cloud_url.hpp): the page's API and the policy's connect-src.
+  std::string cloud_url;
   WindowConfig main_window;
   csp::Policy policy;
   AppFlags flags;
@@ -75,12 +78,13 @@ struct AppContext {
 // The update endpoint path on the vendor's cloud app API.
 inline constexpr std::string_view update_endpoint_path = "/api/update/latest.json";
 
-// The whole context over the table linked into this program. Cannot fail:
-// every parsed value is checked when the program is compiled.
-AppContext build_context();
+// The whole context over the table linked into this program, for the cloud at
+// `cloud_url` (an origin as cloud_origin() gives it; the build's default when
+// empty). Cannot fail: every parsed value is checked when the program is compiled.
+AppContext build_context(std::string cloud_url = {});
 
 // The same over another table (tests, tools).
-AppContext build_context(const asset_table::AssetTable& assets);
+AppContext build_context(const asset_table::AssetTable& assets, std::string cloud_url = {});
 
 // True for the app's own page origin and, in a development build, the page
 // server's.

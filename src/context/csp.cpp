@@ -11,8 +11,7 @@ namespace {
 constexpr std::string_view ipc_loopback = "http://ipc.localhost";
 constexpr std::string_view dev_server_http = "http://localhost:5173";
 constexpr std::string_view dev_server_ws = "ws://localhost:5173";
-// The local cloud stand-in and its sibling service; they bind 127.0.0.1 only.
-constexpr std::string_view cloud_standin = "http://127.0.0.1:8420";
+// The local cloud stand-in's sibling service; it binds 127.0.0.1 only.
 constexpr std::string_view cloud_standin_sibling = "http://127.0.0.1:8421";
 constexpr std::string_view livekit_domain = "*.livekit.cloud";
 constexpr std::string_view sentry_domain = "*.sentry.io";
@@ -34,16 +33,22 @@ std::string over(std::string_view scheme, std::string_view host) {
 
 Policy default_policy(const Hosts& hosts) {
   auto s = [](std::string_view v) { return std::string(v); };
+  std::vector<std::string> connect = {"'self'", "ipc:", s(ipc_loopback), s(dev_server_http),
+                                      s(dev_server_ws)};
+  // The run's cloud, unless it is the cloud app API the list names anyway.
+  if (!hosts.cloud_origin.empty() && hosts.cloud_origin != over("https", hosts.cloud_app_api)) {
+    connect.push_back(hosts.cloud_origin);
+  }
+  connect.insert(connect.end(),
+                 {s(cloud_standin_sibling), over("https", hosts.cloud_app_api),
+                  over("wss", hosts.cloud_app_api), over("https", hosts.cloud_api),
+                  over("wss", hosts.cloud_api), over("https", livekit_domain),
+                  over("wss", livekit_domain), over("https", sentry_domain), s(stripe_api),
+                  s(stripe_telemetry), s(stripe_metrics), s(brandfetch_cdn)});
   Policy policy;
   policy.directives = {
       {"default-src", {"'self'"}},
-      {"connect-src",
-       {"'self'", "ipc:", s(ipc_loopback), s(dev_server_http), s(dev_server_ws), s(cloud_standin),
-        s(cloud_standin_sibling), over("https", hosts.cloud_app_api),
-        over("wss", hosts.cloud_app_api), over("https", hosts.cloud_api),
-        over("wss", hosts.cloud_api), over("https", livekit_domain), over("wss", livekit_domain),
-        over("https", sentry_domain), s(stripe_api), s(stripe_telemetry), s(stripe_metrics),
-        s(brandfetch_cdn)}},
+      {"connect-src", std::move(connect)},
       {"script-src", {"'self'", s(stripe_script)}},
       {"style-src", {"'self'", "'unsafe-inline'", s(fonts_styles)}},
       {"img-src", {"'self'", "data:", "blob:", "https:"}},

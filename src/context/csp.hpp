@@ -21,10 +21,12 @@ struct Policy {
   friend bool operator==(const Policy&, const Policy&) = default;
 };
 
-// Vendor host names come from the deployment settings; everything else is fixed.
+// Vendor host names come from the deployment settings and the cloud origin
+// from the run; everything else is fixed.
 struct Hosts {
   std::string cloud_app_api;  // e.g. "app.example.com"
   std::string cloud_api;
+  std::string cloud_origin;  // the run's cloud, e.g. "http://127.0.0.1:41234"; none when empty
 };
 
 // The shipped policy: 13 directives in their fixed order.

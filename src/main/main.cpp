@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "context/cloud_url.hpp"
 #include "main/startup.hpp"
 #include "shell/shell.gtk.hpp"
 #include "shell/shell.headless.hpp"
@@ -34,7 +35,9 @@ std::optional<Flags> read_flags(const std::vector<std::string>& args) {
       flags.automation = true;
     } else if (args[i] == "--test-control") {
       if (i + 1 == args.size()) {
-        std::fprintf(stderr, "usage: olvy-os [--headless] [--automation [--test-control FIFO]]\n");
+        std::fprintf(stderr,
+                     "usage: olvy-os [--headless] [--cloud-url URL] [--automation [--test-control "
+                     "FIFO]]\n");
         return std::nullopt;
       }
       flags.test_control = args[++i];
@@ -62,6 +65,11 @@ int main(int argc, char** argv) {
                              std::filesystem::current_path().string()};
   auto flags = read_flags(self.args);
   if (!flags) return 2;
+  auto cloud_url = olvy_os::context::run_cloud_url(self.args, std::getenv("OLVY_CLOUD_URL"));
+  if (!cloud_url) {
+    std::fprintf(stderr, "olvy-os: %s\n", cloud_url.error().c_str());
+    return 2;
+  }
 
   // The one place that picks the shell backend.
   std::unique_ptr<olvy_os::shell::Shell> shell;
@@ -72,6 +80,7 @@ int main(int argc, char** argv) {
     olvy_os::shell::GtkShellOptions options;
     options.automation = flags->automation;
     options.test_control = flags->test_control;
+    options.cloud_url = *cloud_url;
     auto made = olvy_os::shell::GtkShell::create(std::move(options));
     if (!made) {
       std::fprintf(stderr, "olvy-os: %s\n", made.error().c_str());
@@ -87,7 +96,7 @@ int main(int argc, char** argv) {
     if (sigwait(&stop, &received) == 0) shell->exit(0);
   }).detach();
 
-  int code = olvy_os::main::run_host(*shell, self);
+  int code = olvy_os::main::run_host(*shell, self, *cloud_url);
   if (window_shell != nullptr && window_shell->restart_requested()) {
     // The single-instance lock and every other descriptor close on exec.
     ::execv(unresolved ? "/proc/self/exe" : program.c_str(), argv);

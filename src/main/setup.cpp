@@ -21,6 +21,7 @@
 #include "files/path_text.hpp"
 #include "files/settings_file.hpp"
 #include "local/browser_chromium/pairing.hpp"
+#include "local/jit/registry.hpp"
 #include "local/watch/session.hpp"
 #include "log/log.hpp"
 #include "main/menu.hpp"
@@ -150,9 +151,15 @@ std::expected<void, std::string> app_setup(App& app) {
   return install_app_menu(app);
 }
 
-void handle_window_event(App& /*app*/, std::string_view /*label*/, shell::WindowEvent event) {
+void handle_window_event(App& app, std::string_view label, shell::WindowEvent event) {
   if (event == shell::WindowEvent::close_requested || event == shell::WindowEvent::destroyed) {
     local::watch::end_session("the Olvy OS window was closed");
+  }
+  // A watch the page started ends with the page, as with its window.
+  if (event == shell::WindowEvent::page_lost) {
+    local::watch::end_session("the Olvy OS window's page stopped");
+    // The cards showed on the main window's page; its successor knows nothing of them.
+    if (label == context::main_window_label) local::jit::registry(app).withdraw_unanswered();
   }
 }
 

@@ -76,7 +76,7 @@ shell::AssetSource embedded_pages(const context::AppContext& ctx) {
 
 }  // namespace
 
-int run_host(shell::Shell& shell, const Launch& self) {
+int run_host(shell::Shell& shell, const Launch& self, std::string cloud_url) {
   App* running = nullptr;  // set once the application exists; read on the main thread
   std::unique_ptr<SingleInstance> instance;
   for (auto facility : facility_order) {
@@ -100,7 +100,9 @@ int run_host(shell::Shell& shell, const Launch& self) {
   }
 
   std::optional<context::AppContext> built_context;
-  if (auto ran = run_on_large_stack([&built_context] { built_context = context::build_context(); });
+  if (auto ran = run_on_large_stack([&built_context, &cloud_url] {
+        built_context = context::build_context(std::move(cloud_url));
+      });
       !ran) {
     std::fprintf(stderr, "%s\n", ran.error().c_str());
     return 101;
@@ -120,6 +122,7 @@ int run_host(shell::Shell& shell, const Launch& self) {
   platform::Services machine = (*mac)->services(platform::system_clock());
 
   shell.serve_pages(embedded_pages(*built_context));
+  log::info("olvy_os::main", fmt::format("The cloud is at {}.", built_context->cloud_url));
 
   runtime::Runtime runtime;
   Host host(shell, runtime, *built_context, machine);

@@ -31,8 +31,9 @@ std::expected<void, std::string> run_on_large_stack(std::function<void()> work);
 // single-instance hand-off, the handlers, the application context built on its
 // own thread, the main window, the set-up step and the event loop. Returns the
 // process's exit status (0 at once when a running instance took this launch;
-// 101 when the context or the application cannot be built).
-int run_host(shell::Shell& shell, const Launch& self);
+// 101 when the context or the application cannot be built). The run reaches
+// the cloud at `cloud_url` (the build's default when empty).
+int run_host(shell::Shell& shell, const Launch& self, std::string cloud_url = {});
 
 // Installs the page-call, window-event and run-event handlers on the shell.
 void install_handlers(App& app);

@@ -70,6 +70,13 @@ std::string user_script(std::string_view window_label) {
   return out;
 }
 
+std::string cloud_url_script(std::string_view cloud_url) {
+  // The address goes in as a JSON string literal, which is also a script literal.
+  return fmt::format(
+      "Object.defineProperty(window, '{}', {{ value: {}, writable: false, configurable: false }});",
+      cloud_url_global, dump(ordered_json(std::string(cloud_url))));
+}
+
 bool offers_bridge(std::string_view window_label) {
   return context::is_app_window(window_label);
 }

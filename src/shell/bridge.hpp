@@ -37,6 +37,13 @@ inline constexpr std::string_view deliver_function = "window.__olvyBridge.delive
 // bridge answers at once with an "olvy:message" {"kind": "window", "label"}.
 std::string user_script(std::string_view window_label);
 
+// The page's own global that holds the run's cloud origin (a string).
+inline constexpr std::string_view cloud_url_global = "__OLVY_CLOUD_URL__";
+
+// The user script, run in the page's own world before any script of the page,
+// that gives the page the run's cloud origin as a read-only global.
+std::string cloud_url_script(std::string_view cloud_url);
+
 // True for the windows whose pages may get the bridge: "main" and "detached-*".
 bool offers_bridge(std::string_view window_label);
 

@@ -35,6 +35,8 @@ struct GtkShell::Impl {
   std::optional<Menu> menu;
   std::function<void(std::string_view)> menu_handler;
   std::map<std::string, window_state::Geometry, std::less<>> saved_geometry;
+  // The deaths of each window's page, by label.
+  std::map<std::string, PageCrashCounter, std::less<>> page_deaths;
   bool keep_window_state = false;
 
   // With automation, choosers wait for the test control instead of showing;
@@ -71,6 +73,8 @@ struct GtkShell::Impl {
   void standard_action(const std::string& label, std::string_view role);
   void window_closing(const std::string& label);
   void window_destroyed(const std::string& label);
+  // The page of window `label` died: logged, reported, and loaded again or offered.
+  void page_lost(const std::string& label, PageEnd end);
   void save_window_state();
   void quit(int code);
 };

@@ -184,6 +184,7 @@ void GtkShell::Impl::run_test_command(std::string_view line) {
   constexpr std::string_view menu_command = "menu ";
   constexpr std::string_view dialog_path = "dialog path ";
   constexpr std::string_view close_command = "close ";
+  constexpr std::string_view reload_command = "reload ";
   if (line == "dialog cancel") return answer_pick(std::vector<std::filesystem::path>());
   if (line.starts_with(close_command)) {
     // As the window's own close control: the page may take the request.
@@ -194,6 +195,15 @@ void GtkShell::Impl::run_test_command(std::string_view line) {
       return;
     }
     return window->close();
+  }
+  if (line.starts_with(reload_command)) {
+    // As the user pressing the Reload button the window shows in place of its page.
+    auto* window = find(line.substr(reload_command.size()));
+    if (window == nullptr || !window->press_reload()) {
+      log::warn(log_target, fmt::format("No Reload button shows in window '{}'.",
+                                        line.substr(reload_command.size())));
+    }
+    return;
   }
   if (line.starts_with(dialog_path)) {
     auto paths = split_paths(line.substr(dialog_path.size()));

@@ -57,6 +57,7 @@ GdkRGBA to_gdk(const Rgba& colour) {
 }  // namespace
 
 GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool automation,
+                           std::string_view cloud_url,
                            std::optional<window_state::Placement> placement, WindowHooks hooks)
     : config_(std::move(config)), hooks_(std::move(hooks)) {
   // GTK keeps top-level windows alive until they are destroyed; this is our own reference.
@@ -107,6 +108,7 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
 
   content_ = adopt(webkit_user_content_manager_new());
   if (bridge::offers_bridge(config_.label)) install_bridge(content_.get());
+  if (!cloud_url.empty()) install_cloud_url(content_.get(), cloud_url);
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(),
@@ -125,8 +127,10 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   this);
 
-  webkit_web_view_load_uri(web_view_, page_address(config_.url).c_str());
+  load_start_page();
   if (config_.visible) gtk_widget_show_all(GTK_WIDGET(window));
 }
 
@@ -161,6 +165,17 @@ void GtkWebWindow::install_bridge(WebKitUserContentManager* manager) {
   UserScript script(webkit_user_script_new_for_world(
       source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), allow, nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
+}
+
+void GtkWebWindow::install_cloud_url(WebKitUserContentManager* manager,
+                                     std::string_view cloud_url) {
+  const std::string pattern = bridge::app_page_pattern();
+  const char* allow[] = {pattern.c_str(), nullptr};
+  const std::string source = bridge::cloud_url_script(cloud_url);
+  UserScript script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
+                                           nullptr));
   webkit_user_content_manager_add_script(manager, script.get());
 }
 
@@ -272,7 +287,37 @@ std::string GtkWebWindow::origin() const {
 }
 
 bool GtkWebWindow::may_deliver() const {
-  return bridge_ && !destroyed_ && origin() == context::app_origin;
+  return bridge_ && !destroyed_ && !page_gone_ && origin() == context::app_origin;
+}
+
+void GtkWebWindow::load_start_page() {
+  if (destroyed_) return;
+  if (stopped_ != nullptr) gtk_widget_hide(stopped_);
+  gtk_widget_show(GTK_WIDGET(web_view_));
+  webkit_web_view_load_uri(web_view_, page_address(config_.url).c_str());
+}
+
+void GtkWebWindow::show_stopped(const std::string& text, std::function<void()> on_reload) {
+  if (destroyed_) return;
+  on_reload_ = std::move(on_reload);
+  if (stopped_ == nullptr) {
+    stopped_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_widget_set_valign(stopped_, GTK_ALIGN_CENTER);
+    gtk_widget_set_halign(stopped_, GTK_ALIGN_CENTER);
+    stopped_label_ = gtk_label_new(nullptr);
+    gtk_label_set_line_wrap(GTK_LABEL(stopped_label_), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(stopped_label_), 60);
+    gtk_label_set_justify(GTK_LABEL(stopped_label_), GTK_JUSTIFY_CENTER);
+    reload_button_ = gtk_button_new_with_label("Reload");
+    gtk_widget_set_halign(reload_button_, GTK_ALIGN_CENTER);
+    g_signal_connect(reload_button_, "clicked", G_CALLBACK(on_reload_clicked), this);
+    gtk_box_pack_start(GTK_BOX(stopped_), stopped_label_, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(stopped_), reload_button_, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box_), stopped_, TRUE, TRUE, 0);
+  }
+  gtk_label_set_text(GTK_LABEL(stopped_label_), text.c_str());
+  gtk_widget_hide(GTK_WIDGET(web_view_));
+  gtk_widget_show_all(stopped_);
 }
 
 void GtkWebWindow::reply(const PageReply& reply, const std::string& message) {
@@ -373,13 +418,42 @@ gboolean GtkWebWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer sel
 
 void GtkWebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* window = static_cast<GtkWebWindow*>(self);
-  if (event == WEBKIT_LOAD_COMMITTED) ++window->page_generation_;
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    ++window->page_generation_;
+    window->page_gone_ = false;
+  }
   // Names the window and the page's origin only: the address may hold private text.
   if (event == WEBKIT_LOAD_FINISHED) {
     log::info(log_target,
               fmt::format("Window '{}' finished loading a page of {}.", window->config_.label,
                           window->origin().empty() ? "no origin" : window->origin()));
   }
+}
+
+bool GtkWebWindow::press_reload() {
+  if (destroyed_ || stopped_ == nullptr || !gtk_widget_get_visible(stopped_)) return false;
+  gtk_button_clicked(GTK_BUTTON(reload_button_));
+  return true;
+}
+
+void GtkWebWindow::on_web_process_terminated(WebKitWebView*,
+                                             WebKitWebProcessTerminationReason reason,
+                                             gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (window->destroyed_) return;
+  // Answers and events meant for the page that died are dropped, not handed to its successor.
+  ++window->page_generation_;
+  window->page_gone_ = true;
+  window->close_taker_.reset();
+  PageEnd end = PageEnd::crashed;
+  if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) end = PageEnd::exceeded_memory_limit;
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) end = PageEnd::terminated_by_host;
+  if (window->hooks_.on_page_lost) window->hooks_.on_page_lost(window->config_.label, end);
+}
+
+void GtkWebWindow::on_reload_clicked(GtkButton*, gpointer self) {
+  auto* window = static_cast<GtkWebWindow*>(self);
+  if (window->on_reload_) window->on_reload_();
 }
 
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

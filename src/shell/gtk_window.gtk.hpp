@@ -12,6 +12,7 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/gtk_handles.gtk.hpp"
+#include "shell/page_crashes.hpp"
 #include "shell/shell.hpp"
 #include "shell/window_state.hpp"
 
@@ -55,15 +56,19 @@ struct WindowHooks {
   // The window's position or size changed (as the window manager reports it).
   std::function<void(const std::string& label, int x, int y)> on_moved;
   std::function<void(const std::string& label, int width, int height)> on_resized;
+  // The page's web process ended; the web view shows nothing until a page is loaded again.
+  std::function<void(const std::string& label, PageEnd end)> on_page_lost;
 };
 
 class GtkWebWindow final : public Window {
  public:
   // Makes the window and starts loading `url` (resolved against the app's
   // origin when it is not absolute). Pages get the bridge when the label
-  // allows it. With `automation` the web view may be driven by WebDriver.
+  // allows it, and the app's pages the cloud origin `cloud_url` when it is
+  // not empty. With `automation` the web view may be driven by WebDriver.
   GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool automation,
-               std::optional<window_state::Placement> placement, WindowHooks hooks);
+               std::string_view cloud_url, std::optional<window_state::Placement> placement,
+               WindowHooks hooks);
   ~GtkWebWindow() override;
   GtkWebWindow(const GtkWebWindow&) = delete;
   GtkWebWindow& operator=(const GtkWebWindow&) = delete;
@@ -100,6 +105,15 @@ class GtkWebWindow final : public Window {
   // Answers a call through its reply, under the same conditions as deliver.
   void reply(const PageReply& reply, const std::string& message);
 
+  // Loads the window's own address again, as at launch (the main window's
+  // start page), in place of whatever the web view shows.
+  void load_start_page();
+  // In place of the page: `text` and a "Reload" button that hides the
+  // message again and calls `on_reload`.
+  void show_stopped(const std::string& text, std::function<void()> on_reload);
+  // Presses that Reload button; false when none shows.
+  bool press_reload();
+
   // Replaces the window's menu bar.
   void set_menu_bar(GtkWidget* menu_bar);
   GtkWidget* menu_bar() const { return menu_bar_; }
@@ -118,6 +132,9 @@ class GtkWebWindow final : public Window {
   static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
+  static void on_reload_clicked(GtkButton*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -130,6 +147,7 @@ class GtkWebWindow final : public Window {
   bool may_deliver() const;
 
   void install_bridge(WebKitUserContentManager* manager);
+  void install_cloud_url(WebKitUserContentManager* manager, std::string_view cloud_url);
 
   WindowConfig config_;
   WindowHooks hooks_;
@@ -142,6 +160,12 @@ class GtkWebWindow final : public Window {
   WebKitWebView* web_view_ = nullptr;  // owned by box_
   bool bridge_ = false;
   bool destroyed_ = false;
+  // Between the page's web process ending and the next page committing.
+  bool page_gone_ = false;
+  GtkWidget* stopped_ = nullptr;        // the message in place of the page; owned by box_
+  GtkWidget* stopped_label_ = nullptr;  // owned by stopped_
+  GtkWidget* reload_button_ = nullptr;  // owned by stopped_
+  std::function<void()> on_reload_;
   bool maximized_ = false;
   bool minimized_ = false;
   bool fullscreen_ = false;

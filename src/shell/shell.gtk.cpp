@@ -1,11 +1,14 @@
 #include "shell/shell.gtk.hpp"
 
+#include <fmt/format.h>
+
 #include "context/identity.hpp"
 #include "log/log.hpp"
 #include "shell/bridge.hpp"
 #include "shell/gtk_menu.gtk.hpp"
 #include "shell/gtk_shell_impl.gtk.hpp"
 #include "shell/opener.hpp"
+#include "shell/painting.hpp"
 
 namespace olvy_os::shell {
 namespace {
@@ -243,6 +246,7 @@ void GtkShell::Impl::window_closing(const std::string& label) {
 void GtkShell::Impl::window_destroyed(const std::string& label) {
   auto it = windows.find(label);
   if (it == windows.end()) return;
+  page_deaths.erase(label);
   // The window is inside its own destroy signal: it is freed on the next turn of the loop.
   std::shared_ptr<gtk::GtkWebWindow> gone(std::move(it->second));
   windows.erase(it);
@@ -253,6 +257,27 @@ void GtkShell::Impl::window_destroyed(const std::string& label) {
     if (run_handler) run_handler(RunEvent::exit_requested);
     quit(0);
   }
+}
+
+void GtkShell::Impl::page_lost(const std::string& label, PageEnd end) {
+  log::warn(log_target, page_lost_line(label, end));
+  if (window_handler) window_handler(label, WindowEvent::page_lost);
+  auto* window = find(label);
+  if (window == nullptr) return;
+  auto& deaths = page_deaths.try_emplace(label).first->second;
+  if (deaths.reload_after_death()) {
+    window->load_start_page();
+    return;
+  }
+  log::warn(log_target,
+            fmt::format("Window '{}' is not loaded again: its page died {} times within {} s. It "
+                        "offers a Reload button.",
+                        label, PageCrashCounter::limit, PageCrashCounter::span.count()));
+  window->show_stopped(page_stopped_message(end), [this, label] {
+    log::info(log_target, fmt::format("Window '{}': the user reloads its page.", label));
+    page_deaths.erase(label);
+    if (auto* again = find(label)) again->load_start_page();
+  });
 }
 
 void GtkShell::Impl::save_window_state() {
@@ -281,6 +306,10 @@ void GtkShell::serve_pages(AssetSource source) {
 std::expected<std::unique_ptr<GtkShell>, std::string> GtkShell::create(GtkShellOptions options) {
   if (options.test_control && !options.automation) {
     return std::unexpected(std::string("The test control is only available with automation."));
+  }
+  // Before WebKit starts: its web processes take the painting choice with the environment.
+  if (apply_painting_choice() == Painting::cpu) {
+    log::info(log_target, "The GL renderer runs in software: pages are painted on the CPU.");
   }
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(std::string(
@@ -382,9 +411,11 @@ std::expected<Window*, std::string> GtkShell::create_window(const WindowConfig& 
         impl->deliver_event(label, bridge::event_message(window_resized_event,
                                                          {{"width", width}, {"height", height}}));
       },
+      [impl](const std::string& label, PageEnd end) { impl->page_lost(label, end); },
   };
-  auto window = std::make_unique<gtk::GtkWebWindow>(
-      config, impl_->context.get(), impl_->options.automation, placement, std::move(hooks));
+  auto window =
+      std::make_unique<gtk::GtkWebWindow>(config, impl_->context.get(), impl_->options.automation,
+                                          impl_->options.cloud_url, placement, std::move(hooks));
   if (impl_->menu) impl_->attach_menu(*window);
   auto* raw = window.get();
   impl_->windows.emplace(config.label, std::move(window));

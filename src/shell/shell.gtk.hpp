@@ -24,8 +24,13 @@ struct GtkShellOptions {
   // With automation only: a FIFO from which the shell reads test commands,
   // one a line: "menu View > Zoom > 75%" picks that menu item; "dialog path P"
   // (paths separated by tabs) and "dialog cancel" answer the open native
-  // chooser, or the next one.
+  // chooser, or the next one; "close LABEL" uses a window's close control;
+  // "reload LABEL" presses the Reload button a window shows once its page
+  // stopped coming back.
   std::optional<std::filesystem::path> test_control;
+  // The run's cloud origin, handed to the app's pages before their first
+  // script (bridge::cloud_url_script); none when empty.
+  std::string cloud_url;
   // Where window sizes and positions are kept; the default file when empty.
   std::filesystem::path window_state_file;
 };

@@ -91,7 +91,9 @@ inline constexpr std::string_view window_moved_event = "shell:moved";
 inline constexpr std::string_view window_resized_event = "shell:resized";
 
 // Events the shell reports about windows and the run of the event loop.
-enum class WindowEvent { close_requested, destroyed, focused };
+// `page_lost`: the window's page died (its web process ended); the window
+// stays, and the shell loads the page again or offers to.
+enum class WindowEvent { close_requested, destroyed, focused, page_lost };
 enum class RunEvent { ready, exit_requested, exit };
 
 // A call of a named command from a page, as the bridge delivers it. `answer`

@@ -1,5 +1,7 @@
 #include "context/app_context.hpp"
 
+#include <algorithm>
+
 #include <openssl/evp.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,20 @@ TEST(Context, DeclaresTheMainWindowCentredWithItsMinimumSize) {
         w.visible_on_all_workspaces, w.content_protected, w.skip_taskbar, w.hidden_title}) {
     EXPECT_FALSE(off);
   }
+}
+
+TEST(Context, LetsThePagesReachTheRunsCloud) {
+  const AppContext given = build_context("http://127.0.0.1:41234");
+  EXPECT_EQ(given.cloud_url, "http://127.0.0.1:41234");
+  const auto& connect = given.policy.directives.at(1);
+  ASSERT_EQ(connect.name, "connect-src");
+  EXPECT_NE(std::ranges::find(connect.sources, "http://127.0.0.1:41234"), connect.sources.end());
+
+  const AppContext defaulted = build_context();
+  EXPECT_EQ(defaulted.cloud_url, default_cloud_url());
+  auto header = csp::to_header_value(defaulted.policy);
+  EXPECT_NE(header.find(" " + default_cloud_url() + " "), std::string::npos) << header;
+  EXPECT_EQ(csp::to_header_value(given.policy).find("127.0.0.1:8420"), std::string::npos);
 }
 
 TEST(Context, PointsTheUpdaterAtTheCloudAppHost) {

@@ -8,7 +8,7 @@
 namespace olvy_os::context::csp {
 namespace {
 
-const Hosts hosts{"app.test", "api.test"};
+const Hosts hosts{"app.test", "api.test", "http://127.0.0.1:41234"};
 
 TEST(Policy, ListsThirteenDirectivesInTheirFixedOrder) {
   std::vector<std::string> names;
@@ -19,7 +19,7 @@ TEST(Policy, ListsThirteenDirectivesInTheirFixedOrder) {
                                       "child-src", "object-src", "base-uri", "form-action"}));
 }
 
-TEST(Policy, NamesTheDeploymentHostsAndTheLocalCloudStandIn) {
+TEST(Policy, NamesTheDeploymentHostsAndTheRunsCloud) {
   const Policy policy = default_policy(hosts);
   const Directive& connect = policy.directives.at(1);
   ASSERT_EQ(connect.name, "connect-src");
@@ -28,7 +28,7 @@ TEST(Policy, NamesTheDeploymentHostsAndTheLocalCloudStandIn) {
                                              "http://ipc.localhost",
                                              "http://localhost:5173",
                                              "ws://localhost:5173",
-                                             "http://127.0.0.1:8420",
+                                             "http://127.0.0.1:41234",
                                              "http://127.0.0.1:8421",
                                              "https://app.test",
                                              "wss://app.test",
@@ -42,6 +42,31 @@ TEST(Policy, NamesTheDeploymentHostsAndTheLocalCloudStandIn) {
                                              "https://q.stripe.com",
                                              "https://cdn.brandfetch.io"};
   EXPECT_EQ(connect.sources, expected);
+}
+
+TEST(Policy, ListsTheRunsCloudOnceWhenItIsTheCloudAppApi) {
+  struct Case {
+    const char* label;
+    std::string cloud_origin;
+    std::vector<std::string> cloud_sources;  // every connect-src source naming the cloud hosts
+  };
+  const Case cases[] = {
+      {"the vendor's cloud", "https://app.test", {"https://app.test", "wss://app.test"}},
+      {"a stand-in",
+       "http://127.0.0.1:9",
+       {"http://127.0.0.1:9", "https://app.test", "wss://app.test"}},
+      {"none", "", {"https://app.test", "wss://app.test"}},
+  };
+  for (const auto& c : cases) {
+    const Policy policy = default_policy({"app.test", "api.test", c.cloud_origin});
+    std::vector<std::string> named;
+    for (const auto& source : policy.directives.at(1).sources) {
+      if (source.find("app.test") != std::string::npos ||
+          source.find("127.0.0.1:9") != std::string::npos)
+        named.push_back(source);
+    }
+    EXPECT_EQ(named, c.cloud_sources) << c.label;
+  }
 }
 
 TEST(Policy, WritesTheHeaderValueWithSemicolonsBetweenDirectives) {

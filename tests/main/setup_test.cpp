@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 
 #include "claude_bridge/process_tracking.hpp"
 #include "claude_bridge/session_pool.hpp"
+#include "local/jit/registry.hpp"
 #include "local/watch/session.hpp"
 #include "main/host.hpp"
 #include "main/startup.hpp"
@@ -294,13 +296,14 @@ TEST(AppSetup, MovesTheOldSettingsBeforeTheWorkspaceIsInitialised) {
   EXPECT_FALSE(fs::exists(folders.root() / ".config" / "workspace.json"));
 }
 
-TEST(AppSetup, WindowCloseAndExitEndTheWatchSession) {
+TEST(AppSetup, WindowClosePageLossAndExitEndTheWatchSession) {
   UserFolders folders;
   olvy_os::testing::TestHost host;
   const std::vector<std::pair<shell::WindowEvent, std::optional<std::string>>> window_cases = {
       {shell::WindowEvent::close_requested, "the Olvy OS window was closed"},
       {shell::WindowEvent::destroyed, "the Olvy OS window was closed"},
       {shell::WindowEvent::focused, std::nullopt},
+      {shell::WindowEvent::page_lost, "the Olvy OS window's page stopped"},
   };
   for (const auto& [event, reason] : window_cases) {
     local::watch::replace_session(local::watch::Session{});
@@ -314,6 +317,29 @@ TEST(AppSetup, WindowCloseAndExitEndTheWatchSession) {
   handle_run_event(host.app, shell::RunEvent::exit);
   EXPECT_EQ(local::watch::current_status().ended_reason, "Olvy OS quit");
   EXPECT_EQ(log_message(folders.log_lines().back()), exit_line);
+}
+
+TEST(AppSetup, TheMainPagesLossWithdrawsItsConsentCards) {
+  olvy_os::testing::TestHost host;
+  auto& cards = local::jit::registry(host.app);
+  auto asked = std::async(std::launch::async, [&] {
+    return cards.ask([](const local::jit::GrantRequestEvent&) {}, local::jit::GrantKind::app,
+                     "com.apple.Safari", "Safari", "click in Safari", std::chrono::seconds(60),
+                     std::nullopt);
+  });
+  for (int i = 0; i < 500 && cards.waiting().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(cards.waiting().size(), 1u);
+  handle_window_event(host.app, "detached-chat-olvy", shell::WindowEvent::page_lost);
+  EXPECT_EQ(cards.waiting().size(), 1u) << "a chat window's page showed no card";
+  handle_window_event(host.app, "main", shell::WindowEvent::page_lost);
+  auto answer = asked.get();
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_TRUE(
+      answer.error().starts_with("The card asking the user to allow Olvy to control Safari "
+                                 "went away with the Olvy OS page"))
+      << answer.error();
 }
 
 TEST(AppSetup, ClosingAHeadlessWindowEndsTheSessionThroughTheShell) {

@@ -173,5 +173,15 @@ TEST(Bridge, GivesThePageItsWindowsLabelAsAScriptLiteral) {
   }
 }
 
+TEST(Bridge, GivesThePageTheCloudOriginAsAReadOnlyGlobal) {
+  const std::string script = cloud_url_script("http://127.0.0.1:41234");
+  EXPECT_EQ(script,
+            "Object.defineProperty(window, '__OLVY_CLOUD_URL__', { value: "
+            "\"http://127.0.0.1:41234\", writable: false, configurable: false });");
+  // Whatever the text, it stays one string literal.
+  EXPECT_NE(cloud_url_script(R"(x"+alert(1)+")").find(R"(value: "x\"+alert(1)+\"")"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace olvy_os::shell::bridge

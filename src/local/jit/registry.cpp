@@ -43,6 +43,13 @@ std::string timed_out_text(GrantKind kind, std::string_view display_name) {
       request_phrase(kind, display_name));
 }
 
+std::string withdrawn_text(GrantKind kind, std::string_view display_name) {
+  return fmt::format(
+      "The card asking the user to {} went away with the Olvy OS page before anyone answered it. "
+      "Nothing was granted and this action did not run; ask again once the page is back.",
+      request_phrase(kind, display_name));
+}
+
 // Folder paths compare exactly: the file systems here are case-sensitive.
 bool same_subject(GrantKind kind, std::string_view a, std::string_view b) {
   return kind == GrantKind::folder ? a == b : text::equals_ignoring_ascii_case(a, b);
@@ -133,6 +140,7 @@ std::expected<void, std::string> JitRegistry::ask(const EmitRequest& emit, Grant
   }
   if (answer == Answer::allowed) return {};
   if (answer == Answer::denied) return std::unexpected(denied_text(kind, display_name));
+  if (answer == Answer::withdrawn) return std::unexpected(withdrawn_text(kind, display_name));
   return std::unexpected(timed_out_text(kind, display_name));
 }
 
@@ -202,6 +210,16 @@ void JitRegistry::settle_locked(GrantKind kind, std::string_view subject, Answer
       pending.claimed_by.clear();
     }
   }
+}
+
+void JitRegistry::withdraw_unanswered() {
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [nonce, pending] : pending_) {
+      if (!pending.answer && pending.claimed_by.empty()) pending.answer = Answer::withdrawn;
+    }
+  }
+  changed_.notify_all();
 }
 
 std::map<std::string, Pending> JitRegistry::waiting() const {

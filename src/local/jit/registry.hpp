@@ -38,7 +38,8 @@ struct GrantRequestEvent {
 
 void to_json(nlohmann::ordered_json& out, const GrantRequestEvent& event);
 
-enum class Answer { allowed, denied };
+// `withdrawn`: the page that showed the card went away before it was answered.
+enum class Answer { allowed, denied, withdrawn };
 
 struct Pending {
   std::string subject;
@@ -80,6 +81,10 @@ class JitRegistry {
   // (ignoring ASCII case, except folder paths, which compare exactly) and that
   // no answer has taken, and wakes every waiter.
   void resolve_subject(GrantKind kind, std::string_view subject, Answer answer);
+
+  // Settles every waiting request that no answer has taken as withdrawn, and
+  // wakes every waiter: the page that showed the cards is gone.
+  void withdraw_unanswered();
 
   // Requests waiting for an answer now, taken ones left out (for tests and tools).
   std::map<std::string, Pending> waiting() const;

@@ -81,6 +81,31 @@ TEST(JitRegistryConcurrency, OneAnswerSettlesEveryRequestOfTheSameKindAndSubject
             "That permission request has expired or was already answered.");
 }
 
+TEST(JitRegistry, CardsOfAPageThatWentAwayAreWithdrawnAtOnce) {
+  JitRegistry registry;
+  Cards cards;
+  auto app = std::async(std::launch::async, [&] {
+    return registry.ask(cards.emitter(), GrantKind::app, "com.apple.Safari", "Safari",
+                        "click in Safari", 60s, std::nullopt);
+  });
+  auto folder = std::async(std::launch::async, [&] {
+    return registry.ask(cards.emitter(), GrantKind::folder, "/data/docs", "docs", "read", 60s,
+                        std::nullopt);
+  });
+  ASSERT_TRUE(cards.wait_for(2));
+  registry.withdraw_unanswered();
+  EXPECT_EQ(outcome(app.get()),
+            "The card asking the user to allow Olvy to control Safari went away with the Olvy OS "
+            "page before anyone answered it. Nothing was granted and this action did not run; ask "
+            "again once the page is back.");
+  EXPECT_TRUE(
+      outcome(folder.get())
+          .starts_with("The card asking the user to allow access to the folder docs went away"));
+  EXPECT_TRUE(registry.waiting().empty());
+  EXPECT_EQ(outcome(registry.respond(cards.nonce(0), true, succeed())),
+            "That permission request has expired or was already answered.");
+}
+
 TEST(JitRegistryConcurrency, FolderSubjectsCompareExactly) {
   JitRegistry registry;
   Cards cards;

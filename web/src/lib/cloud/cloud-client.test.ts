@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cloud, makeJwt } from '../../test/cloud';
 import { ManualClock, memoryStorage } from '../../test/fakes';
 import { ApiError, userMessage } from './api-error';
-import { API_BASE, BASE_URL, createCloudClient } from './cloud-client';
+import { API_BASE, BASE_URL, cloudBaseUrl, createCloudClient } from './cloud-client';
 import { REFRESH_TOKEN_KEY, SESSION_TOKEN_KEY } from '../page/page-storage';
 import { PROACTIVE_REFRESH_MS, PROACTIVE_RETRY_MS } from './refresh';
 import { createSecureStorage } from '../native/keychain';
@@ -109,6 +109,16 @@ describe('apiFetch', () => {
   it('addresses the stand-in by default, with the API under /api', () => {
     expect(BASE_URL).toBe('http://127.0.0.1:8420');
     expect(API_BASE).toBe(`${BASE_URL}/api`);
+  });
+
+  it.each([
+    ['the host first', 'http://127.0.0.1:41234', 'https://built.example', 'http://127.0.0.1:41234'],
+    ['the build without the host', undefined, 'https://built.example/', 'https://built.example'],
+    ['the stand-in without either', undefined, undefined, 'http://127.0.0.1:8420'],
+    ['the stand-in for empty or odd values', '', 42, 'http://127.0.0.1:8420'],
+    ['the address without trailing slashes', 'http://127.0.0.1:9//', undefined, 'http://127.0.0.1:9'],
+  ])('takes %s', (_label, fromHost, fromBuild, expected) => {
+    expect(cloudBaseUrl(fromHost, fromBuild)).toBe(expected);
   });
 
   it('sends JSON with the caller headers and the bearer token', async () => {

@@ -20,15 +20,24 @@ export type { RefreshOutcome } from './refresh';
 export { SESSION_TOKEN_KEY, REFRESH_TOKEN_KEY } from '../page/page-storage';
 export { AUTH_EXPIRED_EVENT, LOCAL_FOLDERS_CHANGED_EVENT, TOKEN_REFRESHED_EVENT } from '../page/window-events';
 
-function configuredBaseUrl(): string {
-  // Undefined outside a Vite build.
-  const configured = import.meta.env?.VITE_OLVY_CLOUD_URL;
-  const base = typeof configured === 'string' && configured !== '' ? configured : 'http://127.0.0.1:8420';
-  return base.replace(/\/+$/, '');
+/** The page's global under which the host hands over the run's cloud origin before any script. */
+export const HOST_CLOUD_URL_GLOBAL = '__OLVY_CLOUD_URL__';
+
+/**
+ * The cloud app's origin without a trailing "/": the one the host handed the
+ * page, else the build setting (VITE_OLVY_CLOUD_URL), else the local stand-in.
+ */
+export function cloudBaseUrl(fromHost: unknown, fromBuild: unknown): string {
+  const given = [fromHost, fromBuild].find((value): value is string => typeof value === 'string' && value !== '');
+  return (given ?? 'http://127.0.0.1:8420').replace(/\/+$/, '');
 }
 
-/** The cloud app's origin, without a trailing "/"; a build setting (VITE_OLVY_CLOUD_URL). */
-export const BASE_URL = configuredBaseUrl();
+/** The cloud app's origin for this page (see cloudBaseUrl). */
+// import.meta.env is undefined outside a Vite build.
+export const BASE_URL = cloudBaseUrl(
+  (globalThis as Record<string, unknown>)[HOST_CLOUD_URL_GLOBAL],
+  import.meta.env?.VITE_OLVY_CLOUD_URL,
+);
 /** Every REST path and both event streams are relative to this. */
 export const API_BASE = `${BASE_URL}/api`;
 

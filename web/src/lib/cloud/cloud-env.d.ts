@@ -1,5 +1,5 @@
 interface ImportMetaEnv {
-  /** Origin of the cloud app API; the stand-in's address when unset. */
+  /** Origin of the cloud app API where the host hands none over (a plain browser); the stand-in's address when unset. */
   readonly VITE_OLVY_CLOUD_URL?: string;
   /** The product's public web site, where a plain browser is sent to sign in; unset in development. */
   readonly VITE_OLVY_PUBLIC_SITE_URL?: string;
