@@ -19,6 +19,28 @@ namespace {
 using nlohmann::json;
 using olvy_os::testing::TempDir;
 
+// olvy-invoke after set-up, fed by the shell commands `feed`. The feed waits
+// for what the program shows with `seen TEXT "$LOG"` (its log) or
+// `seen TEXT "$OUT"` (its answers and events so far), up to a minute each.
+olvy_os::testing::ToolRun run_fed(const std::string& feed, const std::filesystem::path& home) {
+  const std::string seen =
+      "seen() { for i in $(seq 600); do grep -q \"$1\" \"$2\" 2>/dev/null && return; sleep 0.1;"
+      " done; echo \"gave up waiting for $1\" >&2; }; ";
+  return olvy_os::testing::run_tool(
+      "/bin/bash",
+      {"-c", "set -o pipefail; (" + seen + feed +
+                 ") | \"$INVOKE\" --setup --timeout 90 2>\"$LOG\" | tee \"$OUT\"; status=$?;"
+                 " cat \"$LOG\" >&2; exit $status"},
+      "",
+      {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+       "-OLVY_WORKSPACE_DIR", "LOG=" + (home / "invoke.log").string(),
+       "OUT=" + (home / "invoke.out").string(),
+       "INVOKE=" + olvy_os::testing::built_program("tools/olvy-invoke")});
+}
+
+// The feed's first step: the watcher runs (an edit before it would be lost).
+constexpr std::string_view watcher_started = "seen 'File watcher started' \"$LOG\";";
+
 TEST(WorkspaceThroughInvoke, InitialisesGrantsTestsAndRevokes) {
   TempDir home;
   std::filesystem::create_directories(home / "Projects" / "site");
@@ -107,21 +129,19 @@ TEST(WorkspaceThroughInvoke, SeveralProcessesGrantingAtOnceLoseNoGrant) {
 
 // The watcher runs once set-up has run: a note written meanwhile is one event,
 // and nothing comes while the interface has paused it. The writes come from a
-// shell that feeds the program's input between them.
+// shell that feeds the program's input between them, each once the program
+// has shown what it waits for: the watcher's start in its log, the event, the
+// pause's answer. Only the last pause, which shows that nothing comes, is timed.
 TEST(WorkspaceThroughInvoke, SetUpStartsTheWatcherAndThePauseHoldsItBack) {
   TempDir home;
   const std::string knowledge = (home / "VeziRA" / "workspace" / "knowledge").string();
-  const std::string feed =
-      // Generous pauses: set-up and the first report are slow in a sanitizer
-      // build on a busy machine, and an edit before the watcher runs is lost.
-      "sleep 3; printf '# Plan' > \"$KNOWLEDGE/Plan.md\"; sleep 3;"
-      " echo '{\"cmd\":\"set_watcher_paused\",\"args\":{\"paused\":true}}'; sleep 0.5;"
-      " printf '# Later' > \"$KNOWLEDGE/Later.md\"; sleep 2";
-  auto run = olvy_os::testing::run_tool(
-      "/bin/sh", {"-c", "(" + feed + ") | \"$INVOKE\" --setup --timeout 30"}, "",
-      {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
-       "-OLVY_WORKSPACE_DIR", "KNOWLEDGE=" + knowledge,
-       "INVOKE=" + olvy_os::testing::built_program("tools/olvy-invoke")});
+  const std::string feed = std::string(watcher_started) + " printf '# Plan' > \"" + knowledge +
+                           "/Plan.md\";" +
+                           " seen ke_file_changed \"$OUT\";"
+                           " echo '{\"cmd\":\"set_watcher_paused\",\"args\":{\"paused\":true}}';"
+                           " seen set_watcher_paused \"$OUT\"; printf '# Later' > \"" +
+                           knowledge + "/Later.md\"; sleep 2";
+  auto run = run_fed(feed, home.path());
   ASSERT_EQ(run.exit_code, 0) << run.out;
   std::vector<json> events;
   bool paused = false;
@@ -147,7 +167,7 @@ TEST(WorkspaceThroughInvoke, EntryFilesAreNotEchoedButSkillFilesAre) {
   TempDir home;
   const std::filesystem::path base = std::filesystem::canonical(home.path());
   const std::string knowledge = (base / "VeziRA" / "workspace" / "knowledge").string();
-  std::string feed = "sleep 1;";
+  std::string feed(watcher_started);
   for (const json& line : {
            json{{"cmd", "write_ke_to_disk"},
                 {"args",
@@ -176,11 +196,9 @@ TEST(WorkspaceThroughInvoke, EntryFilesAreNotEchoedButSkillFilesAre) {
     if (line["cmd"] == "delete_ke_folder") feed += " sleep 3.5;";
     feed += " echo '" + line.dump() + "'; sleep 0.3;";
   }
-  feed += " sleep 2";
-  auto run = olvy_os::testing::run_tool(
-      "/bin/sh", {"-c", "(" + feed + ") | \"$INVOKE\" --setup --timeout 30"}, "",
-      {"HOME=" + base.string(), "XDG_CONFIG_HOME=" + (base / ".config").string(),
-       "-OLVY_WORKSPACE_DIR", "INVOKE=" + olvy_os::testing::built_program("tools/olvy-invoke")});
+  // The skill file's event comes last; an echo of an entry would have come by then.
+  feed += " seen skill_file_changed \"$OUT\"; sleep 1";
+  auto run = run_fed(feed, base);
   ASSERT_EQ(run.exit_code, 0) << run.out;
   // A folder the write had to make is the watcher's to report; the entry
   // files and their removal are not.
