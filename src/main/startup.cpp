@@ -122,7 +122,6 @@ int run_host(shell::Shell& shell, const Launch& self, std::string cloud_url) {
   platform::Services machine = (*mac)->services(platform::system_clock());
 
   shell.serve_pages(embedded_pages(*built_context));
-  log::info("olvy_os::main", fmt::format("The cloud is at {}.", built_context->cloud_url));
 
   runtime::Runtime runtime;
   Host host(shell, runtime, *built_context, machine);
