@@ -1,0 +1,96 @@
+// The documents view in the real window against the cloud stand-in, as a new
+// user tries it: the seeded folder and entries shown, and a file uploaded
+// through the native dialog.
+import assert from 'node:assert/strict';
+import { readFile, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { describe, it } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { sleep, until } from '../lib/system.mjs';
+
+// The stand-in's seeded user (cloud-standin/README.md).
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+
+const xpathText = (text) => JSON.stringify(text);
+const folderRow = (name) =>
+  By.xpath(`//div[@data-drop-kind="folder"][.//button[normalize-space()=${xpathText(name)}]]`);
+const entryRow = (title) =>
+  By.xpath(`//div[@data-drop-kind="entry"][.//button[normalize-space()=${xpathText(title)}]]`);
+
+describe('the documents view', { timeout: 300_000 }, () => {
+  let driver;
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  let since = 0;
+  const journal = async (operation) =>
+    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
+  const markJournal = async () => {
+    since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+  };
+  const journalled = (operation, count = 1) =>
+    until(
+      `${count} ${operation} in the journal`,
+      async () => {
+        const entries = await journal(operation);
+        return entries.length >= count ? entries : null;
+      },
+      20_000,
+    );
+
+  const find = (locator) => until(`${locator}`, async () => (await driver.findElements(locator))[0] ?? null, 20_000);
+  const shown = async (locator) => {
+    const element = await find(locator);
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
+    return element;
+  };
+  const press = async (locator) => clickOn(driver, await shown(locator));
+
+  const choosersOpened = async () =>
+    (await readFile(system.logFile, 'utf8')).split('waits for the test control.').length - 1;
+  async function answerChooserOf(click, path) {
+    const before = await choosersOpened();
+    await until(
+      'a chooser',
+      async () => {
+        await click();
+        await sleep(1_000);
+        return (await choosersOpened()) > before || null;
+      },
+      20_000,
+    );
+    await system.answerDialog(path);
+  }
+
+  it('opens the documents view with the seeded folder and entries', async () => {
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, user);
+    // The shell hears the request once it is up; asked again until the view shows.
+    await until(
+      'the documents view',
+      async () => {
+        await driver.executeScript(
+          "window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: 'knowledge' } }))",
+        );
+        return until(
+          'the sidebar',
+          async () => (await driver.findElements(By.css('aside[aria-label="Knowledge"]')))[0] ?? null,
+          3_000,
+        ).catch(() => null);
+      },
+      30_000,
+    );
+    await find(folderRow('Home'));
+    await find(entryRow('Morning routine'));
+  });
+
+  it('uploads a file picked in the native dialog, shown under Uploads', async () => {
+    const path = join(system.home, 'VeziRA', 'tide-table.txt');
+    await writeFile(path, 'High water at 06:12.\n');
+    await markJournal();
+    await answerChooserOf(() => press(By.xpath('//button[normalize-space()="Upload Files"]')), path);
+    const [upload] = await journalled('files.upload');
+    assert.equal(upload.status, 201);
+    await find(By.xpath('//div[@data-drop-kind="upload"]//button[normalize-space()="tide-table.txt"]'));
+  });
+});
