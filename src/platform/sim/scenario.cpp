@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -146,6 +147,16 @@ Parsed<SimDisplay> display(const json& value, const std::string& at) {
   if (value.contains("row_padding")) {
     OLVY_TRY(out.row_padding,
              whole<std::size_t>(value["row_padding"], at + ".row_padding", 0, 4096));
+  }
+  // A capture holds every pixel at four bytes: past this a test's scenario
+  // would ask for gigabytes rather than a picture.
+  const double pixels = std::round(out.bounds.w * out.scale) * std::round(out.bounds.h * out.scale);
+  if (pixels > static_cast<double>(max_display_pixels)) {
+    return problem<SimDisplay>(
+        at,
+        fmt::format("is {:.0f} by {:.0f} pixels at its scale, more than the 64 megapixels "
+                    "a simulated display may have",
+                    std::round(out.bounds.w * out.scale), std::round(out.bounds.h * out.scale)));
   }
   return out;
 }

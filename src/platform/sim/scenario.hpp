@@ -39,6 +39,9 @@ enum class CaptureMode {
   short_buffer
 };
 
+// The most pixels a simulated display may have at its scale (8192 x 8192).
+inline constexpr std::uint64_t max_display_pixels = 64ull * 1024 * 1024;
+
 struct SimDisplay {
   DisplayId id = 0;
   Rect bounds;

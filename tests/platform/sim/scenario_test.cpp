@@ -109,6 +109,14 @@ TEST(ParseScenario, NamesTheFirstProblemInOneSentence) {
        "The scenario's displays[0].capture must be one of image, no_image, bits_per_pixel_24, "
        "no_data_provider, "
        "unreadable, short_buffer."},
+      {{{"displays",
+         {{{"id", 1}, {"bounds", {{"x", 0}, {"y", 0}, {"w", 100000}, {"h", 100000}}}}}}},
+       "The scenario's displays[0] is 100000 by 100000 pixels at its scale, more than the 64 "
+       "megapixels a simulated display may have."},
+      {{{"displays",
+         {{{"id", 1}, {"scale", 2}, {"bounds", {{"x", 0}, {"y", 0}, {"w", 4097}, {"h", 4096}}}}}}},
+       "The scenario's displays[0] is 8194 by 8192 pixels at its scale, more than the 64 "
+       "megapixels a simulated display may have."},
       {{{"apps", {{{"name", "X"}}}}}, "The scenario's apps[0] has no \"pid\"."},
       {{{"apps", {{{"pid", -4}}}}}, "The scenario's apps[0].pid must be between 0 and 2147483647."},
       {{{"apps", {{{"pid", 1}, {"name", 5}}}}}, "The scenario's apps[0].name must be a text."},
@@ -149,6 +157,12 @@ TEST(ParseScenario, NamesTheFirstProblemInOneSentence) {
     ASSERT_FALSE(parsed.has_value()) << scenario.dump();
     EXPECT_EQ(parsed.error(), sentence) << scenario.dump();
   }
+  // The largest display there may be is read.
+  EXPECT_TRUE(parse_scenario({{"displays",
+                               {{{"id", 1},
+                                 {"scale", 2},
+                                 {"bounds", {{"x", 0}, {"y", 0}, {"w", 4096}, {"h", 4096}}}}}}})
+                  .has_value());
 }
 
 TEST(ParseScenarioText, RefusesTextThatIsNotJson) {
