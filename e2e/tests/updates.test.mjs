@@ -1,13 +1,16 @@
 // A new release offered at launch, as a new user meets it: the host's updater
-// asks the cloud stand-in, the page shows the dialog, "Later" leaves the pill.
+// asks the cloud stand-in, the page shows the dialog on a surface of its own
+// with the focus in it, "Later" or Escape leaves the pill, and a reload does
+// not offer the same release again. A screenshot of the dialog goes to
+// build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { clickButton, clickOn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { until } from '../lib/system.mjs';
+import { root, until } from '../lib/system.mjs';
 
 const program = '#!/bin/sh\necho "the new version"\n';
 const release = {
@@ -41,6 +44,26 @@ describe('the update offered at launch', { timeout: 240_000 }, () => {
     assert.match(text, /December 1, 2026/);
   });
 
+  it('draws the dialog on a surface of its own and puts the focus on "Update & Restart"', async () => {
+    const look = await driver.executeScript(`
+      const dialog = document.querySelector('[role=dialog]');
+      const label = dialog.querySelector('.update-label');
+      return { background: getComputedStyle(dialog).backgroundColor, label: getComputedStyle(label).color,
+               focused: document.activeElement?.textContent?.trim() ?? null };`);
+    const alpha = (colour) => {
+      const parts = colour.match(/[\d.]+/g)?.map(Number) ?? [];
+      return parts.length === 4 ? parts[3] : parts.length === 3 ? 1 : 0;
+    };
+    assert.ok(alpha(look.background) > 0.8, `the panel's background is ${look.background}`);
+    // The accent orange, not the inherited grey of a colour the browser dropped.
+    const [red, green, blue] = look.label.match(/[\d.]+/g).map(Number);
+    assert.ok(red > 240 && green > 90 && green < 130 && blue < 20, `the label is ${look.label}`);
+    assert.equal(look.focused, 'Update & Restart');
+    const folder = join(root, 'build/screenshots');
+    await mkdir(folder, { recursive: true });
+    await writeFile(join(folder, 'update-dialog.png'), await driver.takeScreenshot(), 'base64');
+  });
+
   it('asked the cloud with the launch check headers', async () => {
     const { entries } = await system.cloud('GET', '/journal?operation=updates.latestManifest');
     const launch = entries.find((entry) => entry.headers?.['X-Olvy-Update-Check'] === 'launch');
@@ -62,6 +85,21 @@ describe('the update offered at launch', { timeout: 240_000 }, () => {
     await clickOn(driver, pill);
     const text = await until('the dialog again', dialogText, 10_000);
     assert.match(text, /Olvy OS v2\.0\.13/);
+  });
+
+  it('closes on Escape, and a reload offers the release by its pill only', async () => {
+    await driver.switchTo().activeElement().sendKeys(Key.ESCAPE);
+    await until('the dialog to close', async () => (await dialogText()) === null, 10_000);
+    await driver.navigate().refresh();
+    const pill = await until(
+      'the update pill after the reload',
+      async () => (await driver.findElements(By.xpath("//button[normalize-space()='Update']")))[0],
+      60_000,
+    );
+    // The launch check of the reloaded page has found the release: it is the pill's.
+    assert.equal(await dialogText(), null);
+    await clickOn(driver, pill);
+    assert.match(await until('the dialog from the pill', dialogText, 10_000), /Olvy OS v2\.0\.13/);
   });
 
   // Last: the host restarts, which ends the WebDriver session.
