@@ -1,5 +1,6 @@
 #include "context/app_context.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include <fmt/format.h>
@@ -79,6 +80,11 @@ bool is_plugin_command_allowed(const AppContext& ctx, std::string_view command,
 }
 
 bool opener_allows(std::string_view address) {
+  // A NUL would cut the address short on its way to the system, and a line
+  // break could start what reads as another argument or header.
+  if (std::ranges::any_of(address, [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+    return false;
+  }
   for (std::string_view prefix : {"http://", "https://", "mailto:", "tel:"}) {
     if (address.starts_with(prefix)) {
       auto rest = address.substr(prefix.size());

@@ -97,7 +97,8 @@ bool is_plugin_command_allowed(const AppContext& ctx, std::string_view command,
 
 // Whether the opener may hand `address` to the system: "http://", "https://",
 // "mailto:" or "tel:" followed by a word character and at least one more
-// character. Anything else (file addresses, scripts) is refused.
+// character, with no control character anywhere. Anything else (file
+// addresses, scripts) is refused.
 bool opener_allows(std::string_view address);
 
 // A request of the app's URI scheme, answered from the context's table.

@@ -180,8 +180,13 @@ TEST(Opener, HandsOnlyWebMailAndTelephoneAddressesToTheSystem) {
       {"https:///x", false},
       {"HTTPS://example.com", false},
       {"", false},
+      {"https://x.test/\n-n", false},
+      {"https://x.test/\tx", false},
+      {"https://x.test/\x7f", false},
+      {"https://x.test/ spaced", true},
   };
   for (const auto& c : cases) EXPECT_EQ(opener_allows(c.address), c.allowed) << c.address;
+  EXPECT_FALSE(opener_allows(std::string("https://x.test/\0", 16)));
 }
 
 TEST(Version, ParsesSemanticVersionsAndRejectsOthers) {

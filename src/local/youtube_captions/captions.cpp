@@ -54,6 +54,8 @@ std::optional<std::string> reference(std::string_view name) {
     value = numeric_reference(name, 10);
   }
   if (!value) return std::nullopt;
+  // A NUL would cut the text short wherever it is read as a C string.
+  if (*value == 0) value = 0xFFFD;
   std::string out;
   append_utf8(out, *value);
   return out;

@@ -15,6 +15,10 @@ TEST(HtmlUnescape, ReplacesOnlyReferencesToRealCharacters) {
       {"&amp;amp;", "&amp;"},
       {"&#65;&#x41;&#X41;&#+65;&#x+41;", "AAAAA"},
       {"&#233;&#x1F600;", "é😀"},
+      {"a&#0;b&#x0;c&#00;",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"
+       "c\xEF\xBF\xBD"},             // never a NUL
       {"&#xD800;", "&#xD800;"},      // a surrogate
       {"&#x110000;", "&#x110000;"},  // past the last scalar value
       {"&#99999999999999999999;", "&#99999999999999999999;"},
