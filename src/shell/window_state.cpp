@@ -59,6 +59,10 @@ bool overlaps(const Area& a, int x, int y, int width, int height) {
 
 }  // namespace
 
+bool keeps_place(std::string_view label) {
+  return context::is_app_window(label);
+}
+
 std::filesystem::path default_file() {
   return paths::config_dir() / context::app_identifier / file_name;
 }
@@ -80,6 +84,7 @@ std::map<std::string, Geometry, std::less<>> load(const std::filesystem::path& f
     return windows;
   }
   for (const auto& [label, entry] : content->items()) {
+    if (!keeps_place(label)) continue;
     if (auto geometry = read_geometry(entry)) {
       windows.emplace(label, *geometry);
     } else {
@@ -98,7 +103,12 @@ std::expected<void, std::string> save(const std::filesystem::path& file,
   return files::SettingsFile(file).update_json(
       [&windows](const files::Loaded<json>& current) -> files::SettingsFile::Outcome {
         json all = current && current->is_object() ? *current : json::object();
-        for (const auto& [label, geometry] : windows) all[label] = write_geometry(geometry);
+        for (auto it = all.begin(); it != all.end();) {
+          it = keeps_place(it.key()) ? std::next(it) : all.erase(it);
+        }
+        for (const auto& [label, geometry] : windows) {
+          if (keeps_place(label)) all[label] = write_geometry(geometry);
+        }
         return all.dump(2) + "\n";
       });
 }

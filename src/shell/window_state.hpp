@@ -34,14 +34,22 @@ struct Area {
   int height = 0;
 };
 
+// Whether a window's place is kept: the main window and the detached panels.
+// A sign-in window's label is new each time ("oauth-" and the time), so an
+// entry for it would never be read and would stay in the file for ever.
+bool keeps_place(std::string_view label);
+
 // The configuration folder named by the application identifier + file_name.
 std::filesystem::path default_file();
 
-// Every entry of the file that reads as a geometry; a missing or broken file
-// gives none, and a broken entry is skipped.
+// Every entry of the file that reads as a geometry, for a window that keeps
+// its place; a missing or broken file gives none, and a broken entry is
+// skipped.
 std::map<std::string, Geometry, std::less<>> load(const std::filesystem::path& file);
 
-// Replaces the entries of `windows` in the file, keeping the others.
+// Replaces the entries of `windows` that keep their place in the file,
+// keeping the others; entries of windows that do not (left by earlier
+// versions) are dropped.
 std::expected<void, std::string> save(const std::filesystem::path& file,
                                       const std::map<std::string, Geometry, std::less<>>& windows);
 

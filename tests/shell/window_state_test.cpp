@@ -1,6 +1,7 @@
 #include "shell/window_state.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "log/log.hpp"
 #include "support/temp_dir.hpp"
@@ -27,6 +28,31 @@ TEST(WindowState, KeepsEachWindowAcrossSavesAndLoads) {
   ASSERT_EQ(loaded.size(), 2u);
   EXPECT_EQ(loaded.at("main"), moved);
   EXPECT_EQ(loaded.at("detached-notes"), panel);
+}
+
+TEST(WindowState, KeepsOnlyTheMainWindowAndPanelsAndDropsSignInWindowsLeftBefore) {
+  TempDir dir;
+  auto file = dir / std::string(file_name);
+  const std::string old_entry = R"({"x":1,"y":2,"width":600,"height":700,"maximized":false,)"
+                                R"("fullscreen":false})";
+  write_file(file, R"({"oauth-gmail-1700000000000":)" + old_entry + "}");
+  const Geometry some{1, 2, 600, 700, false, false};
+  EXPECT_TRUE(load(file).empty()) << "an entry left for a sign-in window is not read";
+  ASSERT_TRUE(save(file, {{"main", some},
+                          {"detached-chat-x", some},
+                          {"oauth-slack-1700000000001", some},
+                          {"chat", some}})
+                  .has_value());
+  const auto saved = nlohmann::json::parse(read_file(file));
+  std::vector<std::string> labels;
+  for (const auto& [label, _] : saved.items()) labels.push_back(label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"detached-chat-x", "main"}));
+  const std::pair<const char*, bool> kept[] = {{"main", true},
+                                               {"detached-notes", true},
+                                               {"oauth-gmail-1", false},
+                                               {"chat", false},
+                                               {"mainx", false}};
+  for (const auto& [label, keeps] : kept) EXPECT_EQ(keeps_place(label), keeps) << label;
 }
 
 TEST(WindowState, SkipsWhatItCannotRead) {
