@@ -1,5 +1,6 @@
 // Deleting an automation only after its name is typed.
 import { useState } from 'react';
+import { createPortal } from 'react-dom';
 import { Button, TextInput } from '../../../components/ui';
 import { palette, shadows, surfaces } from '../../../lib/kit';
 import { confirmsName } from '../hooks/search';
@@ -20,7 +21,7 @@ export function AutomationDeleteDialog({
     onConfirm();
     onClose();
   };
-  return (
+  return createPortal(
     <div
       className="fixed inset-0 z-[70] flex items-center justify-center p-6"
       style={{ background: surfaces.overlay.background }}
@@ -65,6 +66,7 @@ export function AutomationDeleteDialog({
           </Button>
         </div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

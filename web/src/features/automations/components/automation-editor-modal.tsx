@@ -2,6 +2,7 @@
 // (a schedule, or an inbound webhook saved first and linked).
 import { CalendarDays, ChevronDown, Copy, Eye, EyeOff, HelpCircle, X } from 'lucide-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { Button, Field, TextInput } from '../../../components/ui';
 import { useCopied } from '../../../lib/clipboard';
 import type { Clock } from '../../../lib/clock';
@@ -186,7 +187,8 @@ function EditorPanel({
   };
 
   const saving = busy || createTask.isPending || updateTask.isPending;
-  return (
+  // Over the whole window, the conversation drawer included.
+  return createPortal(
     <div className="fixed inset-0 z-[60]" style={{ background: surfaces.overlay.background }}>
       <div
         ref={panel}
@@ -394,7 +396,8 @@ function EditorPanel({
           </Button>
         </footer>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
 

@@ -30,8 +30,8 @@ function ClockField({
         setTyped(null);
       }}
       onKeyDown={leaveOnEnter}
-      className="w-10 rounded border px-1.5 py-1.5 text-center text-sm"
-      style={{ background: 'var(--panel-2)', borderColor: palette.border2 }}
+      className="rounded border px-1.5 py-1.5 text-center text-sm"
+      style={{ width: 44, background: 'var(--panel-2)', borderColor: palette.border2 }}
     />
   );
 }

@@ -2,6 +2,7 @@
 // button closes it.
 import { X } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { palette, shadows, surfaces } from '../../../lib/kit';
 
 export function ModalFrame({
@@ -17,7 +18,8 @@ export function ModalFrame({
   readonly children: ReactNode;
   readonly footer?: ReactNode;
 }) {
-  return (
+  // Over the whole window, the conversation drawer included: the content area's own layer would sit under it.
+  return createPortal(
     <div
       className="fixed inset-0 z-[60] flex items-center justify-center p-6"
       style={{ background: surfaces.overlay.background, backdropFilter: surfaces.overlay.backdropFilter }}
@@ -62,6 +64,7 @@ export function ModalFrame({
           </footer>
         )}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
