@@ -135,7 +135,11 @@ export function createReplyHandlers(state: ReplyState): Partial<StreamHandlers> 
         if (!goesOn) chat().setAgentIdle(slug);
         if (slug === 'olvy') chat().removeStatusAck('config-active');
         // Only the steps filed with this reply: a finished earlier task went to its own turn.
-        const filed = new Set(chat().messages[slug]?.find((m) => m.id === reply.id)?.toolTrail?.map((a) => a.id));
+        const filed = new Set(
+          chat()
+            .messages[slug]?.find((m) => m.id === reply.id)
+            ?.toolTrail?.map((a) => a.id),
+        );
         const trail = noted.filter((step) => filed.has(step.id));
         if (messageId && trail.length > 0) cloud.saveToolTrail(messageId, trail.map(trailEntry)).catch(() => {});
       };
