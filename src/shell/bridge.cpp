@@ -170,25 +170,32 @@ std::expected<Request, BadRequest> parse_request(std::string_view text) {
   return Request{std::move(id), cmd->get<std::string>(), std::move(args)};
 }
 
+// Both messages are written as text around the dumped values: a message
+// object would copy the whole value once more before dumping it.
 std::string answer_message(const json& id, const std::expected<ordered_json, std::string>& result) {
-  ordered_json message;
-  message["kind"] = "answer";
-  message["id"] = id;
-  message["ok"] = result.has_value();
-  if (result) {
-    message["value"] = *result;
-  } else {
-    message["error"] = result.error();
-  }
-  return dump(message);
+  std::string id_text = id.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string body = result ? dump(*result) : dump(ordered_json(result.error()));
+  std::string out;
+  out.reserve(body.size() + id_text.size() + 40);
+  out += R"({"kind":"answer","id":)";
+  out += id_text;
+  out += result ? R"(,"ok":true,"value":)" : R"(,"ok":false,"error":)";
+  out += body;
+  out += '}';
+  return out;
 }
 
 std::string event_message(std::string_view event, const ordered_json& payload) {
-  ordered_json message;
-  message["kind"] = "event";
-  message["event"] = event;
-  message["payload"] = payload;
-  return dump(message);
+  std::string name = dump(ordered_json(event));
+  std::string body = dump(payload);
+  std::string out;
+  out.reserve(name.size() + body.size() + 32);
+  out += R"({"kind":"event","event":)";
+  out += name;
+  out += R"(,"payload":)";
+  out += body;
+  out += '}';
+  return out;
 }
 
 }  // namespace olvy_os::shell::bridge

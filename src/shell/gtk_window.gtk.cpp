@@ -280,10 +280,9 @@ void GtkWebWindow::take_close_requests() {
   close_taker_ = page_generation_;
 }
 
-std::string GtkWebWindow::origin() const {
-  if (destroyed_) return {};
-  const char* uri = webkit_web_view_get_uri(web_view_);
-  return uri == nullptr ? std::string() : bridge::origin_of(uri);
+const std::string& GtkWebWindow::origin() const {
+  static const std::string none;
+  return destroyed_ ? none : origin_;
 }
 
 bool GtkWebWindow::may_deliver() const {
@@ -421,6 +420,10 @@ void GtkWebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
   if (event == WEBKIT_LOAD_COMMITTED) {
     ++window->page_generation_;
     window->page_gone_ = false;
+    // Read once per page: the address a page is committed at keeps its origin
+    // for the page's life (its own history changes stay within it).
+    const char* uri = webkit_web_view_get_uri(window->web_view_);
+    window->origin_ = uri == nullptr ? std::string() : bridge::origin_of(uri);
   }
   // Names the window and the page's origin only: the address may hold private text.
   if (event == WEBKIT_LOAD_FINISHED) {

@@ -95,7 +95,7 @@ class GtkWebWindow final : public Window {
   void take_close_requests() override;
 
   // The origin of the page now shown ("olvy://localhost"), empty for none.
-  std::string origin() const;
+  const std::string& origin() const;
   // Goes up each time a new page is committed, so answers meant for an
   // earlier page are dropped.
   std::uint64_t page_generation() const { return page_generation_; }
@@ -174,6 +174,8 @@ class GtkWebWindow final : public Window {
   std::optional<std::pair<int, int>> position_;
   std::optional<std::pair<int, int>> size_;
   std::uint64_t page_generation_ = 0;
+  // The origin of the page committed last; read at each commit, not on each call.
+  std::string origin_;
   // The page that takes close requests, by its generation.
   std::optional<std::uint64_t> close_taker_;
 };
