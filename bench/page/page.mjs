@@ -1,0 +1,204 @@
+// Measures the interface in the host's real window under Xvfb, each figure
+// beside its reference measured in the same run (see ./run).
+import { readdir, readFile, stat } from 'node:fs/promises';
+import { join } from 'node:path';
+import { By } from 'selenium-webdriver';
+import { appOrigin, clickUntil, openView, signInThroughPage } from '../../e2e/lib/page.mjs';
+import { createSystem, root, sleep, until } from '../../e2e/lib/system.mjs';
+
+const idleSeconds = Number(process.argv[2] ?? 20);
+const dist = process.env.OLVY_WEB_DIST ?? join(root, 'build/web-dist');
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+const ticksPerSecond = 100;
+
+// The web processes of the run's display (the host starts them; they inherit its DISPLAY).
+async function webProcesses(display) {
+  const pids = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const comm = (await readFile(`/proc/${entry}/comm`, 'utf8')).trim();
+      if (!comm.startsWith('WebKitWebProces')) continue;
+      const environ = (await readFile(`/proc/${entry}/environ`, 'utf8')).split('\0');
+      if (environ.includes(`DISPLAY=${display}`)) pids.push(entry);
+    } catch {
+      // Gone, or not ours to read.
+    }
+  }
+  return pids;
+}
+
+async function cpuTicks(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    const fields = (await readFile(`/proc/${pid}/stat`, 'utf8')).split(') ')[1].split(' ');
+    ticks += Number(fields[11]) + Number(fields[12]);
+  }
+  return ticks;
+}
+
+/** Per cent of one core the web processes used over `seconds` of doing nothing. */
+async function idleCpu(display, seconds) {
+  const pids = await webProcesses(display);
+  if (pids.length === 0) throw new Error('no web process found for the run’s display');
+  const before = await cpuTicks(pids);
+  const start = process.hrtime.bigint();
+  await sleep(seconds * 1000);
+  const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+  return (((await cpuTicks(pids)) - before) / ticksPerSecond / elapsed) * 100;
+}
+
+// Every CSS animation and transition stopped, and no script gets another animation frame.
+const stopAnimations = `
+  const style = document.createElement('style');
+  style.textContent = '*, *::before, *::after { animation: none !important; transition: none !important; }';
+  document.head.appendChild(style);
+  window.requestAnimationFrame = () => 0;`;
+
+const installCounter = `
+  if (window.__draws !== undefined) return;
+  window.__draws = 0;
+  for (const type of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!type) continue;
+    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
+      const original = type.prototype[name];
+      if (typeof original !== 'function') continue;
+      type.prototype[name] = function (...args) { window.__draws += 1; return original.apply(this, args); };
+    }
+  }`;
+
+// Draw calls and page frames over `seconds`.
+const drawsOver = (driver, seconds) =>
+  driver.executeAsyncScript(
+    `const [ms, done] = arguments;
+     const before = window.__draws;
+     let frames = 0;
+     const end = performance.now() + ms;
+     const tick = (now) => (now < end ? (frames += 1, requestAnimationFrame(tick)) : done({ draws: window.__draws - before, frames }));
+     requestAnimationFrame(tick);`,
+    seconds * 1000,
+  );
+
+// The scripts the page loaded, decoded, and whether the 3D library is among them.
+const loadedScripts = `
+  const scripts = performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.js'));
+  return { files: scripts.map((e) => e.name.replace(/^.*\\//, '')), decoded: scripts.map((e) => e.decodedBodySize), three: window.__THREE__ !== undefined };`;
+
+async function scriptBytes(files, decoded) {
+  let sum = 0;
+  for (const [i, file] of files.entries()) {
+    // A custom scheme may report no sizes; the file in the build is the same bytes.
+    sum += decoded[i] > 0 ? decoded[i] : (await stat(join(dist, 'assets', file)).catch(() => ({ size: 0 }))).size;
+  }
+  return sum;
+}
+
+async function entryChunk() {
+  const html = await readFile(join(dist, 'index.html'), 'utf8');
+  const src = /<script[^>]*type="module"[^>]*src="\/(assets\/[^"]+\.js)"/.exec(html)?.[1];
+  if (!src) throw new Error('index.html names no entry script');
+  const all = (await readdir(join(dist, 'assets'))).filter((file) => file.endsWith('.js'));
+  let total = 0;
+  for (const file of all) total += (await stat(join(dist, 'assets', file))).size;
+  return { name: src, size: (await stat(join(dist, src))).size, total };
+}
+
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+const line = (label, ours, reference, verdict) =>
+  console.log(
+    `${label.padEnd(58)} ${String(ours).padStart(12)}  reference ${String(reference).padStart(12)}  ${verdict}`,
+  );
+
+const system = createSystem({ cloud: true, keyring: true });
+try {
+  await system.start();
+  const { driver } = system;
+  await driver.manage().setTimeouts({ script: (idleSeconds + 60) * 1000 });
+
+  // The sign-in page, signed out, with WebGL off and on.
+  const signIn = {};
+  for (const webgl of ['off', 'on']) {
+    await driver.get(`${appOrigin}/login${webgl === 'off' ? '?webgl=off' : ''}`);
+    await until(
+      'the sign-in form',
+      () => driver.executeScript('return !!document.querySelector(\'form[aria-label="Sign in"]\')'),
+      30_000,
+    );
+    if (webgl === 'on')
+      await until(
+        'the 3D sea',
+        () => driver.executeScript('return !!document.querySelector("canvas[data-sea-canvas]")'),
+        30_000,
+      );
+    const loaded = await driver.executeScript(loadedScripts);
+    signIn[webgl] = { bytes: await scriptBytes(loaded.files, loaded.decoded), three: loaded.three };
+  }
+
+  await signInThroughPage(driver, user);
+
+  // Idle with 3D off, then the same page with every animation stopped.
+  await driver.get(`${appOrigin}/?webgl=off`);
+  await until(
+    'the world’s 2D orb',
+    () => driver.executeScript('return !!document.querySelector("[data-orb-stand-in]")'),
+    30_000,
+  );
+  await sleep(3_000);
+  const idle = await idleCpu(system.display, idleSeconds);
+  await driver.executeScript(stopAnimations);
+  await sleep(1_000);
+  const still = await idleCpu(system.display, idleSeconds);
+
+  // 3D on: draws a frame with the world on top, then behind the team board.
+  await driver.get(`${appOrigin}/`);
+  await until(
+    'the world’s canvases',
+    () => driver.executeScript("return document.querySelectorAll('[data-world-box] canvas').length >= 2 || null"),
+    30_000,
+  );
+  await driver.executeScript(installCounter);
+  await driver.executeScript("document.querySelector('[data-world-box]').scrollIntoView({ block: 'center' })");
+  await sleep(3_000);
+  const shown = await drawsOver(driver, 10);
+  await clickUntil(driver, By.xpath('//button[normalize-space()="Configure"]'), 'the team board', () =>
+    driver.executeScript("return document.querySelector('[data-card]') !== null || null"),
+  );
+  await sleep(1_000);
+  const covered = await drawsOver(driver, idleSeconds);
+  const coveredCpu = await idleCpu(system.display, idleSeconds);
+  await openView(driver, 'World');
+
+  const entry = await entryChunk();
+  const perFrame = ({ draws, frames }) => (frames === 0 ? 0 : draws / frames).toFixed(2);
+  console.log(`the page at rest (${idleSeconds} s per idle figure, web process CPU in % of one core)`);
+  line(
+    'idle, signed in, 3D off: web process CPU %',
+    idle.toFixed(1),
+    `${still.toFixed(1)} (all animation stopped)`,
+    `${(idle - still).toFixed(1)} points above (goal ≤ 5)`,
+  );
+  line(
+    '3D on, team board over the world: draws a frame',
+    perFrame(covered),
+    `${perFrame(shown)} (world on top)`,
+    covered.draws === 0 ? 'none while covered (goal 0)' : `${covered.draws} draws while covered (goal 0)`,
+  );
+  line(
+    '3D on, team board over the world: web process CPU %',
+    coveredCpu.toFixed(1),
+    `${still.toFixed(1)} (all animation stopped)`,
+    '',
+  );
+  line(
+    'sign-in page, WebGL off: decoded scripts',
+    kb(signIn.off.bytes),
+    `${kb(signIn.on.bytes)} (WebGL on)`,
+    signIn.off.three ? 'the 3D library loaded (goal: not)' : 'no 3D library loaded (goal met)',
+  );
+  line(`entry chunk ${entry.name}`, kb(entry.size), `${kb(entry.total)} (all scripts)`, '');
+} catch (error) {
+  await system.stop({ showLog: true });
+  throw error;
+} finally {
+  await system.stop();
+}
