@@ -1,5 +1,6 @@
 // One event: its details, a showing request's answer, or the form that creates
 // or edits it. A failed write keeps the dialog open and says why.
+import { createPortal } from 'react-dom';
 import { useState, type ReactNode } from 'react';
 import { Check, Loader2, Pencil, Trash2, X } from 'lucide-react';
 import { Button } from '../../../components/ui';
@@ -38,7 +39,8 @@ function dialogTitle(mode: DialogMode, event: CalendarEvent | null): string {
 export function CalendarEventDialog(props: CalendarEventDialogProps) {
   const { mode, event, onClose } = props;
   const title = dialogTitle(mode, event);
-  return (
+  // Over the whole window, the conversation drawer included.
+  return createPortal(
     <div
       className="fixed inset-0 z-40 flex items-center justify-center p-4"
       style={{ background: surfaces.overlay.background }}
@@ -63,7 +65,8 @@ export function CalendarEventDialog(props: CalendarEventDialogProps) {
         </div>
         {mode === 'view' && event ? <EventDetails {...props} event={event} /> : <EventEditor {...props} />}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
 

@@ -1,4 +1,5 @@
 // "Delete Skill": confirmed by typing the skill's name.
+import { createPortal } from 'react-dom';
 import { useState } from 'react';
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { palette, surfaces } from '../../../lib/kit';
@@ -17,7 +18,8 @@ export function DeleteSkillDialog({ skill, onClose }: { skill: Skill; onClose: (
     onSettled: onClose,
   });
   const ready = deleteConfirmed(typed, skill.name) && !remove.isPending;
-  return (
+  // Over the whole window, as the skill dialogs.
+  return createPortal(
     <div className="fixed inset-0 z-[85] flex items-center justify-center" style={{ background: 'rgba(0,0,0,0.5)' }}>
       <div
         role="alertdialog"
@@ -69,6 +71,7 @@ export function DeleteSkillDialog({ skill, onClose }: { skill: Skill; onClose: (
           </button>
         </div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -1,5 +1,6 @@
 // Pieces both skill dialogs draw: the dialog frame, the document sources
 // (upload, drop, insert), and the integration tiles.
+import { createPortal } from 'react-dom';
 import { useRef, useState, type ReactNode } from 'react';
 import { X } from 'lucide-react';
 import { useDraggableModal } from '../../../lib/draggable-modal';
@@ -24,7 +25,8 @@ export function SkillDialog({
   badge?: ReactNode;
 }) {
   const { ref, position, onDragStart } = useDraggableModal(storageKey, DIALOG_WIDTH);
-  return (
+  // Over the whole window, the conversation drawer included: the view's slot would clip and stack it.
+  return createPortal(
     <div className="fixed inset-0 z-[80]" style={{ background: 'rgba(0,0,0,0.45)' }}>
       <div
         ref={ref}
@@ -52,7 +54,8 @@ export function SkillDialog({
         </header>
         <div className="min-h-0 flex-1 overflow-y-auto px-5 pb-5">{children}</div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
 
