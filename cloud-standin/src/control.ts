@@ -9,6 +9,7 @@ import { sendVerificationCode } from './handlers/auth';
 import { DEFAULT_REPLY } from './handlers/conversations';
 import { isCatalogueToolkit } from './handlers/integrations';
 import { issueLocalAction } from './handlers/machine';
+import { setWorkOrder } from './handlers/workers';
 import { HttpError, isRecord, refuse } from './http';
 import { streamKey, type Standin, type Tenant } from './state';
 import type { UpdateRelease } from './update-release';
@@ -174,6 +175,14 @@ export function controlRoutes(standin: Standin): Hono {
     }
     standin.freshStartDelayMs = delay;
     return c.json({ delay_ms: delay });
+  });
+
+  // Body: the work order `workers.workOrder` answers for that worker from now on; `?email=` names the tenant.
+  control.put('/workers/:workerId/work-order', async (c) => {
+    const order = await jsonBody(c);
+    const tenant = tenantFor(standin, { email: c.req.query('email') });
+    setWorkOrder(standin.store(tenant.id), c.req.param('workerId'), order);
+    return c.json(order);
   });
 
   // Body: {stream?, email?}; without a stream every open stream of every tenant is closed.

@@ -224,22 +224,40 @@ export async function sendChatMessage(driver, text) {
   await field.sendKeys(Key.ENTER);
 }
 
-const viewButton = (label) =>
-  By.xpath(`//nav[@aria-label="Views"]//button[normalize-space()=${JSON.stringify(label)}]`);
+const searchButton = By.css('button[aria-label="Jump to a companion or view"]');
+const paletteRow = (kind, label) =>
+  By.xpath(`//li[@data-kind="${kind}"][.//*[@data-row-label][normalize-space()=${JSON.stringify(label)}]]`);
+const shellView = (driver) =>
+  driver.executeScript("return document.querySelector('[data-shell-mode]')?.dataset.view ?? null");
 
-/** Whether the shell shows the view of that label now. */
-export async function isViewShown(driver, label) {
-  const [button] = await driver.findElements(viewButton(label));
-  return button !== undefined && (await button.getAttribute('aria-pressed')) === 'true';
+/** Opens the top bar's jump palette and waits for the row of `kind` ("view" or "companion") that reads `label`. */
+export async function openPaletteAt(driver, kind, label) {
+  const row = paletteRow(kind, label);
+  await clickUntil(driver, searchButton, 'the jump palette', async () => (await driver.findElements(row)).length > 0);
+  return driver.findElement(row);
 }
 
 /**
- * Opens a content view by its label in the shell's navigation, as a user
- * clicks it; with isViewShown, the one place whole-system tests name how views
- * are reached.
+ * Opens a content view by its label in the shell's navigation (the top bar's
+ * jump palette), as a user clicks it; the one place whole-system tests name
+ * how views are reached.
  */
-export function openView(driver, label) {
-  return clickUntil(driver, viewButton(label), `the ${label} view`, () => isViewShown(driver, label));
+export async function openView(driver, label) {
+  const row = await openPaletteAt(driver, 'view', label);
+  const id = await row.getAttribute('data-view');
+  // The marketplace is a place in the world, not a view of its own.
+  const target = id === 'marketplace' ? 'world' : id;
+  const rowButton = By.xpath(`${paletteRow('view', label).value}//button`);
+  return clickUntil(driver, rowButton, `the ${label} view`, async () => {
+    const open = (await driver.findElements(paletteRow('view', label))).length > 0;
+    return !open && (await shellView(driver)) === target;
+  });
+}
+
+/** Whether the shell shows the view of that label now. */
+export async function isViewShown(driver, label) {
+  const shown = await driver.executeScript("return document.querySelector('[data-shell-mode]')?.dataset.viewLabel ?? null");
+  return shown === label;
 }
 
 /**
@@ -260,5 +278,35 @@ export function navigateTo(driver, nav, shown) {
       return null;
     },
     30_000,
+  );
+}
+
+const profileButton = By.css('button[aria-label="Profile"]');
+const profileName = By.css('[data-profile-name]');
+
+async function openProfileMenu(driver) {
+  await until('the profile button', async () => ((await driver.findElements(profileButton)).length > 0 ? true : null), 20_000);
+  await clickUntil(driver, profileButton, 'the profile menu', async () => (await driver.findElements(profileName)).length > 0);
+}
+
+/** Who is signed in: the name at the top of the profile menu, read with the menu opened and closed again. */
+export async function signedInName(driver) {
+  await openProfileMenu(driver);
+  const name = await (await driver.findElement(profileName)).getText();
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await until('the profile menu closed', async () => ((await driver.findElements(profileName)).length === 0 ? true : null), 5_000);
+  return name;
+}
+
+/** Waits until the profile menu names `name` as signed in. */
+export function untilSignedInAs(driver, name, limitMs = 20_000) {
+  return until(`${name} signed in`, async () => ((await signedInName(driver)) === name ? true : null), limitMs);
+}
+
+/** "Log out" from the profile menu; answers once the sign-in page shows. */
+export async function logOut(driver) {
+  await openProfileMenu(driver);
+  await clickUntil(driver, By.xpath('//button[@role="menuitem"][normalize-space()="Log out"]'), 'the sign-in page', () =>
+    onSignInPage(driver),
   );
 }

@@ -1,13 +1,22 @@
 // The signed-in page as a new user meets it, in the real host against the
-// cloud stand-in: the strip of views, a view still to come, the world kept
+// cloud stand-in: the views on offer in the top bar's palette, a view still to come, the world kept
 // behind the others, navigation by event, the API-key banner, the remote
 // action bridge still answering after all that, and the business workspace.
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
-import { clickButton, clickOn, installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
+import { By, Key } from 'selenium-webdriver';
+import {
+  clickOn,
+  installBridge,
+  invoke,
+  logOut,
+  openPaletteAt,
+  openView,
+  signInThroughPage,
+  untilSignedInAs,
+} from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 
@@ -22,14 +31,11 @@ async function screenshot(driver, name) {
 }
 
 const stripNow = `
-  const buttons = [...document.querySelectorAll('nav[aria-label="Views"] button')];
   const layer = document.querySelector('[data-world-layer]');
   const skeleton = document.querySelector('[data-view-skeleton]');
   const caption = document.querySelector('[data-world-box] .focus-caption-in');
   return {
-    user: document.querySelector('[data-testid=user-name]')?.textContent ?? null,
-    labels: buttons.map((b) => b.textContent),
-    pressed: buttons.filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent),
+    view: document.querySelector('[data-shell-mode]')?.dataset.view ?? null,
     layer: layer ? { hidden: layer.getAttribute('aria-hidden') === 'true', mark: layer.dataset.mark ?? null } : null,
     skeleton: skeleton ? [skeleton.querySelector('h1')?.textContent, skeleton.querySelector('p')?.textContent] : null,
     caption: caption && getComputedStyle(caption).opacity === '1' ? caption.children[0].textContent : null,
@@ -65,13 +71,19 @@ describe('the application shell', { timeout: 300_000 }, () => {
       },
       ms,
     );
-  const press = async (label) =>
-    clickOn(
-      driver,
-      await driver.findElement(
-        By.xpath(`//nav[@aria-label="Views"]//button[normalize-space()=${JSON.stringify(label)}]`),
-      ),
+  /** The palette's view rows: their labels, and those tagged "current"; the palette is closed again. */
+  const paletteViews = async () => {
+    await openPaletteAt(driver, 'view', 'Settings');
+    const rows = await driver.executeScript(
+      `return [...document.querySelectorAll('li[data-kind="view"]')].map((row) => ({
+         label: row.querySelector('[data-row-label]').textContent,
+         current: /current/.test(row.textContent),
+       }))`,
     );
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await until('the palette closed', async () => ((await driver.findElements(By.css('li[data-kind]'))).length === 0 ? true : null), 5_000);
+    return { labels: rows.map((r) => r.label), current: rows.filter((r) => r.current).map((r) => r.label) };
+  };
   const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
 
   async function signInAs(account) {
@@ -80,17 +92,19 @@ describe('the application shell', { timeout: 300_000 }, () => {
 
   it('personal: a view still to come shows its skeleton, is reported, and the world stays the same element', async () => {
     await signInAs(ada);
-    let now = await stripWhen('the strip and the world', (s) => s.user === 'Ada Test' && s.layer !== null);
-    assert.deepEqual(now.labels, ['World', 'Integrations', 'Automations', 'Portals', 'Settings', 'Marketplace']);
-    assert.deepEqual(now.pressed, ['World']);
+    await untilSignedInAs(driver, 'Ada Test');
+    let now = await stripWhen('the world', (s) => s.layer !== null);
+    const views = await paletteViews();
+    assert.deepEqual(views.labels, ['World', 'Integrations', 'Automations', 'Portals', 'Settings', 'Marketplace']);
+    assert.deepEqual(views.current, ['World']);
     assert.equal(now.pill, true);
     await driver.executeScript("document.querySelector('[data-world-layer]').dataset.mark = 'first'");
     await screenshot(driver, 'shell-personal-world');
 
-    await press('Integrations');
+    await openView(driver, 'Integrations');
     now = await stripWhen('the integrations skeleton', (s) => s.skeleton !== null && s.settled);
     assert.deepEqual(now.skeleton, ['Integrations', 'Connect your platforms — Olvy will handle the rest.']);
-    assert.deepEqual(now.pressed, ['Integrations']);
+    assert.equal(now.view, 'integrations');
     assert.equal(now.layer.hidden, true);
     await until(
       'the place reported',
@@ -104,7 +118,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
     );
     await screenshot(driver, 'shell-personal-integrations');
 
-    await press('World');
+    await openView(driver, 'World');
     now = await stripWhen('the world again', (s) => s.skeleton === null && s.layer && !s.layer.hidden);
     assert.equal(now.layer.mark, 'first');
   });
@@ -114,8 +128,9 @@ describe('the application shell', { timeout: 300_000 }, () => {
       "window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: 'marketplace' } }))",
     );
     const now = await stripWhen('the marketplace focused', (s) => s.caption === 'Marketplace');
-    assert.deepEqual(now.pressed, ['World']);
+    assert.equal(now.view, 'world');
     assert.equal(now.layer.hidden, false);
+    assert.deepEqual((await paletteViews()).current, ['Marketplace']);
   });
 
   it('asks for an API key while the account pays with its own, until "Open Settings", across a reload', async () => {
@@ -133,7 +148,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
 
     const asked = (await journal('user.getProfile')).length;
     await driver.navigate().refresh();
-    await stripWhen('the page again', (s) => s.user === 'Ada Test');
+    await untilSignedInAs(driver, 'Ada Test');
     // The profile is asked again after the reload; a moment after its answer the banner would show.
     await until(
       'the profile asked again',
@@ -147,22 +162,24 @@ describe('the application shell', { timeout: 300_000 }, () => {
   });
 
   it('business: the flat dark page, no world and no voice, the business views', async () => {
-    await clickButton(driver, 'Sign out');
+    await logOut(driver);
     await signInAs(grace);
-    const now = await stripWhen('the business strip', (s) => s.user === 'Grace Acme' && s.settled);
-    assert.equal(now.mode, 'business');
+    await untilSignedInAs(driver, 'Grace Acme');
+    const now = await stripWhen('the business page', (s) => s.mode === 'business' && s.settled);
     assert.equal(now.background, 'rgb(10, 10, 12)');
     assert.equal(now.layer, null);
     assert.equal(now.pill, false);
-    assert.deepEqual(now.labels.slice(0, 2), ['Dashboard', 'Comms']);
-    assert.deepEqual(now.pressed, ['Dashboard']);
+    const views = await paletteViews();
+    assert.deepEqual(views.labels.slice(0, 2), ['Dashboard', 'Comms']);
+    assert.deepEqual(views.current, ['Dashboard']);
     assert.deepEqual(now.skeleton, ['Dashboard', 'Your business dashboard — overview and companion activity.']);
     await screenshot(driver, 'shell-business');
   });
   it('after those switches, back in the personal account, a cloud click is claimed once and posts its sentence', async () => {
-    await clickButton(driver, 'Sign out');
+    await logOut(driver);
     await signInAs(ada);
-    await stripWhen('the personal strip', (s) => s.user === 'Ada Test' && s.mode === 'personal');
+    await untilSignedInAs(driver, 'Ada Test');
+    await stripWhen('the personal page', (s) => s.mode === 'personal');
     await installBridge(driver);
     const grant = await invoke(driver, 'local_grant_app', { app: 'Pixel Studio' });
     assert.equal(grant.ok, true, grant.error);

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
-import { clickButton, installBridge, invoke, onSignInPage, signInThroughPage } from '../lib/page.mjs';
+import { installBridge, invoke, logOut, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { processRuns, until } from '../lib/system.mjs';
 
@@ -112,8 +112,7 @@ describe('local sessions kept warm', { timeout: 300_000 }, () => {
     const again = (await sessionLaunches()).slice(before);
     assert.deepEqual(again.map((l) => l.helperId).sort(), expected);
 
-    await clickButton(driver, 'Sign out');
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await logOut(driver);
     await until('every tool ended', () => noneRunning(again), 30_000);
     await installBridge(driver);
     assert.deepEqual(await warm(), []);

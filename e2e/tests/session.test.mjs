@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
-import { clickButton, installBridge, invoke, onSignInPage, typeSignIn } from '../lib/page.mjs';
+import { installBridge, invoke, logOut, onSignInPage, signedInName, typeSignIn, untilSignedInAs } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, sleep, until } from '../lib/system.mjs';
 
@@ -33,22 +33,13 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     await until('the sign-in page', () => onSignInPage(driver), 20_000);
     await typeSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
-    const name = await until(
-      "the user's name",
-      () => driver.executeScript("return document.querySelector('[data-testid=user-name]')?.textContent || null"),
-      20_000,
-    );
-    assert.ok(name.length > 0);
+    assert.equal(await signedInName(driver), 'Ada Test');
     assert.equal((await journal('auth.login')).length, 1);
   });
 
   it('stays signed in across a reload, with the refresh token back from the keychain', async () => {
     await driver.navigate().refresh();
-    await until(
-      'the signed-in page after the reload',
-      () => driver.executeScript("return document.querySelector('[data-testid=user-name]')?.textContent || null"),
-      20_000,
-    );
+    await untilSignedInAs(driver, 'Ada Test');
     assert.equal(await driver.getCurrentUrl(), `${appOrigin}/`);
     assert.equal((await journal('auth.login')).length, 1, 'no second sign-in');
   });
@@ -113,8 +104,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     const refreshesBefore = (await journal('auth.refresh')).length;
     const logoutsBefore = (await journal('auth.logout')).length;
     await system.cloud('POST', '/session-tokens/refuse', {});
-    await clickButton(driver, 'Sign out');
-    await until('the sign-in page', () => onSignInPage(driver), 20_000);
+    await logOut(driver);
     const [logout] = await until(
       'the sign-out call',
       async () => {

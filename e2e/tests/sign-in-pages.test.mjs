@@ -8,7 +8,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { clickButton, clickOn, clickUntil, onSignInPage, typeSignIn } from '../lib/page.mjs';
+import { clickButton, clickOn, clickUntil, logOut, onSignInPage, typeSignIn, untilSignedInAs } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
 
@@ -32,18 +32,10 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
   const path = async () => new URL(await driver.getCurrentUrl()).pathname;
   const atPath = (wanted) =>
     until(`the page at ${wanted}`, async () => ((await path()) === wanted ? true : null), 20_000);
-  const signedIn = () =>
-    until(
-      'the signed-in page',
-      () => driver.executeScript("return document.querySelector('[data-testid=user-name]')?.textContent || null"),
-      20_000,
-    );
+  const signedIn = () => untilSignedInAs(driver, 'Ada Test');
   const text = (selector) =>
     driver.executeScript(`return document.querySelector(${JSON.stringify(selector)})?.textContent.trim() || null`);
-  const signOut = () =>
-    clickUntil(driver, By.xpath('//button[normalize-space()="Sign out"]'), 'the sign-in page', () =>
-      onSignInPage(driver),
-    );
+  const signOut = () => logOut(driver);
   /** Clicks into a field and types as the keyboard does. */
   const typeInto = async (selector, keys) => {
     // A page's code loads on first use; its field comes a moment after the address changes.

@@ -4,14 +4,13 @@ import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, installBridge, onSignInPage, record, recorded, typeSignIn } from '../lib/page.mjs';
+import { clickOn, installBridge, onSignInPage, record, recorded, typeSignIn, untilSignedInAs } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-const userName = "document.querySelector('[data-testid=user-name]')?.textContent || null";
 
 describe('the page zoom and the diagnostics', { timeout: 240_000 }, () => {
   let driver;
@@ -23,7 +22,7 @@ describe('the page zoom and the diagnostics', { timeout: 240_000 }, () => {
         await until('the sign-in page', () => onSignInPage(driver), 20_000);
         await typeSignIn(driver, user);
         await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
-        await until("the user's name", () => driver.executeScript(`return ${userName}`), 20_000);
+        await untilSignedInAs(driver, 'Ada Test');
       },
     },
   );
@@ -43,7 +42,7 @@ describe('the page zoom and the diagnostics', { timeout: 240_000 }, () => {
     await until('the page to shrink to 125%', atZoom(1.25), 10_000);
 
     await driver.navigate().refresh();
-    await until('the signed-in page after the reload', () => driver.executeScript(`return ${userName}`), 20_000);
+    await untilSignedInAs(driver, 'Ada Test');
     await until('the page to open at 125%', atZoom(1.25), 10_000);
     assert.equal(await storedZoom(), '1.25');
   });

@@ -21,6 +21,7 @@ import { skillPackHandlers } from './skill-packs';
 import { streamHandlers } from './streams';
 import { toolHandlers } from './tools';
 import type { HandlerTable } from './types';
+import { workerHandlers } from './workers';
 
 export const handlers: HandlerTable = {
   ...authHandlers,
@@ -42,6 +43,7 @@ export const handlers: HandlerTable = {
   ...propertyManagementHandlers,
   ...automationHandlers,
   ...orgDataHandlers,
+  ...workerHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -28,7 +28,7 @@ followVoiceForMedia();
 // world layer; until the stage comes, the world layer lists the sections
 // without a place yet, the world's box among them.
 const Shell = lazy(async () => {
-  const [shell, home, drawer, actions, diagnostics, machine, topology, world, attachments, calendar] =
+  const [shell, home, drawer, actions, diagnostics, machine, topology, world, attachments, calendar, workOrder] =
     await Promise.all([
       import('../features/shell/components/app-shell'),
       import('../features/home/components/interim-sections'),
@@ -40,6 +40,7 @@ const Shell = lazy(async () => {
       import('../features/world/components/world-section'),
       import('../features/attachments/components/composer-attachments'),
       import('../features/calendar/components/calendar-widget'),
+      import('../features/work-order/components/worker-work-order-card'),
     ]);
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
@@ -68,6 +69,7 @@ const Shell = lazy(async () => {
     VoicePill: VoiceStatusPill,
     MachineLayer: MachineShell,
     Notifications: ApprovalSurfaces,
+    WorkOrderCard: workOrder.WorkerWorkOrderCard,
   };
   return { default: () => <shell.AppShell pieces={pieces} /> };
 });

@@ -47,25 +47,45 @@ function mount(tenantType = 'personal', user: Record<string, unknown> = {}) {
   return { ...view, clock, places, settle };
 }
 
-const strip = () => within(screen.getByRole('navigation', { name: 'Views' }));
-const stripLabels = () =>
-  strip()
-    .getAllByRole('button')
-    .map((b) => b.textContent);
+const searchButton = () => screen.getByRole('button', { name: 'Jump to a companion or view' });
+
+/** The palette's view rows as {label, current}, read with the palette open, then closed again. */
+async function paletteViews() {
+  await userEvent.click(searchButton());
+  const rows = within(await screen.findByRole('listbox'))
+    .getAllByRole('option')
+    .filter((row) => row.dataset.kind === 'view')
+    .map((row) => ({
+      label: row.querySelector('[data-row-label]')?.textContent,
+      current: /current/.test(row.textContent ?? ''),
+    }));
+  await userEvent.keyboard('{Escape}');
+  return rows;
+}
+const viewLabels = async () => (await paletteViews()).map((row) => row.label);
+const currentViews = async () => (await paletteViews()).filter((row) => row.current).map((row) => row.label);
+
+async function jumpTo(label: string) {
+  await userEvent.click(searchButton());
+  const row = within(await screen.findByRole('listbox'))
+    .getAllByRole('option')
+    .find((option) => option.querySelector('[data-row-label]')?.textContent === label);
+  await userEvent.click(within(row!).getByRole('button'));
+}
+
 const navigate = (detail: unknown) =>
   act(() => void window.dispatchEvent(new CustomEvent('olvy-navigate', { detail })));
 
 describe('AppShell', () => {
-  it('personal: the strip, a skeleton for a view still to come, the place reported, the world kept', async () => {
+  it('personal: the bar, a skeleton for a view still to come, the place reported, the world kept', async () => {
     const { places, settle } = mount();
     expect(await screen.findByText('world sections')).toBeInTheDocument();
-    expect(screen.getByTestId('user-name')).toHaveTextContent('Ada Test');
-    expect(stripLabels()).toEqual(['World', 'Integrations', 'Automations', 'Portals', 'Settings', 'Marketplace']);
-    expect(strip().getByRole('button', { name: 'World' })).toHaveAttribute('aria-pressed', 'true');
+    expect(await viewLabels()).toEqual(['World', 'Integrations', 'Automations', 'Portals', 'Settings', 'Marketplace']);
+    expect(await currentViews()).toEqual(['World']);
     const layer = document.querySelector('[data-world-layer]');
     expect(worldShown()).toBe('true');
 
-    await userEvent.click(strip().getByRole('button', { name: 'Integrations' }));
+    await jumpTo('Integrations');
     settle();
     expect(await screen.findByRole('heading', { name: 'Integrations' })).toBeInTheDocument();
     expect(screen.getByText('Connect your platforms — Olvy will handle the rest.')).toBeInTheDocument();
@@ -76,7 +96,7 @@ describe('AppShell', () => {
     expect(screen.getByText('pill hidden')).toBeInTheDocument();
     await waitFor(() => expect(places).toContain('Integrations — connected apps and services'));
 
-    await userEvent.click(strip().getByRole('button', { name: 'World' }));
+    await jumpTo('World');
     settle();
     expect(document.querySelector('[data-world-layer]')).toBe(layer);
     expect(layer).not.toHaveAttribute('aria-hidden');
@@ -88,8 +108,9 @@ describe('AppShell', () => {
   it('business: the business list, no world layer and no voice pill', async () => {
     mount('business');
     expect(await screen.findByRole('heading', { name: 'Dashboard' })).toBeInTheDocument();
-    expect(stripLabels().slice(0, 2)).toEqual(['Dashboard', 'Comms']);
-    expect(stripLabels()).toContain('Configure');
+    const labels = await viewLabels();
+    expect(labels.slice(0, 2)).toEqual(['Dashboard', 'Comms']);
+    expect(labels).toContain('Configure');
     expect(document.querySelector('[data-world-layer]')).toBeNull();
     expect(screen.queryByText(/^pill/)).toBeNull();
     expect(screen.queryByText('world sections')).toBeNull();
@@ -114,7 +135,7 @@ describe('AppShell', () => {
     navigate({ nav: 'marketplace' });
     const { orchestrators, focusIndex, cameraMode } = useSwarmStore.getState();
     expect([orchestrators[focusIndex]?.kind, cameraMode]).toEqual(['marketplace', 'orbs']);
-    expect(strip().getByRole('button', { name: 'World' })).toHaveAttribute('aria-pressed', 'true');
+    expect(await currentViews()).toEqual(['Marketplace']);
   });
 
   it('opens the canvas made from a knowledge entry instead of the document', async () => {
@@ -124,7 +145,7 @@ describe('AppShell', () => {
       ),
     );
     const { settle, places } = mount();
-    expect(await strip().findByRole('button', { name: 'Plan' })).toBeInTheDocument();
+    await waitFor(async () => expect(await viewLabels()).toContain('Plan'));
     act(() => useSwarmStore.getState().openKnowledgeEntry('k2'));
     settle();
     expect(screen.getByText('showing dashboard c7')).toBeInTheDocument();
@@ -160,7 +181,7 @@ describe('AppShell', () => {
     expect(screen.queryByRole('alert', { name: 'API key needed' })).toBeNull();
     expect(localStorage.getItem('olvy_byo_notice_dismissed:u1')).toBe('1');
     // Personal settings keep the world and mark it as the current place.
-    expect(strip().getByRole('button', { name: 'World' })).toHaveAttribute('aria-pressed', 'true');
+    expect(await currentViews()).toEqual(['World']);
   });
 
   it('asks for the module manifest only when the user record has no modules, and shows its items in business mode', async () => {
@@ -174,7 +195,7 @@ describe('AppShell', () => {
       }),
     );
     mount('business');
-    expect(await strip().findByRole('button', { name: 'Leases' })).toHaveAttribute('title', 'Leases');
+    await waitFor(async () => expect(await viewLabels()).toContain('Leases'));
     expect(asked).toBe(1);
   });
 });

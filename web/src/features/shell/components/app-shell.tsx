@@ -1,10 +1,9 @@
 // The signed-in user's main screen: the current view and the views on offer,
 // the fixed layers (the world behind everything in personal workspaces, the
-// top strip and content area, the chat, the banners), the user's place as
+// top bar and content area, the chat, the banners), the user's place as
 // reported to the cloud, and the page's background services. The pieces of
 // other views come in through `pieces`, composed by the route.
 import { Suspense, useEffect, useMemo, useRef, useState, type ComponentType, type ReactNode } from 'react';
-import { useNavigate } from 'react-router';
 import { useQueryClient } from '@tanstack/react-query';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { useAppZoom } from '../../../lib/app-zoom';
@@ -47,7 +46,7 @@ import { useFocusReset } from '../hooks/use-focus-reset';
 import { useTourStart } from '../hooks/use-tour-start';
 import { guardedStorage } from '../../../lib/page/page-storage';
 import { ApiKeyBanner } from './api-key-banner';
-import { TOP_STRIP_HEIGHT, TopStrip } from './top-strip';
+import TopAppBar, { TOP_STRIP_HEIGHT } from './top-app-bar';
 import { ViewSkeleton } from './view-skeleton';
 
 declare global {
@@ -77,6 +76,8 @@ export interface ShellPieces {
   readonly WorldLayer?: ComponentType;
   /** The content area's views by view id ("dash" for dashboards, "knowledge" for the library). */
   readonly views?: Readonly<Record<string, ShellView>>;
+  /** Personal workspaces: the worker's work order, while one is open. */
+  readonly WorkOrderCard?: ComponentType;
   /** Over the world in personal workspaces while settings are on. */
   readonly SettingsWindow?: ComponentType<{ readonly onClose: () => void }>;
   readonly VoicePill?: ComponentType<{ readonly hidden: boolean }>;
@@ -131,8 +132,6 @@ export function AppShell({
 }: AppShellProps) {
   const { user, fresh } = useCurrentUserState();
   const jwt = useAuthStore((state) => state.jwt);
-  const logout = useAuthStore((state) => state.logout);
-  const routerNavigate = useNavigate();
   const mode = tenantMode(jwt);
   const [view, setViewState] = useState('world');
 
@@ -234,13 +233,11 @@ export function AppShell({
     [mode, modules, user?.nav_scopes, dashboards],
   );
 
-  const signOut = async () => {
-    await logout();
-    void routerNavigate('/login', { replace: true });
-  };
+  // Until the support dialog comes, "Help & tour" only closes the menu.
+  const openHelp = () => {};
 
   const personal = mode === 'personal';
-  const { WorldLayer, VoicePill, Drawer, MachineLayer, Notifications, SettingsWindow } = pieces;
+  const { WorldLayer, VoicePill, Drawer, MachineLayer, Notifications, SettingsWindow, WorkOrderCard } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
   const drawerShown = Drawer !== undefined && !chatDetached && view !== 'communications';
@@ -248,6 +245,8 @@ export function AppShell({
   return (
     <div
       data-shell-mode={mode}
+      data-view={view}
+      data-view-label={views.find((entry) => entry.id === view)?.label ?? ''}
       className="relative h-full overflow-hidden"
       style={{ background: personal ? shellBackgrounds.world : shellBackgrounds.flat }}
     >
@@ -282,12 +281,12 @@ export function AppShell({
         }}
       >
         <div style={{ pointerEvents: 'auto', background: personal ? undefined : shellBackgrounds.flat }}>
-          <TopStrip
+          <TopAppBar
+            activeNav={activeNav(view, flags)}
             views={views}
-            active={activeNav(view, flags)}
+            showCompanions={personal}
             onNavigate={setView}
-            userName={user?.name || user?.email || 'you'}
-            onSignOut={() => void signOut()}
+            onOpenHelp={openHelp}
           />
         </div>
         <div
@@ -305,7 +304,7 @@ export function AppShell({
       {/* Still to come: the voice session wrapper (personal). */}
       {Notifications && <Notifications />}
       {MachineLayer && <MachineLayer />}
-      {/* Still to come: the worker's work order card (personal). */}
+      {personal && WorkOrderCard && <WorkOrderCard />}
       {personal && flags.personalSettings && SettingsWindow && <SettingsWindow onClose={() => setView('world')} />}
       {/* Still to come: the artifact window. */}
       <ApiKeyBanner banner={banner} />
