@@ -7,13 +7,17 @@ import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider'
 import './world-hooks';
 import { streamHooks } from '../features/chat/hooks/stream-context';
 import { fillKnowledgeMirrorHooks, fillMachineAccessHooks } from './stream-hooks';
-import { isDesktopShell } from '../lib/native/native-call';
 import { MachineShell } from '../features/machine/components/machine-shell';
 import { followVoiceForMedia } from '../stores/media-watch';
 import { VoiceStatusPill } from '../components/voice-pill/voice-status-pill';
 import { ApprovalSurfaces } from './approval-surfaces';
 import { registeredViews } from './view-registry';
 import { useWindowWidth } from '../lib/page/window-width';
+import { settingsPanes } from './settings-panes';
+import { provideSettingsOpener } from '../stores/swarm-store';
+
+// The world's settings shortcut opens the settings through their opener, loaded when first used.
+provideSettingsOpener(() => import('../features/settings/hooks/settings-open').then((m) => m.settingsOpener));
 
 // The window's stream is opened under this page only.
 fillKnowledgeMirrorHooks(streamHooks);
@@ -22,30 +26,30 @@ fillMachineAccessHooks(streamHooks);
 followVoiceForMedia();
 
 // The shell, with what other views put in it: the conversation drawer holds
-// the actions switch in its footer; until the settings window comes, the
-// machine pane (with the diagnostics at its end, inside the desktop shell
-// only: in a browser there is no machine to show) is one more section of the
-// world layer; until the stage comes, the world layer lists the sections
-// without a place yet, the world's box among them.
+// the actions switch in its footer; the settings window holds the panes;
+// until the stage comes, the world layer lists the sections without a place
+// yet, the world's box among them.
 const Shell = lazy(async () => {
-  const [shell, home, drawer, actions, diagnostics, machine, topology, world, attachments, calendar, workOrder] =
-    await Promise.all([
+  const [shell, home, drawer, actions, topology, world, attachments, calendar, workOrder, settings] = await Promise.all(
+    [
       import('../features/shell/components/app-shell'),
       import('../features/home/components/interim-sections'),
       import('../features/chat/components/conversation-drawer'),
       import('../features/approvals/components/actions-switch'),
-      import('../features/diagnostics/components/diagnostics-block'),
-      import('../features/machine/components/machine-pane'),
       import('../features/topology/components/configure-entry'),
       import('../features/world/components/world-section'),
       import('../features/attachments/components/composer-attachments'),
       import('../features/calendar/components/calendar-widget'),
       import('../features/work-order/components/worker-work-order-card'),
-    ]);
+      import('../features/settings/components/settings-window'),
+    ],
+  );
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
   );
-  const MachineSection = () => <machine.MachinePane Diagnostics={diagnostics.DiagnosticsBlock} />;
+  const SettingsWindow = ({ onClose }: { onClose: () => void }) => (
+    <settings.SettingsWindow onClose={onClose} panes={settingsPanes} />
+  );
   // Until the dashboards' widgets come, the calendar block stands here.
   const CalendarSection = () => (
     <div className="h-[420px]">
@@ -59,7 +63,6 @@ const Shell = lazy(async () => {
         : [section],
     ),
     { id: 'configure', title: 'Configure', Component: topology.ConfigureEntry },
-    ...(isDesktopShell() ? [{ id: 'machine', title: 'This computer', Component: MachineSection }] : []),
     { id: 'calendar', title: 'Calendar', Component: CalendarSection },
   ];
   const pieces = {
@@ -70,6 +73,7 @@ const Shell = lazy(async () => {
     MachineLayer: MachineShell,
     Notifications: ApprovalSurfaces,
     WorkOrderCard: workOrder.WorkerWorkOrderCard,
+    SettingsWindow,
   };
   return { default: () => <shell.AppShell pieces={pieces} /> };
 });

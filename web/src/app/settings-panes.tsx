@@ -1,0 +1,15 @@
+// The settings panes by section, each loaded when first shown. Sections whose
+// pane is still to come show their header only.
+import { lazy } from 'react';
+import type { SettingsPanes } from '../features/settings/components/settings-pane';
+
+export const settingsPanes: SettingsPanes = {
+  // The diagnostics close the machine pane; the pane itself draws nothing outside the desktop shell.
+  machine: lazy(async () => {
+    const [machine, diagnostics] = await Promise.all([
+      import('../features/machine/components/machine-pane'),
+      import('../features/diagnostics/components/diagnostics-block'),
+    ]);
+    return { default: () => <machine.MachinePane Diagnostics={diagnostics.DiagnosticsBlock} /> };
+  }),
+};
