@@ -10,7 +10,7 @@ import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startChromiumWithExtension } from '../lib/chromium.mjs';
 import { startFixtureServer } from '../lib/fixture-server.mjs';
-import { installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
+import { installBridge, invoke, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { startSafariPages } from '../lib/safari-pages.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { freePort, root, sleep, until } from '../lib/system.mjs';
@@ -26,7 +26,7 @@ const chrome = {
   team: 'GC8N2XK4TL',
 };
 
-const rowSelector = 'section[aria-labelledby="section-machine"] [role="group"][aria-label="Chrome & other browsers"]';
+const rowSelector = '[data-settings-window] [data-section="machine"] [role="group"][aria-label="Chrome & other browsers"]';
 const dialogXPath = '//*[@role="dialog"][.//h2[normalize-space()="Connect your browser"]]';
 
 describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => {
@@ -99,6 +99,7 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
   it('pairs Chrome from the card a cloud connect_app raises, with the code the machine pane shows', async () => {
     const platform = await invoke(driver, 'host_platform');
     assert.equal(platform.value?.os, 'macos');
+    await openSettings(system, driver, 'Machine access');
     const paneCode = await until(
       'the pairing code in the machine pane',
       async () => {

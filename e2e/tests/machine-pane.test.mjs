@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
 import { untilCloudActionsListen } from '../lib/cloud.mjs';
@@ -18,6 +18,8 @@ const clicked = 'Clicked at 26% across, 79% down monitor 2 (right) in Sketchbook
 const stopped = 'The user hit STOP — no more actions run on this Mac until they resume from the driving indicator.';
 
 const bannerSelector = '[role="status"][aria-label="Driving indicator"]';
+// The machine pane in the settings window.
+const paneSelector = By.css('[data-settings-window] [data-section="machine"]');
 
 describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
   let driver;
@@ -136,7 +138,8 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
   });
 
   it('lists the allowed app in the pane and revokes it there', async () => {
-    const section = await driver.findElement(By.css('section[aria-labelledby="section-machine"]'));
+    await openSettings(system, driver, 'Machine access');
+    const section = await until('the machine pane', async () => (await driver.findElements(paneSelector))[0], 20_000);
     assert.match(await section.findElement(By.css('h3')).getText(), /^This Mac$/i);
     const revoke = await until(
       'Sketchbook in the pane',
@@ -158,7 +161,7 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
   });
 
   it("turns machine access back on from a companion's request", async () => {
-    const section = await driver.findElement(By.css('section[aria-labelledby="section-machine"]'));
+    const section = await driver.findElement(paneSelector);
     const accessSwitch = await section.findElement(By.css('button[role="switch"][aria-label="Machine access"]'));
     const checked = () => accessSwitch.getAttribute('aria-checked');
     await until(
