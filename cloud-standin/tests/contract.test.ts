@@ -18,6 +18,7 @@ const extraArgs: Record<string, unknown[]> = {
   'propertyContacts.list': [{ limit: 5 }],
   // The account's one other person (data/seed.json).
   'artifactSharing.addPerson': ['u-team-1'],
+  'voicePreview.play': [{ voice_id: 'voice-ava', agent_name: 'Olvy' }],
 };
 
 // A workspace address must name a seeded workspace; other parameters name records made below.
@@ -63,6 +64,7 @@ describe('every catalogue operation against the stand-in', () => {
       records: [],
       nextId: 1,
     });
+    await t.control('/workers/sample-workerId/work-order', { method: 'PUT', body: { state: 'done' } });
   });
 
   afterAll(() => t.close());

@@ -292,7 +292,8 @@ async function openProfileMenu(driver) {
 /** Who is signed in: the name at the top of the profile menu, read with the menu opened and closed again. */
 export async function signedInName(driver) {
   await openProfileMenu(driver);
-  const name = await (await driver.findElement(profileName)).getText();
+  // Its text is read from the page: the name is cut to the menu's width, which WebDriver's text reading skips.
+  const name = await driver.executeScript("return document.querySelector('[data-profile-name]')?.textContent ?? ''");
   await driver.actions().sendKeys(Key.ESCAPE).perform();
   await until('the profile menu closed', async () => ((await driver.findElements(profileName)).length === 0 ? true : null), 5_000);
   return name;

@@ -16,6 +16,8 @@ const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const grace = { email: 'grace@acme.test', password: 'standin-grace-2030' };
 
 async function screenshot(driver, name) {
+  // After a frame has been drawn: a busy page paints only a few times a second.
+  await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))');
   const folder = join(root, 'build/screenshots');
   await mkdir(folder, { recursive: true });
   await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');

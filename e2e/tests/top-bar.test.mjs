@@ -17,6 +17,8 @@ const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const PAX_ID = '9b2e7d14-6a3f-4e88-b5c2-1d9f0e3a7c02';
 
 async function screenshot(driver, name) {
+  // After a frame has been drawn: a busy page paints only a few times a second.
+  await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))');
   const folder = join(root, 'build/screenshots');
   await mkdir(folder, { recursive: true });
   await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
@@ -63,11 +65,13 @@ describe('the top bar', { timeout: 240_000 }, () => {
     await until('the dot', exists(driver, dot), 10_000);
     const panel = By.css('[role="dialog"][aria-label="Notifications"]');
     await clickUntil(driver, button('Notifications'), 'the notifications panel', exists(driver, panel));
-    const text = await driver.findElement(panel).getText();
-    assert.match(text, /Juno/);
-    assert.match(text, /Scout — complete/);
-    assert.equal((await driver.findElements(dot)).length, 0);
     await screenshot(driver, 'notifications-panel');
+    const rows = await driver.executeScript(
+      `return [...arguments[0].querySelectorAll('li')].map((row) => [row.querySelector('strong').textContent, row.querySelector('p').textContent])`,
+      await driver.findElement(panel),
+    );
+    assert.deepEqual(rows, [['Juno', 'Scout — complete']]);
+    assert.equal((await driver.findElements(dot)).length, 0);
     await clickUntil(driver, button('Notifications'), 'the panel closed', gone(driver, panel));
   });
 

@@ -2,6 +2,7 @@
 // notifications, the way back to the world, and the profile menu.
 import { Bell, Globe, Search } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { useCurrentUser } from '../../../lib/cloud/current-user';
 import { palette } from '../../../lib/kit';
@@ -194,28 +195,35 @@ export default function TopAppBar({
         </button>
       </div>
 
-      {(open === 'notifications' || open === 'profile') && (
-        <div
-          data-panel-dismiss
-          aria-hidden
-          className="fixed inset-x-0 bottom-0 z-[79]"
-          style={{ top: TOP_STRIP_HEIGHT }}
-          onClick={close}
-        />
-      )}
-      {open === 'notifications' && <NotificationsPanel notifications={notifications} now={clock.now()} />}
-      {open === 'profile' && (
-        <ProfileMenu name={name || 'Your account'} email={text(user?.email)} items={profileItems} />
-      )}
-      {open === 'search' && (
-        <JumpPalette
-          views={views}
-          activeNav={activeNav}
-          showCompanions={showCompanions}
-          onNavigate={onNavigate}
-          onClose={close}
-        />
-      )}
+      {/* Over every layer of the page, the drawer's included. */}
+      {open !== 'none' &&
+        createPortal(
+          <>
+            {(open === 'notifications' || open === 'profile') && (
+              <div
+                data-panel-dismiss
+                aria-hidden
+                className="fixed inset-x-0 bottom-0 z-[79]"
+                style={{ top: TOP_STRIP_HEIGHT }}
+                onClick={close}
+              />
+            )}
+            {open === 'notifications' && <NotificationsPanel notifications={notifications} now={clock.now()} />}
+            {open === 'profile' && (
+              <ProfileMenu name={name || 'Your account'} email={text(user?.email)} items={profileItems} />
+            )}
+            {open === 'search' && (
+              <JumpPalette
+                views={views}
+                activeNav={activeNav}
+                showCompanions={showCompanions}
+                onNavigate={onNavigate}
+                onClose={close}
+              />
+            )}
+          </>,
+          document.body,
+        )}
     </header>
   );
 }
