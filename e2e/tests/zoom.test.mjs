@@ -4,7 +4,16 @@ import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, installBridge, onSignInPage, record, recorded, typeSignIn, untilSignedInAs } from '../lib/page.mjs';
+import {
+  clickOn,
+  installBridge,
+  onSignInPage,
+  openSettings,
+  record,
+  recorded,
+  typeSignIn,
+  untilSignedInAs,
+} from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -68,8 +77,13 @@ describe('the page zoom and the diagnostics', { timeout: 240_000 }, () => {
   it('hands the log folder to the system opener from "Reveal log"', async () => {
     const folder = join(dirname(system.home), 'data', 'com.vezira.app');
     const openedBefore = await system.opened();
-    // The block is the last section of the page: scrolled into view as a person would.
-    const button = await driver.findElement(By.css('button[aria-label="Reveal the log file"]'));
+    // The block closes the machine pane of the settings: scrolled into view as a person would.
+    await openSettings(system, driver, 'Machine access');
+    const button = await until(
+      'the diagnostics',
+      async () => (await driver.findElements(By.css('button[aria-label="Reveal the log file"]')))[0],
+      20_000,
+    );
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", button);
     await clickOn(driver, button);
     const opened = await until(

@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { at, cloud, makeJwt } from '../test/cloud';
 import { FakeEventSource } from '../test/fakes';
 import { renderApp } from '../test/render-app';
+import { logOutFromMenu, signedInName } from '../test/top-bar';
 
 const ada = { id: 'u1', name: 'Ada Lovelace', email: 'ada@harbour.test', email_verified: true };
 
@@ -36,7 +37,8 @@ afterEach(() => {
 });
 
 describe('sign-in guard', () => {
-  it('shows the spinner while the session is being restored', async () => {
+  // The first test to show the signed-in page loads the shell's modules for the whole file.
+  it('shows the spinner while the session is being restored', { timeout: 15_000 }, async () => {
     signedIn();
     localStorage.removeItem('olvy_user');
     let answer: () => void = () => {};
@@ -50,7 +52,7 @@ describe('sign-in guard', () => {
     renderApp('/');
     expect(await screen.findByRole('progressbar', { name: 'Loading' })).toBeInTheDocument();
     answer();
-    expect(await screen.findByTestId('user-name')).toHaveTextContent('Ada Lovelace');
+    expect(await signedInName()).toBe('Ada Lovelace');
   });
 
   it('sends a visitor who is not signed in to the sign-in page', async () => {
@@ -72,7 +74,7 @@ describe('sign-in guard', () => {
     const { email_verified: _dropped, ...unmarked } = ada;
     signedIn(unmarked);
     renderApp('/');
-    expect(await screen.findByTestId('user-name')).toHaveTextContent('Ada Lovelace');
+    expect(await signedInName()).toBe('Ada Lovelace');
   });
 
   it.each([
@@ -82,14 +84,14 @@ describe('sign-in guard', () => {
   ])('lands a signed-in user who visits %s on %s', async (path, landing) => {
     signedIn();
     const { where } = renderApp(path);
-    await screen.findByTestId('user-name');
+    await screen.findByRole('button', { name: 'Profile' });
     expect(where.path).toBe(landing);
   });
 
   it('sends a signed-in user away from the sign-in page', async () => {
     signedIn();
     const { where } = renderApp('/login');
-    await screen.findByTestId('user-name');
+    await screen.findByRole('button', { name: 'Profile' });
     expect(where.path).toBe('/');
   });
 });
@@ -110,7 +112,7 @@ describe('dashboard entry', () => {
   it('sends the user once the window narrows', async () => {
     signedIn(ada, { tenant_type: 'business', org_slug: 'harbour-test' });
     const { where } = renderApp('/');
-    await screen.findByTestId('user-name');
+    await screen.findByRole('button', { name: 'Profile' });
     act(() => {
       window.innerWidth = 600;
       window.dispatchEvent(new Event('resize'));
@@ -122,7 +124,7 @@ describe('dashboard entry', () => {
     window.innerWidth = 700;
     signedIn(ada, { tenant_type: 'personal', org_slug: 'personal-1' });
     const { where } = renderApp('/');
-    await screen.findByTestId('user-name');
+    await screen.findByRole('button', { name: 'Profile' });
     expect(where.path).toBe('/');
   });
 
@@ -132,7 +134,7 @@ describe('dashboard entry', () => {
   ])('shows the voice pill on the main page to %s only', async (_case, claims, pills) => {
     signedIn(ada, claims);
     renderApp('/');
-    await screen.findByTestId('user-name');
+    await screen.findByRole('button', { name: 'Profile' });
     expect(screen.queryAllByRole('button', { name: 'Start voice — or press the space bar' })).toHaveLength(pills);
   });
 });
@@ -154,7 +156,7 @@ describe('signing in and out', () => {
     await user.type(screen.getByLabelText('Password'), 'standin-ada-2030');
     await user.click(screen.getByRole('button', { name: 'Sign-In' }));
 
-    expect(await screen.findByTestId('user-name')).toHaveTextContent('Ada Lovelace');
+    expect(await signedInName()).toBe('Ada Lovelace');
     expect(where.path).toBe('/');
     expect(sent).toEqual([
       {
@@ -168,7 +170,7 @@ describe('signing in and out', () => {
     await waitFor(() => expect(screen.getByTestId('conversation-count')).toHaveTextContent('2 conversations'));
     await screen.findByText('4 team members');
 
-    await user.click(screen.getByRole('button', { name: 'Sign out' }));
+    await logOutFromMenu();
     expect(await screen.findByRole('form', { name: 'Sign in' })).toBeInTheDocument();
     expect(where.path).toBe('/login');
     expect(localStorage.getItem('olvy_jwt')).toBeNull();

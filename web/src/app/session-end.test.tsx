@@ -7,6 +7,7 @@ import { AUTH_EXPIRED_EVENT } from '../lib/page/window-events';
 import { at, cloud, makeJwt } from '../test/cloud';
 import { FakeEventSource } from '../test/fakes';
 import { renderApp } from '../test/render-app';
+import { signedInName } from '../test/top-bar';
 
 // Two accounts on one window. Everything the cloud answers carries the
 // account's mark, so any leftover of the first shows up in the cache or on screen.
@@ -79,7 +80,7 @@ async function signIn(user: ReturnType<typeof userEvent.setup>, email: Email) {
   await user.type(await screen.findByLabelText('Email'), email);
   await user.type(screen.getByLabelText('Password'), 'a-password');
   await user.click(screen.getByRole('button', { name: 'Sign-In' }));
-  expect(await screen.findByTestId('user-name')).toHaveTextContent(accounts[email].name);
+  expect(await signedInName()).toBe(accounts[email].name);
 }
 
 const endings = [
