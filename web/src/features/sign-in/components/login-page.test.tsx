@@ -7,6 +7,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { at, cloud, makeJwt } from '../../../test/cloud';
 import { FakeEventSource } from '../../../test/fakes';
 import { renderApp } from '../../../test/render-app';
+import { signedInName } from '../../../test/top-bar';
 
 const ada = { id: 'u1', name: 'Ada Lovelace', email: 'ada@harbour.test', email_verified: true };
 
@@ -128,7 +129,7 @@ describe('the sign-in form', () => {
     // The signed-in page reads the profile again from the cloud, which knows the same person.
     cloud.use(http.get(at('/user/profile'), () => HttpResponse.json({ user: { ...ada, onboarding_complete: true } })));
     const { where } = await fill('ada@harbour.test', 'a-password');
-    expect(await screen.findByTestId('user-name')).toHaveTextContent('Ada Lovelace');
+    expect(await signedInName()).toBe('Ada Lovelace');
     expect(where.path).toBe('/');
     expect(localStorage.getItem('olvy_jwt')).toBe(jwt);
     cleanup();
