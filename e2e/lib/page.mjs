@@ -313,3 +313,29 @@ export async function logOut(driver) {
     (await driver.executeScript('return !window.__beforeLogOut')) && onSignInPage(driver),
   );
 }
+
+const settingsRail = '//nav[@aria-label="Settings sections"]';
+
+/**
+ * Opens the settings from the application menu ("Settings…"), then the
+ * section whose rail button reads `label`, as a user does.
+ */
+export async function openSettings(system, driver, label) {
+  const rail = By.xpath(settingsRail);
+  await until(
+    'the settings window',
+    async () => {
+      if ((await driver.findElements(rail)).length > 0) return true;
+      await system.chooseMenuItem('Olvy OS > Settings\u2026');
+      return until('the settings rail', async () => ((await driver.findElements(rail)).length > 0 ? true : null), 5_000).catch(
+        () => null,
+      );
+    },
+    20_000,
+  );
+  const button = By.xpath(`${settingsRail}//button[normalize-space()=${JSON.stringify(label)}]`);
+  return clickUntil(driver, button, `the ${label} section`, async () => {
+    const [found] = await driver.findElements(button);
+    return found !== undefined && (await found.getAttribute('aria-pressed')) === 'true';
+  });
+}
