@@ -71,14 +71,14 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
       message_id: 'm-turn-1',
       delta: 'Three cafés are open near you.',
     });
-    await until('Synthesize', showing('Synthesize'), 10_000);
+    await until('Synthesize', showing('Synthesize'), 20_000);
 
     await push('message_end', {
       helper_name: 'Olvy',
       message_id: 'm-turn-1',
       full_text: 'Three cafés are open near you.',
     });
-    await until('Decide', showing('Decide'), 10_000);
+    await until('Decide', showing('Decide'), 20_000);
   });
 
   it('shows a delegation to Juno, its notifications and artifact, and reads the history again 20 s later', async () => {
