@@ -30,13 +30,14 @@ mkdir -p "build/$preset/src"
 printf '#!/bin/sh\\necho "the host ran"\\n' >"build/$preset/src/olvy-os"
 chmod +x "build/$preset/src/olvy-os"
 `,
-  // `npm run build -- --outDir D` writes a page; `npm start` (the stand-in) waits to be stopped.
+  // `npm run build -- --outDir D` writes a page; `npm start` (the stand-in) says where it listens and waits to be stopped.
   'bin/npm': `#!/usr/bin/env bash
 if [[ $* == *build* ]]; then
   while (($#)); do [[ $1 == --outDir ]] && out=$2; shift; done
   mkdir -p "$out" && echo '<html></html>' >"$out/index.html"
   exit 0
 fi
+echo "Cloud stand-in listening on http://127.0.0.1:18420/api"
 exec sleep 30
 `,
 };

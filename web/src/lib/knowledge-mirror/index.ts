@@ -42,8 +42,15 @@ export function knowledgeMirrorEvent(type: string, payload: unknown): Promise<vo
   return Promise.resolve();
 }
 
+// The pass under way, so that a second caller (the shell and the knowledge
+// sidebar both ask at mount) joins it instead of writing the same files at once.
+let reconciling: Promise<void> | null = null;
+
 /** Puts missing, stale and surplus files right against the cloud's listing. */
 export function reconcileKnowledge(): Promise<void> {
   if (!isDesktopShell()) return Promise.resolve();
-  return quietly(runReconcile);
+  reconciling ??= quietly(runReconcile).finally(() => {
+    reconciling = null;
+  });
+  return reconciling;
 }

@@ -12,6 +12,7 @@ import { useHelpers } from '../../../lib/cloud/helpers';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { startFolderWatcher } from '../../../lib/folder-watcher';
 import { startMainWindowPanels } from '../../../lib/detached-panels';
+import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
 import { shellBackgrounds } from '../../../lib/kit';
 import { LayerShownContext } from '../../../lib/page/on-screen';
 import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
@@ -187,6 +188,15 @@ export function AppShell({
   // Until the world stage and the conversation drawer do: the team kept fresh
   // (it colours the orbs and builds the world's roster).
   useHelpers();
+
+  // The workspace's knowledge files are put right once per mount, whether or
+  // not the knowledge view is ever opened.
+  const reconciled = useRef(false);
+  useEffect(() => {
+    if (reconciled.current) return;
+    reconciled.current = true;
+    void reconcileKnowledge();
+  }, []);
 
   const userId = typeof user?.id === 'string' ? user.id : null;
   useFocusReset(userId, clock);
