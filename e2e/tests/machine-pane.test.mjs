@@ -139,7 +139,15 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
 
   it('lists the allowed app in the pane and revokes it there', async () => {
     await openSettings(system, driver, 'Machine access');
-    const section = await until('the machine pane', async () => (await driver.findElements(paneSelector))[0], 20_000);
+    // The section's frame comes first; the pane itself loads into it.
+    const section = await until(
+      'the machine pane',
+      async () => {
+        const [pane] = await driver.findElements(paneSelector);
+        return pane && (await pane.findElements(By.css('h3'))).length > 0 ? pane : null;
+      },
+      20_000,
+    );
     assert.match(await section.findElement(By.css('h3')).getText(), /^This Mac$/i);
     const revoke = await until(
       'Sketchbook in the pane',
@@ -198,6 +206,14 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
       /Juno wants to see and act on this Mac — to check the build\. Machine access is off for this workspace\./,
     );
     await press(await card.findElement(By.css('button[aria-label="Allow Juno to use this Mac"]')));
-    await until('the switch to turn back on', async () => (await checked()) === 'true', 10_000);
+    // Bringing Juno forward may close the settings; the cloud tells whether access came back on.
+    await until(
+      'machine access back on',
+      async () => {
+        const { entries: now } = await system.cloud('GET', '/journal?operation=localMachine.setAccess');
+        return now.some((entry) => entry.body?.enabled === true && entry.status === 200) ? true : null;
+      },
+      10_000,
+    );
   });
 });

@@ -48,7 +48,7 @@ export function ApprovalStack({
     <div
       ref={stack}
       data-testid="approval-stack"
-      className="fixed left-1/2 z-40 flex -translate-x-1/2 flex-col gap-2"
+      className="fixed left-1/2 z-[65] flex -translate-x-1/2 flex-col gap-2"
       style={{ top: layout.top, width: layout.width }}
     >
       {shown.map((notification) =>

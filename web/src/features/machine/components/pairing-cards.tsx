@@ -9,7 +9,7 @@ export function PairingCards() {
   return (
     // Under the other cards' column, so both can be read.
     <div
-      className="fixed left-1/2 z-40 flex w-[min(560px,calc(100vw-32px))] -translate-x-1/2 flex-col gap-2"
+      className="fixed left-1/2 z-[65] flex w-[min(560px,calc(100vw-32px))] -translate-x-1/2 flex-col gap-2"
       style={{ bottom: 24 }}
     >
       {cards.map((card) => (
