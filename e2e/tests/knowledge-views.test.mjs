@@ -8,7 +8,7 @@ import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { sleep, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -54,8 +54,10 @@ describe('the documents view', { timeout: 300_000 }, () => {
       'a chooser',
       async () => {
         await click();
-        await sleep(1_000);
-        return (await choosersOpened()) > before || null;
+        // A click that landed while the page was still settling opens nothing; the user clicks again.
+        return until('the chooser opened', async () => (await choosersOpened()) > before || null, 3_000).catch(
+          () => null,
+        );
       },
       20_000,
     );
