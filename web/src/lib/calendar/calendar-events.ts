@@ -66,6 +66,9 @@ export function eventColor(event: CalendarEvent, calendars: readonly CalendarInf
   return calendars.find((c) => c.id === event.calendar_id)?.color ?? DEFAULT_EVENT_COLOR;
 }
 
+/** Both spellings of the all-day flag count. */
+export const isAllDayEvent = (event: CalendarEvent) => event.is_all_day === true || event.allDay === true;
+
 /** A prospect asking to view a property. */
 export const isShowingRequest = (event: CalendarEvent) => event.status === 'requested' || event.status === 'tentative';
 

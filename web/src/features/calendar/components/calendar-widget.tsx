@@ -4,13 +4,13 @@ import { useEffect, useMemo, useState } from 'react';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { palette } from '../../../lib/kit';
 import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
+import { isAllDayEvent } from '../../../lib/calendar/calendar-events';
 import { useWidgetEvents } from '../hooks/use-widget-events';
 import {
   addDays,
   dayFooter,
   eventsOfDay,
   fetchRange,
-  isAllDayEvent,
   isVisible,
   loadView,
   rowHeight,

@@ -2,8 +2,8 @@
 // first four events below.
 import { palette } from '../../../lib/kit';
 import type { CalendarEvent } from '../../../lib/calendar/calendar-events';
-import { sameDay } from '../hooks/calendar-rules';
-import { countWords, eventsOfDay, eventsStartingOn, monthGrid, widgetEventTime } from '../hooks/widget-rules';
+import { sameDay, rowTime } from '../hooks/calendar-rules';
+import { countWords, eventsOfDay, eventsStartingOn, monthGrid } from '../hooks/widget-rules';
 import { WidgetEmpty } from './widget-empty';
 
 const HEADERS = ['Su', 'Mo', 'Tu', 'We', 'Th', 'Fr', 'Sa'] as const;
@@ -74,7 +74,7 @@ export function WidgetMonth({ anchor, today, chosen, events, emptyLine, onChoose
                   {event.title}
                 </span>
                 <span className="text-[10px]" style={{ color: palette.secondary }}>
-                  {widgetEventTime(event)}
+                  {rowTime(event)}
                 </span>
                 {event.location && (
                   <span className="truncate text-[10px]" style={{ color: palette.muted }}>

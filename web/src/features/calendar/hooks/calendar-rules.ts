@@ -1,7 +1,12 @@
 // The calendar view's rules as plain functions: which events show where, the
 // enabled calendars, the month grid, the form's times and the body it sends.
 import type { KeyValueStorage } from '../../../lib/page/page-storage';
-import type { CalendarEvent, CalendarGuest, CalendarInfo } from '../../../lib/calendar/calendar-events';
+import {
+  isAllDayEvent,
+  type CalendarEvent,
+  type CalendarGuest,
+  type CalendarInfo,
+} from '../../../lib/calendar/calendar-events';
 
 export const ENABLED_KEY = 'olvy_calendar_enabled';
 export const WEEKDAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'] as const;
@@ -158,8 +163,6 @@ export interface EventForm {
   readonly calendarId: string;
 }
 
-const isAllDay = (event: CalendarEvent) => event.is_all_day === true || event.allDay === true;
-
 /** The form as it opens: from the event, else from the selected day at the prefill hours. */
 export function initialForm(
   event: CalendarEvent | null,
@@ -168,11 +171,11 @@ export function initialForm(
 ): EventForm {
   const start = parseEventTime(event?.start);
   const end = parseEventTime(event?.end);
-  const timed = event !== null && !isAllDay(event);
+  const timed = event !== null && !isAllDayEvent(event);
   const startDate = start ? dateKey(start) : dateKey(prefill.date);
   return {
     title: event?.title ?? '',
-    allDay: event !== null && isAllDay(event),
+    allDay: event !== null && isAllDayEvent(event),
     startDate,
     startTime: timed && start ? roundToQuarter(start) : `${two(prefill.hour)}:00`,
     endDate: end ? dateKey(end) : startDate,
@@ -233,7 +236,7 @@ export function swipeStep(dx: number): -1 | 0 | 1 {
 export function timeLine(event: CalendarEvent): string {
   const start = parseEventTime(event.start);
   if (!start) return '';
-  if (isAllDay(event)) {
+  if (isAllDayEvent(event)) {
     return `All day — ${start.toLocaleDateString('en-US', { weekday: 'long', month: 'long', day: 'numeric' })}`;
   }
   const end = parseEventTime(event.end);
@@ -243,7 +246,7 @@ export function timeLine(event: CalendarEvent): string {
 
 /** The row's time: "All day", or the start and, with an end, " - " and the end. */
 export function rowTime(event: CalendarEvent): string {
-  if (isAllDay(event)) return 'All day';
+  if (isAllDayEvent(event)) return 'All day';
   const start = parseEventTime(event.start);
   if (!start) return '';
   const end = parseEventTime(event.end);

@@ -1,7 +1,7 @@
 // The calendar widget's rules as plain functions: its views and their ranges,
 // titles and steps, which events fall on a day, and where a block is drawn.
 import type { KeyValueStorage } from '../../../lib/page/page-storage';
-import type { CalendarEvent } from '../../../lib/calendar/calendar-events';
+import { isAllDayEvent, type CalendarEvent } from '../../../lib/calendar/calendar-events';
 import { clockLabel, parseEventTime, sameDay } from './calendar-rules';
 
 export const VIEW_KEY = 'olvy_calendar_view';
@@ -89,8 +89,6 @@ export function monthGrid(anchor: Date): Date[] {
   return Array.from({ length: 42 }, (_, i) => addDays(sunday, i));
 }
 
-export const isAllDayEvent = (event: CalendarEvent) => event.is_all_day === true || event.allDay === true;
-
 /** The end a timed event is drawn to: its own when after its start, else half an hour on. */
 function drawnEnd(event: CalendarEvent, start: Date): Date {
   const end = parseEventTime(event.end);
@@ -164,15 +162,6 @@ export function hourLabel(hour: number, compact: boolean): string {
   const suffix = hour < 12 ? 'AM' : 'PM';
   const shown = hour % 12 === 0 ? 12 : hour % 12;
   return `${shown}${compact ? '' : ' '}${suffix}`;
-}
-
-/** "All day", or "9:00 AM" and, with an end, " - 9:30 AM". */
-export function widgetEventTime(event: CalendarEvent): string {
-  if (isAllDayEvent(event)) return 'All day';
-  const start = parseEventTime(event.start);
-  if (!start) return '';
-  const end = parseEventTime(event.end);
-  return end ? `${timeOf(start)} - ${timeOf(end)}` : timeOf(start);
 }
 
 export const countWords = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`;
