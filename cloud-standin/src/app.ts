@@ -18,6 +18,7 @@ import { SIGNUP_PATH, signupPage } from './signup-page';
 import { answerGeneric } from './store';
 import { UPDATE_DOWNLOAD_PATH } from './update-release';
 import { LIBRARY_CONTENT, LIBRARY_CONTENT_PATH } from './handlers/library';
+import { confirmSetupAnswer, paymentElementAnswer } from './handlers/billing';
 
 export interface AppOptions {
   /** Origins allowed besides the app's own pages and the development server. */
@@ -240,6 +241,40 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
       return c.body(Buffer.from(file.body, 'latin1'), 200, { 'Content-Type': file.type });
     },
   );
+
+  // The stand-in payment library's two questions, outside /api and readable by the app's pages as /api is.
+  const paymentsCors = cors({
+    origin: (origin) => (originAllowed(origin, options.allowedOrigins) ? origin : null),
+    allowHeaders: ['Content-Type'],
+    allowMethods: ['GET', 'POST', 'OPTIONS'],
+    maxAge: 600,
+  });
+  app.use('/payments/*', paymentsCors, async (c, next) => {
+    if (!hostAllowed(c.req.header('host'))) {
+      return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+    }
+    await next();
+  });
+  const journalPayments = (method: string, path: string, body: unknown, status: number) => {
+    standin.journal.record({ method, path, operation: null, query: new URLSearchParams(), body, status });
+    options.log?.(`${method} ${path} ${status}`);
+  };
+  app.get('/payments/element', (c) => {
+    const answer = paymentElementAnswer(standin);
+    journalPayments('GET', '/payments/element', undefined, 200);
+    return c.json(answer);
+  });
+  app.post('/payments/confirm-setup', async (c) => {
+    let body: unknown;
+    try {
+      body = JSON.parse(await c.req.text());
+    } catch {
+      body = undefined;
+    }
+    const answer = confirmSetupAnswer(standin, body);
+    journalPayments('POST', '/payments/confirm-setup', body, answer.status);
+    return c.json(answer.body as object, answer.status as 200);
+  });
 
   // The authorisation page of the integration sign-in, outside /api.
   app.get(AUTHORIZE_PATH, (c) => {

@@ -6,6 +6,7 @@ import { timingSafeEqual } from 'node:crypto';
 import { Hono, type Context } from 'hono';
 import { parseFailRule } from './fail-next';
 import { sendVerificationCode } from './handlers/auth';
+import { replaceBillingRecords, setPaymentsScript } from './handlers/billing';
 import { DEFAULT_REPLY } from './handlers/conversations';
 import { isCatalogueToolkit } from './handlers/integrations';
 import { issueLocalAction } from './handlers/machine';
@@ -143,6 +144,17 @@ export function controlRoutes(standin: Standin): Hono {
     standin.calendarConnected = connected;
     return c.json({ connected });
   });
+
+  // Body: {email?, wallet?, costs?, ledger?, auto_recharge?}: each record given replaces the tenant's own.
+  control.patch('/billing', async (c) => {
+    const fields = await jsonBody(c);
+    const book = replaceBillingRecords(standin, tenantFor(standin, fields), fields);
+    return c.json(book);
+  });
+
+  // Body: {element?: "ready"|"loaderror", confirm?: "collect"|"error"|"no_id", message?}: how the
+  // stand-in payment library's fields load and how a confirmation ends.
+  control.put('/payments', async (c) => c.json(setPaymentsScript(standin, await jsonBody(c))));
 
   // The next answer to a tool approval fails with 500, as when the cloud is down.
   control.post('/tool-approvals/fail-next', (c) => {

@@ -1,5 +1,6 @@
 // Everything the stand-in remembers, made from the seed and made again by reset.
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
+import { DEFAULT_PAYMENTS, type BillingBook, type PaymentsScript } from './handlers/billing';
 import type { CalendarBook } from './handlers/calendar';
 import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
 import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
@@ -151,6 +152,16 @@ export class Standin {
   calendarConnected = true;
   /** Set by the control interface: what every turn context answers, and after how long. */
   turnContext: TurnContextScript = DEFAULT_TURN_CONTEXT;
+  /** When the stand-in last started or was reset: the billing records' dates count back from it. */
+  resetAt = 0;
+  /** Each tenant's wallet, ledger, finished work and top-up settings, made on first use. */
+  billingBooks = new Map<string, BillingBook>();
+  /** Card set-up secrets handed out and not yet used. */
+  setupSecrets = new Set<string>();
+  /** Cards collected by the stand-in payment library; their ids count from 1. */
+  paymentMethods = 0;
+  /** Set by the control interface: how the stand-in payment library answers. */
+  payments: PaymentsScript = DEFAULT_PAYMENTS;
 
   constructor(options: StandinOptions) {
     this.now = options.now ?? Date.now;
@@ -189,6 +200,11 @@ export class Standin {
     this.calendarBooks.clear();
     this.orgBooks.clear();
     this.calendarConnected = true;
+    this.resetAt = this.now();
+    this.billingBooks.clear();
+    this.setupSecrets.clear();
+    this.paymentMethods = 0;
+    this.payments = DEFAULT_PAYMENTS;
     this.updateManifest = this.seed.update_manifest;
     this.updatePayload = null;
     for (const reply of this.repliesInProgress.values()) reply.cancelled = true;

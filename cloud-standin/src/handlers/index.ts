@@ -4,6 +4,7 @@ import type { RouteTable } from '../routes';
 import { approvalHandlers } from './approvals';
 import { automationHandlers } from './automations';
 import { authHandlers } from './auth';
+import { billingHandlers } from './billing';
 import { calendarHandlers } from './calendar';
 import { conversationHandlers } from './conversations';
 import { fileHandlers } from './files';
@@ -44,6 +45,7 @@ export const handlers: HandlerTable = {
   ...automationHandlers,
   ...orgDataHandlers,
   ...workerHandlers,
+  ...billingHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest and the browser answers of the Claude Code wrappers. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers and the credit wallet. Kept here so the stand-in serves exactly these paths too.
 import { op, record } from './core';
 
 export interface DeviceRegistration {
@@ -135,4 +135,13 @@ export const orgData = {
       search: filter.search ? filter.search : undefined,
     },
   })),
+};
+
+/** The credit wallet and its spending, card set-up and automatic top-ups. */
+export const credits = {
+  wallet: op('GET', '/billing/wallet'),
+  ledger: op('GET', '/billing/ledger', (limit: number) => ({ query: { limit } })),
+  setupIntent: op('POST', '/billing/setup-intent'),
+  autoRecharge: op('GET', '/billing/auto-recharge'),
+  updateAutoRecharge: op('PATCH', '/billing/auto-recharge', record),
 };

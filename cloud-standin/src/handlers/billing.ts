@@ -1,0 +1,213 @@
+// The credit wallet of each tenant: balance and pools, the spending ledger, the
+// finished work with its cost, card set-up and automatic top-ups. Dates are
+// relative to the last reset, so a test reads the same days whenever it runs.
+import { randomBytes } from 'node:crypto';
+import { isRecord, objectBody, ok, refuse } from '../http';
+import type { Standin, Tenant } from '../state';
+import { callerOf, type CallContext, type HandlerTable } from './types';
+
+const DAY_MS = 86_400_000;
+
+export interface BillingBook {
+  wallet: Record<string, unknown>;
+  costs: Record<string, unknown>;
+  ledger: Record<string, unknown>;
+  autoRecharge: Record<string, unknown>;
+}
+
+/** How the stand-in's payment library loads its fields and ends a confirmation. */
+export interface PaymentsScript {
+  element: 'ready' | 'loaderror';
+  confirm: 'collect' | 'error' | 'no_id';
+  message?: string;
+}
+
+export const DEFAULT_PAYMENTS: PaymentsScript = { element: 'ready', confirm: 'collect' };
+export const STANDIN_PUBLISHABLE_KEY = 'pk_test_olvy_standin';
+
+const pool = (remaining: number, granted: number) => ({ remaining_credits: remaining, granted_credits: granted });
+
+const emptyWallet = () => ({
+  total_credits: 0,
+  live_burn_24h_credits: 0,
+  buckets: { plan: pool(0, 0), purchased: pool(0, 0), earned: pool(0, 0) },
+  overdrawn_credits: 0,
+  deficit_credits: 0,
+  forfeited_credits: 0,
+  reserved_credits: 0,
+});
+
+const defaultAutoRecharge = () => ({
+  enabled: false,
+  threshold_credits: 500,
+  target_credits: 2000,
+  monthly_cap_cents: 10_000,
+  defaults: { threshold_credits: 500, target_credits: 2000, monthly_cap_cents: 10_000 },
+  cents_per_credit: 1,
+  month_spend_cents: 0,
+});
+
+function personalBook(since: number): BillingBook {
+  const at = (msBefore: number) => new Date(since - msBefore).toISOString();
+  const reports = [
+    ['t-4', 'Summarise the quarterly numbers', 'Juno', 12.345, 3660, 2 * 3_600_000],
+    ['t-3', 'Draft a reply to the landlord about the boiler', 'Pax', 4.5, 90, 1 * DAY_MS],
+    ['t-2', 'Sort the receipts folder', null, null, null, 2 * DAY_MS],
+    ['t-1', 'Find three flights to Lisbon under 200', 'Juno', 0.8, 59, 3 * DAY_MS],
+  ] as const;
+  return {
+    wallet: {
+      ...emptyWallet(),
+      total_credits: 880,
+      live_burn_24h_credits: 120,
+      buckets: { plan: pool(380, 500), purchased: pool(500, 500), earned: pool(0, 0) },
+    },
+    costs: {
+      balance_credits: 880,
+      granted_credits: 1000,
+      reports: reports.map(([task_id, what_was_asked, helper_name, cost_credits, time_saved_seconds, ago]) => ({
+        task_id,
+        what_was_asked,
+        helper_name,
+        finalized_at: at(ago),
+        cost_credits,
+        time_saved_seconds,
+      })),
+    },
+    ledger: {
+      drains: [
+        { created_at: at(0), millicredits: 1500, refunded_at: null },
+        { created_at: at(0), millicredits: 2000, refunded_at: at(0) },
+        { created_at: at(3 * DAY_MS), millicredits: 4000, refunded_at: null },
+        { created_at: at(15 * DAY_MS), millicredits: 9000, refunded_at: null },
+      ],
+    },
+    autoRecharge: defaultAutoRecharge(),
+  };
+}
+
+const emptyBook = (): BillingBook => ({
+  wallet: emptyWallet(),
+  costs: { balance_credits: 0, granted_credits: 0, reports: [] },
+  ledger: { drains: [] },
+  autoRecharge: defaultAutoRecharge(),
+});
+
+/** The tenant's billing records, made from the seed on first use. */
+export function billingBookOf(standin: Standin, tenant: Tenant): BillingBook {
+  let book = standin.billingBooks.get(tenant.id);
+  if (!book) {
+    book = tenant.type === 'personal' ? personalBook(standin.resetAt) : emptyBook();
+    standin.billingBooks.set(tenant.id, book);
+  }
+  return book;
+}
+
+const bookOf = (call: CallContext) => billingBookOf(call.standin, callerOf(call).tenant);
+
+function reports(call: CallContext) {
+  const { costs } = bookOf(call);
+  const all = Array.isArray(costs.reports) ? (costs.reports as Record<string, unknown>[]) : [];
+  const newestFirst = [...all].sort((a, b) => String(b.finalized_at ?? '').localeCompare(String(a.finalized_at ?? '')));
+  const limit = Number.parseInt(call.query.get('limit') ?? '', 10);
+  return ok({ ...costs, reports: Number.isInteger(limit) && limit > 0 ? newestFirst.slice(0, limit) : newestFirst });
+}
+
+const RECHARGE_FIELDS = ['enabled', 'threshold_credits', 'target_credits', 'monthly_cap_cents'] as const;
+
+function updateAutoRecharge(call: CallContext) {
+  const book = bookOf(call);
+  const body = objectBody(call.body);
+  for (const field of RECHARGE_FIELDS) {
+    const value = body[field];
+    if (value === undefined) continue;
+    if (field === 'enabled' ? typeof value !== 'boolean' : typeof value !== 'number' || !(value >= 0)) {
+      refuse(400, `The field ${field} is not valid.`);
+    }
+  }
+  const threshold = body.threshold_credits ?? book.autoRecharge.threshold_credits;
+  const target = body.target_credits ?? book.autoRecharge.target_credits;
+  if (typeof threshold === 'number' && typeof target === 'number' && target <= threshold) {
+    refuse(400, 'The top-up target has to be above the balance it triggers at.');
+  }
+  for (const field of RECHARGE_FIELDS) {
+    if (body[field] !== undefined) book.autoRecharge[field] = body[field];
+  }
+  return ok(book.autoRecharge);
+}
+
+/** A fresh secret per set-up; the journal masks it by its name and nothing prints it. */
+function setupIntent(call: CallContext) {
+  callerOf(call);
+  const secret = `seti_${randomBytes(8).toString('hex')}_secret_${randomBytes(12).toString('hex')}`;
+  call.standin.setupSecrets.add(secret);
+  return ok({ client_secret: secret, publishable_key: STANDIN_PUBLISHABLE_KEY });
+}
+
+export const billingHandlers: HandlerTable = {
+  'credits.wallet': { handle: (call) => ok(bookOf(call).wallet) },
+  'credits.ledger': {
+    handle: (call) => {
+      const { ledger } = bookOf(call);
+      const drains = Array.isArray(ledger.drains) ? ledger.drains : [];
+      const limit = Number.parseInt(call.query.get('limit') ?? '', 10);
+      return ok({ ...ledger, drains: Number.isInteger(limit) && limit > 0 ? drains.slice(0, limit) : drains });
+    },
+  },
+  'credits.setupIntent': { handle: setupIntent },
+  'credits.autoRecharge': { handle: (call) => ok(bookOf(call).autoRecharge) },
+  'credits.updateAutoRecharge': { handle: updateAutoRecharge },
+  'billing.getCosts': { handle: reports },
+};
+
+/** The stand-in payment library's answers, outside /api. */
+export function paymentElementAnswer(standin: Standin) {
+  return { state: standin.payments.element };
+}
+
+export function confirmSetupAnswer(standin: Standin, body: unknown): { status: number; body: unknown } {
+  const secret = isRecord(body) ? body.client_secret : undefined;
+  if (typeof secret !== 'string' || !standin.setupSecrets.has(secret)) {
+    return { status: 400, body: { error: { message: 'That card set-up is not known here.' } } };
+  }
+  const { confirm, message } = standin.payments;
+  if (confirm === 'error') return { status: 200, body: { error: message === undefined ? {} : { message } } };
+  if (confirm === 'no_id') return { status: 200, body: {} };
+  standin.setupSecrets.delete(secret);
+  standin.paymentMethods += 1;
+  return { status: 200, body: { payment_method: `pm_${standin.paymentMethods}` } };
+}
+
+/** PATCH /__control/billing: each record given replaces the tenant's own. */
+export function replaceBillingRecords(standin: Standin, tenant: Tenant, fields: Record<string, unknown>): BillingBook {
+  const book = billingBookOf(standin, tenant);
+  const records = { wallet: 'wallet', costs: 'costs', ledger: 'ledger', auto_recharge: 'autoRecharge' } as const;
+  const unknown = Object.keys(fields).filter((key) => key !== 'email' && !(key in records));
+  if (unknown.length > 0) refuse(400, `Unknown field: ${unknown.join(', ')}.`);
+  for (const [field, kept] of Object.entries(records)) {
+    const value = fields[field];
+    if (value === undefined) continue;
+    if (!isRecord(value)) refuse(400, `${field} must be a JSON object.`);
+    book[kept] = structuredClone(value);
+  }
+  return book;
+}
+
+/** PUT /__control/payments. */
+export function setPaymentsScript(standin: Standin, fields: Record<string, unknown>): PaymentsScript {
+  const { element, confirm, message } = fields;
+  if (element !== undefined && element !== 'ready' && element !== 'loaderror') {
+    refuse(400, 'element is "ready" or "loaderror".');
+  }
+  if (confirm !== undefined && confirm !== 'collect' && confirm !== 'error' && confirm !== 'no_id') {
+    refuse(400, 'confirm is "collect", "error" or "no_id".');
+  }
+  if (message !== undefined && typeof message !== 'string') refuse(400, 'The message must be text.');
+  const next: PaymentsScript = {
+    element: (element as PaymentsScript['element'] | undefined) ?? standin.payments.element,
+    confirm: (confirm as PaymentsScript['confirm'] | undefined) ?? standin.payments.confirm,
+    ...(message === undefined ? {} : { message: message as string }),
+  };
+  standin.payments = next;
+  return next;
+}
