@@ -12,7 +12,7 @@ import { isCatalogueToolkit } from './handlers/integrations';
 import { issueLocalAction } from './handlers/machine';
 import { setWorkOrder } from './handlers/workers';
 import { HttpError, isRecord, refuse } from './http';
-import { streamKey, type Standin, type Tenant } from './state';
+import { streamKey, type Standin, type Tenant, type User } from './state';
 import type { UpdateRelease } from './update-release';
 
 export const CONTROL_HEADER = 'X-Olvy-Control-Token';
@@ -49,6 +49,12 @@ function tenantFor(standin: Standin, fields: Record<string, unknown>): Tenant {
   const user = standin.controlUser(fields.email);
   return user ? standin.tenantOf(user) : refuse(404, 'No user has that email.');
 }
+
+// False brings the check-in card or the analytics notice back for the user.
+const FEEDBACK_SWITCHES: readonly (readonly [string, (user: User, value: boolean) => void])[] = [
+  ['checkin_answered', (user, value) => (user.feedback.checkinAnswered = value)],
+  ['analytics_notice_shown', (user, value) => (user.feedback.analyticsNoticeSeen = value)],
+];
 
 const USER_SWITCHES = ['mfa', 'email_verified', 'password_set', 'onboarding_complete'] as const;
 const USER_MODES = {
@@ -328,7 +334,8 @@ export function controlRoutes(standin: Standin): Hono {
   control.get('/outbox', (c) => c.json({ mail: standin.outbox }));
 
   // Body: {email?, mfa?, email_verified?, password_set?, onboarding_complete?, billing_mode?,
-  // inference_mode?, byo_key_set?, nav_scopes?, modules?}; null clears nav_scopes or modules.
+  // inference_mode?, byo_key_set?, nav_scopes?, modules?, checkin_answered?, analytics_notice_shown?};
+  // null clears nav_scopes or modules.
   control.patch('/user', async (c) => {
     const fields = await jsonBody(c);
     const user = standin.controlUser(fields.email) ?? refuse(404, 'No user has that email.');
@@ -356,6 +363,12 @@ export function controlRoutes(standin: Standin): Hono {
         refuse(400, `The field ${key} is one of ${allowed.join(', ')}.`);
       }
       user.profile[key] = value;
+    }
+    for (const [key, apply] of FEEDBACK_SWITCHES) {
+      const value = fields[key];
+      if (value === undefined) continue;
+      if (typeof value !== 'boolean') refuse(400, `The field ${key} must be true or false.`);
+      apply(user, value);
     }
     if (fields.byo_key_set !== undefined) {
       if (typeof fields.byo_key_set !== 'boolean') refuse(400, 'The field byo_key_set must be true or false.');

@@ -43,7 +43,25 @@ export interface User {
   verifyCode?: PendingCode;
   salt: Buffer;
   passwordHash: Buffer;
+  /** The check-in survey and the analytics notice; answered and seen unless a test says otherwise. */
+  feedback: UserFeedback;
 }
+
+export interface UserFeedback {
+  checkinAnswered: boolean;
+  analyticsEnabled: boolean;
+  analyticsChosen: boolean;
+  analyticsNoticeSeen: boolean;
+  saleShareOptOut: boolean;
+}
+
+export const answeredFeedback = (): UserFeedback => ({
+  checkinAnswered: true,
+  analyticsEnabled: true,
+  analyticsChosen: false,
+  analyticsNoticeSeen: true,
+  saleShareOptOut: false,
+});
 
 export interface Mail {
   readonly to: string;
@@ -251,6 +269,7 @@ export class Standin {
       emailCodes: new Set(),
       salt,
       passwordHash: hashPassword(password, salt),
+      feedback: answeredFeedback(),
     };
     this.users.set(user.id, user);
     return user;

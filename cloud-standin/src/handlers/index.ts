@@ -7,6 +7,7 @@ import { authHandlers } from './auth';
 import { billingHandlers } from './billing';
 import { calendarHandlers } from './calendar';
 import { conversationHandlers } from './conversations';
+import { feedbackHandlers } from './feedback';
 import { fileHandlers } from './files';
 import { helperHandlers } from './helpers';
 import { integrationHandlers } from './integrations';
@@ -46,6 +47,7 @@ export const handlers: HandlerTable = {
   ...orgDataHandlers,
   ...workerHandlers,
   ...billingHandlers,
+  ...feedbackHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -14,6 +14,9 @@ import { useConversationDrawerStore } from '../stores/conversation-drawer-store'
 import { cloudClient } from '../lib/cloud/cloud-client';
 import { resetWebGLProbe } from '../lib/page/webgl';
 import { resetGraphicsStore } from '../stores/graphics-store';
+import { useWalkthroughStore } from '../stores/walkthrough-store';
+import { useGettingStartedStore } from '../stores/getting-started-store';
+import { useAnalyticsConsentStore } from '../stores/analytics-consent-store';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
@@ -30,5 +33,8 @@ export function resetStores(): void {
   useConversationDrawerStore.setState({ open: true });
   resetWebGLProbe();
   resetGraphicsStore();
+  useWalkthroughStore.setState({ active: false, stepIndex: 0, totalSteps: 0 });
+  useGettingStartedStore.setState({ helperArmed: false, overlay: null, reopenNonce: 0 });
+  useAnalyticsConsentStore.getState().reset();
   cloudClient.stopProactiveRefresh();
 }

@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers and the credit wallet. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers the credit wallet and support tickets. Kept here so the stand-in serves exactly these paths too.
 import { op, record } from './core';
 
 export interface DeviceRegistration {
@@ -144,4 +144,17 @@ export const credits = {
   setupIntent: op('POST', '/billing/setup-intent'),
   autoRecharge: op('GET', '/billing/auto-recharge'),
   updateAutoRecharge: op('PATCH', '/billing/auto-recharge', record),
+};
+
+export type SupportCategory = 'bug' | 'feature' | 'billing' | 'other';
+
+export interface SupportTicket {
+  readonly category: SupportCategory;
+  readonly subject: string;
+  readonly body: string;
+}
+
+/** A ticket for the support team, answered at the account's email. */
+export const support = {
+  submitTicket: op('POST', '/support/ticket', (ticket: SupportTicket) => ({ body: ticket })),
 };

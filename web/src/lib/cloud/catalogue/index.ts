@@ -14,6 +14,7 @@ import {
   modules,
   orgData,
   propertyContacts,
+  support,
   toolApprovals,
   updates,
 } from './direct';
@@ -103,6 +104,7 @@ export const directCatalogue = {
   calendar,
   propertyContacts,
   orgData,
+  support,
 };
 
 export type { LoginAnswer } from './account';
@@ -114,6 +116,8 @@ export type {
   LocalActionClaim,
   LocalActionResult,
   OrgRecordFilter,
+  SupportCategory,
+  SupportTicket,
 } from './direct';
 export type { MemoryGraphQuery } from './world';
 export type { TelegramBotFields } from './tools';

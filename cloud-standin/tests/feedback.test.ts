@@ -1,0 +1,74 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { startTestStandin, type TestStandin } from './support/standin';
+
+describe('the check-in survey, analytics consent and support tickets', () => {
+  let t: TestStandin;
+  beforeEach(async () => {
+    t = await startTestStandin();
+    await t.signIn();
+  });
+  afterEach(() => t.close());
+
+  const failing = async (call: Promise<unknown>) => {
+    try {
+      await call;
+    } catch (error) {
+      return (error as { status?: number }).status;
+    }
+    throw new Error('the call was taken');
+  };
+
+  it('starts answered and seen, so neither card shows for the seeded account', async () => {
+    expect(await t.api.feedback.checkinStatus()).toEqual({ answered: true, reward_credits: 500 });
+    expect(await t.api.user.getAnalyticsConsent()).toMatchObject({ show_notice: false, notice_seen: true });
+  });
+
+  it('grants the reward once for an answer asked for through the control', async () => {
+    await t.control('/user', { method: 'PATCH', body: { checkin_answered: false } });
+    expect(await t.api.feedback.checkinStatus()).toMatchObject({ answered: false });
+    expect(await t.api.feedback.submitCheckin({ rating: 4, message: 'More dark themes' })).toEqual({
+      granted_credits: 500,
+    });
+    expect(await t.api.feedback.checkinStatus()).toMatchObject({ answered: true });
+    expect(await t.api.feedback.submitCheckin({ rating: 5, message: '' })).toEqual({ granted_credits: 0 });
+  });
+
+  it.each([
+    ['a rating of 0', { rating: 0, message: '' }],
+    ['a rating of 2.5', { rating: 2.5, message: '' }],
+    ['a message over 2000 characters', { rating: 3, message: 'x'.repeat(2001) }],
+  ])('refuses a check-in with %s', async (_case, body) => {
+    expect(await failing(t.api.feedback.submitCheckin(body))).toBe(400);
+  });
+
+  it('shows the notice again through the control and keeps a choice', async () => {
+    await t.control('/user', { method: 'PATCH', body: { analytics_notice_shown: false } });
+    expect(await t.api.user.getAnalyticsConsent()).toEqual({
+      enabled: true,
+      default_enabled: true,
+      sale_share_opt_out: false,
+      chosen: false,
+      show_notice: true,
+      notice_seen: false,
+      allowed: true,
+    });
+    expect(await t.api.user.updateAnalyticsConsent({ enabled: false })).toMatchObject({
+      enabled: false,
+      chosen: true,
+      show_notice: false,
+      allowed: false,
+    });
+    expect(await t.api.user.updateAnalyticsConsent({ notice_seen: true })).toMatchObject({ enabled: false });
+    expect(await failing(t.api.user.updateAnalyticsConsent({ enabled: 'no' }))).toBe(400);
+    expect(await failing(t.api.user.updateAnalyticsConsent({ tracking: true }))).toBe(400);
+  });
+
+  it('takes a ticket with a category and both texts, and journals it', async () => {
+    const ticket = { category: 'bug', subject: 'Calendar', body: 'It does not load' } as const;
+    expect(await t.direct.support.submitTicket(ticket)).toMatchObject({ status: 'open' });
+    const journal = (await t.control('/journal?operation=support.submitTicket')).body.entries;
+    expect(journal).toHaveLength(1);
+    expect(await failing(t.direct.support.submitTicket({ ...ticket, subject: '   ' }))).toBe(400);
+    expect(await failing(t.direct.support.submitTicket({ ...ticket, category: 'urgent' as never }))).toBe(400);
+  });
+});
