@@ -12,4 +12,8 @@ export const settingsPanes: SettingsPanes = {
     ]);
     return { default: () => <machine.MachinePane Diagnostics={diagnostics.DiagnosticsBlock} /> };
   }),
+  usage: lazy(async () => {
+    const { CreditUsagePane } = await import('../features/billing/components/credit-usage-pane');
+    return { default: () => <CreditUsagePane /> };
+  }),
 };

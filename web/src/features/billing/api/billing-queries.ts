@@ -1,0 +1,121 @@
+// The billing reads: one key prefix, "billing", so one invalidation refreshes every billing view.
+// A failed read shows its card's "Retry" at once instead of retrying behind it.
+import { queryOptions } from '@tanstack/react-query';
+import { api, directApi } from '../../../lib/cloud/api';
+
+export const BILLING_KEY = ['billing'] as const;
+
+export const billingKeys = {
+  wallet: [...BILLING_KEY, 'wallet'],
+  ledger: [...BILLING_KEY, 'ledger'],
+  costs: [...BILLING_KEY, 'costs', 8],
+  meter: [...BILLING_KEY, 'costs', 'meter'],
+  autoRecharge: [...BILLING_KEY, 'auto-recharge'],
+} as const;
+
+const MINUTE_MS = 60_000;
+export const LEDGER_LIMIT = 500;
+export const REPORTS_LIMIT = 8;
+
+export interface Pool {
+  readonly remaining_credits: number;
+  readonly granted_credits: number;
+}
+
+export interface Wallet {
+  readonly total_credits: number;
+  readonly live_burn_24h_credits?: number;
+  readonly buckets?: { readonly plan?: Pool; readonly purchased?: Pool; readonly earned?: Pool };
+  readonly overdrawn_credits?: number;
+  readonly deficit_credits?: number;
+  readonly forfeited_credits?: number;
+  readonly reserved_credits?: number;
+}
+
+export interface Drain {
+  readonly created_at: string;
+  readonly millicredits: number;
+  readonly refunded_at?: string | null;
+}
+
+export interface FinishedWork {
+  readonly task_id: string;
+  readonly what_was_asked: string;
+  readonly helper_name?: string | null;
+  readonly finalized_at?: string | null;
+  readonly cost_credits: number | null;
+  readonly time_saved_seconds: number | null;
+}
+
+export interface Costs {
+  readonly balance_credits?: number | null;
+  readonly granted_credits?: number | null;
+  readonly reports: readonly FinishedWork[];
+}
+
+export interface AutoRechargeLimits {
+  readonly threshold_credits?: number | null;
+  readonly target_credits?: number | null;
+  readonly monthly_cap_cents?: number | null;
+}
+
+export interface AutoRecharge extends AutoRechargeLimits {
+  readonly enabled: boolean;
+  readonly defaults?: AutoRechargeLimits | null;
+  readonly cents_per_credit?: number | null;
+  readonly month_spend_cents?: number | null;
+}
+
+const listOf = <T>(answer: unknown, field: string): T[] => {
+  const items = (answer as Record<string, unknown> | null)?.[field];
+  return Array.isArray(items) ? (items as T[]) : [];
+};
+
+const costsOf = (answer: unknown): Costs => ({
+  ...(answer as Omit<Costs, 'reports'>),
+  reports: listOf<FinishedWork>(answer, 'reports'),
+});
+
+export const walletQuery = () =>
+  queryOptions({
+    queryKey: billingKeys.wallet,
+    queryFn: async () => (await directApi.credits.wallet()) as Wallet,
+    refetchInterval: MINUTE_MS,
+    staleTime: 10_000,
+    retry: false,
+  });
+
+export const ledgerQuery = () =>
+  queryOptions({
+    queryKey: billingKeys.ledger,
+    queryFn: async () => listOf<Drain>(await directApi.credits.ledger(LEDGER_LIMIT), 'drains'),
+    refetchInterval: MINUTE_MS,
+    staleTime: 10_000,
+    retry: false,
+  });
+
+export const costsQuery = () =>
+  queryOptions({
+    queryKey: billingKeys.costs,
+    queryFn: async () => costsOf(await api.billing.getCosts(REPORTS_LIMIT)),
+    staleTime: 30_000,
+    retry: false,
+  });
+
+/** The balance alone, for the credits pill. */
+export const meterQuery = () =>
+  queryOptions({
+    queryKey: billingKeys.meter,
+    queryFn: async () => costsOf(await api.billing.getCosts(1)),
+    refetchInterval: MINUTE_MS,
+    staleTime: 30_000,
+    retry: false,
+  });
+
+export const autoRechargeQuery = () =>
+  queryOptions({
+    queryKey: billingKeys.autoRecharge,
+    queryFn: async () => (await directApi.credits.autoRecharge()) as AutoRecharge,
+    staleTime: 30_000,
+    retry: false,
+  });
