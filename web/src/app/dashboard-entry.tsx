@@ -30,8 +30,8 @@ followVoiceForMedia();
 // until the stage comes, the world layer lists the sections without a place
 // yet, the world's box among them.
 const Shell = lazy(async () => {
-  const [shell, home, drawer, actions, topology, world, attachments, calendar, workOrder, settings] = await Promise.all(
-    [
+  const [shell, home, drawer, actions, topology, world, attachments, calendar, workOrder, settings, controls] =
+    await Promise.all([
       import('../features/shell/components/app-shell'),
       import('../features/home/components/interim-sections'),
       import('../features/chat/components/conversation-drawer'),
@@ -42,8 +42,8 @@ const Shell = lazy(async () => {
       import('../features/calendar/components/calendar-widget'),
       import('../features/work-order/components/worker-work-order-card'),
       import('../features/settings/components/settings-window'),
-    ],
-  );
+      import('../features/billing/components/olvy-controls'),
+    ]);
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
   );
@@ -70,6 +70,7 @@ const Shell = lazy(async () => {
     views: registeredViews,
     Drawer,
     VoicePill: VoiceStatusPill,
+    Controls: controls.OlvyControls,
     MachineLayer: MachineShell,
     Notifications: ApprovalSurfaces,
     WorkOrderCard: workOrder.WorkerWorkOrderCard,

@@ -12,3 +12,6 @@ export interface NavigateDetail {
 export function requestNavigation(detail: NavigateDetail): void {
   window.dispatchEvent(new CustomEvent(NAVIGATE_EVENT, { detail }));
 }
+
+/** Session storage: the settings section another view leaves for the settings window to open at. */
+export const PENDING_SETTINGS_SECTION_KEY = 'olvy_settings_section';

@@ -3,9 +3,10 @@
 import { create } from 'zustand';
 import { guardedStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
 import { resolveSection, type OlvyTab, type SectionId } from './sections';
+import { PENDING_SETTINGS_SECTION_KEY } from '../../../lib/page/navigate';
 
 /** Where another view leaves the section the settings should open at. */
-export const PENDING_SECTION_KEY = 'olvy_settings_section';
+export const PENDING_SECTION_KEY = PENDING_SETTINGS_SECTION_KEY;
 
 const sessionStore = guardedStorage(() => globalThis.sessionStorage);
 

@@ -17,7 +17,8 @@ const DashView = ({ dashboardId }: ShellViewProps) => <p>showing dashboard {dash
 const World = () => <p data-layer-shown={String(useContext(LayerShownContext))}>world sections</p>;
 const worldShown = () => document.querySelector('[data-layer-shown]')?.getAttribute('data-layer-shown');
 const Pill = ({ hidden }: { hidden: boolean }) => <p>{hidden ? 'pill hidden' : 'pill shown'}</p>;
-const pieces: ShellPieces = { WorldLayer: World, VoicePill: Pill, views: { dash: DashView } };
+const Controls = ({ hidden }: { hidden: boolean }) => <p>{hidden ? 'controls hidden' : 'controls shown'}</p>;
+const pieces: ShellPieces = { WorldLayer: World, VoicePill: Pill, Controls, views: { dash: DashView } };
 
 function mount(tenantType = 'personal', user: Record<string, unknown> = {}) {
   const fullUser = { id: 'u1', name: 'Ada Test', email: 'ada@x.test', onboarding_complete: true, ...user };
@@ -94,6 +95,7 @@ describe('AppShell', () => {
     expect(worldShown()).toBe('false');
     expect(useSwarmStore.getState()).toMatchObject({ worldViewHidden: true, switcherHidden: true });
     expect(screen.getByText('pill hidden')).toBeInTheDocument();
+    expect(screen.getByText('controls hidden')).toBeInTheDocument();
     await waitFor(() => expect(places).toContain('Integrations — connected apps and services'));
 
     await jumpTo('World');
@@ -103,6 +105,7 @@ describe('AppShell', () => {
     expect(worldShown()).toBe('true');
     expect(useSwarmStore.getState()).toMatchObject({ worldViewHidden: false, switcherHidden: false });
     expect(screen.getByText('pill shown')).toBeInTheDocument();
+    expect(screen.getByText('controls shown')).toBeInTheDocument();
   });
 
   it('business: the business list, no world layer and no voice pill', async () => {
@@ -113,6 +116,7 @@ describe('AppShell', () => {
     expect(labels).toContain('Configure');
     expect(document.querySelector('[data-world-layer]')).toBeNull();
     expect(screen.queryByText(/^pill/)).toBeNull();
+    expect(screen.queryByText(/^controls/)).toBeNull();
     expect(screen.queryByText('world sections')).toBeNull();
   });
 

@@ -82,6 +82,8 @@ export interface ShellPieces {
   /** Over the world in personal workspaces while settings are on. */
   readonly SettingsWindow?: ComponentType<{ readonly onClose: () => void }>;
   readonly VoicePill?: ComponentType<{ readonly hidden: boolean }>;
+  /** Personal workspaces: the toolbar over the world; hidden with the world and under the library. */
+  readonly Controls?: ComponentType<{ readonly hidden: boolean }>;
   /** The conversation drawer; it places itself and keeps the content's right inset. */
   readonly Drawer?: ComponentType;
   /** The machine's banners and consent cards, in every mode. */
@@ -247,7 +249,8 @@ export function AppShell({
   const openHelp = () => {};
 
   const personal = mode === 'personal';
-  const { WorldLayer, VoicePill, Drawer, MachineLayer, Notifications, SettingsWindow, WorkOrderCard } = pieces;
+  const { WorldLayer, VoicePill, Controls, Drawer, MachineLayer, Notifications, SettingsWindow, WorkOrderCard } =
+    pieces;
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
   const drawerShown = Drawer !== undefined && !chatDetached && view !== 'communications';
@@ -280,7 +283,8 @@ export function AppShell({
           </LayerShownContext>
         </div>
       )}
-      {/* Still to come: the focus HUD, the companion controls, the brain's HUDs, first-run and onboarding. */}
+      {/* Still to come: the focus HUD, the brain's HUDs, first-run and onboarding. */}
+      {personal && Controls && <Controls hidden={flags.worldHidden || flags.libraryOpen} />}
       {personal && VoicePill && <VoicePill hidden={flags.worldHidden || flags.libraryOpen} />}
       {/* Still to come: the approval stack and the tour. */}
       <main
