@@ -79,7 +79,7 @@ const Command commands[] = {
     command<&local::consent::commands::local_list_app_grants>("local_list_app_grants", sync),
     command<&local::input::commands::local_press_keys>("local_press_keys", driving_gate_on_runtime_then_blocking, "app", "chord", "actor"),
     command<&local::input::commands::local_type_text>("local_type_text", driving_gate_on_runtime_then_blocking, "app", "text", "actor"),
-    command<&local::connect::commands::local_connect_app>("local_connect_app", async, "app", "action"),
+    command<&local::connect::commands::local_connect_app>("local_connect_app", async, "app", "action", "actor"),
     command<&local::connect::commands::browser_default>("browser_default", sync),
     command<&local::browser_chromium::commands::chromium_current_page>("chromium_current_page", async),
     command<&local::browser_chromium::commands::chromium_set_viewport>("chromium_set_viewport", async, "handle", "width", "height"),

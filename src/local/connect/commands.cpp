@@ -16,8 +16,8 @@ command::Result<DefaultBrowser> browser_default(const command::CommandContext& c
 }
 
 asio::awaitable<command::Result<std::string>> local_connect_app(const command::CommandContext& ctx,
-                                                                std::string app,
-                                                                std::string action) {
+                                                                std::string app, std::string action,
+                                                                command::opt<std::string> actor) {
   const command::App& host = ctx.app;
   const std::string trimmed(text::trim(app));
   if (trimmed.empty()) co_return std::unexpected(std::string("No app was named to connect."));
@@ -27,11 +27,11 @@ asio::awaitable<command::Result<std::string>> local_connect_app(const command::C
     // Any linked extension counts, whichever browser it runs in.
     const auto connected = fmt::format("{} is connected.", browser->name);
     if (browser_chromium::chromium_status(host).connected) co_return connected;
-    auto work = [&host, browser = *browser, action]() -> command::Result<std::string> {
+    auto work = [&host, browser = *browser, action, actor]() -> command::Result<std::string> {
       return command::guarded(
           "The pairing card did not finish", [&]() -> command::Result<std::string> {
             if (auto paired = connect_chromium(host, std::string(browser.bundle_id),
-                                               std::string(browser.name), action);
+                                               std::string(browser.name), action, actor);
                 !paired) {
               return std::unexpected(paired.error());
             }
@@ -54,9 +54,9 @@ asio::awaitable<command::Result<std::string>> local_connect_app(const command::C
     co_return co_await host.runtime().run_blocking(std::move(work));
   }
 
-  auto work = [&host, trimmed, action]() -> command::Result<std::string> {
+  auto work = [&host, trimmed, action, actor]() -> command::Result<std::string> {
     return command::guarded("The connect check did not finish",
-                            [&] { return connect_other_app(host, trimmed, action); });
+                            [&] { return connect_other_app(host, trimmed, action, actor); });
   };
   co_return co_await host.runtime().run_blocking(std::move(work));
 }

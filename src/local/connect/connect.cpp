@@ -66,22 +66,24 @@ DefaultBrowser browser_default(const command::App& app) {
 }
 
 std::expected<void, std::string> connect_chromium(const command::App& app, std::string bundle_id,
-                                                  std::string display_name, std::string action) {
+                                                  std::string display_name, std::string action,
+                                                  std::optional<std::string> actor) {
   return jit::ask_with_timeout_as(app, jit::GrantKind::pairing, std::move(bundle_id),
                                   std::move(display_name), std::move(action), pairing_card_timeout,
-                                  std::nullopt);
+                                  std::move(actor));
 }
 
 std::expected<std::string, std::string> connect_other_app(const command::App& app,
                                                           std::string_view app_text,
-                                                          std::string_view action) {
+                                                          std::string_view action,
+                                                          const std::optional<std::string>& actor) {
   auto running = apps::find_app(app.machine().running_applications, app_text);
   if (!running) {
     return std::unexpected(fmt::format(
         "No running app matches \"{}\". Open it, then ask to connect it again.", app_text));
   }
   if (auto drivable = act::ensure_app_drivable(app, running->bundle_id, running->name, action,
-                                               std::nullopt, running->pid);
+                                               actor, running->pid);
       !drivable) {
     return std::unexpected(drivable.error());
   }

@@ -47,15 +47,18 @@ DefaultBrowser unknown_default();
 // asks the relay only for a Chromium default. Any thread; quick.
 DefaultBrowser browser_default(const command::App& app);
 
-// Raises the pairing card for a Chromium browser and waits for it (300 s).
-// Blocking pool only.
+// Raises the pairing card for a Chromium browser, naming the companion that
+// asked when one did, and waits for it (300 s). Blocking pool only.
 std::expected<void, std::string> connect_chromium(const command::App& app, std::string bundle_id,
-                                                  std::string display_name, std::string action);
+                                                  std::string display_name, std::string action,
+                                                  std::optional<std::string> actor);
 
 // Connects a running application that is neither a Chromium browser nor
-// Safari: its grant, or the application card. Blocking pool only.
+// Safari: its grant, or the application card (naming the companion that asked).
+// Blocking pool only.
 std::expected<std::string, std::string> connect_other_app(const command::App& app,
                                                           std::string_view app_text,
-                                                          std::string_view action);
+                                                          std::string_view action,
+                                                          const std::optional<std::string>& actor);
 
 }  // namespace olvy_os::local::connect

@@ -106,10 +106,10 @@ struct Connecting {
 };
 
 void start_connect(TestHost& host, Connecting& out, const std::string& app,
-                   const std::string& action) {
-  host.shell.call(shell::PageCall{"local_connect_app",
-                                  {{"app", app}, {"action", action}},
-                                  "main",
+                   const std::string& action, std::optional<std::string> actor = std::nullopt) {
+  json args = {{"app", app}, {"action", action}};
+  if (actor) args["actor"] = *actor;
+  host.shell.call(shell::PageCall{"local_connect_app", std::move(args), "main",
                                   std::string(context::app_origin),
                                   [&out](command::CommandResult r) { out.answer = std::move(r); }});
   host.pump_until([&] {
@@ -155,6 +155,26 @@ TEST(ConnectApp, AChromiumBrowserWithoutALinkedExtensionRaisesThePairingCard) {
   // Allowed without a linked extension does not count; declined is the card's refusal.
   auto result = answer_card(host, c, false);
   EXPECT_FALSE(result.has_value());
+}
+
+// The companion that asked is named on the card, whichever card it is.
+TEST(ConnectApp, TheCardNamesTheCompanionThatAsked) {
+  {
+    TestHost host;
+    Connecting c;
+    start_connect(host, c, "Chrome", "read your tabs", "Juno");
+    ASSERT_TRUE(c.card.has_value());
+    EXPECT_EQ((*c.card)["kind"], "pairing");
+    EXPECT_EQ((*c.card)["actor"], "Juno");
+    EXPECT_FALSE(answer_card(host, c, false).has_value());
+  }
+  DrivingHost driving;
+  Connecting c;
+  start_connect(driving.host, c, "Sketchbook", "draw for you", "Pax");
+  ASSERT_TRUE(c.card.has_value());
+  EXPECT_EQ((*c.card)["kind"], "app");
+  EXPECT_EQ((*c.card)["actor"], "Pax");
+  EXPECT_EQ(said(answer_card(driving.host, c, true)), "Sketchbook is connected.");
 }
 
 TEST(ConnectApp, SafariInAnyCaseIsCheckedOverAppleEvents) {

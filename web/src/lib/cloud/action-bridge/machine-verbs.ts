@@ -67,7 +67,7 @@ const machineTable: Readonly<Record<string, Mapping>> = {
     actor,
   })),
   browser_default: bare('browser_default'),
-  connect_app: to('local_connect_app', (a) => ({ app: text(a.app), action: text(a.action) })),
+  connect_app: to('local_connect_app', (a, actor) => ({ app: text(a.app), action: text(a.action), actor })),
 };
 
 /**

@@ -55,7 +55,7 @@ describe('machine verbs', () => {
     ['click_at without nx and with double as text', 'click_at', { ny: 0.25, double: 'true' }, 'local_click_at', { monitor: null, nx: null, ny: 0.25, double: false, actor: 'Juno' }],
     ['scroll_at with nothing but dy', 'scroll_at', { dy: 3 }, 'local_scroll_at', { monitor: null, nx: null, ny: null, dy: 3, dx: null, actor: 'Juno' }],
     ['scroll_at without dy sends 0', 'scroll_at', { nx: 0.1, ny: 0.2, dx: -2 }, 'local_scroll_at', { monitor: null, nx: 0.1, ny: 0.2, dy: 0, dx: -2, actor: 'Juno' }],
-    ['connect_app', 'connect_app', { app: 'Safari', action: 'connect' }, 'local_connect_app', { app: 'Safari', action: 'connect' }],
+    ['connect_app names the companion that asked', 'connect_app', { app: 'Safari', action: 'connect' }, 'local_connect_app', { app: 'Safari', action: 'connect', actor: 'Juno' }],
     ['browser_default', 'browser_default', {}, 'browser_default', {}],
     ['youtube_captions', 'youtube_captions', { video_id: 'abc' }, 'local_youtube_captions', { videoId: 'abc' }],
   ];
