@@ -173,6 +173,20 @@ export async function clickOn(driver, element) {
     .perform();
 }
 
+/**
+ * Presses at `from` and lets go at `to` (page pixels), moving in a few steps
+ * as a hand does. The points are scaled by the page zoom, like clickOn's.
+ */
+export async function dragAcross(driver, from, to) {
+  const zoom = await driver.executeScript('return window.outerWidth / window.innerWidth');
+  const at = (x, y) => ({ origin: Origin.VIEWPORT, x: Math.round(x * zoom), y: Math.round(y * zoom) });
+  let actions = driver.actions().move(at(from.x, from.y)).press();
+  for (const step of [0.1, 0.3, 0.6, 0.9, 1]) {
+    actions = actions.move({ ...at(from.x + (to.x - from.x) * step, from.y + (to.y - from.y) * step), duration: 40 });
+  }
+  await actions.release().perform();
+}
+
 /** Clicks the button that reads `text`. */
 export async function clickButton(driver, text) {
   const button = await driver.findElement(By.xpath(`//button[normalize-space()=${JSON.stringify(text)}]`));

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { By, Key, Origin } from 'selenium-webdriver';
-import { appOrigin, clickOn, logOut, openSettings, openView, signInThroughPage } from '../lib/page.mjs';
+import { By, Key } from 'selenium-webdriver';
+import { appOrigin, clickOn, dragAcross, logOut, openSettings, openView, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
 
@@ -76,51 +76,57 @@ describe('the settings', { timeout: 300_000 }, () => {
     await screenshot(driver, 'settings-window');
   });
 
-  it('closes on Escape', async () => {
+  it('stays open on Escape typed in a field of the pane, and closes on Escape elsewhere', async () => {
+    const field = await driver.findElement(By.css('[data-settings-window] input[placeholder="App name, e.g. Pages"]'));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
+    await clickOn(driver, field);
+    await until(
+      'the field focused',
+      () => driver.executeScript('return document.activeElement === arguments[0] || null', field),
+      5_000,
+    );
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    // The key has been handled once the page answers again.
+    assert.equal(await driver.executeScript('return document.activeElement === arguments[0]', field), true);
+    assert.equal(await shown(), true);
+    // A click on the pane's title takes the focus out of the field.
+    await clickOn(driver, await driver.findElement(By.css('[data-settings-window] [data-section] header h2')));
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await closed();
   });
 
-  it(
-    'stops a drag with 80 px on screen to the right, and at the top',
-    {
-      skip: 'the drag handle is not found in the real window yet',
-    },
-    async () => {
-      await openSettings(system, driver, 'Account');
-      const handle = await driver.findElement(By.css('[data-settings-window] [data-drag-handle]'));
-      await driver
-        .actions()
-        .move({ origin: handle, x: -100 })
-        .press()
-        .move({ origin: Origin.POINTER, x: 400, y: -100 })
-        .move({ origin: Origin.POINTER, x: 3000, y: -600 })
-        .release()
-        .perform();
-      const box = await until(
-        'the window dragged',
-        async () => {
-          const now = await driver.executeScript(boxNow);
-          return now && now.y === 0 && now.viewport - now.x === 80 ? now : null;
-        },
-        10_000,
-      );
-      assert.equal(box.viewport - box.x, 80);
-    },
-  );
+  it('stops a drag with 80 px on screen to the right, and at the top', async () => {
+    await openSettings(system, driver, 'Account');
+    // Pressed near the header's left end and let go at the viewport's top right corner: far enough
+    // past both limits, while the pointer stays inside the window as a real one does.
+    const { handle, viewport } = await driver.executeScript(`
+      const box = document.querySelector('[data-settings-window] [data-drag-handle]').getBoundingClientRect();
+      return { handle: { x: box.left + 10, y: box.top + box.height / 2 }, viewport: innerWidth };`);
+    await dragAcross(driver, handle, { x: viewport - 2, y: 0 });
+    const box = await until(
+      'the window dragged',
+      async () => {
+        const now = await driver.executeScript(boxNow);
+        return now && now.y === 0 && now.viewport - now.x === 80 ? now : null;
+      },
+      10_000,
+    );
+    assert.equal(box.viewport - box.x, 80);
+  });
 
-  it(
-    'closes when another companion is brought forward',
-    {
-      skip: 'bringing a companion forward does not yet close the settings in the real window',
-    },
-    async () => {
-      const pax = await driver.findElement(By.css('[role="tab"][aria-label="Bring Pax forward"]'));
-      await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", pax);
-      await clickOn(driver, pax);
-      await closed();
-    },
-  );
+  it('closes when another companion is brought forward in the switcher', async () => {
+    const pax = await driver.findElement(By.css('[role="tab"][aria-label="Bring Pax forward"]'));
+    // Scrolled to where the window does not cover it, as a user would before clicking it.
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'end' })", pax);
+    const reachable = await driver.executeScript(
+      `const box = arguments[0].getBoundingClientRect();
+       return document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2) === arguments[0];`,
+      pax,
+    );
+    assert.equal(reachable, true, 'the switcher is under the settings window');
+    await clickOn(driver, pax);
+    await closed();
+  });
 
   it('is a page in a business workspace, reporting the section chosen', async () => {
     await logOut(driver);
