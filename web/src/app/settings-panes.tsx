@@ -16,4 +16,8 @@ export const settingsPanes: SettingsPanes = {
     const { CreditUsagePane } = await import('../features/billing/components/credit-usage-pane');
     return { default: () => <CreditUsagePane /> };
   }),
+  plans: lazy(async () => {
+    const { BillingPortalSection } = await import('../features/billing/components/billing-portal-section');
+    return { default: () => <BillingPortalSection /> };
+  }),
 };

@@ -119,3 +119,7 @@ export const autoRechargeQuery = () =>
     staleTime: 30_000,
     retry: false,
   });
+
+/** Changes the automatic top-up settings; the answer is the whole record. */
+export const saveAutoRecharge = async (changes: Record<string, unknown>) =>
+  (await directApi.credits.updateAutoRecharge(changes)) as AutoRecharge;
