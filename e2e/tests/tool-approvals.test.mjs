@@ -1,12 +1,13 @@
 // A companion asks before running tools, as a new user meets it: the cards
 // under the voice pill, answered with a click or resolved from the cloud; the
 // same frame for this Mac's consent cards and the notice that the 3D world is
-// off; and a toast for a finished task.
+// off; and toasts for finished tasks, each in its own place, with the page
+// below them still taking clicks between them.
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { By, Key } from 'selenium-webdriver';
+import { By, Key, Origin } from 'selenium-webdriver';
 import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
@@ -189,6 +190,76 @@ describe('tool approvals', { timeout: 240_000 }, () => {
       async () => (await driver.findElements(By.css('[data-notification-id="complete-t-1"]'))).length === 0,
       10_000,
     );
+  });
+
+  it('lays four toasts out one under another, 6 px apart, and lets a click through the gap', async () => {
+    const ids = ['t-2', 't-3', 't-4', 't-5'];
+    for (const id of ids) await push('task_completed', { task_id: id, companion_name: 'Pax', companion_id: 'h-pax' });
+    const boxesScript = `return arguments[0].map((id) => {
+        const card = document.querySelector('[data-notification-id="complete-' + id + '"]');
+        const li = card && card.closest('li');
+        if (!li || li.dataset.mounted !== 'true' || getComputedStyle(li).opacity !== '1') return null;
+        const box = card.getBoundingClientRect();
+        return { top: box.top, bottom: box.bottom, left: box.left, width: box.width };
+      });`;
+    // Settled: every toast shown and the gaps no longer moving.
+    let last = null;
+    const boxes = await until(
+      'four toasts in place',
+      async () => {
+        const now = await driver.executeScript(boxesScript, ids);
+        if (now.some((box) => box === null)) return null;
+        const same = last !== null && JSON.stringify(last) === JSON.stringify(now);
+        last = now;
+        return same ? now : null;
+      },
+      20_000,
+    );
+    // Newest on top.
+    const order = [...boxes].reverse();
+    for (const [i, box] of order.entries()) {
+      assert.ok(Math.abs(box.width - 320) < 0.5, `toast ${i} is ${box.width} px wide`);
+      assert.ok(Math.abs(box.left - order[0].left) < 0.5, `toast ${i} stands in the column`);
+      if (i > 0) {
+        const gap = box.top - order[i - 1].bottom;
+        assert.ok(Math.abs(gap - 6) < 1, `the gap above toast ${i} is ${gap} px`);
+      }
+    }
+    // A page control under the gap between the first two toasts takes the click.
+    const gapY = (order[0].bottom + order[1].top) / 2;
+    const x = order[0].left + 160;
+    await driver.executeScript(
+      `const button = document.createElement('button');
+       button.id = 'under-the-toasts';
+       button.textContent = 'under';
+       Object.assign(button.style, { position: 'fixed', left: (arguments[0] - 100) + 'px', top: (arguments[1] - 20) + 'px',
+         width: '200px', height: '40px', zIndex: 50 });
+       button.addEventListener('click', () => { button.dataset.clicked = 'yes'; });
+       document.body.append(button);`,
+      x,
+      gapY,
+    );
+    const zoom = await driver.executeScript('return window.outerWidth / window.innerWidth');
+    await driver
+      .actions()
+      .move({ origin: Origin.VIEWPORT, x: Math.round(x * zoom), y: Math.round(gapY * zoom) })
+      .click()
+      .perform();
+    await until(
+      'the click on the page under the gap',
+      () => driver.executeScript("return document.getElementById('under-the-toasts').dataset.clicked === 'yes' || null"),
+      5_000,
+    );
+    await driver.executeScript("document.getElementById('under-the-toasts').remove()");
+    for (const id of ids) {
+      const card = await driver.findElement(By.css(`[data-notification-id="complete-${id}"]`));
+      await press(await card.findElement(By.css('button[aria-label="Clear notification"]')));
+      await until(
+        `toast ${id} to go`,
+        async () => (await driver.findElements(By.css(`[data-notification-id="complete-${id}"]`))).length === 0,
+        10_000,
+      );
+    }
   });
 
   it('draws this Mac\'s consent card in the same frame, and "Allow" lets the click through', async () => {
