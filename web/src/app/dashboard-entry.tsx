@@ -30,7 +30,7 @@ followVoiceForMedia();
 // until the stage comes, the world layer lists the sections without a place
 // yet, the world's box among them.
 const Shell = lazy(async () => {
-  const [shell, home, drawer, actions, topology, world, attachments, calendar, workOrder, settings, controls] =
+  const [shell, home, drawer, actions, topology, world, attachments, calendar, workOrder, settings, controls, tour] =
     await Promise.all([
       import('../features/shell/components/app-shell'),
       import('../features/home/components/interim-sections'),
@@ -43,6 +43,7 @@ const Shell = lazy(async () => {
       import('../features/work-order/components/worker-work-order-card'),
       import('../features/settings/components/settings-window'),
       import('../features/billing/components/olvy-controls'),
+      import('../features/tour/components/tour-pieces'),
     ]);
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
@@ -75,6 +76,7 @@ const Shell = lazy(async () => {
     Notifications: ApprovalSurfaces,
     WorkOrderCard: workOrder.WorkerWorkOrderCard,
     SettingsWindow,
+    ...tour.tourPieces,
   };
   return { default: () => <shell.AppShell pieces={pieces} /> };
 });

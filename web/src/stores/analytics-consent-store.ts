@@ -4,6 +4,7 @@
 // notice and the account settings.
 import { create } from 'zustand';
 import { api } from '../lib/cloud/api';
+import { onSessionEnd } from '../lib/session-end';
 
 export interface AnalyticsConsent {
   readonly enabled: boolean;
@@ -135,3 +136,6 @@ export const useAnalyticsConsentStore = create<ConsentState>()((set, get) => {
     },
   };
 });
+
+// Nothing of one account's consent is left to the next.
+onSessionEnd(() => useAnalyticsConsentStore.getState().reset());

@@ -16,6 +16,7 @@ import { reconcileKnowledge } from '../../../lib/knowledge-mirror';
 import { shellBackgrounds } from '../../../lib/kit';
 import { LayerShownContext } from '../../../lib/page/on-screen';
 import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
+import { useAnalyticsConsentStore } from '../../../stores/analytics-consent-store';
 import { useAuthStore } from '../../../stores/auth-store';
 import { useDetachedPanels } from '../../../stores/detached-panels';
 import { useRegionStore } from '../../../stores/region-store';
@@ -92,11 +93,22 @@ export interface ShellPieces {
   readonly Notifications?: ComponentType;
   readonly startTour?: () => void;
   readonly tourCompleted?: () => boolean;
+  /** Personal workspaces: the guided tour, which moves the shell between its views. */
+  readonly Tour?: ComponentType<{
+    readonly navigate: (view: string) => void;
+    readonly viewIds: ReadonlySet<string>;
+  }>;
+  /** Personal workspaces: the support dialog, opened from "Help & tour". */
+  readonly SupportDialog?: ComponentType<{ readonly onClose: () => void }>;
+  /** Personal workspaces: the check-in survey card. */
+  readonly CheckIn?: ComponentType;
+  /** Personal workspaces: the usage-analytics notice. */
+  readonly AnalyticsNotice?: ComponentType;
   /** Connects the activity event store; answers what disconnects it. */
   readonly connectEvents?: () => () => void;
 }
 
-const VIEW_IDS = new Set([
+export const VIEW_IDS: ReadonlySet<string> = new Set([
   'world',
   'dashboard',
   'tools',
@@ -202,6 +214,7 @@ export function AppShell({
 
   const userId = typeof user?.id === 'string' ? user.id : null;
   useFocusReset(userId, clock);
+  useConsentLoad(userId !== null);
 
   const focused = useSwarmStore((state) => state.orchestrators[state.focusIndex]);
   const drawerCompanion = useSwarmStore((state) =>
@@ -245,12 +258,13 @@ export function AppShell({
     [mode, modules, user?.nav_scopes, dashboards],
   );
 
-  // Until the support dialog comes, "Help & tour" only closes the menu.
-  const openHelp = () => {};
+  const [supportOpen, setSupportOpen] = useState(false);
+  const openHelp = () => setSupportOpen(true);
 
   const personal = mode === 'personal';
   const { WorldLayer, VoicePill, Controls, Drawer, MachineLayer, Notifications, SettingsWindow, WorkOrderCard } =
     pieces;
+  const { Tour, SupportDialog, CheckIn, AnalyticsNotice } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
   const drawerShown = Drawer !== undefined && !chatDetached && view !== 'communications';
@@ -263,7 +277,9 @@ export function AppShell({
       className="relative h-full overflow-hidden"
       style={{ background: personal ? shellBackgrounds.world : shellBackgrounds.flat }}
     >
-      {/* Drawing order. Still to come: the check-in card and the analytics notice, then the stage under everything. */}
+      {/* Drawing order. Still to come: the stage under everything. */}
+      {personal && CheckIn && <CheckIn />}
+      {personal && AnalyticsNotice && <AnalyticsNotice />}
       {personal && worldMounted && WorldLayer && (
         <div
           data-world-layer
@@ -286,7 +302,8 @@ export function AppShell({
       {/* Still to come: the focus HUD, the brain's HUDs, first-run and onboarding. */}
       {personal && Controls && <Controls hidden={flags.worldHidden || flags.libraryOpen} />}
       {personal && VoicePill && <VoicePill hidden={flags.worldHidden || flags.libraryOpen} />}
-      {/* Still to come: the approval stack and the tour. */}
+      {/* Still to come: the approval stack. */}
+      {personal && Tour && <Tour navigate={setView} viewIds={VIEW_IDS} />}
       <main
         className="relative z-[2] flex h-full flex-col"
         style={{
@@ -322,7 +339,7 @@ export function AppShell({
       {personal && flags.personalSettings && SettingsWindow && <SettingsWindow onClose={() => setView('world')} />}
       {/* Still to come: the artifact window. */}
       <ApiKeyBanner banner={banner} />
-      {/* Still to come: the support dialog. */}
+      {personal && supportOpen && SupportDialog && <SupportDialog onClose={() => setSupportOpen(false)} />}
       {version !== '' && (
         <span
           className="pointer-events-none fixed select-none"
@@ -333,6 +350,16 @@ export function AppShell({
       )}
     </div>
   );
+}
+
+/** The analytics consent is read once a user is signed in, and forgotten when nobody is. */
+function useConsentLoad(signedIn: boolean) {
+  const phase = useAnalyticsConsentStore((state) => state.phase);
+  useEffect(() => {
+    const consent = useAnalyticsConsentStore.getState();
+    if (!signedIn) consent.reset();
+    else if (phase === 'idle') void consent.load();
+  }, [signedIn, phase]);
 }
 
 /** What the content area shows for a view; null for the personal world, which is its own layer. */
