@@ -1,7 +1,9 @@
+import { loadEnv } from 'vite';
 import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { fileURLToPath } from 'node:url';
+import { paymentsMode } from './src/lib/payments/mode';
 
 // The host embeds the build output; it lives beside the native tree.
 const outDir = fileURLToPath(new URL('../dist', import.meta.url));
@@ -20,8 +22,10 @@ function woff2Only(): Plugin {
   };
 }
 
-export default defineConfig({
+export default defineConfig(({ mode }) => ({
   plugins: [woff2Only(), react(), tailwindcss()],
+  // A constant, so the payment library this build does not use stays out of the bundle.
+  define: { __OLVY_PAYMENTS__: JSON.stringify(paymentsMode(loadEnv(mode, process.cwd(), 'VITE_'))) },
   build: {
     outDir,
     emptyOutDir: true,
@@ -41,4 +45,4 @@ export default defineConfig({
     setupFiles: ['./src/test/setup.ts'],
     include: ['src/**/*.test.{ts,tsx}'],
   },
-});
+}));

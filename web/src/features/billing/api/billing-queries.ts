@@ -123,3 +123,17 @@ export const autoRechargeQuery = () =>
 /** Changes the automatic top-up settings; the answer is the whole record. */
 export const saveAutoRecharge = async (changes: Record<string, unknown>) =>
   (await directApi.credits.updateAutoRecharge(changes)) as AutoRecharge;
+
+export interface SetupIntent {
+  readonly client_secret: string;
+  readonly publishable_key: string;
+}
+
+/** A fresh card set-up for one opening of card entry. */
+export async function createSetupIntent(): Promise<SetupIntent> {
+  const answer = (await directApi.credits.setupIntent()) as Partial<SetupIntent> | null;
+  if (typeof answer?.client_secret !== 'string' || typeof answer.publishable_key !== 'string') {
+    throw new Error('The card set-up answer is incomplete.');
+  }
+  return { client_secret: answer.client_secret, publishable_key: answer.publishable_key };
+}
