@@ -2,6 +2,7 @@
 // the state.
 import { useEffect, useRef, useState } from 'react';
 import { prefersReducedMotion } from '../../lib/page/media-query';
+import { useSeen } from '../../lib/page/on-screen';
 import { fonts, palette, withAlpha } from '../../lib/kit';
 import { voiceAmplitudeRaw, voiceSpectrumLive, voiceSpectrumRaw } from '../../stores/voice-store';
 import {
@@ -34,7 +35,13 @@ function dotClass(state: PillState, userSpeaking: boolean): string {
 }
 
 function Equalizer({ active, color }: { readonly active: boolean; readonly color: string }) {
+  const holder = useRef<HTMLSpanElement>(null);
   const bars = useRef<Array<HTMLSpanElement | null>>([]);
+  // Covered, hidden or scrolled away, the bars keep their last heights and draw no frames.
+  const seen = useSeen(holder);
+  const running = active && seen;
+  // Kept across a pause, so the bars go on from where they stood.
+  const motion = useRef({ bars: restingBars(), t: 0 });
   useEffect(() => {
     const paint = (values: readonly { height: number; opacity: number }[]) =>
       values.forEach((value, i) => {
@@ -44,26 +51,27 @@ function Equalizer({ active, color }: { readonly active: boolean; readonly color
         bar.style.opacity = String(value.opacity);
       });
     if (!active || typeof requestAnimationFrame !== 'function') {
-      paint(restingBars());
+      motion.current = { bars: restingBars(), t: 0 };
+      paint(motion.current.bars);
       return;
     }
+    if (!running) return;
     const breathe = !prefersReducedMotion();
     const synth = new Uint8Array(voiceSpectrumRaw.length);
-    let current = restingBars();
-    let t = 0;
+    const kept = motion.current;
     let frame = 0;
     const draw = () => {
-      t += EQ_FRAME_SECONDS;
-      const spectrum = voiceSpectrumLive ? voiceSpectrumRaw : synthSpectrum(voiceAmplitudeRaw, t, synth);
-      current = stepBars(current, barTargets(spectrum, t, breathe));
-      paint(current);
+      kept.t += EQ_FRAME_SECONDS;
+      const spectrum = voiceSpectrumLive ? voiceSpectrumRaw : synthSpectrum(voiceAmplitudeRaw, kept.t, synth);
+      kept.bars = stepBars(kept.bars, barTargets(spectrum, kept.t, breathe));
+      paint(kept.bars);
       frame = requestAnimationFrame(draw);
     };
     frame = requestAnimationFrame(draw);
     return () => cancelAnimationFrame(frame);
-  }, [active]);
+  }, [active, running]);
   return (
-    <span aria-hidden="true" className="flex items-center" style={{ gap: EQ_BAR_GAP, height: 16 }}>
+    <span ref={holder} aria-hidden="true" className="flex items-center" style={{ gap: EQ_BAR_GAP, height: 16 }}>
       {Array.from({ length: EQ_BARS }, (_, i) => (
         <span
           key={i}

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { LayerShownContext } from '../../lib/page/on-screen';
 import { useSwarmStore } from '../../stores/swarm-store';
 import { useVoiceStore, type VoiceFields } from '../../stores/voice-store';
 import { barTargets, EQ_BARS, EQ_MAX_HEIGHT, EQ_MIN_HEIGHT, restingBars, stepBars } from './equalizer';
@@ -129,5 +130,66 @@ describe('the equalizer', () => {
     const next = stepBars(restingBars(), [{ height: 11, opacity: 1 }]);
     expect(next[0]!.height).toBeCloseTo(EQ_MIN_HEIGHT + 0.75 * (11 - EQ_MIN_HEIGHT));
     expect(next[0]!.opacity).toBeCloseTo(0.6 + 0.75 * 0.4);
+  });
+
+  describe('while live', () => {
+    let frames: Map<number, FrameRequestCallback>;
+    let nextFrame: number;
+    const runFrame = () => {
+      const due = [...frames.values()];
+      frames.clear();
+      act(() => due.forEach((callback) => callback(0)));
+    };
+    const heights = () =>
+      [...pill().querySelectorAll<HTMLSpanElement>('span[aria-hidden="true"] > span')].map((bar) => bar.style.height);
+    const setHidden = (hidden: boolean) => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    };
+
+    let view: ReturnType<typeof render>;
+    const tree = (covered: boolean) => (
+      <LayerShownContext value={!covered}>
+        <VoiceStatusPill />
+      </LayerShownContext>
+    );
+    const cover = (covered: boolean) => view.rerender(tree(covered));
+
+    beforeEach(() => {
+      frames = new Map();
+      nextFrame = 1;
+      vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => {
+        frames.set(nextFrame, callback);
+        return nextFrame++;
+      });
+      vi.stubGlobal('cancelAnimationFrame', (id: number) => void frames.delete(id));
+      useVoiceStore.setState({ awake: true, agentState: 'speaking' });
+    });
+    afterEach(() => {
+      vi.unstubAllGlobals();
+      Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+    });
+
+    it.each<[string, (away: boolean) => void]>([
+      ['the window is hidden', setHidden],
+      ['another view covers it', (away) => cover(away)],
+    ])('draws no frames while %s, and goes on from its last bars after', (_case, away) => {
+      view = render(tree(false));
+      runFrame();
+      runFrame();
+      const moving = heights();
+      expect(heights()).toHaveLength(EQ_BARS);
+      expect(moving.some((height) => height !== `${EQ_MIN_HEIGHT}px`)).toBe(true);
+
+      away(true);
+      expect(frames.size).toBe(0);
+      expect(heights()).toEqual(moving);
+
+      away(false);
+      expect(frames.size).toBe(1);
+      runFrame();
+      expect(heights()).not.toEqual(moving);
+      expect(heights().every((height) => height !== `${EQ_MIN_HEIGHT}px`)).toBe(true);
+    });
   });
 });
