@@ -252,6 +252,7 @@ export function createSystem({
   let openedFile;
   let host;
   let claudeFolder;
+  let driverServer;
 
   // One test command a line; paths in a chooser answer are separated by tabs.
   async function controlLine(line) {
@@ -403,6 +404,7 @@ export function createSystem({
       children.push(webdriver);
 
       const server = `http://127.0.0.1:${driverPort}`;
+      driverServer = server;
       await until('WebKitWebDriver start', async () => (await fetch(`${server}/status`)).ok, 20_000, abandon.signal);
       // The host's inspector server comes up with its web context; retry until it answers.
       const session = until(
@@ -438,6 +440,18 @@ export function createSystem({
           done(code);
         });
       });
+    },
+
+    // A fresh WebDriver session with the running host, as `system.driver`: WebKitWebDriver ends
+    // its session when the page's web process dies ("session deleted because of page crash").
+    async newSession() {
+      if (system.driver) await withinMs(system.driver.quit(), 10_000, 'ending the session').catch(() => {});
+      system.driver = await until(
+        'a new WebDriver session with the host',
+        () => withinMs(new Builder().usingServer(driverServer).forBrowser('Olvy OS').build(), 15_000, 'a session request'),
+        60_000,
+      );
+      return system.driver;
     },
 
     // The host's process id.
