@@ -160,6 +160,7 @@ try {
   await driver.executeScript("document.querySelector('[data-world-box]').scrollIntoView({ block: 'center' })");
   await sleep(3_000);
   const shown = await drawsOver(driver, 10);
+  const shownCpu = await idleCpu(system.display, idleSeconds);
   await clickUntil(driver, By.xpath('//button[normalize-space()="Configure"]'), 'the team board', () =>
     driver.executeScript("return document.querySelector('[data-card]') !== null || null"),
   );
@@ -170,7 +171,9 @@ try {
 
   const entry = await entryChunk();
   const perFrame = ({ draws, frames }) => (frames === 0 ? 0 : draws / frames).toFixed(2);
+  const painting = process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING ?? '(host’s choice)';
   console.log(`the page at rest (${idleSeconds} s per idle figure, web process CPU in % of one core)`);
+  console.log(`painting: WEBKIT_SKIA_ENABLE_CPU_RENDERING=${painting}`);
   line(
     'idle, signed in, 3D off: web process CPU %',
     idle.toFixed(1),
@@ -182,6 +185,12 @@ try {
     perFrame(covered),
     `${perFrame(shown)} (world on top)`,
     covered.draws === 0 ? 'none while covered (goal 0)' : `${covered.draws} draws while covered (goal 0)`,
+  );
+  line(
+    '3D on, world on top: web process CPU %',
+    shownCpu.toFixed(1),
+    `${still.toFixed(1)} (all animation stopped)`,
+    '',
   );
   line(
     '3D on, team board over the world: web process CPU %',
