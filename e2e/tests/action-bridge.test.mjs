@@ -6,7 +6,7 @@ import { randomBytes } from 'node:crypto';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { installBridge, invoke, record, recorded, signInThroughPage } from '../lib/page.mjs';
+import { installBridge, invoke, logOut, record, recorded, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 import { untilCloudActionsListen } from '../lib/cloud.mjs';
@@ -221,5 +221,22 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
       const action = await act(order);
       assert.deepEqual({ result: action.result, error: action.error }, { result: null, error: direct.error }, label);
     }
+  });
+
+  it('registers again after signing out and in, and the next action reaches the host', async () => {
+    const registrations = async () =>
+      (await system.cloud('GET', '/journal?operation=localActions.register')).entries.filter((e) => e.status === 200);
+    const before = (await registrations()).length;
+    await logOut(driver);
+    await signInThroughPage(driver, user);
+    const again = await until(
+      'a registration for the new session',
+      async () => ((await registrations()).length > before ? (await registrations()).at(-1) : null),
+      20_000,
+    );
+    assert.equal(again.body.device_id, deviceId, 'the same desktop');
+    const action = await act({ verb: 'click_at', args: { monitor: 'right', nx: 0.5, ny: 0.5 }, helper_name: 'Juno' });
+    assert.equal(action.error, null);
+    assert.equal(action.result, 'Clicked at 50% across, 50% down monitor 2 (right) in Pixel Studio.');
   });
 });

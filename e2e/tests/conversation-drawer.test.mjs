@@ -125,6 +125,33 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     );
   });
 
+  it('keeps a long reply when a second message is sent during it, and answers that one after it', async () => {
+    const long = 'The tide comes in over the flats and goes out again. '.repeat(8).trim();
+    const short = 'The moon pulls the water.';
+    await system.cloud('POST', '/replies/next', { text: long, chunk_size: 4, pause_ms: 60 });
+    const input = await field();
+    await clickOn(driver, input);
+    await driver.actions().sendKeys('Tell me about the tides', Key.ENTER).perform();
+    await until(
+      'the long reply under way',
+      async () => (((await driver.executeScript(streaming)) ?? '').length > 20 ? true : null),
+      20_000,
+    );
+    await system.cloud('POST', '/replies/next', { text: short });
+    await driver.actions().sendKeys('And the moon?', Key.ENTER).perform();
+    const replies = await until(
+      'both replies filed',
+      async () => {
+        const filedReplies = await driver.executeScript(filed('assistant'));
+        return filedReplies.includes(long) && filedReplies.includes(short) ? filedReplies : null;
+      },
+      30_000,
+    );
+    assert.ok(replies.indexOf(long) < replies.indexOf(short), 'the long reply stays above the one after it');
+    const asked = (await driver.executeScript(filed('user'))).slice(-2);
+    assert.deepEqual(asked, ['Tell me about the tides', 'And the moon?']);
+  });
+
   it("pops out into a window with Olvy's conversation, where an approval answered inline closes the main window's card", async () => {
     const main = await driver.getWindowHandle();
     await clickOn(driver, await button('Pop out into separate window'));

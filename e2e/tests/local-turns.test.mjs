@@ -9,8 +9,10 @@ import { By } from 'selenium-webdriver';
 import {
   appOrigin,
   clickOn,
+  dockCompanionChat,
   installBridge,
   invoke,
+  openCompanionChat,
   sendChatMessage,
   signInThroughPage,
   untilChatShown,
@@ -40,6 +42,7 @@ const script = {
 
 const filed = (role) =>
   `return [...document.querySelectorAll('[aria-label="Messages"] li[data-role="${role}"] .chat-content')].map((e) => e.textContent)`;
+const drawerShown = 'return !!document.querySelector(\'[aria-label="Conversation drawer"]\')';
 const card = `return [...document.querySelectorAll('[role="alert"]')].map((e) => e.textContent).find((t) => t.includes('Local Claude Code login expired')) ?? null`;
 
 describe('turns on the local tool', { timeout: 300_000 }, () => {
@@ -106,9 +109,13 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
     assert.equal((await journal('byoSub.turnContext')).length, 1);
   });
 
-  it('streams a turn the cloud asks for back to the cloud, in deltas and one end', async () => {
+  it("streams a turn the cloud asks for back to the cloud, in deltas and one end, with Olvy's chat popped out", async () => {
+    // Popped out, the drawer is gone from the main window; its turns still run there.
+    const { main, chat } = await openCompanionChat(driver, 'olvy');
+    await driver.switchTo().window(main);
+    assert.equal(await driver.executeScript(drawerShown), false);
     const messageId = 'cloud-turn-1';
-    await system.cloud('POST', '/streams/push', {
+    const prompt = {
       event: 'byo_sub_prompt',
       data: {
         message_id: messageId,
@@ -122,11 +129,13 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
         jwt_token: 'not-used-by-a-warm-session',
         dispatch_task_id: 'task-7',
       },
-    });
+    };
+    // Sent again until the reloaded main window takes it; it runs a message once.
     const posts = await until(
       'the end of the turn',
       async () => {
         const entries = await journal('conversations.byoSubStream');
+        if (entries.length === 0) await system.cloud('POST', '/streams/push', prompt);
         return entries.some((e) => e.body.done) ? entries : null;
       },
       30_000,
@@ -150,6 +159,8 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
     });
     await sleep(2_000);
     assert.equal((await journal('conversations.byoSubStream')).filter((e) => e.body.done).length, 1);
+    await driver.switchTo().window(chat);
+    await dockCompanionChat(driver, main);
   });
 
   it('shows the login-expired card when the tool has lost its login, until it is dismissed', async () => {
