@@ -78,7 +78,8 @@ describe('the generic store', () => {
   it('makes records sent in the query alone, leaving secrets out', async () => {
     await t.api.memory.add('olvy', 'Olvy', 'Likes tea');
     await t.api.telegramBots.add({ helper_id: 'olvy', bot_token: '123:secret' });
-    await expect(t.api.memory.list()).resolves.toEqual([
+    const olvys = (await t.api.memory.list<Array<{ helper_id: string }>>()).filter((m) => m.helper_id === 'olvy');
+    expect(olvys).toEqual([
       expect.objectContaining({
         helper_id: 'olvy',
         memory_type: 'fact',

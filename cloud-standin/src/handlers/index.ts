@@ -23,6 +23,7 @@ import { skillPackHandlers } from './skill-packs';
 import { streamHandlers } from './streams';
 import { toolHandlers } from './tools';
 import type { HandlerTable } from './types';
+import { voiceHandlers } from './voices';
 import { workerHandlers } from './workers';
 
 export const handlers: HandlerTable = {
@@ -48,6 +49,7 @@ export const handlers: HandlerTable = {
   ...workerHandlers,
   ...billingHandlers,
   ...feedbackHandlers,
+  ...voiceHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

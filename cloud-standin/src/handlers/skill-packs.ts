@@ -7,6 +7,7 @@ import type { StoredRecord, TenantStore } from '../store';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
 const PACKS = '/skill-packs';
+// What the cloud alone sets: counts, parts, preset marks and who a pack is assigned to.
 const FIXED_FIELDS = new Set([
   'id',
   'created_at',
@@ -17,6 +18,7 @@ const FIXED_FIELDS = new Set([
   'assignments',
   'integrations',
   'word_count',
+  'is_preset',
 ]);
 
 type PartKind = 'documents' | 'tools';
@@ -171,6 +173,31 @@ function partHandlers(kind: PartKind, required: string, partParam: string) {
   };
 }
 
+interface Assignment {
+  readonly agent_id: string;
+  readonly enabled: boolean;
+}
+
+const assignmentsOf = (pack: StoredRecord): Assignment[] =>
+  Array.isArray(pack.assignments) ? (pack.assignments as Assignment[]) : [];
+
+/** Assigning keeps one enabled entry per member; unassigning removes the member's entry, gone member or not. */
+function assignment(assigned: boolean) {
+  return (call: CallContext) => {
+    const { store, announce } = scopeOf(call);
+    // Taking away what a gone pack had is already done.
+    if (!assigned && !store.get(PACKS, packId(call))) return noContent;
+    const pack = packOf(store, call);
+    const helperId = call.params.helperId ?? '';
+    if (assigned && !store.get('/helpers', helperId)) refuse(404, 'No such team member.');
+    const others = assignmentsOf(pack).filter((entry) => entry.agent_id !== helperId);
+    pack.assignments = assigned ? [...others, { agent_id: helperId, enabled: true }] : others;
+    store.touch(pack);
+    announce('updated', pack);
+    return ok(withParts(store, pack));
+  };
+}
+
 const documents = partHandlers('documents', 'title', 'documentId');
 const tools = partHandlers('tools', 'name', 'toolId');
 
@@ -188,6 +215,8 @@ export const skillPackHandlers: HandlerTable = {
     },
   },
   'skillPacks.create': { handle: createPack },
+  'skillPacks.assign': { handle: assignment(true) },
+  'skillPacks.unassign': { handle: assignment(false) },
   'skillPacks.update': { handle: updatePack },
   'skillPacks.remove': { handle: removePack },
   'skillPacks.listIntegrations': {

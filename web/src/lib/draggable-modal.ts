@@ -53,13 +53,20 @@ export interface DraggableModal<E extends HTMLElement> {
   readonly onDragStart: (event: ReactMouseEvent) => void;
 }
 
+/**
+ * `placeAt`, when given, places the dialog afresh at each opening: the stored
+ * position is still written after every move but not read back.
+ */
 export function useDraggableModal<E extends HTMLElement = HTMLDivElement>(
   storageKey: string,
   defaultWidth = 600,
   storage: KeyValueStorage = sessionStore,
+  placeAt?: (view: { w: number; h: number }) => ModalPosition,
 ): DraggableModal<E> {
   const ref = useRef<E | null>(null);
-  const [position, setPosition] = useState(() => initialModalPosition(storage.get(storageKey), defaultWidth));
+  const [position, setPosition] = useState(() =>
+    placeAt ? placeAt(viewport()) : initialModalPosition(storage.get(storageKey), defaultWidth),
+  );
   const current = useRef(position);
 
   useEffect(() => {

@@ -158,6 +158,21 @@ describe('apiFetch', () => {
     expect(failure).toBeInstanceOf(ApiError);
     expect(failure).toMatchObject({ status: 403, body: '{"detail":"Nope"}', detail: 'Nope' });
   });
+
+  it('stops a request whose signal is aborted', async () => {
+    let reached = 0;
+    cloud.use(
+      http.get(`${base}/x`, () => {
+        reached += 1;
+        return HttpResponse.json({ ok: true });
+      }),
+    );
+    const { client } = setup();
+    const controller = new AbortController();
+    controller.abort();
+    await expect(client.apiFetch('/x', { signal: controller.signal })).rejects.toMatchObject({ name: 'AbortError' });
+    expect(reached).toBe(0);
+  });
 });
 
 describe('a client whose caller holds the tokens', () => {

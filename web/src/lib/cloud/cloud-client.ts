@@ -68,6 +68,8 @@ export interface ApiFetchOptions {
   readonly noAuth?: boolean;
   /** The fetch cache mode; "no-store" bypasses every cache. */
   readonly cache?: RequestCache;
+  /** Aborts the request (an AbortError rejects the answer). */
+  readonly signal?: AbortSignal;
 }
 
 export interface CloudClient extends Session {
@@ -163,7 +165,7 @@ export function createCloudClient(config: CloudClientConfig): CloudClient {
     exchange(
       fetchSender(
         path,
-        { method: options.method ?? 'GET', body: options.body, cache: options.cache },
+        { method: options.method ?? 'GET', body: options.body, cache: options.cache, signal: options.signal },
         { 'Content-Type': 'application/json', ...options.headers },
       ),
       options.noAuth ?? false,
@@ -220,7 +222,7 @@ export function createCloudClient(config: CloudClientConfig): CloudClient {
     sessionToken,
     refreshToken: config.refreshToken ?? (() => secure.getRefreshToken()),
     raise: (eventName) => void events.dispatchEvent(new Event(eventName)),
-    request: (path, { method, body, noAuth, cache }) => apiFetch(path, { method, body, noAuth, cache }),
+    request: (path, { method, body, noAuth, cache, signal }) => apiFetch(path, { method, body, noAuth, cache, signal }),
     upload: apiUpload,
     uploadWithProgress: apiUploadWithProgress,
   };

@@ -12,6 +12,7 @@ import {
   useState,
   type KeyboardEvent,
   type MouseEvent as ReactMouseEvent,
+  type ComponentType,
   type WheelEvent,
 } from 'react';
 import { Field } from '../../../components/ui';
@@ -51,6 +52,14 @@ export interface TopologyViewProps {
   readonly storage?: KeyValueStorage;
   /** Shown as a close button when given. */
   readonly onClose?: () => void;
+  /** The selected member's configuration dialog; closing it clears the selection. */
+  readonly ConfigDialog?: ComponentType<ConfigDialogProps>;
+}
+
+export interface ConfigDialogProps {
+  readonly member: Pick<TopologyNode, 'id' | 'name' | 'role' | 'status' | 'color' | 'isCustom'>;
+  readonly leadColor: string;
+  readonly onClose: () => void;
 }
 
 type Gesture =
@@ -78,6 +87,7 @@ export function TopologyView({
   random = Math.random,
   storage = pageStorage,
   onClose,
+  ConfigDialog,
 }: TopologyViewProps) {
   const helpers = useHelpers().data;
   const roster = useSwarmStore((state) => state.orchestrators);
@@ -530,6 +540,10 @@ export function TopologyView({
           <Send size={14} aria-hidden="true" />
         </button>
       </div>
+
+      {ConfigDialog && selected && (
+        <ConfigDialog key={selected.id} member={selected} leadColor={tree.color} onClose={() => select(null)} />
+      )}
 
       {archiving && (
         <ArchiveConfirm

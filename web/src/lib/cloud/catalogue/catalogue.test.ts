@@ -85,6 +85,8 @@ describe('catalogue requests', () => {
     ['files.resolve always appends its query', (a) => a.files.resolve({ path: '/a b' }), 'GET', '/files/resolve?path=%2Fa%20b'],
     ['skillPacks.importFromGithub encodes the address', (a) => a.skillPacks.importFromGithub('https://example.test/a?b=c'), 'POST', '/skill-packs/import?url=https%3A%2F%2Fexample.test%2Fa%3Fb%3Dc'],
     ['skillPacks.assign fills two path parameters', (a) => a.skillPacks.assign('p1', 'h1'), 'POST', '/skill-packs/p1/assign/h1'],
+    ['voices.list without a filter has no query', (a) => a.voices.list(), 'GET', '/voices'],
+    ['voices.list sends gender and limit', (a) => a.voices.list({ gender: 'female', limit: 2 }), 'GET', '/voices?gender=female&limit=2'],
     ['goals.create sends the title', (a) => a.goals.create('Learn Spanish'), 'POST', '/goals', { title: 'Learn Spanish' }],
     ['customFunctions.run without arguments sends an empty record', (a) => a.customFunctions.run('f1'), 'POST', '/functions/f1/run', {}],
     ['helpers.list asks for the live members', (a) => a.helpers.list(), 'GET', '/helpers'],
@@ -144,6 +146,8 @@ describe('direct catalogue requests', () => {
     ['an answer to a showing request goes to its event', (d) => d.calendar.approveEvent('ev#2'), 'POST', '/calendar/events/ev%232/approve'],
     ['contacts leave out an empty search and the type "all"', (d) => d.propertyContacts.list({ search: '', type: 'all', limit: 8 }), 'GET', '/modules/property_management/contacts?limit=8'],
     ['contacts send search, type and limit in that order', (d) => d.propertyContacts.list({ limit: 5, type: 'tenant', search: 'o&k' }), 'GET', '/modules/property_management/contacts?search=o%26k&type=tenant&limit=5'],
+    ['a voice preview encodes the voice and the name, and leaves out a missing text', (d) => d.voicePreview.play({ voice_id: 'v/1', agent_name: 'Juno Two' }), 'POST', '/voices/preview?voice_id=v%2F1&agent_name=Juno%20Two'],
+    ['a voice preview sends a given text last', (d) => d.voicePreview.play({ voice_id: 'v', agent_name: 'J', text: 'Hi!' }), 'POST', '/voices/preview?voice_id=v&agent_name=J&text=Hi!'],
   ];
 
   it.each(rows)('%s', async (label, call, method, path) => {
@@ -151,6 +155,13 @@ describe('direct catalogue requests', () => {
     await call(direct);
     expect(sent[0]?.method, label).toBe(method);
     expect(sent[0]?.path, label).toBe(path);
+  });
+
+  it('hands an abort signal to the transport', async () => {
+    const { direct, sent } = recordingApi();
+    const controller = new AbortController();
+    await direct.voicePreview.play({ voice_id: 'v', agent_name: 'J' }, controller.signal);
+    expect((sent[0] as { signal?: AbortSignal }).signal).toBe(controller.signal);
   });
 });
 

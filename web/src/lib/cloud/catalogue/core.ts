@@ -28,7 +28,7 @@ export interface CloudTransport {
   readonly apiBase: string;
   request(
     path: string,
-    init: { method: Method; body?: string; noAuth: boolean; cache?: RequestCache },
+    init: { method: Method; body?: string; noAuth: boolean; cache?: RequestCache; signal?: AbortSignal },
   ): Promise<unknown>;
   upload(path: string, form: FormData): Promise<unknown>;
   uploadWithProgress(path: string, form: FormData, onProgress: (fraction: number) => void): Promise<unknown>;
@@ -47,6 +47,8 @@ export interface RequestParts {
   readonly body?: unknown;
   readonly form?: FormData;
   readonly onProgress?: (fraction: number) => void;
+  /** Aborts the request. */
+  readonly signal?: AbortSignal;
 }
 
 type Encoder<E extends unknown[]> = (...extra: E) => RequestParts;
@@ -211,6 +213,7 @@ function bindOp(spec: OpSpec<unknown[], unknown>, transport: CloudTransport) {
         body: parts.body === undefined ? undefined : JSON.stringify(parts.body),
         noAuth: !info.signIn,
         ...(options.noCache ? { cache: 'no-store' as const } : {}),
+        ...(parts.signal ? { signal: parts.signal } : {}),
       });
     }
     return options.after ? options.after(answer, transport) : answer;

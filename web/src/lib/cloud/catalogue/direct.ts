@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers the credit wallet and support tickets. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets and voice previews. Kept here so the stand-in serves exactly these paths too.
 import { op, record } from './core';
 
 export interface DeviceRegistration {
@@ -61,6 +61,20 @@ export const toolApprovals = {
 /** A companion's conversation context dropped, so its next turn starts clean. */
 export const freshStart = {
   start: op('POST', '/helpers/{helperId}/fresh-start'),
+};
+
+export interface VoicePreviewRequest {
+  readonly voice_id: string;
+  readonly agent_name: string;
+  readonly text?: string;
+}
+
+/** A short sample of a voice speaking as a companion: {audio_base64}, an MP3. */
+export const voicePreview = {
+  play: op('POST', '/voices/preview', (request: VoicePreviewRequest, signal?: AbortSignal) => ({
+    query: { voice_id: request.voice_id, agent_name: request.agent_name, text: request.text },
+    signal,
+  })),
 };
 
 /** The business modules the account may open, with their navigation items. */

@@ -17,6 +17,7 @@ import {
   support,
   toolApprovals,
   updates,
+  voicePreview,
 } from './direct';
 import {
   creator,
@@ -105,6 +106,7 @@ export const directCatalogue = {
   propertyContacts,
   orgData,
   support,
+  voicePreview,
 };
 
 export type { LoginAnswer } from './account';

@@ -89,8 +89,13 @@ export const creator = {
   })),
 };
 
+export interface VoiceFilter {
+  readonly gender?: string;
+  readonly limit?: number;
+}
+
 export const voices = {
-  list: op('GET', '/voices'),
+  list: op('GET', '/voices', (filter: VoiceFilter = {}) => ({ query: { gender: filter.gender, limit: filter.limit } })),
 };
 
 export const workers = {

@@ -1,0 +1,146 @@
+// The Skills tab: every skill pack with a check where it is assigned to this
+// member; a click toggles it, and a picked file becomes a new pack.
+import { Check, Loader2, Upload } from 'lucide-react';
+import { useRef, useState, type ChangeEvent } from 'react';
+import { ApiError, userMessage } from '../../../lib/cloud/api-error';
+import { palette } from '../../../lib/kit';
+import { SKILL_FILE_ACCEPT, skillFromFile } from '../../../lib/companion/skill-file';
+import {
+  assignPack,
+  createPack,
+  unassignPack,
+  useRefetchSkillPacks,
+  useSkillPacks,
+  type SkillPack,
+} from '../api/skill-packs';
+
+const HIDDEN_SLUG = 'skill-builder-guide';
+const UPLOAD_FAILED = "Couldn't upload that skill.";
+
+// The cloud's own sentence for a refused pack; the rules' sentence for a file they refused.
+const uploadError = (failure: unknown) =>
+  failure instanceof ApiError
+    ? userMessage(failure, UPLOAD_FAILED)
+    : failure instanceof Error && failure.message
+      ? failure.message
+      : UPLOAD_FAILED;
+
+const documentCount = (pack: SkillPack) => pack.document_count ?? pack.documents?.length ?? 0;
+const integrationCount = (pack: SkillPack) => pack.integration_count ?? pack.integrations?.length ?? 0;
+export const isAssigned = (pack: SkillPack, memberId: string) =>
+  (pack.assignments ?? []).some((entry) => entry.agent_id === memberId && entry.enabled === true);
+
+export interface SkillsTabProps {
+  readonly memberId: string;
+  readonly memberName: string;
+}
+
+export function SkillsTab({ memberId, memberName }: SkillsTabProps) {
+  const packs = useSkillPacks();
+  const refetch = useRefetchSkillPacks();
+  const [uploading, setUploading] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const chooser = useRef<HTMLInputElement>(null);
+  const shown = (packs.data ?? []).filter((pack) => pack.slug !== HIDDEN_SLUG);
+
+  const toggle = async (pack: SkillPack) => {
+    try {
+      await (isAssigned(pack, memberId) ? unassignPack(pack.id, memberId) : assignPack(pack.id, memberId));
+    } catch (failure) {
+      console.warn('Failed to toggle skill pack:', failure);
+    }
+    await refetch();
+  };
+
+  const upload = async (event: ChangeEvent<HTMLInputElement>) => {
+    const input = event.target;
+    const file = input.files?.[0];
+    if (!file) return;
+    setUploading(true);
+    setError(null);
+    try {
+      const made = skillFromFile(file.name, await file.text());
+      if (!made.ok) throw new Error(made.error);
+      const answer = await createPack(made.pack);
+      if (typeof answer?.id === 'string') await assignPack(answer.id, memberId);
+      await refetch();
+    } catch (failure) {
+      setError(uploadError(failure));
+    } finally {
+      setUploading(false);
+      // The same file can be picked again after a failure.
+      input.value = '';
+    }
+  };
+
+  return (
+    <div className="flex min-h-0 flex-1 flex-col gap-2">
+      <div className="flex items-center justify-between">
+        <h3 className="text-[13px] font-semibold" style={{ color: palette.heading }}>
+          Skills
+        </h3>
+        <button
+          type="button"
+          disabled={uploading}
+          onClick={() => chooser.current?.click()}
+          className="flex items-center gap-1.5 rounded-md px-2.5 py-1 text-[12px]"
+          style={{ border: `1px solid ${palette.border2}`, color: palette.body }}
+        >
+          {uploading ? <Loader2 size={12} className="animate-spin" aria-hidden /> : <Upload size={12} aria-hidden />}
+          {uploading ? 'Uploading…' : 'Upload skill'}
+        </button>
+        <input
+          ref={chooser}
+          type="file"
+          accept={SKILL_FILE_ACCEPT}
+          className="hidden"
+          data-skill-file
+          onChange={(event) => void upload(event)}
+        />
+      </div>
+      {error && (
+        <p role="alert" className="text-[12px]" style={{ color: palette.red }}>
+          {error}
+        </p>
+      )}
+      <ul className="flex min-h-0 flex-1 flex-col gap-1.5 overflow-y-auto">
+        {packs.isSuccess && shown.length === 0 && (
+          <li className="py-6 text-center text-[12.5px]" style={{ color: palette.muted }}>
+            No skills yet.
+          </li>
+        )}
+        {shown.map((pack) => {
+          const assigned = isAssigned(pack, memberId);
+          const integrations = integrationCount(pack);
+          return (
+            <li key={pack.id}>
+              <button
+                type="button"
+                aria-pressed={assigned}
+                onClick={() => void toggle(pack)}
+                className="flex w-full items-start gap-3 rounded-lg px-3 py-2 text-left hover:bg-white/5"
+                style={{ border: `1px solid ${assigned ? `${palette.warm}55` : palette.border}` }}
+              >
+                <span className="min-w-0 flex-1">
+                  <span className="block text-[13px] font-medium" style={{ color: palette.heading }}>
+                    {pack.name}
+                  </span>
+                  <span className="block truncate text-[12px]" style={{ color: palette.secondary }}>
+                    {pack.description || 'No description'}
+                  </span>
+                  <span className="block text-[11px]" style={{ color: palette.muted }}>
+                    {documentCount(pack)} docs{integrations > 0 ? ` · ${integrations} integrations` : ''}
+                  </span>
+                </span>
+                {assigned && <Check size={15} aria-label="Assigned" style={{ color: palette.warm }} />}
+              </button>
+            </li>
+          );
+        })}
+      </ul>
+      <p className="text-[11.5px]" style={{ color: palette.muted }}>
+        Click a skill to toggle it for {memberName}.
+      </p>
+    </div>
+  );
+}
