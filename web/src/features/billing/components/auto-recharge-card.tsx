@@ -38,8 +38,8 @@ function NumberField({
       value={value}
       disabled={disabled}
       onChange={(event) => onChange(digitsOnly(event.target.value))}
-      className="mx-1 rounded-md px-2 py-1 text-right disabled:opacity-50"
-      style={{ ...fieldSurface, width, fontFamily: fonts.mono, fontSize: 12.5, color: palette.heading }}
+      className="mx-1 rounded-md px-2 text-right align-middle disabled:opacity-50"
+      style={{ ...fieldSurface, width, height: 28, fontFamily: fonts.mono, fontSize: 12.5, color: palette.heading }}
     />
   );
 }
