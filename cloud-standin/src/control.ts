@@ -10,6 +10,7 @@ import { replaceBillingRecords, setPaymentsScript } from './handlers/billing';
 import { DEFAULT_REPLY } from './handlers/conversations';
 import { isCatalogueToolkit } from './handlers/integrations';
 import { issueLocalAction } from './handlers/machine';
+import { graphOf, setGraph, setSearch } from './handlers/memory-graph';
 import { setWorkOrder } from './handlers/workers';
 import { HttpError, isRecord, refuse } from './http';
 import { streamKey, type Standin, type Tenant, type User } from './state';
@@ -161,6 +162,21 @@ export function controlRoutes(standin: Standin): Hono {
   // Body: {element?: "ready"|"loaderror", confirm?: "collect"|"error"|"no_id", message?}: how the
   // stand-in payment library's fields load and how a confirmation ends.
   control.put('/payments', async (c) => c.json(setPaymentsScript(standin, await jsonBody(c))));
+
+  // Body: {state?: "seeding" | "ready", nodes?, edges?, fail?, email?}: the tenant's memory graph from now on;
+  // while `fail` the snapshot answers 500.
+  control.put('/memory-graph', async (c) => {
+    const fields = await jsonBody(c);
+    const book = graphOf(standin, tenantFor(standin, fields));
+    setGraph(book, fields);
+    return c.json({ state: book.state, nodes: book.nodes.length, edges: book.edges.length, fail: book.fail });
+  });
+
+  // Body: {delay_ms?, fail?}: how long the memory search takes, and whether it answers 500.
+  control.put('/search', async (c) => {
+    standin.searchScript = setSearch(await jsonBody(c));
+    return c.json({ delay_ms: standin.searchScript.delayMs, fail: standin.searchScript.fail });
+  });
 
   // The next answer to a tool approval fails with 500, as when the cloud is down.
   control.post('/tool-approvals/fail-next', (c) => {

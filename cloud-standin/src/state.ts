@@ -6,6 +6,7 @@ import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions
 import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
 import type { FailRule } from './fail-next';
 import type { OrgBook } from './handlers/org-data';
+import { DEFAULT_SEARCH, type MemoryGraphBook, type SearchScript } from './handlers/memory-graph';
 import { Journal } from './journal';
 import type { MfaMode, Seed, SeedTenant, SeedUser } from './seed';
 import { TenantStore, type StoredRecord } from './store';
@@ -168,6 +169,10 @@ export class Standin {
   orgBooks = new Map<string, OrgBook>();
   /** Set by the control interface: while false, calendars and events answer 404. */
   calendarConnected = true;
+  /** Each tenant's memory graph, made on first use. */
+  memoryGraphs = new Map<string, MemoryGraphBook>();
+  /** Set by the control interface: how the memory search answers. */
+  searchScript: SearchScript = DEFAULT_SEARCH;
   /** Set by the control interface: what every turn context answers, and after how long. */
   turnContext: TurnContextScript = DEFAULT_TURN_CONTEXT;
   /** When the stand-in last started or was reset: the billing records' dates count back from it. */
@@ -217,6 +222,8 @@ export class Standin {
     this.turnContext = DEFAULT_TURN_CONTEXT;
     this.calendarBooks.clear();
     this.orgBooks.clear();
+    this.memoryGraphs.clear();
+    this.searchScript = DEFAULT_SEARCH;
     this.calendarConnected = true;
     this.resetAt = this.now();
     this.billingBooks.clear();

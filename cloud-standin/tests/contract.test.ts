@@ -65,6 +65,15 @@ describe('every catalogue operation against the stand-in', () => {
       nextId: 1,
     });
     await t.control('/workers/sample-workerId/work-order', { method: 'PUT', body: { state: 'done' } });
+    await t.control('/memory-graph', {
+      method: 'PUT',
+      body: {
+        nodes: [
+          { id: sample('nodeId', t), label: 'Sample' },
+          { id: 'sample-memory', label: 'Sample', payload_type: 'memory', payload_id: sample('memoryId', t) },
+        ],
+      },
+    });
   });
 
   afterAll(() => t.close());

@@ -16,6 +16,7 @@ import { libraryHandlers } from './library';
 import { localSessionHandlers } from './local-sessions';
 import { localTurnHandlers } from './local-turns';
 import { machineHandlers } from './machine';
+import { memoryGraphHandlers } from './memory-graph';
 import { miscHandlers } from './misc';
 import { orgDataHandlers } from './org-data';
 import { propertyManagementHandlers } from './property-management';
@@ -50,6 +51,7 @@ export const handlers: HandlerTable = {
   ...billingHandlers,
   ...feedbackHandlers,
   ...voiceHandlers,
+  ...memoryGraphHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

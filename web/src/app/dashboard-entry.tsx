@@ -30,21 +30,35 @@ followVoiceForMedia();
 // until the stage comes, the world layer lists the sections without a place
 // yet, the world's box among them.
 const Shell = lazy(async () => {
-  const [shell, home, drawer, actions, topology, world, attachments, calendar, workOrder, settings, controls, tour] =
-    await Promise.all([
-      import('../features/shell/components/app-shell'),
-      import('../features/home/components/interim-sections'),
-      import('../features/chat/components/conversation-drawer'),
-      import('../features/approvals/components/actions-switch'),
-      import('../features/topology/components/configure-entry'),
-      import('../features/world/components/world-section'),
-      import('../features/attachments/components/composer-attachments'),
-      import('../features/calendar/components/calendar-widget'),
-      import('../features/work-order/components/worker-work-order-card'),
-      import('../features/settings/components/settings-window'),
-      import('../features/billing/components/olvy-controls'),
-      import('../features/tour/components/tour-pieces'),
-    ]);
+  const [
+    shell,
+    home,
+    drawer,
+    actions,
+    topology,
+    world,
+    attachments,
+    calendar,
+    workOrder,
+    settings,
+    controls,
+    tour,
+    brain,
+  ] = await Promise.all([
+    import('../features/shell/components/app-shell'),
+    import('../features/home/components/interim-sections'),
+    import('../features/chat/components/conversation-drawer'),
+    import('../features/approvals/components/actions-switch'),
+    import('../features/topology/components/configure-entry'),
+    import('../features/world/components/world-section'),
+    import('../features/attachments/components/composer-attachments'),
+    import('../features/calendar/components/calendar-widget'),
+    import('../features/work-order/components/worker-work-order-card'),
+    import('../features/settings/components/settings-window'),
+    import('../features/billing/components/olvy-controls'),
+    import('../features/tour/components/tour-pieces'),
+    import('../features/brain-globe/components/brain-layer'),
+  ]);
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
   );
@@ -68,6 +82,7 @@ const Shell = lazy(async () => {
   ];
   const pieces = {
     WorldLayer: () => <home.InterimSections sections={sections} />,
+    BrainLayer: brain.BrainLayer,
     views: registeredViews,
     Drawer,
     VoicePill: VoiceStatusPill,

@@ -17,6 +17,7 @@ import { resetGraphicsStore } from '../stores/graphics-store';
 import { useWalkthroughStore } from '../stores/walkthrough-store';
 import { useGettingStartedStore } from '../stores/getting-started-store';
 import { useAnalyticsConsentStore } from '../stores/analytics-consent-store';
+import { resetBrainFocusStore } from '../stores/brain-focus-store';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
@@ -36,5 +37,6 @@ export function resetStores(): void {
   useWalkthroughStore.setState({ active: false, stepIndex: 0, totalSteps: 0 });
   useGettingStartedStore.setState({ helperArmed: false, overlay: null, reopenNonce: 0 });
   useAnalyticsConsentStore.getState().reset();
+  resetBrainFocusStore();
   cloudClient.stopProactiveRefresh();
 }

@@ -20,7 +20,7 @@ const Pill = ({ hidden }: { hidden: boolean }) => <p>{hidden ? 'pill hidden' : '
 const Controls = ({ hidden }: { hidden: boolean }) => <p>{hidden ? 'controls hidden' : 'controls shown'}</p>;
 const pieces: ShellPieces = { WorldLayer: World, VoicePill: Pill, Controls, views: { dash: DashView } };
 
-function mount(tenantType = 'personal', user: Record<string, unknown> = {}) {
+function mount(tenantType = 'personal', user: Record<string, unknown> = {}, given: ShellPieces = pieces) {
   const fullUser = { id: 'u1', name: 'Ada Test', email: 'ada@x.test', onboarding_complete: true, ...user };
   cloud.use(http.get(at('/user/profile'), () => HttpResponse.json({ user: fullUser })));
   useAuthStore.setState({
@@ -40,7 +40,7 @@ function mount(tenantType = 'personal', user: Record<string, unknown> = {}) {
   const view = render(
     <QueryClientProvider client={createQueryClient()}>
       <MemoryRouter>
-        <AppShell pieces={pieces} clock={clock} />
+        <AppShell pieces={given} clock={clock} />
       </MemoryRouter>
     </QueryClientProvider>,
   );
@@ -140,6 +140,29 @@ describe('AppShell', () => {
     const { orchestrators, focusIndex, cameraMode } = useSwarmStore.getState();
     expect([orchestrators[focusIndex]?.kind, cameraMode]).toEqual(['marketplace', 'orbs']);
     expect(await currentViews()).toEqual(['Marketplace']);
+  });
+
+  it('draws the brain layer only while the brain is focused, hidden with the world', async () => {
+    const Brain = () => <p data-brain-shown={String(useContext(LayerShownContext))}>memory graph</p>;
+    cloud.use(http.get(at('/helpers'), () => HttpResponse.json([{ id: 'h1', name: 'Olvy', is_orchestrator: true }])));
+    const { settle } = mount('personal', {}, { ...pieces, BrainLayer: Brain });
+    await screen.findByText('world sections');
+    await waitFor(() => expect(useSwarmStore.getState().orchestrators.map((o) => o.id)).toContain('h1'));
+    expect(screen.queryByText('memory graph')).toBeNull();
+    const focus = (kind: string) =>
+      act(() => {
+        const { orchestrators, setFocusIndex } = useSwarmStore.getState();
+        setFocusIndex(orchestrators.findIndex((o) => (o.kind ?? 'companion') === kind));
+      });
+    focus('brain');
+    expect(screen.getByText('memory graph')).toHaveAttribute('data-brain-shown', 'true');
+    await jumpTo('Integrations');
+    settle();
+    expect(screen.getByText('memory graph')).toHaveAttribute('data-brain-shown', 'false');
+    await jumpTo('World');
+    settle();
+    focus('companion');
+    expect(screen.queryByText('memory graph')).toBeNull();
   });
 
   it('opens the canvas made from a knowledge entry instead of the document', async () => {

@@ -76,6 +76,8 @@ export type ShellView = ComponentType<ShellViewProps>;
 export interface ShellPieces {
   /** Personal workspaces: the world layer, mounted the first time it shows and kept. */
   readonly WorldLayer?: ComponentType;
+  /** Personal workspaces: the memory graph over the world, drawn while the brain is focused. */
+  readonly BrainLayer?: ComponentType;
   /** The content area's views by view id ("dash" for dashboards, "knowledge" for the library). */
   readonly views?: Readonly<Record<string, ShellView>>;
   /** Personal workspaces: the worker's work order, while one is open. */
@@ -262,11 +264,21 @@ export function AppShell({
   const openHelp = () => setSupportOpen(true);
 
   const personal = mode === 'personal';
-  const { WorldLayer, VoicePill, Controls, Drawer, MachineLayer, Notifications, SettingsWindow, WorkOrderCard } =
-    pieces;
+  const {
+    WorldLayer,
+    BrainLayer,
+    VoicePill,
+    Controls,
+    Drawer,
+    MachineLayer,
+    Notifications,
+    SettingsWindow,
+    WorkOrderCard,
+  } = pieces;
   const { Tour, SupportDialog, CheckIn, AnalyticsNotice } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
+  const brainShown = personal && worldMounted && BrainLayer !== undefined && focused?.kind === 'brain';
   const drawerShown = Drawer !== undefined && !chatDetached && view !== 'communications';
 
   return (
@@ -299,7 +311,23 @@ export function AppShell({
           </LayerShownContext>
         </div>
       )}
-      {/* Still to come: the focus HUD, the brain's HUDs, first-run and onboarding. */}
+      {brainShown && (
+        <div
+          data-brain-layer
+          aria-hidden={!flags.worldLayerShown || undefined}
+          className="pointer-events-none absolute inset-x-0 bottom-0"
+          style={{
+            top: TOP_STRIP_HEIGHT,
+            visibility: flags.worldLayerShown ? 'visible' : 'hidden',
+            zIndex: flags.worldLayerShown ? 1 : 0,
+          }}
+        >
+          <LayerShownContext value={flags.worldLayerShown}>
+            <BrainLayer />
+          </LayerShownContext>
+        </div>
+      )}
+      {/* Still to come: the focus HUD, first-run and onboarding. */}
       {personal && Controls && <Controls hidden={flags.worldHidden || flags.libraryOpen} />}
       {personal && VoicePill && <VoicePill hidden={flags.worldHidden || flags.libraryOpen} />}
       {/* Still to come: the approval stack. */}
