@@ -18,7 +18,7 @@ import { SIGNUP_PATH, signupPage } from './signup-page';
 import { answerGeneric } from './store';
 import { UPDATE_DOWNLOAD_PATH } from './update-release';
 import { LIBRARY_CONTENT, LIBRARY_CONTENT_PATH } from './handlers/library';
-import { confirmSetupAnswer, paymentElementAnswer } from './handlers/billing';
+import { INVOICE_PATH, INVOICE_PDF, confirmSetupAnswer, paymentElementAnswer } from './handlers/billing';
 
 export interface AppOptions {
   /** Origins allowed besides the app's own pages and the development server. */
@@ -274,6 +274,15 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
     const answer = confirmSetupAnswer(standin, body);
     journalPayments('POST', '/payments/confirm-setup', body, answer.status);
     return c.json(answer.body as object, answer.status as 200);
+  });
+
+  // The invoices' files, outside /api, opened in the system browser.
+  app.get(`${INVOICE_PATH}/:name`, (c) => {
+    if (!hostAllowed(c.req.header('host'))) {
+      return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+    }
+    if (!/^in_[a-z0-9_]+\.pdf$/.test(c.req.param('name'))) return errorAnswer(c, 404, 'No such invoice.');
+    return c.body(INVOICE_PDF, 200, { 'Content-Type': 'application/pdf' });
   });
 
   // The authorisation page of the integration sign-in, outside /api.

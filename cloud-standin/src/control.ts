@@ -178,6 +178,14 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json({ delay_ms: standin.searchScript.delayMs, fail: standin.searchScript.fail });
   });
 
+  // Body: {status}: the next credit purchase with a card answers this status ("declined", or any text).
+  control.post('/billing/top-up-next', async (c) => {
+    const status = (await jsonBody(c)).status;
+    if (typeof status !== 'string' || status === '') refuse(400, 'The status is text.');
+    standin.nextTopUpStatus = status as string;
+    return c.json({ status });
+  });
+
   // The next answer to a tool approval fails with 500, as when the cloud is down.
   control.post('/tool-approvals/fail-next', (c) => {
     standin.failNextApprovalAnswer = true;

@@ -185,6 +185,8 @@ export class Standin {
   paymentMethods = 0;
   /** Set by the control interface: how the stand-in payment library answers. */
   payments: PaymentsScript = DEFAULT_PAYMENTS;
+  /** Set by the control interface: the status the next credit purchase answers (null: as usual). */
+  nextTopUpStatus: string | null = null;
 
   constructor(options: StandinOptions) {
     this.now = options.now ?? Date.now;
@@ -230,6 +232,7 @@ export class Standin {
     this.setupSecrets.clear();
     this.paymentMethods = 0;
     this.payments = DEFAULT_PAYMENTS;
+    this.nextTopUpStatus = null;
     this.updateManifest = this.seed.update_manifest;
     this.updatePayload = null;
     for (const reply of this.repliesInProgress.values()) reply.cancelled = true;

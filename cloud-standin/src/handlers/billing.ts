@@ -8,12 +8,105 @@ import { callerOf, type CallContext, type HandlerTable } from './types';
 
 const DAY_MS = 86_400_000;
 
+export interface Card {
+  readonly id: string;
+  readonly brand: string;
+  readonly last4: string;
+  readonly exp_month: number;
+  readonly exp_year: number;
+}
+
+export interface Invoice {
+  readonly id: string;
+  readonly created: number;
+  readonly kind: string;
+  readonly description: string;
+  readonly amount_paid: number;
+  readonly currency: string;
+  readonly credits: number;
+  readonly status: string;
+  readonly invoice_pdf: string;
+}
+
 export interface BillingBook {
   wallet: Record<string, unknown>;
   costs: Record<string, unknown>;
   ledger: Record<string, unknown>;
   autoRecharge: Record<string, unknown>;
+  card: Card | null;
+  invoices: Invoice[];
+  offers: Map<string, { credits: number; amount_cents: number }>;
+  nextId: number;
 }
+
+/** Where the stand-in serves invoice files, outside /api. */
+export const INVOICE_PATH = '/invoices';
+
+/** Every invoice file reads the same: a one-page PDF saying what it stands for. */
+export const INVOICE_PDF = [
+  '%PDF-1.4',
+  '1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj',
+  '2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj',
+  '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] >> endobj',
+  'trailer << /Root 1 0 R >>',
+  '%%EOF',
+].join('\n');
+
+const CREDIT_PACKS = {
+  unit: 'credits',
+  packs: [
+    {
+      id: 'p500',
+      credits: 500,
+      list_credits: 500,
+      price: '$5.00',
+      list_price: '$5.00',
+      amount_cents: 500,
+      list_amount_cents: 500,
+      discount_style: 'bonus_credits',
+      bonus_credits_pct: 0,
+      discount_pct: 0,
+      featured: false,
+    },
+    {
+      id: 'p2200',
+      credits: 2200,
+      list_credits: 2000,
+      price: '$20.00',
+      list_price: '$20.00',
+      amount_cents: 2000,
+      list_amount_cents: 2000,
+      discount_style: 'bonus_credits',
+      bonus_credits_pct: 10,
+      discount_pct: 0,
+      featured: true,
+    },
+    {
+      id: 'p5000',
+      credits: 5000,
+      list_credits: 5000,
+      price: '$45.00',
+      list_price: '$50.00',
+      amount_cents: 4500,
+      list_amount_cents: 5000,
+      discount_style: 'price',
+      bonus_credits_pct: 0,
+      discount_pct: 20,
+      featured: false,
+    },
+  ],
+  custom: {
+    min_amount_cents: 500,
+    max_amount_cents: 100_000,
+    min_price: '$5',
+    max_price: '$1,000',
+    tiers: [
+      { min_amount_cents: 0, credits_per_cent: 1, bonus_credits_pct: 0 },
+      { min_amount_cents: 5000, credits_per_cent: 1.1, bonus_credits_pct: 10 },
+      { min_amount_cents: 10_000, credits_per_cent: 1.2, bonus_credits_pct: 20 },
+    ],
+  },
+} as const;
 
 /** How the stand-in's payment library loads its fields and ends a confirmation. */
 export interface PaymentsScript {
@@ -83,6 +176,36 @@ function personalBook(since: number): BillingBook {
       ],
     },
     autoRecharge: defaultAutoRecharge(),
+    card: null,
+    invoices: [
+      invoice('in_3', since - 2 * DAY_MS, 'other', 'Adjustment', 0, 0, 'open'),
+      invoice('in_2', since - 10 * DAY_MS, 'other', 'Top up', 500, 500, 'paid'),
+      invoice('in_1', since - 20 * DAY_MS, 'subscription', 'Plus plan', 2000, 0, 'paid'),
+    ],
+    offers: new Map(),
+    nextId: 1,
+  };
+}
+
+function invoice(
+  id: string,
+  at: number,
+  kind: string,
+  description: string,
+  cents: number,
+  credits: number,
+  status: string,
+): Invoice {
+  return {
+    id,
+    created: Math.floor(at / 1000),
+    kind,
+    description,
+    amount_paid: cents,
+    currency: 'usd',
+    credits,
+    status,
+    invoice_pdf: `${INVOICE_PATH}/${id}.pdf`,
   };
 }
 
@@ -91,6 +214,10 @@ const emptyBook = (): BillingBook => ({
   costs: { balance_credits: 0, granted_credits: 0, reports: [] },
   ledger: { drains: [] },
   autoRecharge: defaultAutoRecharge(),
+  card: null,
+  invoices: [],
+  offers: new Map(),
+  nextId: 1,
 });
 
 /** The tenant's billing records, made from the seed on first use. */
@@ -144,6 +271,90 @@ function setupIntent(call: CallContext) {
   return ok({ client_secret: secret, publishable_key: STANDIN_PUBLISHABLE_KEY });
 }
 
+const STANDIN_CARD = { brand: 'visa', last4: '4242', exp_month: 12, exp_year: 2034 } as const;
+
+/** Adds bought credits to the wallet's total, its top-up pool and the meter's balance. */
+function grant(book: BillingBook, credits: number): void {
+  const add = (value: unknown) => (typeof value === 'number' ? value : 0) + credits;
+  book.wallet.total_credits = add(book.wallet.total_credits);
+  const buckets = isRecord(book.wallet.buckets) ? book.wallet.buckets : {};
+  const purchased = isRecord(buckets.purchased) ? buckets.purchased : {};
+  buckets.purchased = {
+    ...purchased,
+    remaining_credits: add(purchased.remaining_credits),
+    granted_credits: add(purchased.granted_credits),
+  };
+  book.wallet.buckets = buckets;
+  book.costs.balance_credits = add(book.costs.balance_credits);
+}
+
+/** Credits for an own amount: the rate of the last tier the cents reach, the first when none. */
+function creditsFor(cents: number): number {
+  const tiers = CREDIT_PACKS.custom.tiers;
+  const reached = tiers.filter((tier) => cents >= tier.min_amount_cents).at(-1) ?? tiers[0];
+  return Math.floor(cents * (reached?.credits_per_cent ?? 0));
+}
+
+function topUp(call: CallContext) {
+  const book = bookOf(call);
+  const body = objectBody(call.body);
+  const pack = CREDIT_PACKS.packs.find((each) => each.id === body.pack_id);
+  const cents = body.amount_cents;
+  if (body.pack_id !== undefined && !pack) refuse(404, 'No such credit pack.');
+  if (!pack) {
+    const { min_amount_cents, max_amount_cents } = CREDIT_PACKS.custom;
+    if (typeof cents !== 'number' || !Number.isInteger(cents) || cents < min_amount_cents || cents > max_amount_cents) {
+      refuse(400, 'Choose a pack or an amount between $5 and $1,000.');
+    }
+  }
+  const methodId = typeof body.payment_method_id === 'string' ? body.payment_method_id : null;
+  if (!book.card && !methodId) return ok({ status: 'needs_payment_method' });
+  const scripted = call.standin.nextTopUpStatus;
+  if (scripted !== null) {
+    call.standin.nextTopUpStatus = null;
+    if (scripted !== 'granted') return ok({ status: scripted });
+  }
+  if (methodId) book.card = { id: methodId, ...STANDIN_CARD };
+  const amount = pack ? pack.amount_cents : (cents as number);
+  const credits = pack ? pack.credits : creditsFor(amount);
+  grant(book, credits);
+  const at = call.standin.now();
+  book.invoices.unshift(invoice(`in_top_${book.nextId++}`, at, 'top_up', 'Credit top-up', amount, credits, 'paid'));
+  return ok({ status: 'granted', credits });
+}
+
+function createOffer(call: CallContext) {
+  const book = bookOf(call);
+  const body = objectBody(call.body);
+  const millicredits = body.shortfall_millicredits;
+  if (typeof millicredits !== 'number' || !Number.isInteger(millicredits) || millicredits < 1) {
+    refuse(400, 'shortfall_millicredits is a whole number above 0.');
+  }
+  const credits = millicredits / 1000;
+  const amountCents = Math.max(500, Math.ceil(credits));
+  const id = `offer_${book.nextId++}`;
+  book.offers.set(id, { credits: Math.ceil(credits), amount_cents: amountCents });
+  return ok({
+    id,
+    shortfall_credits: credits,
+    top_up: { amount_cents: amountCents, credits: Math.ceil(credits), covers_shortfall: true },
+    recommended: 'top_up',
+    recommended_reason: 'Covers the work in flight.',
+  });
+}
+
+function acceptOffer(call: CallContext) {
+  const book = bookOf(call);
+  const body = objectBody(call.body);
+  const offer = typeof body.offer_id === 'string' ? book.offers.get(body.offer_id) : undefined;
+  if (!offer) refuse(410, 'That offer expired.');
+  if (!book.card) refuse(409, { error: 'no_payment_method' });
+  book.offers.delete(body.offer_id as string);
+  grant(book, offer.credits);
+  book.wallet.deficit_credits = 0;
+  return ok({ status: 'granted', credits_granted: offer.credits });
+}
+
 export const billingHandlers: HandlerTable = {
   'credits.wallet': { handle: (call) => ok(bookOf(call).wallet) },
   'credits.ledger': {
@@ -158,6 +369,20 @@ export const billingHandlers: HandlerTable = {
   'credits.autoRecharge': { handle: (call) => ok(bookOf(call).autoRecharge) },
   'credits.updateAutoRecharge': { handle: updateAutoRecharge },
   'billing.getCosts': { handle: reports },
+  'credits.packs': { handle: (call) => (callerOf(call), ok(structuredClone(CREDIT_PACKS))) },
+  'credits.invoices': {
+    handle: (call) => {
+      const limit = Number.parseInt(call.query.get('limit') ?? '', 10);
+      const origin = new URL(call.hono.req.url).origin;
+      const newestFirst = [...bookOf(call).invoices]
+        .sort((a, b) => b.created - a.created)
+        .map((each) => ({ ...each, invoice_pdf: `${origin}${each.invoice_pdf}` }));
+      return ok({ invoices: Number.isInteger(limit) && limit > 0 ? newestFirst.slice(0, limit) : newestFirst });
+    },
+  },
+  'billing.creditsTopUp': { handle: topUp },
+  'credits.createOffer': { handle: createOffer },
+  'credits.acceptOffer': { handle: acceptOffer },
 };
 
 /** The stand-in payment library's answers, outside /api. */

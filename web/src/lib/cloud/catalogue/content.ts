@@ -30,7 +30,7 @@ export const billing = {
   getCosts: op('GET', '/billing/costs', (limit?: number, options?: CostsOptions) => ({
     query: costsQuery(limit, options),
   })),
-  creditsTopUp: op('POST', '/billing/credits-top-up'),
+  creditsTopUp: op('POST', '/billing/credits-top-up', record),
   topUp: op('POST', '/billing/top-up', record),
   changePlan: op('POST', '/billing/change-plan', record),
   validateApiKey: op('POST', '/billing/validate-api-key', (apiKey: string) => ({ body: { api_key: apiKey } })),

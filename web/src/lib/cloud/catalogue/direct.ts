@@ -151,13 +151,21 @@ export const orgData = {
   })),
 };
 
-/** The credit wallet and its spending, card set-up and automatic top-ups. */
+/** The credit wallet and its spending, card set-up, automatic top-ups, credit packs, offers and invoices. */
 export const credits = {
   wallet: op('GET', '/billing/wallet'),
   ledger: op('GET', '/billing/ledger', (limit: number) => ({ query: { limit } })),
   setupIntent: op('POST', '/billing/setup-intent'),
   autoRecharge: op('GET', '/billing/auto-recharge'),
   updateAutoRecharge: op('PATCH', '/billing/auto-recharge', record),
+  packs: op('GET', '/billing/credit-packs'),
+  invoices: op('GET', '/billing/invoices', (limit: number) => ({ query: { limit } })),
+  createOffer: op('POST', '/billing/offer', (shortfallMillicredits: number, context: string) => ({
+    body: { shortfall_millicredits: shortfallMillicredits, context },
+  })),
+  acceptOffer: op('POST', '/billing/offer/accept', (offerId: string) => ({
+    body: { offer_id: offerId, choice: 'top_up', embedded: true },
+  })),
 };
 
 export type SupportCategory = 'bug' | 'feature' | 'billing' | 'other';
