@@ -98,16 +98,22 @@ const chatForm = 'form[aria-label="Send a message"]';
  * page, open and done sliding in, or a chat window's.
  */
 export function untilChatShown(driver) {
+  // At rest: flush with the window's right edge, and in the same place two frames apart (a
+  // spring passes the edge on its way).
   return until(
     'the chat',
     () =>
-      driver.executeScript(
-        `const form = document.querySelector('${chatForm}');
+      driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         const form = document.querySelector('${chatForm}');
          const drawer = form?.closest('[aria-label="Conversation drawer"]');
-         if (!form) return null;
-         if (!drawer) return true;
-         const settled = Math.abs(drawer.getBoundingClientRect().right - window.innerWidth) < 1;
-         return (drawer.dataset.open === 'true' && settled) || null`,
+         if (!form) return done(null);
+         if (!drawer) return done(true);
+         const place = () => JSON.stringify(drawer.getBoundingClientRect());
+         const first = place();
+         const atEdge = Math.abs(drawer.getBoundingClientRect().right - window.innerWidth) < 1;
+         requestAnimationFrame(() => requestAnimationFrame(() =>
+           done((drawer.dataset.open === 'true' && atEdge && place() === first) || null)));`,
       ),
     20_000,
   );

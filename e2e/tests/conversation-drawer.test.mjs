@@ -14,6 +14,7 @@ import {
   clickUntil,
   installBridge,
   invoke,
+  sendChatMessage,
   signInThroughPage,
   untilChatShown,
 } from '../lib/page.mjs';
@@ -46,9 +47,17 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
   const field = () => driver.findElement(By.css('form[aria-label="Send a message"] textarea[name="message"]'));
   const button = (label) => driver.findElement(By.css(`button[aria-label=${JSON.stringify(label)}]`));
 
+  // Each case starts from the main window with the drawer at rest, whatever the case before left.
+  let main;
+  const fromMainWindow = async () => {
+    await driver.switchTo().window(main);
+    await untilChatShown(driver);
+  };
+
   it('signs in and shows the drawer open', async () => {
     await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
+    main = await driver.getWindowHandle();
     await untilChatShown(driver);
     await untilChatStreamOpen(system);
     assert.equal(await driver.executeScript(drawerState), 'true');
@@ -85,6 +94,7 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
   });
 
   it('sends with Enter, adds a line with Shift+Enter, and stops a reply with Escape', async () => {
+    await fromMainWindow();
     const input = await field();
     await clickOn(driver, input);
     await driver.actions().sendKeys('first line').perform();
@@ -153,7 +163,15 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
   });
 
   it("pops out into a window with Olvy's conversation, where an approval answered inline closes the main window's card", async () => {
-    const main = await driver.getWindowHandle();
+    await fromMainWindow();
+    // A message of this case's own, to find in the popped-out conversation.
+    await system.cloud('POST', '/replies/next', { text: 'Seen in both windows.' });
+    await sendChatMessage(driver, 'before the pop-out');
+    await until(
+      'the reply filed',
+      async () => ((await driver.executeScript(filed('assistant'))).includes('Seen in both windows.') ? true : null),
+      20_000,
+    );
     await clickOn(driver, await button('Pop out into separate window'));
     await installBridge(driver);
     await until(
@@ -179,7 +197,7 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     );
     await until(
       "Olvy's conversation",
-      async () => ((await driver.executeScript(filed('user'))).includes('first line\nsecond line') ? true : null),
+      async () => ((await driver.executeScript(filed('user'))).includes('before the pop-out') ? true : null),
       15_000,
     );
 
@@ -238,20 +256,40 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
   };
 
   it('with Juno brought forward, a fresh start shows placeholders for at least 1.5 s, then Juno works from a clean slate', async () => {
+    await fromMainWindow();
     await system.cloud('PUT', '/fresh-start', { delay_ms: 100 });
     await bringForward('Brain');
     await bringForward('Juno');
     assert.equal(await driver.executeScript(freshTitle), 'Fresh start — get Juno out of a rut');
 
+    // Times taken in the page, at the press and when the placeholders go: a busy WebDriver round
+    // trip cannot shorten or lengthen them.
+    await driver.executeScript(
+      `const button = document.querySelector('button[aria-label="Fresh start"]');
+       window.__fresh = {};
+       button.addEventListener('click', () => { window.__fresh.pressed = performance.now(); }, { capture: true, once: true });
+       const watch = new MutationObserver(() => {
+         if (document.querySelectorAll('[data-placeholder-bubble]').length > 0) window.__fresh.shown ??= performance.now();
+         else if (window.__fresh.shown !== undefined) { window.__fresh.gone = performance.now(); watch.disconnect(); }
+       });
+       watch.observe(document.body, { childList: true, subtree: true });`,
+    );
     await clickOn(driver, await button('Fresh start'));
-    const pressed = Date.now();
     await until('the placeholders', async () => ((await driver.executeScript(bubbles)) >= 3 ? true : null), 2_000);
     await until(
       'the clean slate',
       async () => ((await driver.executeScript(freshTitle)) === 'Juno is working from a clean slate' ? true : null),
       10_000,
     );
-    assert.ok(Date.now() - pressed >= 1_500, 'the placeholders stayed at least 1.5 s');
+    const fresh = await until(
+      'the placeholders gone',
+      () => driver.executeScript('return window.__fresh.gone !== undefined && window.__fresh'),
+      10_000,
+    );
+    assert.ok(
+      fresh.gone - fresh.pressed >= 1_500,
+      `the placeholders stayed ${Math.round(fresh.gone - fresh.pressed)} ms, not 1.5 s`,
+    );
     assert.equal(await driver.executeScript(bubbles), 0);
     assert.deepEqual(
       (await journal('freshStart.start')).map((e) => [e.method, e.path, e.status]),
@@ -260,6 +298,7 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
   });
 
   it('with Olvy brought forward, a fresh start sends nothing', async () => {
+    await fromMainWindow();
     // The lead joins the roster once it is no longer pinned.
     const status = await driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
