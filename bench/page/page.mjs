@@ -1,10 +1,13 @@
 // Measures the interface in the host's real window under Xvfb, each figure
 // beside its reference measured in the same run (see ./run).
 import { readdir, readFile, stat } from 'node:fs/promises';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { By } from 'selenium-webdriver';
 import { appOrigin, clickUntil, openView, signInThroughPage } from '../../e2e/lib/page.mjs';
 import { createSystem, root, sleep, until } from '../../e2e/lib/system.mjs';
+
+// WebDriver's package is installed for the whole-system tests only.
+const { By } = createRequire(join(root, 'e2e/package.json'))('selenium-webdriver');
 
 const idleSeconds = Number(process.argv[2] ?? 20);
 const dist = process.env.OLVY_WEB_DIST ?? join(root, 'build/web-dist');

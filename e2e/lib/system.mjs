@@ -56,6 +56,24 @@ async function until(what, check, limitMs, signal) {
   throw new Error(`${what} did not happen within ${limitMs} ms${last ? `: ${last.message}` : ''}`);
 }
 
+// A check for `until` that asks WebKitWebDriver for a session with the host. A slow request is
+// waited for again rather than sent twice (the host takes one session at a time, so a second
+// request would be refused once the first gets through); a refused one is sent again.
+function sessionRequests(server) {
+  let pending;
+  return () => {
+    pending ??= new Builder()
+      .usingServer(server)
+      .forBrowser('Olvy OS')
+      .build()
+      .catch((error) => {
+        pending = undefined;
+        throw error;
+      });
+    return withinMs(pending, 15_000, 'a session request');
+  };
+}
+
 // Xvfb picks a free display itself and writes its number to the given descriptor.
 function startDisplay(log) {
   return new Promise((done, fail) => {
@@ -239,6 +257,9 @@ export function createSystem({
   updates,
   reducedMotion = false,
   claude = false,
+  // Another program in the host's place (a benchmark's reference), and arguments added to its own.
+  program = hostBinary,
+  programArgs = [],
 } = {}) {
   // The system opener is a stand-in that writes each target it gets on a line of `opened`.
   const children = [];
@@ -373,7 +394,7 @@ export function createSystem({
       // Without a stand-in, a privileged port nobody listens on: the page's cloud calls fail at
       // once instead of reaching another run's stand-in.
       const cloudUrl = system.cloudOrigin ?? 'http://127.0.0.1:9';
-      host = spawn(hostBinary, ['--automation', '--test-control', control, '--cloud-url', cloudUrl], {
+      host = spawn(program, ['--automation', '--test-control', control, '--cloud-url', cloudUrl, ...programArgs], {
         env,
         stdio: ['ignore', log.fd, log.fd],
       });
@@ -409,7 +430,7 @@ export function createSystem({
       // The host's inspector server comes up with its web context; retry until it answers.
       const session = until(
         'a WebDriver session with the host',
-        () => withinMs(new Builder().usingServer(server).forBrowser('Olvy OS').build(), 15_000, 'a session request'),
+        sessionRequests(server),
         60_000,
         abandon.signal,
       );
@@ -448,7 +469,7 @@ export function createSystem({
       if (system.driver) await withinMs(system.driver.quit(), 10_000, 'ending the session').catch(() => {});
       system.driver = await until(
         'a new WebDriver session with the host',
-        () => withinMs(new Builder().usingServer(driverServer).forBrowser('Olvy OS').build(), 15_000, 'a session request'),
+        sessionRequests(driverServer),
         60_000,
       );
       return system.driver;
