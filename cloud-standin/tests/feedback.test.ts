@@ -72,3 +72,33 @@ describe('the check-in survey, analytics consent and support tickets', () => {
     expect(await failing(t.direct.support.submitTicket({ ...ticket, category: 'urgent' as never }))).toBe(400);
   });
 });
+
+describe('the first-run setup', () => {
+  let t: TestStandin;
+  beforeEach(async () => {
+    t = await startTestStandin();
+    await t.signIn();
+  });
+  afterEach(() => t.close());
+
+  it('marks the user onboarded and makes a goal per area from the answers', async () => {
+    await t.control('/user', { method: 'PATCH', body: { onboarding_complete: false } });
+    await t.api.onboarding.submitInterests({
+      interests: ['business-ops'],
+      goal: 'Inbox zero',
+      goal_domains: ['business'],
+      goals: [{ interest_id: 'business-ops', goal: 'Inbox zero' }],
+    });
+    expect((await t.api.user.getProfile<{ user: Record<string, unknown> }>()).user.onboarding_complete).toBe(true);
+    const goals = (await t.api.goals.list()) as { title: string; source: string; setup_steps: unknown[] }[];
+    expect(goals.filter((g) => g.source === 'onboarding').map((g) => [g.title, g.setup_steps.length])).toEqual([
+      ['Inbox zero', 3],
+    ]);
+  });
+
+  it('refuses answers whose goals are not a list', async () => {
+    await expect(t.api.onboarding.submitInterests({ interests: [], goals: 'x' })).rejects.toMatchObject({
+      status: 400,
+    });
+  });
+});

@@ -304,7 +304,7 @@ export function navigateTo(driver, nav, shown) {
 const profileButton = By.css('button[aria-label="Profile"]');
 const profileName = By.css('[data-profile-name]');
 
-async function openProfileMenu(driver) {
+export async function openProfileMenu(driver) {
   await until('the profile button', async () => ((await driver.findElements(profileButton)).length > 0 ? true : null), 20_000);
   await clickUntil(driver, profileButton, 'the profile menu', async () => (await driver.findElements(profileName)).length > 0);
 }

@@ -18,6 +18,7 @@ import { localTurnHandlers } from './local-turns';
 import { machineHandlers } from './machine';
 import { memoryGraphHandlers } from './memory-graph';
 import { miscHandlers } from './misc';
+import { onboardingHandlers } from './onboarding';
 import { orgDataHandlers } from './org-data';
 import { propertyManagementHandlers } from './property-management';
 import { skillPackHandlers } from './skill-packs';
@@ -52,6 +53,7 @@ export const handlers: HandlerTable = {
   ...feedbackHandlers,
   ...voiceHandlers,
   ...memoryGraphHandlers,
+  ...onboardingHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

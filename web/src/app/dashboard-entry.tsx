@@ -44,6 +44,8 @@ const Shell = lazy(async () => {
     controls,
     tour,
     brain,
+    firstRun,
+    machineStep,
   ] = await Promise.all([
     import('../features/shell/components/app-shell'),
     import('../features/home/components/interim-sections'),
@@ -58,6 +60,8 @@ const Shell = lazy(async () => {
     import('../features/billing/components/olvy-controls'),
     import('../features/tour/components/tour-pieces'),
     import('../features/brain-globe/components/brain-layer'),
+    import('../features/first-run/components/first-run-conductor'),
+    import('../features/machine/components/first-run-parts'),
   ]);
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
@@ -92,6 +96,7 @@ const Shell = lazy(async () => {
     WorkOrderCard: workOrder.WorkerWorkOrderCard,
     SettingsWindow,
     ...tour.tourPieces,
+    FirstRun: () => <firstRun.FirstRunConductor parts={machineStep.firstRunMachineParts} />,
   };
   return { default: () => <shell.AppShell pieces={pieces} /> };
 });

@@ -5,18 +5,20 @@ import { Button } from '../../../components/ui';
 import { palette } from '../../../lib/kit';
 import { useHostOs } from '../../../lib/page/host-platform';
 import { SAFARI_STEPS, stepBrowsers } from '../hooks/browser-step';
-import { useBrowserStep } from '../hooks/use-browser-step';
+import { useBrowserStep, type BrowserStepState } from '../hooks/use-browser-step';
 import { Badge, hintStyle } from './pane-parts';
 import { StepBridgeRow } from './step-bridge-row';
 
 interface Props {
   /** Told whether the browsers let the step finish, each time that changes. */
   readonly onReadyChange?: (ready: boolean) => void;
+  /** Told the whole state each time it changes. */
+  readonly onStateChange?: (state: BrowserStepState) => void;
 }
 
-export function BrowserStep({ onReadyChange }: Props) {
+export function BrowserStep({ onReadyChange, onStateChange }: Props) {
   const os = useHostOs();
-  const step = useBrowserStep(onReadyChange);
+  const step = useBrowserStep(onReadyChange, onStateChange);
   return (
     <div role="group" aria-label="Browsers Olvy can use" className="flex flex-col gap-3">
       <div className="text-sm font-semibold" style={{ color: palette.heading }}>

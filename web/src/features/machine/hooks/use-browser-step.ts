@@ -5,7 +5,18 @@ import { useMachineAccess } from '../api/machine-access';
 import { browsersReady, type StepBrowser } from './browser-step';
 import { useSetMachineAccess } from './use-machine-pane';
 
-export function useBrowserStep(onReadyChange?: (ready: boolean) => void) {
+/** What the first-run setup needs of the browser part. */
+export interface BrowserStepState {
+  readonly chosen: ReadonlySet<StepBrowser>;
+  readonly safariDone: boolean;
+  readonly extensionConnected: boolean;
+  readonly accessOn: boolean;
+}
+
+export function useBrowserStep(
+  onReadyChange?: (ready: boolean) => void,
+  onStateChange?: (state: BrowserStepState) => void,
+) {
   const access = useMachineAccess();
   const setAccess = useSetMachineAccess();
   const accessOn = access.data?.enabled === true;
@@ -20,8 +31,8 @@ export function useBrowserStep(onReadyChange?: (ready: boolean) => void) {
         if (!next.delete(browser)) next.add(browser);
         return next;
       });
-      // Picking a browser to use means companions may reach this machine.
-      if (!accessOn) setAccess.mutate(true);
+      // Picking a browser to use means companions may reach this machine; one switch at a time.
+      if (!accessOn && !setAccess.isPending) setAccess.mutate(true);
     },
     [accessOn, setAccess],
   );
@@ -30,6 +41,10 @@ export function useBrowserStep(onReadyChange?: (ready: boolean) => void) {
   useEffect(() => {
     onReadyChange?.(ready);
   }, [ready, onReadyChange]);
+
+  useEffect(() => {
+    onStateChange?.({ chosen, safariDone, extensionConnected, accessOn });
+  }, [chosen, safariDone, extensionConnected, accessOn, onStateChange]);
 
   return {
     accessOn,

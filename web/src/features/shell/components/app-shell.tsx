@@ -106,6 +106,8 @@ export interface ShellPieces {
   readonly CheckIn?: ComponentType;
   /** Personal workspaces: the usage-analytics notice. */
   readonly AnalyticsNotice?: ComponentType;
+  /** Personal workspaces: the first-run setup over the world, while onboarding is not complete. */
+  readonly FirstRun?: ComponentType;
   /** Connects the activity event store; answers what disconnects it. */
   readonly connectEvents?: () => () => void;
 }
@@ -275,7 +277,7 @@ export function AppShell({
     SettingsWindow,
     WorkOrderCard,
   } = pieces;
-  const { Tour, SupportDialog, CheckIn, AnalyticsNotice } = pieces;
+  const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
   const brainShown = personal && worldMounted && BrainLayer !== undefined && focused?.kind === 'brain';
@@ -327,7 +329,8 @@ export function AppShell({
           </LayerShownContext>
         </div>
       )}
-      {/* Still to come: the focus HUD, first-run and onboarding. */}
+      {/* Still to come: the focus HUD, onboarding. */}
+      {personal && FirstRun && <FirstRun />}
       {personal && Controls && <Controls hidden={flags.worldHidden || flags.libraryOpen} />}
       {personal && VoicePill && <VoicePill hidden={flags.worldHidden || flags.libraryOpen} />}
       {/* Still to come: the approval stack. */}
