@@ -43,11 +43,6 @@ export function useSetMachineAccess() {
   const queryClient = useQueryClient();
   return useMutation({
     mutationFn: (enabled: boolean) => setMachineAccess(enabled),
-    // The answer is the access as it now stands, shown at once.
-    onSuccess: (answer) => {
-      const enabled = (answer as { enabled?: unknown } | null)?.enabled;
-      if (typeof enabled === 'boolean') queryClient.setQueryData(machineKeys.access, { enabled });
-    },
     onError: () => pushFailure(ACCESS_FAILED),
     onSettled: () => queryClient.invalidateQueries({ queryKey: machineKeys.access }),
   });
