@@ -137,3 +137,26 @@ export async function createSetupIntent(): Promise<SetupIntent> {
   }
   return { client_secret: answer.client_secret, publishable_key: answer.publishable_key };
 }
+
+export interface Invoice {
+  readonly id: string;
+  /** Unix seconds. */
+  readonly created: number;
+  readonly kind?: string | null;
+  readonly description?: string | null;
+  readonly amount_paid: number;
+  readonly currency?: string | null;
+  readonly credits?: number | null;
+  readonly status?: string | null;
+  readonly invoice_pdf?: string | null;
+}
+
+export const INVOICES_LIMIT = 12;
+
+export const invoicesQuery = () =>
+  queryOptions({
+    queryKey: [...BILLING_KEY, 'invoices'],
+    queryFn: async () => listOf<Invoice>(await directApi.credits.invoices(INVOICES_LIMIT), 'invoices'),
+    staleTime: 60_000,
+    retry: false,
+  });

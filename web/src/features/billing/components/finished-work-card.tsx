@@ -9,12 +9,13 @@ import { timeSaved } from '../hooks/credit-rules';
 import { LoadingLine, ReadFailed } from './card-states';
 
 const PAGE_SIZE = 3;
-const shortDate = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric' });
 
 function byLine(report: FinishedWork): string {
   const who = report.helper_name || 'Olvy';
   const at = report.finalized_at ? new Date(report.finalized_at) : null;
-  return at && !Number.isNaN(at.getTime()) ? `${who} · ${shortDate.format(at)}` : who;
+  return at && !Number.isNaN(at.getTime())
+    ? `${who} · ${at.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })}`
+    : who;
 }
 
 function Report({ report }: { report: FinishedWork }) {
