@@ -1,12 +1,16 @@
 // The brain's memory as the user meets it in the real window against the
-// cloud stand-in: the status over the world while the graph is seeding, empty
-// or failing, the live additions that fill an empty graph, and a retry.
+// cloud stand-in: the seeded graph drawn as a globe and kept current, then
+// (without the 3D world) the status over the world while the graph is
+// seeding, empty or failing, the live additions that fill an empty graph, and
+// a retry. The screenshot goes to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { appOrigin, clickUntil, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { until } from '../lib/system.mjs';
+import { root, until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -22,8 +26,7 @@ describe('the memory globe', { timeout: 300_000 }, () => {
   const status = () => driver.executeScript(statusNow);
   const statusReads = (text) => async () => ((await status())?.includes(text) ? true : null);
   const statusGone = async () => ((await status()) === null ? true : null);
-  const brainShown = async () =>
-    (await driver.findElements(By.css('[data-brain-layer]'))).length > 0 ? true : null;
+  const brainShown = async () => ((await driver.findElements(By.css('[data-brain-layer]'))).length > 0 ? true : null);
 
   async function focusBrain() {
     const dot = By.css('[data-world-box] [role="tab"][aria-label="Bring Brain forward"]');
@@ -34,11 +37,37 @@ describe('the memory globe', { timeout: 300_000 }, () => {
     await clickUntil(driver, dot, 'the brain out of focus', async () => !(await brainShown()));
   }
 
+  const globeNow = `
+    const layer = document.querySelector('[data-brain-layer]');
+    return layer ? { canvases: layer.querySelectorAll('canvas').length, nodes: layer.querySelector('[data-brain-nodes]')?.dataset.brainNodes ?? null } : null;`;
+  const globeWhen = (what, check) =>
+    until(
+      what,
+      async () => {
+        const globe = await driver.executeScript(globeNow);
+        return check(globe) ? (globe ?? true) : null;
+      },
+      30_000,
+    );
+
+  it('draws the seeded graph as a globe, one node fewer after a removal, and none once the brain leaves', async () => {
+    await signInThroughPage(driver, ada);
+    await focusBrain();
+    await globeWhen('the globe of twelve nodes', (g) => g?.canvases === 1 && g.nodes === '12');
+    const folder = join(root, 'build/screenshots');
+    await mkdir(folder, { recursive: true });
+    await writeFile(join(folder, 'memory-globe.png'), await driver.takeScreenshot(), 'base64');
+    await system.cloud('POST', '/streams/push', { event: 'graph_node_removed', data: { node_ids: ['f-oat'] } });
+    await globeWhen('the globe of eleven nodes', (g) => g?.nodes === '11');
+    const right = By.css('[data-world-box] button[aria-label="Switch right"]');
+    await clickUntil(driver, right, 'the brain out of focus', async () => !(await brainShown()));
+    assert.equal(await driver.executeScript(`return document.querySelectorAll('[data-brain-layer] canvas').length`), 0);
+  });
+
   it('says her memories are arriving while the graph seeds, and clears once it is ready', async () => {
     await graph({ state: 'seeding' });
-    // Without the 3D world: the status is drawn over the world either way.
+    // Without the 3D world from here: the status is drawn over the world either way.
     await driver.get(`${appOrigin}/?webgl=off`);
-    await signInThroughPage(driver, ada);
     await focusBrain();
     await until('the seeding line', statusReads('Her memories are arriving — a moment.'), 20_000);
     await graph({ state: 'ready' });
