@@ -18,7 +18,7 @@ import { SIGNUP_PATH, signupPage } from './signup-page';
 import { answerGeneric } from './store';
 import { UPDATE_DOWNLOAD_PATH } from './update-release';
 import { LIBRARY_CONTENT, LIBRARY_CONTENT_PATH } from './handlers/library';
-import { INVOICE_PATH, INVOICE_PDF, confirmSetupAnswer, paymentElementAnswer } from './handlers/billing';
+import { INVOICE_PATH, INVOICE_PDF, PORTAL_PATH, confirmSetupAnswer, paymentElementAnswer } from './handlers/billing';
 
 export interface AppOptions {
   /** Origins allowed besides the app's own pages and the development server. */
@@ -274,6 +274,14 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
     const answer = confirmSetupAnswer(standin, body);
     journalPayments('POST', '/payments/confirm-setup', body, answer.status);
     return c.json(answer.body as object, answer.status as 200);
+  });
+
+  // The billing portal, outside /api: the stand-in keeps no card pages, so it only says where the user is.
+  app.get(PORTAL_PATH, (c) => {
+    if (!hostAllowed(c.req.header('host'))) {
+      return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+    }
+    return c.html('<!doctype html><title>Billing portal</title><h1>Billing portal (stand-in)</h1>');
   });
 
   // The invoices' files, outside /api, opened in the system browser.

@@ -110,3 +110,25 @@ describe('buying credits', () => {
     expect((await file.text()).startsWith('%PDF-')).toBe(true);
   });
 });
+
+describe('the card on file', () => {
+  let t: TestStandin;
+  beforeEach(async () => {
+    t = await startTestStandin();
+    await t.signIn();
+  });
+  afterEach(async () => {
+    await t.close();
+  });
+
+  it('is none at first, is kept when saved, shows no id, and the portal opens on the stand-in', async () => {
+    expect(await t.api.billing.getPaymentMethod()).toBeNull();
+    const card = { brand: 'visa', last4: '4242', exp_month: 12, exp_year: 2034 };
+    expect(await t.api.billing.savePaymentMethod('pm_2')).toEqual({ payment_method: card });
+    expect(await t.api.billing.getPaymentMethod()).toEqual(card);
+    await expect(t.api.billing.savePaymentMethod('')).rejects.toMatchObject({ status: 400 });
+    const { portal_url } = (await t.api.billing.getPortal('payment_method_update')) as { portal_url: string };
+    expect(portal_url).toBe(`${t.running.url}/billing-portal?flow=payment_method_update`);
+    expect((await t.raw('/billing-portal')).status).toBe(200);
+  });
+});

@@ -1,6 +1,8 @@
 import { request as httpRequest } from 'node:http';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { ApiError } from '../../web/src/lib/cloud/cloud-client';
+import { RouteTable } from '../src/routes';
+import { answerGeneric, TenantStore } from '../src/store';
 import { startTestStandin, type TestStandin } from './support/standin';
 
 const statusOf = (call: Promise<unknown>) =>
@@ -59,9 +61,17 @@ describe('the generic store', () => {
     await expect(t.api.user.getPreferences()).resolves.toMatchObject({ world_look: 'forest' });
   });
 
-  it('reads back what a POST stored on a readable path', async () => {
-    await t.api.billing.savePaymentMethod('pm_123');
-    await expect(t.api.billing.getPaymentMethod()).resolves.toEqual({ payment_method_id: 'pm_123' });
+  it('reads back what a POST stored on a readable path', () => {
+    // The catalogue's one such path now has its own handler; the store's rule is read on a path of the same shape.
+    const store = new TenantStore();
+    const route = (method: 'GET' | 'POST') => ({
+      ...new RouteTable().named(`billing.${method === 'GET' ? 'get' : 'save'}PaymentMethod`)!,
+      template: '/settings-like/document',
+    });
+    const call = (method: 'GET' | 'POST', body?: unknown) =>
+      answerGeneric(store, { route: route(method), params: {}, query: new URLSearchParams(), body });
+    call('POST', { payment_method_id: 'pm_123' });
+    expect(call('GET').body).toEqual({ payment_method_id: 'pm_123' });
   });
 
   it('answers an empty list for an unfilled list and an empty record for other reads', async () => {

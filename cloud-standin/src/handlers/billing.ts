@@ -39,6 +39,9 @@ export interface BillingBook {
   nextId: number;
 }
 
+/** The billing portal's page on the stand-in, outside /api. */
+export const PORTAL_PATH = '/billing-portal';
+
 /** Where the stand-in serves invoice files, outside /api. */
 export const INVOICE_PATH = '/invoices';
 
@@ -383,7 +386,28 @@ export const billingHandlers: HandlerTable = {
   'billing.creditsTopUp': { handle: topUp },
   'credits.createOffer': { handle: createOffer },
   'credits.acceptOffer': { handle: acceptOffer },
+  'billing.getPaymentMethod': { handle: (call) => ok(publicCard(bookOf(call).card)) },
+  'billing.savePaymentMethod': {
+    handle: (call) => {
+      const book = bookOf(call);
+      const id = objectBody(call.body).payment_method_id;
+      if (typeof id !== 'string' || id === '') refuse(400, 'The field payment_method_id is required.');
+      book.card = { id, ...STANDIN_CARD };
+      return ok({ payment_method: publicCard(book.card) });
+    },
+  },
+  'billing.getPortal': {
+    handle: (call) => {
+      callerOf(call);
+      const flow = call.query.get('flow') ?? 'manage';
+      return ok({ portal_url: `${new URL(call.hono.req.url).origin}${PORTAL_PATH}?flow=${encodeURIComponent(flow)}` });
+    },
+  },
 };
+
+/** The card as the cloud shows it: never its id. */
+const publicCard = (card: Card | null) =>
+  card && { brand: card.brand, last4: card.last4, exp_month: card.exp_month, exp_year: card.exp_year };
 
 /** The stand-in payment library's answers, outside /api. */
 export function paymentElementAnswer(standin: Standin) {
