@@ -1,6 +1,7 @@
 // The cloud calls of the first-run setup.
 import { useQueryClient } from '@tanstack/react-query';
 import { api } from '../../../lib/cloud/api';
+import { ApiError } from '../../../lib/cloud/api-error';
 import { currentUserKey } from '../../../lib/cloud/current-user';
 import { HELPERS_KEY } from '../../../lib/cloud/helpers';
 import { useAuthStore, type CloudUser } from '../../../stores/auth-store';
@@ -32,3 +33,7 @@ export function useMarkOnboarded() {
 }
 
 export const triggerFirstMessage = () => api.onboarding.triggerFirstMessage({ brief: 'world' });
+
+/** The cloud's own reason for refusing the goals, else the plain sentence. */
+export const submitFailureText = (error: unknown) =>
+  error instanceof ApiError && error.detail ? error.detail : "Couldn't save that just now.";

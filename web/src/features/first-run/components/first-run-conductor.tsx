@@ -15,7 +15,13 @@ import { useSwarmStore } from '../../../stores/swarm-store';
 import { useVoiceStore } from '../../../stores/voice-store';
 import { useWorldLeftDrawerStore } from '../../../stores/world-left-drawer-store';
 import { accessibilityProbe, isDesktopShell, screenProbe, type PermissionProbe } from '../api/permissions';
-import { submitInterests, triggerFirstMessage, useActivateTeam, useMarkOnboarded } from '../api/onboarding';
+import {
+  submitFailureText,
+  submitInterests,
+  triggerFirstMessage,
+  useActivateTeam,
+  useMarkOnboarded,
+} from '../api/onboarding';
 import { runArrival } from '../hooks/arrival';
 import { useFirstRunStore } from '../hooks/first-run-store';
 import {
@@ -42,7 +48,6 @@ const STAGE_WIDTH: Readonly<Record<Stage, number>> = {
 };
 
 export const machinePendingKey = (userId: string) => `olvy_first_run_machine_pending_${userId}`;
-const DEFAULT_SUBMIT_ERROR = "Couldn't save that just now.";
 const two = (n: number) => String(n).padStart(2, '0');
 
 /** What the browser part of the machine step reports, each time it changes. */
@@ -139,8 +144,7 @@ export function FirstRunConductor({
       await submitInterests(chosen, entries);
     } catch (error) {
       submitting.current = false;
-      const message = error instanceof Error && error.message.trim() !== '' ? error.message : DEFAULT_SUBMIT_ERROR;
-      setSubmitError(message);
+      setSubmitError(submitFailureText(error));
       setStage('goal');
       return;
     }
