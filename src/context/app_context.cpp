@@ -26,13 +26,14 @@ BuildConfig build_config() {
   return build;
 }
 
-PluginConfig plugin_config() {
+// The manifest lives on the cloud app API, so a run pointed at another cloud
+// (a stand-in on a free port) asks that one.
+PluginConfig plugin_config(std::string_view cloud_url) {
   PluginConfig plugins;
   plugins.shell.open = true;
-  plugins.updater.endpoints = {
-      deployment::updater_endpoint.empty()
-          ? fmt::format("https://{}{}", deployment::cloud_app_api_host, update_endpoint_path)
-          : std::string(deployment::updater_endpoint)};
+  plugins.updater.endpoints = {deployment::updater_endpoint.empty()
+                                   ? fmt::format("{}{}", cloud_url, update_endpoint_path)
+                                   : std::string(deployment::updater_endpoint)};
   plugins.updater.pubkey = std::string(deployment::updater_public_key);
   return plugins;
 }
@@ -63,7 +64,7 @@ AppContext build_context(const asset_table::AssetTable& assets, std::string clou
                                     std::string(deployment::cloud_api_host), ctx.cloud_url});
   ctx.flags = AppFlags{};
   ctx.build = build_config();
-  ctx.plugins = plugin_config();
+  ctx.plugins = plugin_config(ctx.cloud_url);
   ctx.access = access::default_access_list();
   ctx.assets = &assets;
   return ctx;

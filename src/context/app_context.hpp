@@ -64,7 +64,8 @@ nlohmann::ordered_json to_json_value(const PluginConfig& plugins);
 
 struct AppContext {
   Identity identity;
-  // The run's cloud origin (context/cloud_url.hpp): the page's API and the policy's connect-src.
+  // The run's cloud origin (context/cloud_url.hpp): the page's API, the policy's
+  // connect-src and, unless the build names another, the update manifest.
   std::string cloud_url;
   WindowConfig main_window;
   csp::Policy policy;
@@ -75,7 +76,7 @@ struct AppContext {
   const asset_table::AssetTable* assets = nullptr;  // static data; never null once built
 };
 
-// The update endpoint path on the vendor's cloud app API.
+// The update manifest's path on the cloud app API.
 inline constexpr std::string_view update_endpoint_path = "/api/update/latest.json";
 
 // The whole context over the table linked into this program, for the cloud at

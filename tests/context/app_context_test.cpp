@@ -1,6 +1,9 @@
 #include "context/app_context.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <openssl/evp.h>
 
@@ -77,11 +80,21 @@ TEST(Context, LetsThePagesReachTheRunsCloud) {
   EXPECT_EQ(csp::to_header_value(given.policy).find("127.0.0.1:8420"), std::string::npos);
 }
 
-TEST(Context, PointsTheUpdaterAtTheCloudAppHost) {
+// Unless the build names an address, the manifest comes from the run's cloud:
+// a stand-in on a free port answers the check of the run that uses it.
+TEST(Context, PointsTheUpdaterAtTheRunsCloud) {
+  const bool named = !deployment::updater_endpoint.empty();
+  for (const auto& [given, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"http://127.0.0.1:41234", "http://127.0.0.1:41234/api/update/latest.json"},
+           {"", default_cloud_url() + "/api/update/latest.json"},
+       }) {
+    const AppContext ctx = build_context(given);
+    ASSERT_EQ(ctx.plugins.updater.endpoints.size(), 1u);
+    EXPECT_EQ(ctx.plugins.updater.endpoints[0],
+              named ? std::string(deployment::updater_endpoint) : expected)
+        << given;
+  }
   const AppContext ctx = build_context();
-  ASSERT_EQ(ctx.plugins.updater.endpoints.size(), 1u);
-  EXPECT_EQ(ctx.plugins.updater.endpoints[0],
-            "https://" + std::string(deployment::cloud_app_api_host) + "/api/update/latest.json");
   EXPECT_TRUE(ctx.plugins.shell.open);
   auto json = to_json_value(ctx.plugins);
   EXPECT_TRUE(json.dump().starts_with(R"({"shell":{"open":true},"updater":{"endpoints":[)"))
