@@ -41,6 +41,20 @@ describe('what the companion dialog reads and changes', () => {
     expect(body.entries[0].query).toMatchObject({ voice_id: 'voice-ava', agent_name: 'Juno Two' });
   });
 
+  it('holds previews back as long as the control interface says', async () => {
+    const slept: number[] = [];
+    const held = await startTestStandin({ sleep: async (ms) => void slept.push(ms) });
+    try {
+      await held.signIn();
+      await held.direct.voicePreview.play({ voice_id: 'voice-leo', agent_name: 'Pax' });
+      await held.control('/voices/preview-delay', { method: 'PUT', body: { delay_ms: 1500 } });
+      await held.direct.voicePreview.play({ voice_id: 'voice-leo', agent_name: 'Pax' });
+      expect(slept).toEqual([1500]);
+    } finally {
+      await held.close();
+    }
+  });
+
   it('keeps one assignment per member, and removes it again', async () => {
     let pack = await t.api.skillPacks.assign<Pack>(weatherDesk, juno);
     pack = await t.api.skillPacks.assign<Pack>(weatherDesk, juno);

@@ -32,10 +32,11 @@ function listVoices(call: CallContext) {
   return ok({ voices: Number.isInteger(limit) && limit >= 0 ? matching.slice(0, limit) : matching });
 }
 
-function preview(call: CallContext) {
+async function preview(call: CallContext) {
   callerOf(call);
   const voiceId = call.query.get('voice_id');
   if (!VOICES.some((voice) => voice.id === voiceId)) refuse(404, 'No such voice.');
+  if (call.standin.previewDelayMs > 0) await call.standin.sleep(call.standin.previewDelayMs);
   return ok({ audio_base64: PREVIEW_MP3.toString('base64') });
 }
 

@@ -110,6 +110,31 @@ describe('the tabs', () => {
   });
 });
 
+describe('renaming', () => {
+  it.each([
+    ['saves the trimmed name on Enter', ' Juno Two {Enter}', [{ name: 'Juno Two' }]],
+    ['cancels an unchanged name', '{Enter}', []],
+    ['cancels on Escape', 'Other{Escape}', []],
+  ])('%s', async (_label, keys, sentNames) => {
+    show(juno);
+    await userEvent.click(screen.getByRole('button', { name: 'Juno' }));
+    const field = screen.getByRole('textbox', { name: 'Name' });
+    await userEvent.clear(field);
+    await userEvent.type(field, keys.startsWith('{') ? `Juno${keys}` : keys);
+    await waitFor(() => expect(screen.queryByRole('textbox', { name: 'Name' })).toBeNull());
+    expect(patches()).toEqual(sentNames);
+  });
+
+  it("shows the cloud's reason in red and keeps the field focused", async () => {
+    refuse.add('PATCH /helpers/h-juno');
+    show(juno);
+    await userEvent.click(screen.getByRole('button', { name: 'Juno' }));
+    await userEvent.type(screen.getByRole('textbox', { name: 'Name' }), '2{Enter}');
+    expect(await screen.findByRole('alert')).toHaveTextContent('Nope.');
+    expect(screen.getByRole('textbox', { name: 'Name' })).toHaveFocus();
+  });
+});
+
 describe('the system prompt', () => {
   async function typed() {
     const field = await screen.findByRole('textbox', { name: 'System Prompt' });

@@ -151,6 +151,9 @@ export function AgentConfigModal({
       role="dialog"
       aria-label={lead ? 'Olvy' : member.name}
       data-config-dialog={member.id}
+      // The dialog sits in the board's React tree: its presses and wheel turns are no board gestures.
+      onMouseDown={(event) => event.stopPropagation()}
+      onWheel={(event) => event.stopPropagation()}
       className="fixed z-[70] flex flex-col overflow-hidden rounded-[14px]"
       style={{
         left: position.x,

@@ -75,7 +75,7 @@ export function SkillsTab({ memberId, memberName }: SkillsTabProps) {
 
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-2">
-      <div className="flex items-center justify-between">
+      <div className="relative flex items-center justify-between">
         <h3 className="text-[13px] font-semibold" style={{ color: palette.heading }}>
           Skills
         </h3>
@@ -93,7 +93,9 @@ export function SkillsTab({ memberId, memberName }: SkillsTabProps) {
           ref={chooser}
           type="file"
           accept={SKILL_FILE_ACCEPT}
-          className="hidden"
+          aria-label="Skill file"
+          className="absolute h-px w-px opacity-0"
+          tabIndex={-1}
           data-skill-file
           onChange={(event) => void upload(event)}
         />
