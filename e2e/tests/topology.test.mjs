@@ -100,6 +100,14 @@ describe('the team board', { timeout: 300_000 }, () => {
     });
   }
 
+  /** A new member is selected, so its configuration dialog opens over the board: closed as a user would. */
+  async function closeConfigDialog(name) {
+    const close = By.css(`[role="dialog"][aria-label=${JSON.stringify(name)}] button[aria-label="Close"]`);
+    await clickUntil(driver, close, `the dialog of ${name} closed`, async () =>
+      (await driver.findElements(By.css('[data-config-dialog]'))).length === 0 ? true : null,
+    );
+  }
+
   const card = (name) => driver.findElement(By.css(cardSelector(name)));
   const hasCard = (name) =>
     driver.executeScript(`return !!document.querySelector(${JSON.stringify(cardSelector(name))})`);
@@ -138,6 +146,7 @@ describe('the team board', { timeout: 300_000 }, () => {
     assert.ok(voicePool.includes(made.body.voice_id), `a pool voice: ${made.body.voice_id}`);
     const name = made.body.name;
     await until('the new card', async () => ((await hasCard(name)) ? true : null), 10_000);
+    await closeConfigDialog(name);
 
     await drag(
       await driver.findElement(By.css(`[aria-label=${JSON.stringify(`Drag to add a bot to ${name}`)}]`)),
@@ -157,6 +166,7 @@ describe('the team board', { timeout: 300_000 }, () => {
     assert.equal(bot.body.color, '#e23670');
     assert.equal('voice_id' in bot.body, false);
     await until('the bot card', async () => ((await hasCard(bot.body.name)) ? true : null), 10_000);
+    await closeConfigDialog(bot.body.name);
   });
 
   it("keeps Pax's card where it was dropped across a reload", async () => {
