@@ -160,3 +160,29 @@ export const invoicesQuery = () =>
     staleTime: 60_000,
     retry: false,
   });
+
+export interface PaymentMethod {
+  readonly brand?: string | null;
+  readonly last4?: string | null;
+  readonly exp_month?: number | null;
+  readonly exp_year?: number | null;
+}
+
+const cardOf = (answer: unknown): PaymentMethod | null =>
+  answer && typeof answer === 'object' && typeof (answer as PaymentMethod).last4 === 'string'
+    ? (answer as PaymentMethod)
+    : null;
+
+export const paymentMethodQuery = () =>
+  queryOptions({
+    queryKey: [...BILLING_KEY, 'payment-method'],
+    queryFn: async () => cardOf(await api.billing.getPaymentMethod()),
+    staleTime: 60_000,
+    retry: false,
+  });
+
+/** Keeps a collected card on file; answers the card as the cloud now shows it. */
+export async function savePaymentMethod(paymentMethodId: string): Promise<PaymentMethod | null> {
+  const answer = (await api.billing.savePaymentMethod(paymentMethodId)) as { payment_method?: unknown } | null;
+  return cardOf(answer?.payment_method);
+}
