@@ -6,6 +6,7 @@ import { timingSafeEqual } from 'node:crypto';
 import { Hono, type Context } from 'hono';
 import { parseFailRule } from './fail-next';
 import { sendVerificationCode } from './handlers/auth';
+import { changeChecklist } from './handlers/checklist';
 import { replaceBillingRecords, setPaymentsScript } from './handlers/billing';
 import { DEFAULT_REPLY } from './handlers/conversations';
 import { isCatalogueToolkit } from './handlers/integrations';
@@ -360,6 +361,14 @@ export function controlRoutes(standin: Standin): Hono {
       refuse(400, 'delay_ms is a whole number of milliseconds, at most a minute.');
     standin.turnContext = { context: context as Record<string, string>, delayMs };
     return c.json({ context, delay_ms: delayMs });
+  });
+
+  // Body: {items?, collapsed?, dismissed_at?, email?}: the user's checklist changed as another device
+  // would change it, announced as `onboarding_checklist_changed`.
+  control.patch('/onboarding/checklist', async (c) => {
+    const fields = await jsonBody(c);
+    const user = standin.controlUser(fields.email) ?? refuse(404, 'No user has that email.');
+    return c.json(changeChecklist(standin, user, fields));
   });
 
   control.get('/local-actions', (c) => c.json({ actions: [...standin.localActions.values()] }));

@@ -46,6 +46,8 @@ export interface User {
   passwordHash: Buffer;
   /** The check-in survey and the analytics notice; answered and seen unless a test says otherwise. */
   feedback: UserFeedback;
+  /** The getting-started checklist, made on first read. */
+  checklist?: Record<string, unknown>;
 }
 
 export interface UserFeedback {

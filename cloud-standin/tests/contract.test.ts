@@ -22,8 +22,11 @@ const extraArgs: Record<string, unknown[]> = {
 };
 
 // A workspace address must name a seeded workspace; other parameters name records made below.
+// Records the stand-in holds fixed are addressed by their own ids.
+const FIXED_IDS: Readonly<Record<string, string>> = { suggestionId: 's1' };
+
 const sample = (name: string, t: TestStandin) =>
-  name === 'slug' ? (t.seed.tenants[0]?.org_slug ?? '') : `sample-${name}`;
+  name === 'slug' ? (t.seed.tenants[0]?.org_slug ?? '') : (FIXED_IDS[name] ?? `sample-${name}`);
 
 describe('every catalogue operation against the stand-in', () => {
   let t: TestStandin;
@@ -63,6 +66,10 @@ describe('every catalogue operation against the stand-in', () => {
       ],
       records: [],
       nextId: 1,
+    });
+    await t.control('/onboarding/checklist', {
+      method: 'PATCH',
+      body: { items: [{ id: sample('itemId', t), title: 'Sample', completed_at: null }] },
     });
     await t.control('/workers/sample-workerId/work-order', { method: 'PUT', body: { state: 'done' } });
     await t.control('/memory-graph', {

@@ -6,6 +6,7 @@ import { automationHandlers } from './automations';
 import { authHandlers } from './auth';
 import { billingHandlers } from './billing';
 import { calendarHandlers } from './calendar';
+import { checklistHandlers } from './checklist';
 import { conversationHandlers } from './conversations';
 import { feedbackHandlers } from './feedback';
 import { fileHandlers } from './files';
@@ -54,6 +55,7 @@ export const handlers: HandlerTable = {
   ...voiceHandlers,
   ...memoryGraphHandlers,
   ...onboardingHandlers,
+  ...checklistHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -111,6 +111,7 @@ export function VoicePillBody({ state, label, pulseSpeed, onToggle, title, userS
       title={title}
       aria-label={title}
       data-walkthrough="voice-pill"
+      data-walkthrough-id="voice-pill"
       data-state={state}
       onClick={onToggle}
       onMouseEnter={() => setHovered(true)}

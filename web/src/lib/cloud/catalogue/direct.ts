@@ -180,3 +180,14 @@ export interface SupportTicket {
 export const support = {
   submitTicket: op('POST', '/support/ticket', (ticket: SupportTicket) => ({ body: ticket })),
 };
+
+/** The getting-started checklist and the first tasks offered with it. */
+export const onboardingChecklist = {
+  get: op('GET', '/onboarding/checklist'),
+  complete: op('POST', '/onboarding/checklist/{itemId}/complete'),
+  dismiss: op('POST', '/onboarding/checklist/dismiss'),
+  collapse: op('POST', '/onboarding/checklist/collapse', (collapsed: boolean) => ({ body: { collapsed } })),
+  reset: op('POST', '/onboarding/checklist/reset'),
+  firstTaskSuggestions: op('GET', '/onboarding/first-task-suggestions'),
+  startFirstTask: op('POST', '/onboarding/first-task-suggestions/{suggestionId}/start'),
+};

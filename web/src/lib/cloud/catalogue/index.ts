@@ -14,6 +14,7 @@ import {
   modules,
   orgData,
   propertyContacts,
+  onboardingChecklist,
   support,
   toolApprovals,
   updates,
@@ -106,6 +107,7 @@ export const directCatalogue = {
   propertyContacts,
   orgData,
   support,
+  onboardingChecklist,
   voicePreview,
 };
 
