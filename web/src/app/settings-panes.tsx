@@ -4,9 +4,8 @@ import { lazy } from 'react';
 import type { SettingsPanes } from '../features/settings/components/settings-pane';
 
 export const settingsPanes: SettingsPanes = {
-  // The render quality block opens the preferences; the pane's other blocks are still to come.
   preferences: lazy(async () => ({
-    default: (await import('../features/settings/blocks/render-quality')).RenderQualityBlock,
+    default: (await import('../features/settings/panes/preferences-pane')).PreferencesPane,
   })),
   // The diagnostics close the machine pane; the pane itself draws nothing outside the desktop shell.
   machine: lazy(async () => {
