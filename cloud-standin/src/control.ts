@@ -363,6 +363,14 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json({ context, delay_ms: delayMs });
   });
 
+  // Body: {mode}: "greet" (the default), "silent" or "fail" for every first-message trigger from now on.
+  control.put('/onboarding/first-message', async (c) => {
+    const { mode } = await jsonBody(c);
+    if (mode !== 'greet' && mode !== 'silent' && mode !== 'fail') refuse(400, 'The mode is greet, silent or fail.');
+    standin.firstMessageMode = mode;
+    return c.json({ mode });
+  });
+
   // Body: {items?, collapsed?, dismissed_at?, email?}: the user's checklist changed as another device
   // would change it, announced as `onboarding_checklist_changed`.
   control.patch('/onboarding/checklist', async (c) => {

@@ -178,6 +178,8 @@ export class Standin {
   searchScript: SearchScript = DEFAULT_SEARCH;
   /** Set by the control interface: what every turn context answers, and after how long. */
   turnContext: TurnContextScript = DEFAULT_TURN_CONTEXT;
+  /** How the lead's first greeting is answered: streamed, answered without a word, or refused. */
+  firstMessageMode: 'greet' | 'silent' | 'fail' = 'greet';
   /** When the stand-in last started or was reset: the billing records' dates count back from it. */
   resetAt = 0;
   /** Each tenant's wallet, ledger, finished work and top-up settings, made on first use. */
@@ -226,6 +228,7 @@ export class Standin {
     this.nextReply = null;
     this.compactionHandoff = EMPTY_HANDOFF;
     this.turnContext = DEFAULT_TURN_CONTEXT;
+    this.firstMessageMode = 'greet';
     this.calendarBooks.clear();
     this.orgBooks.clear();
     this.memoryGraphs.clear();

@@ -102,3 +102,29 @@ describe('the first-run setup', () => {
     });
   });
 });
+
+describe('the first greeting', () => {
+  let t: TestStandin;
+  beforeEach(async () => {
+    t = await startTestStandin();
+    await t.signIn();
+  });
+  afterEach(() => t.close());
+
+  it.each([
+    ['silent', 200],
+    ['fail', 500],
+  ] as const)('answers as the control says: %s', async (mode, status) => {
+    expect((await t.control('/onboarding/first-message', { method: 'PUT', body: { mode } })).status).toBe(200);
+    const answer = await t.raw('/api/onboarding/first-message', {
+      method: 'POST',
+      headers: { Authorization: `Bearer ${t.session.jwt}`, 'Content-Type': 'application/json' },
+      body: JSON.stringify({ brief: 'world' }),
+    });
+    expect(answer.status).toBe(status);
+  });
+
+  it('refuses an unknown mode', async () => {
+    expect((await t.control('/onboarding/first-message', { method: 'PUT', body: { mode: 'loud' } })).status).toBe(400);
+  });
+});

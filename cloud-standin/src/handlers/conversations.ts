@@ -125,6 +125,5 @@ export const conversationHandlers: HandlerTable = {
   'conversations.sendMessage': { handle: sendMessage },
   'conversations.cancel': { handle: cancel },
   'conversations.saveToolTrail': { handle: () => ok({ ok: true }) },
-  'onboarding.triggerFirstMessage': { handle: () => ok({ ok: true }) },
   'user.getUsage': { handle: usage },
 };
