@@ -1,10 +1,10 @@
 #include "local_fs/commands.hpp"
 
-#include <filesystem>
+#include <fcntl.h>
 
 #include "command/app.hpp"
 #include "platform/services.hpp"
-#include "workspace/access.hpp"
+#include "posix/beneath.hpp"
 #include "workspace/picked_files.hpp"
 
 namespace olvy_os::local_fs::commands {
@@ -33,12 +33,16 @@ command::Result<void> open_file(const command::CommandContext& ctx, std::string 
   if (text.starts_with("\\\\") || text.starts_with("//"))
     return std::unexpected(std::string("UNC paths are not allowed"));
   const std::string outside = "Path is outside the workspace and granted folders";
-  const std::filesystem::path given{path};
-  if (!workspace::is_path_accessible_canonical(given)) return std::unexpected(outside);
-  std::error_code ec;
-  const std::filesystem::path canonical = std::filesystem::canonical(given, ec);
-  if (ec) return std::unexpected(outside);
-  if (auto opened = ctx.app.machine().opener.open(canonical.native()); !opened)
+  // The opener is handed the one path the gate checked and found, link-free,
+  // inside a grant; it opens by that name, as a double-click would.
+  // A picked file is consent to read it, not to hand it to another program.
+  static const workspace::PickedFiles none;
+  auto gated = gate(path, none, O_PATH);
+  if (!gated) {
+    if (gated.error().outside) return std::unexpected(outside);
+    return std::unexpected("Failed to open file: " + posix::error_text(gated.error().error));
+  }
+  if (auto opened = ctx.app.machine().opener.open(gated->canonical.native()); !opened)
     return std::unexpected("Failed to open file: " + opened.error());
   return {};
 }

@@ -2,9 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +13,7 @@
 #include <fmt/format.h>
 
 #include "files/path_text.hpp"
-#include "posix/unique_fd.hpp"
+#include "posix/beneath.hpp"
 #include "workspace/access.hpp"
 #include "workspace/root.hpp"
 
@@ -24,18 +22,6 @@ namespace {
 
 std::string system_text(int error) {
   return std::make_error_code(static_cast<std::errc>(error)).message();
-}
-
-// The gate answers a path free of links, so none may be crossed opening it: a
-// folder swapped for a link since the gate cannot lead the read elsewhere.
-int open_without_links(const std::filesystem::path& path, int flags) {
-  open_how how{};
-  how.flags = static_cast<std::uint64_t>(flags);
-  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-  if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
-  // A kernel without openat2 still refuses a link at the end.
-  return ::open(path.c_str(), flags | O_NOFOLLOW);
 }
 
 std::string too_large(std::uint64_t size) {
@@ -104,41 +90,56 @@ void to_json(nlohmann::json& out, const DirEntry& entry) {
   write_entry(out, entry);
 }
 
-std::expected<std::filesystem::path, std::string> gate(std::string_view path_text,
-                                                       const workspace::PickedFiles& picked) {
-  const std::filesystem::path path{std::string(path_text)};
-  if (!workspace::is_path_accessible_canonical(path) && !picked.allows(path))
-    return std::unexpected(std::string(outside_grants_sentence));
+namespace {
+
+// A file picked in the app's chooser may lie anywhere: it is opened by its one
+// resolved path with no link crossed, so a link swapped in since fails the open.
+std::expected<workspace::OpenedPath, workspace::OpenRefusal> open_picked(
+    const std::filesystem::path& path, const workspace::PickedFiles& picked, int flags) {
+  const workspace::OpenRefusal outside{.outside = true};
+  if (workspace::holds_nul(path.native())) return std::unexpected(outside);
   std::error_code ec;
-  const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
-  if (ec) return std::unexpected(std::string("Access denied: that path could not be resolved."));
+  std::filesystem::path canonical = std::filesystem::canonical(path, ec);
+  if (ec || !picked.allows(canonical)) return std::unexpected(outside);
+  auto fd = posix::open_without_links(canonical, flags);
+  if (!fd) return std::unexpected(workspace::OpenRefusal{.error = fd.error()});
+  return workspace::OpenedPath{std::move(*fd), std::move(canonical)};
+}
+
+}  // namespace
+
+std::expected<workspace::OpenedPath, workspace::OpenRefusal> gate(
+    std::string_view path_text, const workspace::PickedFiles& picked, int flags) {
+  const std::filesystem::path path{std::string(path_text)};
+  auto opened = workspace::open_accessible(path, flags);
+  if (!opened && opened.error().outside) opened = open_picked(path, picked, flags);
+  if (!opened) return std::unexpected(opened.error());
   const std::filesystem::path root = workspace::get_root_path();
+  std::error_code ec;
   for (const std::filesystem::path& closed :
        {root / ".config", root / ".access", workspace::secure_store_dir()}) {
     std::filesystem::path resolved = std::filesystem::canonical(closed, ec);
     if (ec) resolved = closed;
-    if (files::is_at_or_under(canonical, resolved))
-      return std::unexpected(std::string(outside_grants_sentence));
+    if (files::is_at_or_under(opened->canonical, resolved)) {
+      return std::unexpected(workspace::OpenRefusal{.outside = true});
+    }
   }
-  return canonical;
+  return opened;
 }
 
-std::expected<void, std::string> check_size(const std::filesystem::path& canonical) {
-  struct stat info {};
-  if (::stat(canonical.c_str(), &info) != 0)
-    return std::unexpected("Could not read file: " + system_text(errno));
-  if (static_cast<std::uint64_t>(info.st_size) > read_limit)
-    return std::unexpected(too_large(static_cast<std::uint64_t>(info.st_size)));
-  return {};
+namespace {
+
+std::string refusal_text(const workspace::OpenRefusal& refusal, std::string_view failed) {
+  if (refusal.outside) return std::string(outside_grants_sentence);
+  return std::string(failed) + system_text(refusal.error);
 }
 
-std::expected<std::string, std::string> read_bytes(const std::filesystem::path& canonical) {
-  // Non-blocking, so opening a FIFO with no writer answers at once.
-  posix::UniqueFd fd(open_without_links(canonical, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.valid()) return std::unexpected("Could not read file: " + system_text(errno));
+// The whole content of the regular file behind `fd`, at most the read limit.
+// Anything else (a FIFO, a device, a folder) fails at once with "not a regular
+// file", so no read can hang or fill memory.
+std::expected<std::string, std::string> read_all(int fd) {
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0)
-    return std::unexpected("Could not read file: " + system_text(errno));
+  if (::fstat(fd, &info) != 0) return std::unexpected("Could not read file: " + system_text(errno));
   if (!S_ISREG(info.st_mode))
     return std::unexpected(std::string("Could not read file: not a regular file"));
   if (static_cast<std::uint64_t>(info.st_size) > read_limit)
@@ -149,7 +150,7 @@ std::expected<std::string, std::string> read_bytes(const std::filesystem::path& 
   // One byte past the limit tells a file that grew since its size was read.
   while (bytes.size() <= read_limit) {
     const std::size_t want = std::min<std::size_t>(sizeof chunk, read_limit + 1 - bytes.size());
-    const ssize_t got = ::read(fd.get(), chunk, want);
+    const ssize_t got = ::read(fd, chunk, want);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::unexpected("Could not read file: " + system_text(errno));
@@ -161,11 +162,22 @@ std::expected<std::string, std::string> read_bytes(const std::filesystem::path& 
   return bytes;
 }
 
+// Non-blocking, so opening a FIFO with no writer answers at once.
+std::expected<std::string, std::string> read_gated_file(std::string_view path_text,
+                                                        const workspace::PickedFiles& picked) {
+  auto opened = gate(path_text, picked, O_RDONLY | O_NONBLOCK);
+  if (!opened) return std::unexpected(refusal_text(opened.error(), "Could not read file: "));
+  return read_all(opened->fd.get());
+}
+
+}  // namespace
+
 std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path_text,
                                                            const workspace::PickedFiles& picked) {
-  auto canonical = gate(path_text, picked);
-  if (!canonical) return std::unexpected(canonical.error());
-  int fd = open_without_links(*canonical, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  auto opened = gate(path_text, picked, O_RDONLY | O_DIRECTORY);
+  if (!opened) return std::unexpected(refusal_text(opened.error(), "Could not read folder: "));
+  // The stream takes a descriptor of its own; the gate's closes with it.
+  const int fd = ::fcntl(opened->fd.get(), F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return std::unexpected("Could not read folder: " + system_text(errno));
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
@@ -194,10 +206,7 @@ std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path
 
 std::expected<std::string, std::string> read_text_file(std::string_view path_text,
                                                        const workspace::PickedFiles& picked) {
-  auto canonical = gate(path_text, picked);
-  if (!canonical) return std::unexpected(canonical.error());
-  if (auto sized = check_size(*canonical); !sized) return std::unexpected(sized.error());
-  auto bytes = read_bytes(*canonical);
+  auto bytes = read_gated_file(path_text, picked);
   if (!bytes) return bytes;
   if (!valid_utf8(*bytes)) return std::unexpected("Could not read file: " + system_text(EILSEQ));
   return bytes;
@@ -205,10 +214,7 @@ std::expected<std::string, std::string> read_text_file(std::string_view path_tex
 
 std::expected<std::string, std::string> read_file_base64(std::string_view path_text,
                                                          const workspace::PickedFiles& picked) {
-  auto canonical = gate(path_text, picked);
-  if (!canonical) return std::unexpected(canonical.error());
-  if (auto sized = check_size(*canonical); !sized) return std::unexpected(sized.error());
-  auto bytes = read_bytes(*canonical);
+  auto bytes = read_gated_file(path_text, picked);
   if (!bytes) return bytes;
   return base64(*bytes);
 }

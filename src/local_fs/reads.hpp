@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "workspace/access.hpp"
 #include "workspace/picked_files.hpp"
 
 // Read-only access to local files for the interface: one gate that every path
@@ -37,21 +38,16 @@ struct DirEntry {
 void to_json(nlohmann::ordered_json& out, const DirEntry& entry);
 void to_json(nlohmann::json& out, const DirEntry& entry);
 
-// The canonical path the text names, when the access test allows it (or it is
-// a file the user picked in the app's chooser) and it is neither in the root's
-// ".config" or ".access" nor in the secure store (which holds the host's
-// settings, the pairing code among them, wherever it lies).
-std::expected<std::filesystem::path, std::string> gate(std::string_view path_text,
-                                                       const workspace::PickedFiles& picked);
-
-// Refuses a file larger than the read limit, with its size in MB to one decimal.
-std::expected<void, std::string> check_size(const std::filesystem::path& canonical);
-
-// The whole content of a regular file at a canonical path, at most the read
-// limit. Anything else (a FIFO, a device, a folder) fails at once with "not a
-// regular file", so no read can hang or fill memory; a link anywhere along the
-// path (put there since the gate) fails the open.
-std::expected<std::string, std::string> read_bytes(const std::filesystem::path& canonical);
+// The one gate every path from a page passes: the text resolved once, allowed
+// by the access test on that answer (or a file the user picked in the app's
+// chooser), neither in the root's ".config" or ".access" nor in the secure
+// store (which holds the host's settings, the pairing code among them,
+// wherever it lies), and opened with `flags` with no link crossed: beneath the
+// folder that allows it, or by the picked file's own path. What is read or
+// listed is then read through the descriptor, so a rename after the check
+// cannot redirect it.
+std::expected<workspace::OpenedPath, workspace::OpenRefusal> gate(
+    std::string_view path_text, const workspace::PickedFiles& picked, int flags);
 
 // The three reads, each gated; errors are sentences for the caller.
 std::expected<std::vector<DirEntry>, std::string> read_dir(std::string_view path_text,

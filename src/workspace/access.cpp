@@ -1,8 +1,11 @@
 #include "workspace/access.hpp"
 
+#include <fcntl.h>
+
 #include <vector>
 
 #include "files/path_text.hpp"
+#include "posix/beneath.hpp"
 #include "workspace/grants.hpp"
 #include "workspace/root.hpp"
 
@@ -41,21 +44,52 @@ bool holds_nul(std::string_view text) {
   return text.find('\0') != std::string_view::npos;
 }
 
-bool is_path_accessible_canonical(const std::filesystem::path& path) {
-  if (holds_nul(path.native())) return false;
-  std::error_code ec;
-  const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
-  if (ec) return false;
-  if (is_denied_path_text(files::display_text(canonical))) return false;
+namespace {
 
-  const std::filesystem::path root = std::filesystem::canonical(get_root_path(), ec);
-  if (!ec && files::is_at_or_under(canonical, root)) return true;
+std::optional<Placed> place_canonical(std::filesystem::path canonical) {
+  std::error_code ec;
+  if (is_denied_path_text(files::display_text(canonical))) return std::nullopt;
+
+  std::filesystem::path root = std::filesystem::canonical(get_root_path(), ec);
+  if (!ec && files::is_at_or_under(canonical, root)) return Placed{std::move(canonical), root};
 
   for (const GrantedFolder& grant : load_effective_granted_folders()) {
-    const std::filesystem::path granted = std::filesystem::canonical(grant.path, ec);
-    if (!ec && files::is_at_or_under(canonical, granted)) return true;
+    std::filesystem::path granted = std::filesystem::canonical(grant.path, ec);
+    if (!ec && files::is_at_or_under(canonical, granted)) {
+      return Placed{std::move(canonical), std::move(granted)};
+    }
   }
-  return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Placed> place_accessible(const std::filesystem::path& path) {
+  if (holds_nul(path.native())) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::canonical(path, ec);
+  if (ec) return std::nullopt;
+  return place_canonical(std::move(canonical));
+}
+
+bool is_path_accessible_canonical(const std::filesystem::path& path) {
+  return place_accessible(path).has_value();
+}
+
+std::expected<OpenedPath, OpenRefusal> open_accessible(const std::filesystem::path& path,
+                                                       int flags) {
+  if (holds_nul(path.native())) return std::unexpected(OpenRefusal{.outside = true});
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::canonical(path, ec);
+  if (ec) return std::unexpected(OpenRefusal{.outside = true, .error = ec.value()});
+  auto placed = place_canonical(std::move(canonical));
+  if (!placed) return std::unexpected(OpenRefusal{.outside = true});
+  auto base = posix::open_without_links(placed->base, O_PATH | O_DIRECTORY);
+  if (!base) return std::unexpected(OpenRefusal{.error = base.error()});
+  auto opened =
+      posix::open_beneath(base->get(), placed->canonical.lexically_relative(placed->base), flags);
+  if (!opened) return std::unexpected(OpenRefusal{.error = opened.error()});
+  return OpenedPath{std::move(*opened), std::move(placed->canonical)};
 }
 
 bool is_path_accessible(std::string_view path_text) {

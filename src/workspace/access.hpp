@@ -3,8 +3,11 @@
 #include <array>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "posix/unique_fd.hpp"
 
 // Which local paths the assistant may read, open or have written for it:
 // existing paths inside the workspace root or a granted folder, judged by where
@@ -42,6 +45,38 @@ bool holds_nul(std::string_view text);
 // refused when its canonical text is denied, and allowed when it lies at or
 // under the canonical root or a canonical granted folder. Any thread.
 bool is_path_accessible_canonical(const std::filesystem::path& path);
+
+// Where the access test placed a path: its canonical form and the canonical
+// root or granted folder that holds it.
+struct Placed {
+  std::filesystem::path canonical;
+  std::filesystem::path base;
+};
+
+// The access test's answer with its reasons: nothing when it refuses.
+std::optional<Placed> place_accessible(const std::filesystem::path& path);
+
+// A path the access test allowed, opened: the descriptor refers to what lies
+// at `canonical` now, whatever is renamed afterwards.
+struct OpenedPath {
+  posix::UniqueFd fd;
+  std::filesystem::path canonical;
+};
+
+// Why `open_accessible` answered nothing: the access test refused (`outside`,
+// with the system's error number when the path did not resolve), or the open
+// failed with the system's error number.
+struct OpenRefusal {
+  bool outside = false;
+  int error = 0;
+};
+
+// The path resolved once, judged by the access test on that one answer, then
+// opened with `flags` from a descriptor of the folder that holds it and with no
+// link crossed: a link swapped in since the resolution fails the open rather
+// than leading outside. Any thread.
+std::expected<OpenedPath, OpenRefusal> open_accessible(const std::filesystem::path& path,
+                                                       int flags);
 
 // The textual twin behind the `is_path_accessible` command: nothing is
 // resolved, so it only tells the page whether to ask for a grant first. Every

@@ -49,11 +49,13 @@ class DialogGrants {
 
   // Allows a write at `target` when the token's grant is younger than its
   // lifetime and `target`, compared component by component without resolving
-  // anything and free of "..", is the granted path or lies under it. A failed
-  // use removes the grant; a successful one removes a single-use grant.
-  std::expected<void, std::string> consume(std::string_view token,
-                                           const std::filesystem::path& target,
-                                           std::chrono::steady_clock::time_point now);
+  // anything and free of "..", is the granted path or lies under it; answers
+  // the grant. A successful use removes a single-use grant. A refused target
+  // removes a single-use grant too, but a folder grant stays for the user's
+  // later exports; an expired one goes.
+  std::expected<DialogGrant, std::string> consume(std::string_view token,
+                                                  const std::filesystem::path& target,
+                                                  std::chrono::steady_clock::time_point now);
 
   std::size_t size() const;
 
@@ -64,19 +66,23 @@ class DialogGrants {
 
 // The host's grants, timed by the machine's steady clock.
 std::string issue_dialog_token(const command::App& app, std::filesystem::path path, bool reusable);
-std::expected<void, std::string> consume_dialog_token(const command::App& app,
-                                                      std::string_view token,
-                                                      std::string_view target_path);
+std::expected<DialogGrant, std::string> consume_dialog_token(const command::App& app,
+                                                             std::string_view token,
+                                                             std::string_view target_path);
 
 // Spends the token on `target_path`, then writes `bytes` there (created or
 // truncated; no parent folder is made): "Failed to export: " and the system's
-// text on failure. `filename` is the page's name for the file and not used.
+// text on failure. The file is opened beneath the chosen folder (a save
+// choice's own folder) as it is now, crossing no link: a link inside it, or a
+// link as the file itself, is refused with a sentence that says so, so a write
+// never lands outside. `filename` is the page's name for the file and not used.
 std::expected<void, std::string> export_to_path(const command::App& app, std::string_view bytes,
                                                 std::string_view filename,
                                                 std::string_view target_path,
                                                 std::string_view token);
 
-// Spends the token on `path`, then makes the folder with its missing parents.
+// Spends the token on `path`, then makes the folder with its missing parents,
+// each made and entered beneath the chosen folder without following a link.
 std::expected<void, std::string> ensure_folder_at_path(const command::App& app,
                                                        std::string_view path,
                                                        std::string_view token);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,19 +128,24 @@ TEST_F(LocalReads, NoPathTextLeavesWhatIsGranted) {
   EXPECT_EQ(*read, "yours");
 }
 
-TEST_F(LocalReads, AReadCrossesNoLinkPutOnTheGatedPathSince) {
+TEST_F(LocalReads, TheGateOpensWhatItCheckedAndNothingRenamedAfterwardsRedirectsIt) {
   write_file(env.outside() / "secret.txt", "not yours");
   write_file(granted() / "folder" / "secret.txt", "yours");
-  auto canonical = gate((granted() / "folder" / "secret.txt").string(), workspace::PickedFiles{});
-  ASSERT_TRUE(canonical.has_value()) << canonical.error();
-  // The folder is swapped for a link out between the gate and the read.
-  fs::remove_all(granted() / "folder");
+  auto opened =
+      gate((granted() / "folder" / "secret.txt").string(), workspace::PickedFiles{}, O_RDONLY);
+  ASSERT_TRUE(opened.has_value()) << opened.error().error;
+  EXPECT_EQ(opened->canonical, granted() / "folder" / "secret.txt");
+  // The folder is swapped for a link out once the gate has answered.
+  fs::rename(granted() / "folder", granted() / "moved");
   fs::create_directory_symlink(env.outside(), granted() / "folder");
-  auto read = read_bytes(*canonical);
-  ASSERT_FALSE(read.has_value()) << *read;
-  EXPECT_EQ(read.error(),
-            "Could not read file: " +
-                std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
+  char bytes[16] = {};
+  ASSERT_EQ(::read(opened->fd.get(), bytes, sizeof bytes), 5);
+  EXPECT_EQ(std::string(bytes, 5), "yours");
+  // A gate asked now resolves once, to the outside, and refuses.
+  auto again =
+      gate((granted() / "folder" / "secret.txt").string(), workspace::PickedFiles{}, O_RDONLY);
+  ASSERT_FALSE(again.has_value());
+  EXPECT_TRUE(again.error().outside);
 }
 
 TEST_F(LocalReads, ReadThroughTheAccessLinkOnlyWhileGranted) {

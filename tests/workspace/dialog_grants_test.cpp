@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/clock.hpp"
+#include "support/swap_race.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
 #include "workspace/dialog_grants.hpp"
@@ -109,7 +111,7 @@ TEST_F(DialogTokens, AFolderTokenServesAFolderAndWritesInsideItWithinItsLifetime
   EXPECT_EQ(contents(chosen / "2024" / "notes" / "b.bin"), std::string("\0\xFF\n", 3));
 }
 
-TEST_F(DialogTokens, AnyMismatchSpendsEvenAReusableToken) {
+TEST_F(DialogTokens, AMismatchIsRefusedAndLeavesAFolderTokenForLaterExports) {
   const fs::path chosen = dir / "Export";
   fs::create_directories(chosen);
   const std::pair<const char*, fs::path> targets[] = {
@@ -119,20 +121,86 @@ TEST_F(DialogTokens, AnyMismatchSpendsEvenAReusableToken) {
       {"a relative path", "Export/x.md"},
       {"a NUL inside", fs::path((chosen / "x.md").string() + std::string(1, '\0') + "y")},
   };
+  const std::string token = token_for("pick_folder_path", chosen);
   for (const auto& [label, target] : targets) {
-    const std::string token = token_for("pick_folder_path", chosen);
     EXPECT_EQ(error_of(export_text(target, token)), mismatch) << label;
-    EXPECT_EQ(error_of(export_text(chosen / "fine.md", token)), invalid) << label;
+    EXPECT_TRUE(export_text(chosen / "fine.md", token).has_value()) << label;
   }
   EXPECT_FALSE(fs::exists(dir / "x.md"));
   EXPECT_FALSE(fs::exists(dir / "Export2"));
-  EXPECT_EQ(live_tokens(), 0u);
+  EXPECT_EQ(live_tokens(), 1u);
+
+  // A save token is spent by a mismatch, as by its one use.
+  const std::string once = token_for("pick_save_path", chosen / "once.md");
+  EXPECT_EQ(error_of(export_text(chosen / ".." / "once.md", once)), mismatch);
+  EXPECT_EQ(error_of(export_text(chosen / "once.md", once)), invalid);
 
   // A trailing "/" makes no difference.
-  const std::string token = token_for("pick_folder_path", chosen);
   auto made =
       host.call("ensure_folder_at_path", {{"path", chosen.string() + "/"}, {"token", token}});
   EXPECT_TRUE(made.has_value()) << made.error();
+}
+
+TEST_F(DialogTokens, AFolderTokenWritesThroughNoLinkOutOfItsFolder) {
+  const fs::path chosen = dir / "Export";
+  const fs::path out = dir / "Out";
+  fs::create_directories(chosen);
+  fs::create_directories(out);
+  std::ofstream(out / "victim.txt") << "untouched";
+  fs::create_directory_symlink(out, chosen / "linked-folder");
+  fs::create_symlink(out / "victim.txt", chosen / "linked-file.txt");
+  const std::string token = token_for("pick_folder_path", chosen);
+  const std::string through_folder =
+      "Failed to export: the path passes through a link, which could lead outside the folder "
+      "you chose; choose a folder inside it.";
+  const std::string final_link =
+      "Failed to export: that name is a link, which could lead outside the folder you chose; "
+      "choose another name.";
+  const std::pair<fs::path, std::string> cases[] = {
+      {chosen / "linked-folder" / "victim.txt", through_folder},
+      {chosen / "linked-folder" / "new.txt", through_folder},
+      {chosen / "linked-file.txt", final_link},
+  };
+  for (const auto& [target, sentence] : cases) {
+    EXPECT_EQ(error_of(export_text(target, token, "written")), sentence) << target;
+  }
+  EXPECT_EQ(contents(out / "victim.txt"), "untouched");
+  EXPECT_FALSE(fs::exists(out / "new.txt"));
+  EXPECT_EQ(error_of(host.call(
+                "ensure_folder_at_path",
+                {{"path", (chosen / "linked-folder" / "made").string()}, {"token", token}})),
+            "Failed to create folder: " +
+                std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
+  EXPECT_FALSE(fs::exists(out / "made"));
+  // The token still serves what lies inside.
+  ASSERT_TRUE(export_text(chosen / "inside.txt", token, "fine").has_value());
+  EXPECT_EQ(contents(chosen / "inside.txt"), "fine");
+}
+
+TEST_F(DialogTokens, AFolderTokenWritesNothingOutsideWhileItsSubfolderIsSwappedForALink) {
+  const fs::path chosen = dir / "Export";
+  const fs::path out = dir / "Out";
+  fs::create_directories(chosen / "sub");
+  fs::create_directories(out);
+  fs::create_directory_symlink(out, chosen / "sub-link");
+  const std::string token = token_for("pick_folder_path", chosen);
+  constexpr int calls = 2000;
+  int wrote = 0;
+  {
+    olvy_os::testing::SwapRace race(chosen / "sub", chosen / "sub-link");
+    for (int i = 0; i < calls; ++i) {
+      const fs::path target = chosen / "sub" / ("e" + std::to_string(i) + ".txt");
+      if (export_text(target, token).has_value()) ++wrote;
+    }
+    race.stop();
+    EXPECT_GT(race.swaps(), 0u);
+  }
+  const auto count = [](const fs::path& folder) {
+    return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+  };
+  EXPECT_EQ(count(out), 0) << count(out) << " of " << calls << " exports landed outside";
+  EXPECT_GT(wrote, 0);
+  EXPECT_EQ(count(chosen / "sub"), wrote);
 }
 
 TEST_F(DialogTokens, ExpireAtTheirLifetimeAndAreSweptAtTheNextIssue) {

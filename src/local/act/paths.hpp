@@ -28,12 +28,15 @@ std::expected<std::string, std::string> write_file_blocking(
     const command::App& app, std::string_view path, std::string_view content,
     const std::optional<std::string>& actor);
 
-// Replaces `target` with `content` through a temporary file in its folder that
-// is renamed onto it, so a failure part-way leaves the old file whole. An
-// existing file keeps its permission bits; a new one gets the usual ones for
-// the process. The folder must exist. Answers the system's description of a
-// failure.
-std::expected<void, std::string> replace_file(const std::filesystem::path& target,
+// Replaces `target` (canonical, at or under the canonical folder `base`) with
+// `content` through a temporary file in its folder that is renamed onto it, so
+// a failure part-way leaves the old file whole. The folder is opened beneath
+// `base` with no link crossed and both names are taken in it, so whatever is
+// renamed meanwhile the file lands where it was checked. An existing file
+// keeps its permission bits; a new one gets the usual ones for the process.
+// The folder must exist. Answers the system's description of a failure.
+std::expected<void, std::string> replace_file(const std::filesystem::path& base,
+                                              const std::filesystem::path& target,
                                               std::string_view content);
 
 }  // namespace olvy_os::local::act

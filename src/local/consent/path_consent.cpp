@@ -108,6 +108,15 @@ std::expected<std::filesystem::path, ConsentRefusal> ConsentEngine::check_canoni
   return outside();
 }
 
+std::optional<std::filesystem::path> ConsentEngine::holder_of(
+    const std::filesystem::path& canonical) const {
+  if (files::is_at_or_under(canonical, root)) return root;
+  for (const auto& folder : granted) {
+    if (files::is_at_or_under(canonical, folder)) return folder;
+  }
+  return std::nullopt;
+}
+
 std::expected<std::filesystem::path, ConsentRefusal> check_path_with(const ConsentEngine& engine,
                                                                      std::string_view path_text,
                                                                      bool allow_missing) {

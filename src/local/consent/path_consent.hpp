@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct ConsentEngine {
   // whole components, so "VeziRA2" is not under "VeziRA".
   std::expected<std::filesystem::path, ConsentRefusal> check_canonical(
       const std::filesystem::path& canonical) const;
+
+  // The root or granted folder that holds a path `check_canonical` allowed:
+  // where a write opens its way down from. Nothing for any other path.
+  std::optional<std::filesystem::path> holder_of(const std::filesystem::path& canonical) const;
 };
 
 // Resolves `path_text` and checks it with `engine`. An existing path is
