@@ -4,6 +4,7 @@
 #include "claude_bridge/session_pool.hpp"
 #include "command/app.hpp"
 #include "command/guarded.hpp"
+#include "command/host_events.hpp"
 #include "platform/services.hpp"
 
 namespace olvy_os::claude_bridge {
@@ -15,7 +16,7 @@ EventSink events_to_windows(const command::App& app) {
 }
 
 void emit_auth_error(const EventSink& sink, std::string_view message_id, std::string_view error) {
-  sink("byo_auth_error", auth_error_payload(message_id, error));
+  sink(std::string(command::host_events::auth_error), auth_error_payload(message_id, error));
 }
 
 }  // namespace olvy_os::claude_bridge

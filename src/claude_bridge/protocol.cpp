@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "command/host_events.hpp"
+
 namespace olvy_os::claude_bridge {
 namespace {
 
@@ -153,7 +155,8 @@ void StdoutLineReader::handle_stream_event(const nlohmann::json& event,
     const auto* name = field(*block, "name");
     std::string tool = name && name->is_string() ? name->get<std::string>() : "tool";
     if (auto id = message_id(); !id.empty()) {
-      effects.events.push_back({"byo_sub_tool_use", tool_use_payload(id, tool)});
+      effects.events.push_back(
+          {std::string(command::host_events::sub_tool_use), tool_use_payload(id, tool)});
     }
     return;
   }
@@ -172,7 +175,8 @@ void StdoutLineReader::handle_stream_event(const nlohmann::json& event,
   if (find_strip_marker(std::string_view(accumulated_text_).substr(scan_from))) {
     streaming_stopped_ = true;
     if (auto id = message_id(); !id.empty()) {
-      effects.events.push_back({"byo_sub_content_done", token_payload("", id)});
+      effects.events.push_back(
+          {std::string(command::host_events::sub_content_done), token_payload("", id)});
     }
     return;
   }
@@ -183,8 +187,10 @@ void StdoutLineReader::handle_stream_event(const nlohmann::json& event,
       pending_auth_error_ = failure;
       streaming_stopped_ = true;
       if (auto id = message_id(); !id.empty()) {
-        effects.events.push_back({"byo_auth_error", auth_error_payload(id, *failure)});
-        effects.events.push_back({"byo_sub_content_done", token_payload("", id)});
+        effects.events.push_back(
+            {std::string(command::host_events::auth_error), auth_error_payload(id, *failure)});
+        effects.events.push_back(
+            {std::string(command::host_events::sub_content_done), token_payload("", id)});
       }
       return;
     }
@@ -192,7 +198,8 @@ void StdoutLineReader::handle_stream_event(const nlohmann::json& event,
         head_chars(accumulated_text_, auth_head_chars).size() < accumulated_text_.size();
   }
   if (auto id = message_id(); !id.empty()) {
-    effects.events.push_back({"byo_sub_token", token_payload(token, id)});
+    effects.events.push_back(
+        {std::string(command::host_events::sub_token), token_payload(token, id)});
   }
 }
 

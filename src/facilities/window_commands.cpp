@@ -12,6 +12,7 @@
 #include "command/app.hpp"
 #include "command/args.hpp"
 #include "command/builder.hpp"
+#include "command/host_events.hpp"
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "context/window.hpp"
@@ -294,9 +295,14 @@ command::Result<void> emit_to(const command::CommandContext& ctx, std::string ta
     return std::unexpected(std::string(
         "An event name is letters, digits, \"-\", \"_\", \":\" and \"/\", at most 128 of them."));
   }
-  // Only the shell says that a window closes or is gone.
-  if (event.starts_with("shell:")) {
+  // Only the shell says that a window closes or is gone, and only the host
+  // raises its own events: a page that could would fake cards and states.
+  if (event.starts_with(command::host_events::shell_prefix)) {
     return std::unexpected(fmt::format("The event {} is sent by the shell only.", event));
+  }
+  if (command::host_events::is_reserved(event)) {
+    return std::unexpected(
+        fmt::format("The event {} is raised by the host only; a page cannot send it.", event));
   }
   nlohmann::ordered_json body =
       payload ? command::detail::ordered_copy(payload->value) : nlohmann::ordered_json(nullptr);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/host_events.hpp"
 #include "context/identity.hpp"
 #include "shell/shell.hpp"
 
@@ -61,16 +62,16 @@ shell::Menu build_app_menu() {
 
 void handle_menu_event(App& app, std::string_view id) {
   if (id == "settings") {
-    emit_string(app, "menu-navigate", "settings");
+    emit_string(app, std::string(command::host_events::menu_navigate), "settings");
     return;
   }
   if (id == "zoom_reset") {
-    emit_string(app, "menu-zoom", "1.0");
+    emit_string(app, std::string(command::host_events::menu_zoom), "1.0");
     return;
   }
   for (const auto& preset : zoom_presets) {
     if (id == preset.id) {
-      emit_string(app, "menu-zoom", preset.factor);
+      emit_string(app, std::string(command::host_events::menu_zoom), preset.factor);
       return;
     }
   }

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "command/host_events.hpp"
 #include "log/log.hpp"
 #include "platform/clock.hpp"
 #include "platform/services.hpp"
@@ -234,10 +235,10 @@ std::vector<WatcherEvent> WatcherCore::step(FileEventSource& source, SteadyTime 
     std::string name;
     std::string folder;
     if (path.starts_with(knowledge_)) {
-      name = "ke_file_changed";
+      name = std::string(command::host_events::ke_file_changed);
       folder = knowledge_;
     } else if (path.starts_with(skills_)) {
-      name = "skill_file_changed";
+      name = std::string(command::host_events::skill_file_changed);
       folder = skills_;
     }
     if (!name.empty()) {

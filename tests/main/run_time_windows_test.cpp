@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "command/host_events.hpp"
 #include "support/test_host.hpp"
 
 namespace olvy_os::main {
@@ -245,6 +247,32 @@ TEST(EmitTo, ReachesTheTargetAndRefusesTheShellsOwnEvents) {
   main.host.shell.run_pending();
   EXPECT_EQ(events_seen(main.host.shell),
             std::vector<std::string>{R"(main xwin:notify {"action":"push","args":[1]})"});
+}
+
+TEST(EmitTo, RefusesEveryEventTheHostRaisesAndLetsThePagesOwnThrough) {
+  MainWindow main;
+  for (std::string_view event : command::host_events::all) {
+    EXPECT_EQ(
+        shown(main.host.call(
+            "plugin:event|emit_to",
+            {{"target", "main"}, {"event", std::string(event)}, {"payload", {{"connected", true}}}},
+            "detached-chat-x")),
+        fmt::format("The event {} is raised by the host only; a page cannot send it.", event))
+        << event;
+  }
+  // Near names are the page's own.
+  for (const char* own : {"olvy-config-request", "olvy-grant-request-seen", "menu"}) {
+    EXPECT_EQ(
+        shown(main.host.call("plugin:event|emit_to",
+                             {{"target", "main"}, {"event", own}, {"payload", json::object()}},
+                             "detached-chat-x")),
+        "null")
+        << own;
+  }
+  main.host.shell.run_pending();
+  EXPECT_EQ(events_seen(main.host.shell),
+            (std::vector<std::string>{"main olvy-config-request {}",
+                                      "main olvy-grant-request-seen {}", "main menu {}"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "command/app.hpp"
+#include "command/host_events.hpp"
 #include "log/log.hpp"
 #include "platform/services.hpp"
 
@@ -65,7 +66,7 @@ void emit_driving(const command::App& app, bool active, std::string action,
                   std::optional<std::string> actor) {
   nlohmann::ordered_json payload =
       DrivingEvent{active, std::move(action), driving_gate(app).stopped(), std::move(actor)};
-  app.emit("olvy-driving", std::move(payload));
+  app.emit(std::string(command::host_events::driving), std::move(payload));
 }
 
 void panic_stop(const command::App& app) {

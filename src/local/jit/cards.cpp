@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "command/app.hpp"
+#include "command/host_events.hpp"
 #include "local/act/app_gate.hpp"
 #include "local/browser_chromium/relay.hpp"
 #include "local/calendar.hpp"
@@ -79,7 +80,7 @@ std::expected<void, std::string> ask_with_timeout_as(const command::App& app, Gr
   return registry(app).ask(
       [&app](const GrantRequestEvent& event) {
         nlohmann::ordered_json payload = event;
-        app.emit("olvy-grant-request", std::move(payload));
+        app.emit(std::string(command::host_events::grant_request), std::move(payload));
       },
       kind, std::move(subject), std::move(display_name), std::move(action), timeout,
       std::move(actor));

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "command/app.hpp"
+#include "command/host_events.hpp"
 #include "local/act/driving.hpp"
 #include "local/apps.hpp"
 #include "local/jit/cards.hpp"
@@ -19,7 +20,7 @@
 namespace olvy_os::local::watch {
 namespace {
 
-constexpr std::string_view watching_event = "olvy-watching";
+constexpr std::string_view watching_event = command::host_events::watching;
 constexpr std::string_view login_window_bundle_id = "com.apple.loginwindow";
 constexpr std::uint64_t max_watch_ms = 1'799'999;
 constexpr int max_failures_in_a_row = 5;
