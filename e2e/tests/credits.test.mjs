@@ -148,6 +148,13 @@ describe('credits', { timeout: 300_000 }, () => {
       target_credits: 2500,
       monthly_cap_cents: 2500,
     });
+    await untilText(
+      driver,
+      By.css('[data-settings-window] [data-billing-portal]'),
+      /Credit Top-up/,
+      'the transactions',
+    );
+    await screenshot(driver, 'billing-section');
   });
 
   it('shows the credit usage, with a balance that fails once and comes back on "Retry"', async () => {

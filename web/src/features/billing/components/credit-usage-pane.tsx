@@ -11,7 +11,7 @@ export interface CreditUsagePaneProps {
 
 export function CreditUsagePane({ Shortfall, clock }: CreditUsagePaneProps) {
   return (
-    <div data-credit-usage className="settings-scroll flex h-full flex-col gap-6 overflow-y-auto pb-4">
+    <div data-credit-usage className="settings-scroll flex h-full flex-col gap-6 overflow-y-auto pr-1.5 pb-4">
       <BalanceCard Shortfall={Shortfall} />
       <UsageCard clock={clock} />
       <FinishedWorkCard />
