@@ -8,6 +8,8 @@ import { LIVE_MS } from '../../../lib/memory/globe/runtime';
 import { useMemoryGraph } from '../../../lib/memory/use-memory-graph';
 import { useBrainFocusStore } from '../../../stores/brain-focus-store';
 import type { GraphEdge, GraphNode } from '../../../lib/memory/model';
+import { resetGlobeControl } from '../hooks/globe-control';
+import { GlobeToolbar } from './globe-toolbar';
 import { MemoryDrawer } from './memory-drawer';
 import { MemoryStatus } from './memory-status';
 
@@ -17,7 +19,13 @@ export function BrainLayer() {
   const graph = useMemoryGraph();
   const [drawn, setDrawn] = useState<number | null>(null);
   // Mounted only while the brain is focused: losing focus clears the selection.
-  useEffect(() => () => useBrainFocusStore.getState().selectNode(null), []);
+  useEffect(
+    () => () => {
+      useBrainFocusStore.getState().selectNode(null);
+      resetGlobeControl();
+    },
+    [],
+  );
   useEscapeClears();
   const selected = useBrainFocusStore((s) => s.selected);
   const cardOpen = useBrainFocusStore((s) => s.cardOpen);
@@ -39,6 +47,7 @@ export function BrainLayer() {
               onDrawn={setDrawn}
             />
           </Suspense>
+          <GlobeToolbar />
         </WorldSurface>
       )}
       <MemoryStatus state={graph.state} onRetry={graph.refetch} />

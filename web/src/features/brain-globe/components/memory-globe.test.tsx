@@ -9,6 +9,7 @@ import { seededRandom } from '../../../lib/memory/globe/sky';
 import type { GraphEdge } from '../../../lib/memory/model';
 import { graphNode } from '../../../lib/memory/test-nodes';
 import { useBrainFocusStore } from '../../../stores/brain-focus-store';
+import { resetGlobeControl, useGlobeControl } from '../hooks/globe-control';
 import { BrainGlobeScene, type BrainGlobeSceneProps } from './memory-globe';
 
 type Renderer = Awaited<ReturnType<typeof ReactThreeTestRenderer.create>>;
@@ -16,6 +17,7 @@ let open: Renderer | null = null;
 afterEach(async () => {
   await open?.unmount();
   open = null;
+  resetGlobeControl();
 });
 
 const TYPES = ['memory', 'person', 'topic', 'epoch', 'event', 'file', 'cluster'];
@@ -116,5 +118,23 @@ describe('the memory globe scene', () => {
     const paused = position();
     await act(async () => renderer.advanceFrames(3, 0.02));
     expect(position()).toEqual(paused);
+  });
+});
+
+describe('the globe camera from the toolbar', () => {
+  it('zooms in up to 450 %, out down to 50 %, and flies home on reset', async () => {
+    const { renderer } = await mount(10);
+    const control = () => useGlobeControl.getState();
+    await act(async () => renderer.advanceFrames(400, 1 / 60));
+    expect(control().zoom).toBeCloseTo(1, 2);
+    for (let i = 0; i < 100; i += 1) control().request({ kind: 'zoom', factor: 1.18 });
+    await act(async () => renderer.advanceFrames(1, 1 / 60));
+    expect(Math.round(100 * control().zoom)).toBe(450);
+    for (let i = 0; i < 100; i += 1) control().request({ kind: 'zoom', factor: 1 / 1.18 });
+    await act(async () => renderer.advanceFrames(1, 1 / 60));
+    expect(Math.round(100 * control().zoom)).toBe(50);
+    control().request({ kind: 'reset' });
+    await act(async () => renderer.advanceFrames(200, 1 / 60));
+    expect(Math.round(100 * control().zoom)).toBe(100);
   });
 });

@@ -3,10 +3,26 @@
 // can be seen and motion is on. Loaded on first use, with the 3D code.
 import { Canvas, useFrame, useThree } from '@react-three/fiber';
 import { useEffect, useMemo, useRef } from 'react';
+import { Matrix4, Quaternion, Vector3, type Group } from 'three';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { brainColors } from '../../../lib/memory/globe/look';
 import { motionOn, stepGlobeClock } from '../../../lib/memory/globe/frame-clock';
 import { buildGlobeData, TEMPLATE_UNIT } from '../../../lib/memory/globe/runtime';
+import {
+  flightSprings,
+  flyTo,
+  framingPose,
+  HOME_POSE,
+  initialOrbit,
+  INTRO_POSE,
+  jumpTo,
+  markInteraction,
+  poseOf,
+  setZoom,
+  stepOrbit,
+  type OrbitPose,
+  type OrbitState,
+} from '../../../lib/memory/globe/orbit';
 import { highlightOf, styleOf } from '../../../lib/memory/globe/style';
 import type { GraphEdge, GraphNode } from '../../../lib/memory/model';
 import { useSeen } from '../../../lib/page/on-screen';
@@ -16,6 +32,7 @@ import { useBrainFocusStore } from '../../../stores/brain-focus-store';
 import { useGraphicsSettings, worldCanvasOptions } from '../../../stores/graphics-store';
 import { BRAIN_OCCUPANT_ID } from '../../../stores/swarm-store';
 import { getThemeForAgent } from '../../../stores/orb-themes';
+import { useGlobeControl } from '../hooks/globe-control';
 import { buildGlobeScene } from './globe-scene';
 
 /** The globe group's scale at zoom 1: the occupant's radius × 0.93. */
@@ -31,7 +48,6 @@ export interface BrainGlobeSceneProps {
   /** The sky's random source; seeded where a picture must repeat. */
   readonly random?: () => number;
   readonly clock?: Clock;
-  readonly zoom?: number;
   /** Told the number of nodes drawn, after each build. */
   readonly onDrawn?: (count: number) => void;
 }
@@ -42,7 +58,6 @@ export function BrainGlobeScene({
   emphasis,
   random = Math.random,
   clock = systemClock,
-  zoom = 1,
   onDrawn,
 }: BrainGlobeSceneProps) {
   const data = useMemo(() => buildGlobeData(nodes, edges, clock.now()), [nodes, edges, clock]);
@@ -64,6 +79,7 @@ export function BrainGlobeScene({
 
   const focusActive = selected !== null || hovered !== null;
   const moving = motionOn(motion);
+
   useEffect(() => {
     const highlight = highlightOf(data, hovered ?? selected);
     const input = { selected, hovered, highlight, showAllLabels, emphasis: weights };
@@ -71,14 +87,99 @@ export function BrainGlobeScene({
   }, [scene, data, selected, hovered, showAllLabels, weights, moving]);
 
   const time = useRef(0);
+  const orbit = useRef<OrbitState>(initialOrbit());
+  const returnPose = useRef<OrbitPose | null>(null);
+  const introduced = useRef(false);
   const camera = useThree((s) => s.camera);
+
+  // The first time the globe is drawn it flies in from afar; under reduced motion it is simply there.
+  useEffect(() => {
+    if (introduced.current || data.n === 0) return;
+    introduced.current = true;
+    orbit.current = reducedMotion
+      ? jumpTo(orbit.current, HOME_POSE)
+      : flyTo(jumpTo(orbit.current, INTRO_POSE), HOME_POSE, flightSprings.intro);
+  }, [data, reducedMotion]);
+
+  // A selection frames its node, remembering where the camera was; clearing it flies back there.
+  useEffect(() => {
+    const current = orbit.current;
+    if (selected === null) {
+      if (returnPose.current) orbit.current = flyTo(current, returnPose.current, flightSprings.back);
+      returnPose.current = null;
+      return;
+    }
+    returnPose.current ??= poseOf(current);
+    const framed = framingPose(current, {
+      home: [data.home[selected * 3] ?? 0, data.home[selected * 3 + 1] ?? 0, data.home[selected * 3 + 2] ?? 0],
+      radius: data.radius[selected] ?? 0,
+      degree: data.degree[selected] ?? 0,
+    });
+    const pose = { ...framed, zoom: Math.min(framed.zoom, Math.max(1.35, returnPose.current.zoom)) };
+    orbit.current = reducedMotion ? jumpTo(current, pose) : flyTo(current, pose, flightSprings.toNode);
+  }, [selected, data, reducedMotion]);
+
+  const place = useMemo(() => new GroupPlacement(), []);
   useFrame((_, delta) => {
+    const now = clock.now();
+    for (const request of useGlobeControl.getState().take()) {
+      const touched = markInteraction(orbit.current, now);
+      if (request.kind === 'zoom') orbit.current = setZoom(touched, touched.zoom * request.factor);
+      else {
+        returnPose.current = null;
+        orbit.current = flyTo(touched, HOME_POSE, flightSprings.back);
+      }
+    }
+    const on = motionOn({ ...motion, documentHidden: document.hidden });
+    orbit.current = stepOrbit(orbit.current, { dt: delta, now, autoRotate: on && selected === null });
     const step = stepGlobeClock(time.current, delta, { ...motion, documentHidden: document.hidden });
     time.current = step.time;
-    scene.frame({ time: step.time, dt: step.dt, focusActive, zoom, camera });
+    place.apply(scene.group, orbit.current, camera.position);
+    useGlobeControl.getState().showZoom(orbit.current.zoom);
+    scene.frame({ time: step.time, dt: step.dt, focusActive, zoom: orbit.current.zoom, camera });
   });
 
-  return <primitive object={scene.group} scale={GLOBE_SCALE * zoom} />;
+  return <primitive object={scene.group} />;
+}
+
+/** Turns, scales and places the globe so the orbit's view direction points at the fixed camera. */
+class GroupPlacement {
+  private readonly view = new Vector3();
+  private readonly toCamera = new Vector3();
+  private readonly from = new Matrix4();
+  private readonly to = new Matrix4();
+  private readonly turn = new Quaternion();
+  private readonly target = new Vector3();
+
+  apply(group: Group, orbit: OrbitState, cameraPosition: Vector3) {
+    const { theta, phi, zoom, target, anchor } = orbit;
+    this.view.set(Math.sin(phi) * Math.sin(theta), Math.cos(phi), Math.sin(phi) * Math.cos(theta));
+    this.toCamera
+      .copy(cameraPosition)
+      .sub(new Vector3(...anchor))
+      .normalize();
+    basis(this.view, this.from);
+    basis(this.toCamera, this.to);
+    this.turn.setFromRotationMatrix(this.to.multiply(this.from.transpose()));
+    const scale = GLOBE_SCALE * zoom;
+    group.quaternion.copy(this.turn);
+    group.scale.setScalar(scale);
+    this.target
+      .set(...target)
+      .multiplyScalar(scale)
+      .applyQuaternion(this.turn);
+    group.position.set(anchor[0] - this.target.x, anchor[1] - this.target.y, anchor[2] - this.target.z);
+  }
+}
+
+/** Right, up and forward for a direction, the world's up made perpendicular to it. */
+function basis(forward: Vector3, out: Matrix4): Matrix4 {
+  const f = forward.clone().normalize();
+  let up = new Vector3(0, 1, 0).sub(f.clone().multiplyScalar(f.y));
+  if (up.lengthSq() < 1e-10) up = new Vector3(0, 0, f.y > 0 ? -1 : 1);
+  up.normalize();
+  const right = new Vector3().crossVectors(up, f).normalize();
+  return out.makeBasis(right, up, f);
 }
 
 const camera = {
@@ -89,7 +190,7 @@ const camera = {
 };
 
 /** The canvas: it draws only while the brain's layer can be seen. */
-export default function MemoryGlobe(props: Omit<BrainGlobeSceneProps, 'zoom'>) {
+export default function MemoryGlobe(props: BrainGlobeSceneProps) {
   const holder = useRef<HTMLDivElement>(null);
   const seen = useSeen(holder);
   const options = worldCanvasOptions(useGraphicsSettings());
