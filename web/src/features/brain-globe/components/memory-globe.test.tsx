@@ -138,3 +138,13 @@ describe('the globe camera from the toolbar', () => {
     expect(Math.round(100 * control().zoom)).toBe(100);
   });
 });
+
+describe('fly requests', () => {
+  it('frames the asked node, zoomed in to at least 135 %', async () => {
+    const { renderer, props } = await mount(10);
+    await act(async () => renderer.advanceFrames(400, 1 / 60));
+    await act(async () => useBrainFocusStore.getState().requestFlyTo(props.nodes[3]!.id));
+    await act(async () => renderer.advanceFrames(200, 1 / 60));
+    expect(useGlobeControl.getState().zoom).toBeGreaterThanOrEqual(1.35 - 0.005);
+  });
+});

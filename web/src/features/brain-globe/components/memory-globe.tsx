@@ -7,7 +7,7 @@ import { Matrix4, Quaternion, Vector3, type Group } from 'three';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { brainColors } from '../../../lib/memory/globe/look';
 import { motionOn, stepGlobeClock } from '../../../lib/memory/globe/frame-clock';
-import { buildGlobeData, TEMPLATE_UNIT } from '../../../lib/memory/globe/runtime';
+import { buildGlobeData, TEMPLATE_UNIT, type GlobeData } from '../../../lib/memory/globe/runtime';
 import {
   flightSprings,
   flyTo,
@@ -110,14 +110,20 @@ export function BrainGlobeScene({
       return;
     }
     returnPose.current ??= poseOf(current);
-    const framed = framingPose(current, {
-      home: [data.home[selected * 3] ?? 0, data.home[selected * 3 + 1] ?? 0, data.home[selected * 3 + 2] ?? 0],
-      radius: data.radius[selected] ?? 0,
-      degree: data.degree[selected] ?? 0,
-    });
-    const pose = { ...framed, zoom: Math.min(framed.zoom, Math.max(1.35, returnPose.current.zoom)) };
+    const pose = nodePose(data, selected, current, returnPose.current);
     orbit.current = reducedMotion ? jumpTo(current, pose) : flyTo(current, pose, flightSprings.toNode);
   }, [selected, data, reducedMotion]);
+
+  // A fly request (the drawer's "Where this came from", the panels) frames that node again.
+  const flyRequest = useBrainFocusStore((s) => s.flyToRequest);
+  useEffect(() => {
+    const i = flyRequest ? data.indexById.get(flyRequest.id) : undefined;
+    if (i === undefined) return;
+    const current = orbit.current;
+    returnPose.current ??= poseOf(current);
+    const pose = nodePose(data, i, current, returnPose.current);
+    orbit.current = reducedMotion ? jumpTo(current, pose) : flyTo(current, pose, flightSprings.toNode);
+  }, [flyRequest, data, reducedMotion]);
 
   const place = useMemo(() => new GroupPlacement(), []);
   useFrame((_, delta) => {
@@ -140,6 +146,16 @@ export function BrainGlobeScene({
   });
 
   return <primitive object={scene.group} />;
+}
+
+/** The pose framing node `i`, zoomed in at least as far as 1.35 or the pose to return to. */
+function nodePose(data: GlobeData, i: number, current: OrbitPose, back: OrbitPose): OrbitPose {
+  const framed = framingPose(current, {
+    home: [data.home[i * 3] ?? 0, data.home[i * 3 + 1] ?? 0, data.home[i * 3 + 2] ?? 0],
+    radius: data.radius[i] ?? 0,
+    degree: data.degree[i] ?? 0,
+  });
+  return { ...framed, zoom: Math.min(framed.zoom, Math.max(1.35, back.zoom)) };
 }
 
 /** Turns, scales and places the globe so the orbit's view direction points at the fixed camera. */
