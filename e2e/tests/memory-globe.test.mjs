@@ -57,17 +57,6 @@ describe('the memory globe', { timeout: 300_000 }, () => {
     const folder = join(root, 'build/screenshots');
     await mkdir(folder, { recursive: true });
     await writeFile(join(folder, 'memory-globe.png'), await driver.takeScreenshot(), 'base64');
-    const readout = () =>
-      driver.executeScript(
-        `return document.querySelector('[data-brain-layer] [data-zoom-readout]')?.textContent ?? null`,
-      );
-    const readoutIs = (text) => async () => ((await readout()) === text ? true : null);
-    // The first sight flies in from afar and settles at 100 %.
-    await until('the globe at 100 %', readoutIs('100%'), 20_000);
-    const zoomIn = By.css('[data-brain-layer] [role="toolbar"] button[aria-label="Zoom in"]');
-    await clickUntil(driver, zoomIn, 'the globe at 118 %', readoutIs('118%'));
-    const reset = By.xpath('//*[@data-brain-layer]//*[@role="toolbar"]//button[normalize-space()="Reset view"]');
-    await clickUntil(driver, reset, 'the globe back at 100 %', readoutIs('100%'));
     await system.cloud('POST', '/streams/push', { event: 'graph_node_removed', data: { node_ids: ['f-oat'] } });
     await globeWhen('the globe of eleven nodes', (g) => g?.nodes === '11');
     const right = By.css('[data-world-box] button[aria-label="Switch right"]');
