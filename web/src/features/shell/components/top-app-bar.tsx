@@ -1,5 +1,6 @@
 // The bar over the shell's main column: the brand, the jump palette, recent
 // notifications, the way back to the world, and the profile menu.
+import { OPEN_GETTING_STARTED_EVENT } from '../../../stores/getting-started-store';
 import { Bell, Globe, Search } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
@@ -18,7 +19,7 @@ export { goHomeToOlvy };
 
 /** The bar's height; the world layer starts below it. */
 export const TOP_STRIP_HEIGHT = 48;
-export const OPEN_GETTING_STARTED_EVENT = 'olvy-open-getting-started';
+export { OPEN_GETTING_STARTED_EVENT };
 const BRAND_COLOR = '#FF6D00';
 
 export interface TopAppBarProps {
