@@ -19,6 +19,13 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
   const journal = async (operation) =>
     (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
 
+  // Every session token the page has held, for the log check at the end.
+  const tokens = new Set();
+  const noteToken = async () => {
+    const token = await driver.executeScript("return localStorage.getItem('olvy_jwt')");
+    if (token) tokens.add(token);
+  };
+
   // True once the journal has not grown for a second.
   let lastLength = -1;
   const quiet = async () => {
@@ -35,6 +42,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
     assert.equal(await signedInName(driver), 'Ada Test');
     assert.equal((await journal('auth.login')).length, 1);
+    await noteToken();
   });
 
   it('stays signed in across a reload, with the refresh token back from the keychain', async () => {
@@ -49,13 +57,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     await system.cloud('POST', '/streams/drop', {});
     await until('the reconnecting stream', async () => ((await driver.executeScript(`return ${streamStatus}`)) !== 'connected' ? true : null), 10_000);
     await until('the stream open again', async () => ((await driver.executeScript(`return ${streamStatus}`)) === 'connected' ? true : null), 30_000);
-  });
-
-  it('never writes the session token into the host log', async () => {
-    const token = await driver.executeScript("return localStorage.getItem('olvy_jwt')");
-    assert.ok(token && token.length > 20, 'a session token is held');
-    const log = await readFile(system.logFile, 'utf8');
-    assert.equal(log.includes(token), false);
+    await noteToken();
   });
 
   it('refreshes an expired session once for several calls at the same time', async () => {
@@ -78,6 +80,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
       20_000,
     );
     assert.equal((await journal('auth.refresh')).length, refreshesBefore + 1);
+    await noteToken();
   });
 
   it('signs out to the sign-in page when the cloud refuses the refresh', async () => {
@@ -93,6 +96,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     await typeSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
     await installBridge(driver);
+    await noteToken();
     const refreshToken = await until(
       'the refresh token in the keychain',
       async () => (await invoke(driver, 'keychain_get', { key: 'olvy_refresh' })).value,
@@ -122,5 +126,16 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
       body: JSON.stringify({ refresh_token: refreshToken }),
     });
     assert.equal(again.status, 401);
+  });
+
+  // The web view's console goes to standard output in test runs, and a line
+  // such as "EventSource cannot load ...?token=..." would carry the token.
+  it('writes no session token into any line of the combined log', async () => {
+    assert.ok(tokens.size >= 2, 'tokens were held before and after a refresh');
+    const lines = (await readFile(system.logFile, 'utf8')).split('\n');
+    lines.forEach((line, index) => {
+      for (const token of tokens) assert.equal(line.includes(token), false, `a session token on log line ${index + 1}`);
+      assert.equal(/[?&;]token=eyJ/.test(line), false, `an unmasked token on log line ${index + 1}`);
+    });
   });
 });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "context/cloud_url.hpp"
+#include "log/console_mask.hpp"
 #include "main/startup.hpp"
 #include "shell/shell.gtk.hpp"
 #include "shell/shell.headless.hpp"
@@ -71,6 +72,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Test runs write the web view's console to standard output, and a console
+  // line can carry a session token in an address; every line is masked on
+  // its way out, including the lines of the web processes that inherit it.
+  std::unique_ptr<olvy_os::log::ConsoleMask> console_mask;
+  if (flags->automation) console_mask = olvy_os::log::ConsoleMask::install(STDOUT_FILENO);
+
   // The one place that picks the shell backend.
   std::unique_ptr<olvy_os::shell::Shell> shell;
   olvy_os::shell::GtkShell* window_shell = nullptr;
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
 
   int code = olvy_os::main::run_host(*shell, self, *cloud_url);
   if (window_shell != nullptr && window_shell->restart_requested()) {
+    console_mask.reset();
     // The single-instance lock and every other descriptor close on exec.
     ::execv(unresolved ? "/proc/self/exe" : program.c_str(), argv);
     std::perror("olvy-os: restart failed");
