@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -23,7 +25,62 @@ std::string error_text(int error) {
   return std::strerror(error);
 }
 
+std::optional<std::string> read_small_file(int dir, const char* name) {
+  posix::UniqueFd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return std::nullopt;
+  char buffer[512];
+  const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+  if (got < 0) return std::nullopt;
+  return std::string(buffer, static_cast<std::size_t>(got));
+}
+
+// The start time (field 22 of /proc/<pid>/stat), read after the command
+// name's closing parenthesis, since the name itself may hold spaces.
+std::optional<std::string> start_time_of(long pid) {
+  std::string stat;
+  {
+    posix::UniqueFd fd(::open(fmt::format("/proc/{}/stat", pid).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return std::nullopt;
+    char buffer[1024];
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got <= 0) return std::nullopt;
+    stat.assign(buffer, static_cast<std::size_t>(got));
+  }
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 22) return field;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::string owner_text_of_this_process() {
+  const long pid = ::getpid();
+  return fmt::format("{} {}\n", pid, start_time_of(pid).value_or("0"));
+}
+
+bool owner_is_alive(std::string_view owner_text) {
+  std::istringstream fields{std::string(owner_text)};
+  long pid = 0;
+  std::string start;
+  if (!(fields >> pid >> start) || pid <= 0) return false;
+  const auto now = start_time_of(pid);
+  return now && *now == start;
+}
+
+bool is_stale_mcp_folder(const std::filesystem::path& folder) {
+  posix::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir.valid()) return false;
+  if (auto owner = read_small_file(dir.get(), std::string(owner_file_name).c_str())) {
+    return !owner_is_alive(*owner);
+  }
+  struct stat info {};
+  return ::fstatat(dir.get(), ".mcp.json", &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 std::string percent_encode(std::string_view text) {
   std::string out;
@@ -94,6 +151,17 @@ std::expected<McpConfig, std::string> McpConfig::create(
   }
   if (::chmod(folder.c_str(), 0700) != 0) {
     return std::unexpected("Failed to chmod MCP temp dir: " + error_text(errno));
+  }
+  // The owner goes in before the token, so no folder with a token lacks one.
+  {
+    const std::filesystem::path owner = folder / owner_file_name;
+    posix::UniqueFd fd(
+        ::open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    const std::string text = owner_text_of_this_process();
+    if (!fd.valid() ||
+        ::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+      return std::unexpected("Failed to write the MCP folder's owner: " + error_text(errno));
+    }
   }
   const std::string document =
       mcp_document(mcp_endpoint(api_base_url, helper_id, conversation_id), token);

@@ -8,13 +8,32 @@
 
 // One tool process's private folder holding its `.mcp.json`, which names the
 // cloud's MCP endpoint and carries the user's bearer token. The folder goes
-// away with the object.
+// away with the object, and names its owning host so that a later start can
+// tell a dead host's folder from a live one's.
 namespace olvy_os::claude_bridge {
+
+// The file in each folder naming the host that made it.
+inline constexpr std::string_view owner_file_name = "owner";
+
+// This process as an owner: its id and its start time in clock ticks since
+// boot, so a later process given the same id is not taken for it.
+std::string owner_text_of_this_process();
+
+// Whether the process an owner file names is still running (the same id
+// started at the same time). False for text that names no process.
+bool owner_is_alive(std::string_view owner_text);
+
+// Whether a folder left by a host should go: its owner is gone, or it holds
+// a `.mcp.json` with no owner at all (made before folders named their owner).
+// A folder being made right now (neither file yet) stays. Reads `folder`
+// without following a link.
+bool is_stale_mcp_folder(const std::filesystem::path& folder);
 
 class McpConfig {
  public:
   // A fresh "olvy-mcp-<uuid>" folder (0700) in the per-user runtime folder
-  // holding ".mcp.json" (0600), or the sentence of the step that failed.
+  // holding "owner" (this host) and then ".mcp.json" (0600), or the sentence
+  // of the step that failed.
   static std::expected<McpConfig, std::string> create(
       std::string_view api_base_url, std::string_view token,
       const std::optional<std::string>& helper_id,

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "claude_bridge/mcp_config.hpp"
 #include "files/path_text.hpp"
 #include "files/settings_file.hpp"
 #include "log/log.hpp"
@@ -93,6 +94,8 @@ void remove_stale_mcp_folders(const std::filesystem::path& folder) {
     struct stat info {};
     if (::lstat(entry.path().c_str(), &info) != 0) continue;
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    // Another host of this user may be running, its sessions warm.
+    if (!is_stale_mcp_folder(entry.path())) continue;
     // remove_all does not follow links inside the folder.
     std::error_code ignored;
     std::filesystem::remove_all(entry.path(), ignored);

@@ -19,9 +19,10 @@ std::filesystem::path pid_list_path();
 // interleave. Every failure is ignored.
 void track_spawned_pid(std::uint32_t pid);
 
-// Removes this user's "olvy-mcp-*" folders left in `folder` by an earlier run:
-// they hold a bearer token in the clear. Links and others' folders are left
-// alone; failures are ignored.
+// Removes this user's "olvy-mcp-*" folders in `folder` whose owning host is
+// gone (`is_stale_mcp_folder`): they hold a bearer token in the clear. A live
+// host's folders, links and others' folders are left alone; failures are
+// ignored.
 void remove_stale_mcp_folders(const std::filesystem::path& folder);
 
 // First removes stale MCP folders from the runtime folder. Then, for each listed id whose command

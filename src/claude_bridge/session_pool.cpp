@@ -119,8 +119,18 @@ std::expected<Session, std::string> spawn_session(asio::io_context& io,
     session.stderr_reader = spawn_stderr_reader(io, std::move(error), pid > 0 ? pid : 0);
   }
   session.current_message_id = std::move(message_id);
-  session.reader_handle = spawn_stdout_reader(io, std::move(output), std::move(sink),
-                                              session.turn_rx, session.current_message_id);
+  // The token's folder goes as soon as the tool's output ends, not only when
+  // the record is next looked at, which may be much later.
+  std::function<void()> on_end;
+  if (mcp_config) {
+    on_end = [folder = mcp_config->folder()] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    };
+  }
+  session.reader_handle =
+      spawn_stdout_reader(io, std::move(output), std::move(sink), session.turn_rx,
+                          session.current_message_id, std::move(on_end));
   session.config = config;
   session.mcp_config = std::move(mcp_config);
   return session;

@@ -119,11 +119,12 @@ void ReaderHandle::abort() {
 
 ReaderHandle spawn_stdout_reader(asio::io_context& io, posix::UniqueFd output, EventSink sink,
                                  std::shared_ptr<TurnChannel> turns,
-                                 std::shared_ptr<MessageIdSlot> message_id) {
+                                 std::shared_ptr<MessageIdSlot> message_id,
+                                 std::function<void()> on_end) {
   auto stream = open_stream(io, std::move(output));
   auto task = [](std::shared_ptr<asio::posix::stream_descriptor> stream, EventSink sink,
-                 std::shared_ptr<TurnChannel> turns,
-                 std::shared_ptr<MessageIdSlot> message_id) -> asio::awaitable<void> {
+                 std::shared_ptr<TurnChannel> turns, std::shared_ptr<MessageIdSlot> message_id,
+                 std::function<void()> on_end) -> asio::awaitable<void> {
     StdoutLineReader reader;
     const auto id = [&] { return message_id->get(); };
     co_await read_lines(*stream, [&](std::string_view line) {
@@ -139,8 +140,10 @@ ReaderHandle spawn_stdout_reader(asio::io_context& io, posix::UniqueFd output, E
       return true;
     });
     turns->close();
+    if (on_end) on_end();
   };
-  asio::co_spawn(stream->get_executor(), task(stream, std::move(sink), turns, message_id),
+  asio::co_spawn(stream->get_executor(),
+                 task(stream, std::move(sink), turns, message_id, std::move(on_end)),
                  asio::detached);
   return ReaderHandle(stream);
 }

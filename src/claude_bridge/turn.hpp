@@ -93,10 +93,12 @@ class ReaderHandle {
 
 // Reads the tool's standard output line by line until it ends (or a line is
 // not UTF-8), sending events to `sink` and outcomes into `turns`, which is
-// closed at the end. The slot is emptied after every `result` line.
+// closed at the end, and then calls `on_end` when given. The slot is emptied
+// after every `result` line.
 ReaderHandle spawn_stdout_reader(asio::io_context& io, posix::UniqueFd output, EventSink sink,
                                  std::shared_ptr<TurnChannel> turns,
-                                 std::shared_ptr<MessageIdSlot> message_id);
+                                 std::shared_ptr<MessageIdSlot> message_id,
+                                 std::function<void()> on_end = {});
 
 // Logs every line of the tool's standard error with its process id.
 ReaderHandle spawn_stderr_reader(asio::io_context& io, posix::UniqueFd error, pid_t pid);

@@ -64,6 +64,10 @@ TEST(McpConfig, WritesAPrivateFolderAndFileRemovedWithTheConfig) {
     EXPECT_EQ(config->file(), folder / ".mcp.json");
     EXPECT_EQ(mode_of(folder), 0700u);
     EXPECT_EQ(mode_of(config->file()), 0600u);
+    // The folder names this host as its owner, alive while it runs.
+    EXPECT_EQ(read_file(folder / "owner"), owner_text_of_this_process());
+    EXPECT_TRUE(owner_is_alive(read_file(folder / "owner")));
+    EXPECT_FALSE(is_stale_mcp_folder(folder));
     EXPECT_EQ(read_file(config->file()), R"({
   "mcpServers": {
     "olvy-tools": {

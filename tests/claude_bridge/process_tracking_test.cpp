@@ -1,15 +1,19 @@
 #include "claude_bridge/process_tracking.hpp"
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "claude_bridge/mcp_config.hpp"
 #include "paths/paths.hpp"
 #include "process/child.hpp"
 #include "support/temp_dir.hpp"
@@ -140,6 +144,42 @@ TEST(ProcessTracking, SweepRemovesStaleMcpFoldersButNotLinksOrOtherFolders) {
   EXPECT_TRUE(fs::is_symlink(runtime / "olvy-mcp-link"));
   EXPECT_TRUE(fs::exists(folders.base() / "elsewhere" / ".mcp.json"));
   EXPECT_TRUE(fs::exists(runtime / "other" / "file"));
+}
+
+TEST(ProcessTracking, SweepRemovesOnlyTheMcpFoldersOfHostsThatAreGone) {
+  platform::PosixProcessRunner runner;
+  UserFolders folders;
+  namespace fs = std::filesystem;
+  const fs::path runtime = paths::runtime_dir();
+  // A host that has ended: a child that ran and was reaped.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  struct Case {
+    const char* folder;
+    std::optional<std::string> owner;  // nothing: no owner file
+    bool with_token;
+    bool stays;
+  };
+  const std::string live = owner_text_of_this_process();
+  const Case cases[] = {
+      {"olvy-mcp-live", live, true, true},
+      {"olvy-mcp-gone", std::to_string(gone) + " 12345\n", true, false},
+      {"olvy-mcp-reused-id", std::to_string(::getpid()) + " 1\n", true, false},
+      {"olvy-mcp-garbled", "not an owner", true, false},
+      {"olvy-mcp-old", std::nullopt, true, false},
+      {"olvy-mcp-being-made", std::nullopt, false, true},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(runtime / c.folder);
+    if (c.owner) write_file(runtime / c.folder / "owner", *c.owner);
+    if (c.with_token) write_file(runtime / c.folder / ".mcp.json", "{\"token\":\"t\"}");
+  }
+
+  sweep_orphaned_sessions(runner);
+
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(runtime / c.folder), c.stays) << c.folder;
 }
 
 }  // namespace
