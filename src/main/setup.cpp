@@ -152,14 +152,17 @@ std::expected<void, std::string> app_setup(App& app) {
 }
 
 void handle_window_event(App& app, std::string_view label, shell::WindowEvent event) {
-  if (event == shell::WindowEvent::close_requested || event == shell::WindowEvent::destroyed) {
+  // A sign-in, chat or detached window closing leaves the user's watch running.
+  const bool main_window = label == context::main_window_label;
+  if (main_window &&
+      (event == shell::WindowEvent::close_requested || event == shell::WindowEvent::destroyed)) {
     local::watch::end_session("the Olvy OS window was closed");
   }
   // A watch the page started ends with the page, as with its window.
   if (event == shell::WindowEvent::page_lost) {
     local::watch::end_session("the Olvy OS window's page stopped");
     // The cards showed on the main window's page; its successor knows nothing of them.
-    if (label == context::main_window_label) local::jit::registry(app).withdraw_unanswered();
+    if (main_window) local::jit::registry(app).withdraw_unanswered();
   }
 }
 

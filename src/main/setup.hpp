@@ -42,7 +42,8 @@ void migrate_store_files();
 // fail it.
 std::expected<void, std::string> app_setup(App& app);
 
-// Closing or destroying any window ends the screen-watching session.
+// Closing or destroying the main window ends the screen-watching session;
+// other windows (sign-in, chat, detached panels) leave it running.
 void handle_window_event(App& app, std::string_view label, shell::WindowEvent event);
 
 // On exit: ends the watch session, ends every pooled Claude Code process on

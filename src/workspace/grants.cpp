@@ -152,11 +152,20 @@ bool is_ungrantable_folder(const std::filesystem::path& path) {
   std::filesystem::path resolved = std::filesystem::canonical(path, ec);
   if (ec) resolved = path.lexically_normal();
   const auto parts = files::components(resolved);
-  if (parts.size() == 1 && parts.front() == "/") return true;
+  // The root and every folder right below it ("/home", "/etc", "/usr", "/tmp"):
+  // each holds other users' or the system's files as a whole.
+  if (parts.size() <= 2 && !parts.empty() && parts.front() == "/") return true;
+  // The home folder and every folder above it.
+  const auto holds_home = [&parts](const std::filesystem::path& home) {
+    const auto home_parts = files::components(home);
+    return !home_parts.empty() && parts.size() <= home_parts.size() &&
+           std::equal(parts.begin(), parts.end(), home_parts.begin());
+  };
   std::filesystem::path home = paths::home_dir();
   if (home.empty()) return false;
-  if (auto canonical_home = std::filesystem::canonical(home, ec); !ec) home = canonical_home;
-  return parts == files::components(home) || parts == files::components(paths::home_dir());
+  if (auto canonical_home = std::filesystem::canonical(home, ec); !ec && holds_home(canonical_home))
+    return true;
+  return holds_home(home);
 }
 
 std::expected<std::vector<GrantedFolder>, std::string> grant_folder_access(

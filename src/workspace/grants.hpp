@@ -45,10 +45,12 @@ std::vector<GrantedFolder> load_effective_granted_folders();
 // "folder" when it has none (as for "/").
 std::string access_link_name(std::string_view path_text);
 
-// Refused for every grant, with the sentence below: the file-system root and
-// the home folder (as written, or as they resolve), and text holding a NUL.
-// Granting either folder would open every credential and setting of the user
-// at once; the access tests also pass over such grants found stored.
+// Refused for every grant, with the sentence below: the file-system root,
+// every folder right below it ("/home", "/etc", "/usr", "/tmp", ...), the
+// home folder and every folder above it (as written, or as they resolve),
+// and text holding a NUL. Granting any of them would open every credential
+// and setting of the user, or the system's, at once; the access tests also
+// pass over such grants found stored.
 inline constexpr std::string_view ungrantable_folder_text =
     "That path is outside the folders you granted and could not be resolved.";
 bool is_ungrantable_folder(const std::filesystem::path& path);

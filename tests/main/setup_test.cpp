@@ -296,19 +296,30 @@ TEST(AppSetup, MovesTheOldSettingsBeforeTheWorkspaceIsInitialised) {
   EXPECT_FALSE(fs::exists(folders.root() / ".config" / "workspace.json"));
 }
 
-TEST(AppSetup, WindowClosePageLossAndExitEndTheWatchSession) {
+TEST(AppSetup, OnlyTheMainWindowsCloseAndTheExitEndTheWatchSession) {
   UserFolders folders;
   olvy_os::testing::TestHost host;
-  const std::vector<std::pair<shell::WindowEvent, std::optional<std::string>>> window_cases = {
-      {shell::WindowEvent::close_requested, "the Olvy OS window was closed"},
-      {shell::WindowEvent::destroyed, "the Olvy OS window was closed"},
-      {shell::WindowEvent::focused, std::nullopt},
-      {shell::WindowEvent::page_lost, "the Olvy OS window's page stopped"},
+  struct Case {
+    const char* label;
+    shell::WindowEvent event;
+    std::optional<std::string> reason;
   };
-  for (const auto& [event, reason] : window_cases) {
+  const Case window_cases[] = {
+      {"main", shell::WindowEvent::close_requested, "the Olvy OS window was closed"},
+      {"main", shell::WindowEvent::destroyed, "the Olvy OS window was closed"},
+      {"main", shell::WindowEvent::focused, std::nullopt},
+      {"detached-chat", shell::WindowEvent::close_requested, std::nullopt},
+      {"detached-chat", shell::WindowEvent::destroyed, std::nullopt},
+      {"oauth-gmail-1700000000000", shell::WindowEvent::destroyed, std::nullopt},
+      {"chat", shell::WindowEvent::destroyed, std::nullopt},
+      {"main", shell::WindowEvent::page_lost, "the Olvy OS window's page stopped"},
+      {"detached-chat", shell::WindowEvent::page_lost, "the Olvy OS window's page stopped"},
+  };
+  for (const auto& [label, event, reason] : window_cases) {
     local::watch::replace_session(local::watch::Session{});
-    handle_window_event(host.app, "detached-chat", event);
-    EXPECT_EQ(local::watch::current_status().ended_reason, reason) << static_cast<int>(event);
+    handle_window_event(host.app, label, event);
+    EXPECT_EQ(local::watch::current_status().ended_reason, reason)
+        << label << " " << static_cast<int>(event);
   }
 
   local::watch::replace_session(local::watch::Session{});
@@ -342,15 +353,20 @@ TEST(AppSetup, TheMainPagesLossWithdrawsItsConsentCards) {
       << answer.error();
 }
 
-TEST(AppSetup, ClosingAHeadlessWindowEndsTheSessionThroughTheShell) {
+TEST(AppSetup, ClosingADetachedWindowLeavesTheSessionAndClosingMainEndsIt) {
   olvy_os::testing::TestHost host;
   install_handlers(host.app);
+  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "main"}).has_value());
   ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1"}).has_value());
   local::watch::replace_session(local::watch::Session{});
   host.shell.headless_window("detached-1")->close();
   host.shell.run_pending();
-  EXPECT_EQ(local::watch::current_status().ended_reason, "the Olvy OS window was closed");
   EXPECT_EQ(host.shell.window("detached-1"), nullptr);
+  EXPECT_FALSE(local::watch::current_status().ended_reason.has_value());
+
+  host.shell.headless_window("main")->close();
+  host.shell.run_pending();
+  EXPECT_EQ(local::watch::current_status().ended_reason, "the Olvy OS window was closed");
 }
 
 }  // namespace

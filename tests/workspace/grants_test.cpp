@@ -113,7 +113,7 @@ TEST_F(FolderGrants, RevokingRemovesOnlyTheLinkThatPointsAtTheRevokedFolder) {
   EXPECT_FALSE(is_path_accessible_canonical(env.outside() / "a/Docs"));
 }
 
-TEST_F(FolderGrants, TheWholeDiskAndTheHomeFolderAreNeverGranted) {
+TEST_F(FolderGrants, TheWholeDiskTheSystemsFoldersTheHomeFolderAndWhatHoldsItAreNeverGranted) {
   ASSERT_TRUE(grant_folder_access(outside("Photos"), "Photos"));
   const std::string before = settings();
   fs::create_directory_symlink("/", env.outside() / "disk");
@@ -129,6 +129,14 @@ TEST_F(FolderGrants, TheWholeDiskAndTheHomeFolderAreNeverGranted) {
       home + "/VeziRA/..",
       outside("disk"),
       outside("home-link"),
+      // Above the home folder, and the folders right below the disk's root.
+      env.base().native(),
+      env.base().parent_path().native(),
+      "/home",
+      "/etc",
+      "/usr",
+      "/tmp",
+      "/var/",
   };
   for (const auto& path : paths) {
     auto granted = grant_folder_access(path, "Everything");
@@ -142,11 +150,15 @@ TEST_F(FolderGrants, TheWholeDiskAndTheHomeFolderAreNeverGranted) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(link("disk"))));
   EXPECT_TRUE(is_path_accessible_canonical(env.outside() / "Photos"));
   EXPECT_FALSE(is_path_accessible_canonical("/etc/passwd"));
+  // A folder deeper down, beside the home folder, is the user's to grant.
+  fs::create_directories(env.outside() / "Projects");
+  EXPECT_TRUE(grant_folder_access(outside("Projects"), "Projects"));
 }
 
 TEST_F(FolderGrants, AStoredGrantOfTheWholeDiskOrTheHomeFolderOpensNothing) {
   // Stored by hand or by an earlier version that let such grants through.
-  for (const std::string& path : {std::string("/"), env.home().native()}) {
+  for (const std::string& path :
+       {std::string("/"), env.home().native(), env.base().native(), std::string("/etc")}) {
     nlohmann::json stored = nlohmann::json::parse(settings());
     stored["granted_folders"] = {{{"granted_at", "1"}, {"label", "all"}, {"path", path}}};
     write_file(env.store() / "workspace.json", stored.dump());

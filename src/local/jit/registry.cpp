@@ -130,9 +130,16 @@ std::expected<void, std::string> JitRegistry::ask(const EmitRequest& emit, Grant
         answer = it->second.answer;
         break;
       }
-      if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) {
-        if (auto again = pending_.find(nonce); again != pending_.end())
+      // An allow being applied when the time runs out is waited for: the
+      // waiter must not say "nothing was granted" while a grant comes into force.
+      const bool applying = !it->second.claimed_by.empty();
+      if (applying) {
+        changed_.wait(lock);
+      } else if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) {
+        if (auto again = pending_.find(nonce); again != pending_.end()) {
+          if (!again->second.claimed_by.empty() && !again->second.answer) continue;
           answer = again->second.answer;
+        }
         break;
       }
     }

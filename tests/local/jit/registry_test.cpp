@@ -260,6 +260,29 @@ TEST(JitRegistry, TimesOutWithTheSentenceForTheKindAndForgetsTheRequest) {
             "press Pair). Nothing runs until it pairs.");
 }
 
+TEST(JitRegistry, AWaiterWhoseTimeRunsOutWhileAnAllowIsAppliedIsToldItWasGranted) {
+  JitRegistry registry;
+  Cards cards;
+  std::atomic<bool> in_force = false;
+  auto waiter = std::async(std::launch::async, [&] {
+    return registry.ask(cards.emitter(), GrantKind::folder, "/data/Reports", "Reports",
+                        "write a file there", 1s, std::nullopt);
+  });
+  ASSERT_TRUE(cards.wait_for(1));
+  // The grant takes longer to apply than the waiter had left.
+  auto answered = registry.respond(
+      cards.nonce(0), true,
+      [&](GrantKind, const std::string&, const std::string&) -> std::expected<void, std::string> {
+        std::this_thread::sleep_for(1200ms);
+        in_force = true;
+        return {};
+      });
+  EXPECT_EQ(outcome(answered), "ok");
+  ASSERT_TRUE(in_force);
+  EXPECT_EQ(outcome(waiter.get()), "ok") << "never \"nothing was granted\" with a grant in force";
+  EXPECT_TRUE(registry.waiting().empty());
+}
+
 TEST(JitRegistry, AFailedApplyStepDeniesTheWaitersAndTellsTheAnswerer) {
   JitRegistry registry;
   Cards cards;
