@@ -32,8 +32,8 @@ function globeMaterial(
   });
 }
 
-/** Instanced spheres: `aColor` and `aAlpha` per instance. */
-export function instanceMaterial(): ShaderMaterial {
+/** Per-item `aColor` and `aAlpha`; `model` places a vertex in model space. */
+function colouredMaterial(model: string): ShaderMaterial {
   return globeMaterial(
     /* glsl */ `
       attribute vec3 aColor;
@@ -44,7 +44,7 @@ export function instanceMaterial(): ShaderMaterial {
       void main() {
         vColor = aColor;
         vAlpha = aAlpha;
-        vec4 mv = modelViewMatrix * instanceMatrix * vec4(position, 1.0);
+        vec4 mv = modelViewMatrix * ${model};
         vDepth = -mv.z;
         gl_Position = projectionMatrix * mv;
       }`,
@@ -56,29 +56,11 @@ export function instanceMaterial(): ShaderMaterial {
   );
 }
 
-/** Line segments: `aColor` and `aAlpha` per vertex. */
-export function lineMaterial(): ShaderMaterial {
-  return globeMaterial(
-    /* glsl */ `
-      attribute vec3 aColor;
-      attribute float aAlpha;
-      varying vec3 vColor;
-      varying float vAlpha;
-      varying float vDepth;
-      void main() {
-        vColor = aColor;
-        vAlpha = aAlpha;
-        vec4 mv = modelViewMatrix * vec4(position, 1.0);
-        vDepth = -mv.z;
-        gl_Position = projectionMatrix * mv;
-      }`,
-    /* glsl */ `
-      varying vec3 vColor;
-      varying float vAlpha;
-      ${FOG_AND_DROP}
-      void main() { gl_FragColor = fogged(vColor, vAlpha); }`,
-  );
-}
+/** Instanced spheres: colour and alpha per instance. */
+export const instanceMaterial = () => colouredMaterial('instanceMatrix * vec4(position, 1.0)');
+
+/** Line segments: colour and alpha per vertex. */
+export const lineMaterial = () => colouredMaterial('vec4(position, 1.0)');
 
 /** Round points of one colour: `aAlpha` per point (0 hides it), `size` in pixels. */
 export function pointMaterial(color: string, alpha: number, size: number): ShaderMaterial {
