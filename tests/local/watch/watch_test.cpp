@@ -248,12 +248,17 @@ TEST_F(WatchLoop, StopAtTheDrivingIndicatorEndsTheWatchAndRefusesANewOne) {
             "indicator.");
 }
 
-TEST_F(WatchLoop, ClosingAWindowEndsTheWatchWithoutAnEvent) {
+TEST_F(WatchLoop, OnlyTheMainWindowsCloseEndsTheWatchWithoutAnEvent) {
   main::install_handlers(host.app);
+  ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "main"}).has_value());
   ASSERT_TRUE(host.shell.create_window(shell::WindowConfig{.label = "detached-1"}).has_value());
   ok("local_watch_start", {{"actor", "Scout"}});
   wait_pauses(1);
+  // A detached panel going leaves the user's watch running.
   host.shell.headless_window("detached-1")->close();
+  host.shell.run_pending();
+  EXPECT_EQ(ok("local_watch_status")["active"], true);
+  host.shell.headless_window("main")->close();
   host.shell.run_pending();
   auto status = run_until_ended();
   EXPECT_EQ(status["ended_reason"], "the Olvy OS window was closed");
