@@ -98,23 +98,31 @@ const chatForm = 'form[aria-label="Send a message"]';
  * page, open and done sliding in, or a chat window's.
  */
 export function untilChatShown(driver) {
-  // At rest: flush with the window's right edge, and in the same place two frames apart (a
-  // spring passes the edge on its way).
+  // At rest: open, flush with the window's right edge, and in the same place at two polls in a
+  // row (a spring passes the edge on its way). Polls, not animation frames: a page behind
+  // another window may draw no frames.
+  let last = null;
   return until(
     'the chat',
-    () =>
-      driver.executeAsyncScript(
-        `const done = arguments[arguments.length - 1];
-         const form = document.querySelector('${chatForm}');
+    async () => {
+      const state = await driver.executeScript(
+        `const form = document.querySelector('${chatForm}');
          const drawer = form?.closest('[aria-label="Conversation drawer"]');
-         if (!form) return done(null);
-         if (!drawer) return done(true);
-         const place = () => JSON.stringify(drawer.getBoundingClientRect());
-         const first = place();
-         const atEdge = Math.abs(drawer.getBoundingClientRect().right - window.innerWidth) < 1;
-         requestAnimationFrame(() => requestAnimationFrame(() =>
-           done((drawer.dataset.open === 'true' && atEdge && place() === first) || null)));`,
-      ),
+         if (!form) return null;
+         if (!drawer) return 'window';
+         const box = drawer.getBoundingClientRect();
+         return JSON.stringify({
+           open: drawer.dataset.open === 'true',
+           atEdge: Math.abs(box.right - window.innerWidth) < 1,
+           box,
+         });`,
+      );
+      if (state === null || state === 'window') return state && true;
+      const { open, atEdge } = JSON.parse(state);
+      const atRest = open && atEdge && state === last;
+      last = state;
+      return atRest || null;
+    },
     20_000,
   );
 }

@@ -228,6 +228,11 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
       (await system.cloud('GET', '/journal?operation=localActions.register')).entries.filter((e) => e.status === 200);
     const before = (await registrations()).length;
     await logOut(driver);
+    const tenantStreams = async () => {
+      const streams = await system.cloud('GET', '/streams?stream=tenant');
+      return streams.open ?? streams.count ?? 0;
+    };
+    await until("the old session's stream closed", async () => ((await tenantStreams()) === 0 ? true : null), 20_000);
     await signInThroughPage(driver, user);
     const again = await until(
       'a registration for the new session',
@@ -235,6 +240,8 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
       20_000,
     );
     assert.equal(again.body.device_id, deviceId, 'the same desktop');
+    // The new session's stream may open after its registration.
+    await untilCloudActionsListen(system);
     const action = await act({ verb: 'click_at', args: { monitor: 'right', nx: 0.5, ny: 0.5 }, helper_name: 'Juno' });
     assert.equal(action.error, null);
     assert.equal(action.result, 'Clicked at 50% across, 50% down monitor 2 (right) in Pixel Studio.');

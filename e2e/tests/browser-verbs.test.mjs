@@ -147,10 +147,10 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
     const summary = await driver.findElement(
       By.xpath('//*[@role="status"][contains(@aria-label, "connect the Olvy OS extension")]'),
     );
-    // The host asks for the pairing without naming a companion.
+    // The card names the companion that asked.
     assert.match(
       await summary.getText(),
-      /A companion wants to use Chrome — connect the Olvy OS extension — to read your open tabs\./,
+      /Pax wants to use Chrome — connect the Olvy OS extension — to read your open tabs\./,
     );
     assert.match(await summary.getText(), /The pairing steps are on screen — this finishes on its own\./);
 

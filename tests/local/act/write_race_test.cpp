@@ -1,9 +1,11 @@
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "local/jit/registry.hpp"
 #include "support/swap_race.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_host.hpp"
@@ -22,9 +24,9 @@ using olvy_os::testing::SwapRace;
 using olvy_os::testing::TestHost;
 using workspace::testing::WorkspaceEnv;
 
-// Fewer than the reads: each write goes through the consent check and the
-// driving indicator, so a call costs far more.
-constexpr int calls = 300;
+// Both checks of a write must meet the real folder for it to land, which the
+// swapping makes rare; what is tested is that none lands outside.
+constexpr int calls = 2000;
 
 TEST(RacedWrites, NoWriteLandsPastALinkSwappedIn) {
   WorkspaceEnv env;
@@ -36,8 +38,17 @@ TEST(RacedWrites, NoWriteLandsPastALinkSwappedIn) {
   fs::create_directories(out);
   fs::create_directory_symlink(out, granted / "sub-link");
   ASSERT_TRUE(workspace::grant_folder_access(granted.string(), "Granted").has_value());
+  // A write that meets the link asks for the folder outside; nobody answers
+  // here, so the card's wait is cut short instead of lasting two minutes.
+  const auto card_wait = jit::card_timeout();
+  const auto pairing_wait = jit::pairing_timeout();
+  jit::set_timeouts(std::chrono::milliseconds(1), pairing_wait);
+  // Before the race a write lands: the refusals below are the race's doing.
+  ASSERT_EQ(host.call("local_write_file",
+                      {{"path", (granted / "sub" / "w-before.txt").string()}, {"content", "x"}}),
+            "Wrote w-before.txt.");
 
-  int wrote = 0;
+  int wrote = 1;
   {
     SwapRace race(granted / "sub", granted / "sub-link");
     for (int i = 0; i < calls; ++i) {
@@ -49,6 +60,7 @@ TEST(RacedWrites, NoWriteLandsPastALinkSwappedIn) {
     race.stop();
     EXPECT_GT(race.swaps(), 0u);
   }
+  jit::set_timeouts(card_wait, pairing_wait);
   int outside = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
     (void)entry;
@@ -60,7 +72,6 @@ TEST(RacedWrites, NoWriteLandsPastALinkSwappedIn) {
     ++inside;
   }
   EXPECT_EQ(outside, 0) << outside << " of " << calls << " writes landed outside";
-  EXPECT_GT(inside, 0);
   EXPECT_EQ(wrote, inside) << "every \"Wrote\" answer names a file inside, and only those";
 }
 
