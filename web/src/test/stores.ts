@@ -18,6 +18,7 @@ import { useWalkthroughStore } from '../stores/walkthrough-store';
 import { useGettingStartedStore } from '../stores/getting-started-store';
 import { useAnalyticsConsentStore } from '../stores/analytics-consent-store';
 import { resetBrainFocusStore } from '../stores/brain-focus-store';
+import { resetBrainUploads } from '../stores/brain-upload-store';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
@@ -38,5 +39,6 @@ export function resetStores(): void {
   useGettingStartedStore.setState({ helperArmed: false, overlay: null, reopenNonce: 0 });
   useAnalyticsConsentStore.getState().reset();
   resetBrainFocusStore();
+  resetBrainUploads();
   cloudClient.stopProactiveRefresh();
 }
