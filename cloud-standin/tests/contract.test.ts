@@ -19,11 +19,12 @@ const extraArgs: Record<string, unknown[]> = {
   // The account's one other person (data/seed.json).
   'artifactSharing.addPerson': ['u-team-1'],
   'voicePreview.play': [{ voice_id: 'voice-ava', agent_name: 'Olvy' }],
+  'agentConfig.update': [{ name: 'Front Desk' }],
 };
 
 // A workspace address must name a seeded workspace; other parameters name records made below.
 // Records the stand-in holds fixed are addressed by their own ids.
-const FIXED_IDS: Readonly<Record<string, string>> = { suggestionId: 's1' };
+const FIXED_IDS: Readonly<Record<string, string>> = { suggestionId: 's1', channel: 'phone' };
 
 const sample = (name: string, t: TestStandin) =>
   name === 'slug' ? (t.seed.tenants[0]?.org_slug ?? '') : (FIXED_IDS[name] ?? `sample-${name}`);

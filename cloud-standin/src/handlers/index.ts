@@ -7,6 +7,7 @@ import { authHandlers } from './auth';
 import { billingHandlers } from './billing';
 import { calendarHandlers } from './calendar';
 import { checklistHandlers } from './checklist';
+import { communicationHandlers } from './communications';
 import { conversationHandlers } from './conversations';
 import { feedbackHandlers } from './feedback';
 import { fileHandlers } from './files';
@@ -56,6 +57,7 @@ export const handlers: HandlerTable = {
   ...memoryGraphHandlers,
   ...onboardingHandlers,
   ...checklistHandlers,
+  ...communicationHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

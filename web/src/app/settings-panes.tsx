@@ -7,6 +7,9 @@ export const settingsPanes: SettingsPanes = {
   preferences: lazy(async () => ({
     default: (await import('../features/settings/panes/preferences-pane')).PreferencesPane,
   })),
+  channels: lazy(async () => ({
+    default: (await import('../features/settings/panes/channels-pane')).ChannelsPane,
+  })),
   // The diagnostics close the machine pane; the pane itself draws nothing outside the desktop shell.
   machine: lazy(async () => {
     const [machine, diagnostics] = await Promise.all([

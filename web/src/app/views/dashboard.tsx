@@ -1,12 +1,18 @@
 // The team board stands in the dashboard slot until the card dashboards come;
-// a selected member opens its configuration dialog, whose Permissions tab is
-// the settings' permissions list.
+// a selected member opens its configuration dialog, whose Together, Abilities
+// and Permissions tabs are the settings' panels.
 import { AgentConfigModal } from '../../features/companion-config/components/agent-config-modal';
+import { AbilitiesPanel } from '../../features/settings/panels/abilities-panel';
 import { PermissionsList } from '../../features/settings/panels/permissions-list';
+import { TogetherPanel } from '../../features/settings/panels/together-panel';
 import type { ShellViewProps } from '../../features/shell/components/app-shell';
 import { TopologyView, type ConfigDialogProps } from '../../features/topology/components/topology-view';
 
-const panels = { permissions: () => <PermissionsList /> };
+const panels = {
+  together: () => <TogetherPanel />,
+  abilities: () => <AbilitiesPanel />,
+  permissions: () => <PermissionsList />,
+};
 const ConfigDialog = (props: ConfigDialogProps) => <AgentConfigModal {...props} panels={panels} />;
 
 export default function DashboardView({ navigate }: ShellViewProps) {

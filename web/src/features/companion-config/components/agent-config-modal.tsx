@@ -137,7 +137,14 @@ export function AgentConfigModal({
       case 'abilities':
       case 'permissions': {
         const Panel = panels[tab];
-        return Panel ? <Panel memberId={member.id} /> : <TabName label={label} />;
+        // The lent panels are settings panes, taller than the dialog: they scroll inside it.
+        return Panel ? (
+          <div className="-mr-2 min-h-0 flex-1 overflow-y-auto pr-2">
+            <Panel memberId={member.id} />
+          </div>
+        ) : (
+          <TabName label={label} />
+        );
       }
       default:
         return CustomTabs ? <CustomTabs memberId={member.id} tab={tab} color={color} /> : <TabName label={label} />;

@@ -1,6 +1,8 @@
 // Every query key of the machine views, in one place.
+import { machineAccessKey } from '../../../lib/cloud/machine-access';
+
 export const machineKeys = {
-  access: ['local-machine-access'],
+  access: machineAccessKey,
   companions: ['local-machine-companions'],
   grants: ['local-app-grants'],
   icons: (bundleIds: readonly string[]) => ['local-app-icons', [...bundleIds].sort()] as const,

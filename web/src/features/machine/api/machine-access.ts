@@ -1,25 +1,10 @@
 // Whether companions may reach this machine at all, as the cloud keeps it.
-import { queryOptions, useQuery } from '@tanstack/react-query';
+import { useQuery } from '@tanstack/react-query';
 import { api } from '../../../lib/cloud/api';
-import { isDesktopShell } from '../../../lib/native';
-import { MACHINE_FRESH_MS, machineKeys } from './keys';
+import { machineAccessQuery } from '../../../lib/cloud/machine-access';
 
-export interface MachineAccess {
-  readonly enabled: boolean;
-}
-
-export async function fetchMachineAccess(): Promise<MachineAccess> {
-  const answer = await api.localMachine.getAccess<{ enabled?: unknown } | null>();
-  return { enabled: answer?.enabled === true };
-}
+export { fetchMachineAccess, machineAccessQuery, type MachineAccess } from '../../../lib/cloud/machine-access';
 
 export const setMachineAccess = (enabled: boolean) => api.localMachine.setAccess(enabled);
 
-export const machineAccessQuery = () =>
-  queryOptions({
-    queryKey: machineKeys.access,
-    queryFn: fetchMachineAccess,
-    staleTime: MACHINE_FRESH_MS,
-    enabled: isDesktopShell(),
-  });
 export const useMachineAccess = () => useQuery(machineAccessQuery());

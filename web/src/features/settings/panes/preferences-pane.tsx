@@ -1,16 +1,19 @@
-// The "preferences" section: what Olvy may do without asking and how the
-// world renders on this machine. The manner panel and the voice devices join
-// it as they come.
-import { Monitor, ShieldCheck } from 'lucide-react';
+// The "preferences" section: what Olvy may do without asking, how she works
+// with the person, and how the world renders on this machine.
+import { MessageSquare, Monitor, ShieldCheck } from 'lucide-react';
 import { CollapsibleSection, Divider, SectionLabel } from '../../../components/settings-kit';
 import { RenderQualityBlock } from '../blocks/render-quality';
 import { PermissionsList } from '../panels/permissions-list';
+import { TogetherPanel } from '../panels/together-panel';
 
 export function PreferencesPane() {
   return (
     <div className="flex flex-col gap-4">
       <SectionLabel icon={ShieldCheck} text="Without asking first" />
       <PermissionsList />
+      <Divider />
+      <SectionLabel icon={MessageSquare} text="How she works with you" />
+      <TogetherPanel hideApprovals />
       <Divider />
       <CollapsibleSection title="Look" icon={Monitor} summary="Render quality and the bloom glow">
         <RenderQualityBlock />

@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets and voice previews. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews and the agents on the phone and SMS channels. Kept here so the stand-in serves exactly these paths too.
 import { op, record } from './core';
 
 export interface DeviceRegistration {
@@ -75,6 +75,13 @@ export const voicePreview = {
     query: { voice_id: request.voice_id, agent_name: request.agent_name, text: request.text },
     signal,
   })),
+};
+
+/** The companions the cloud puts on the phone line and the SMS number: {phone?, sms?, all_properties, marketed_property_ids}. */
+export const agentConfig = {
+  get: op('GET', '/communications/agent-config'),
+  /** A partial agent for "phone" or "sms". */
+  update: op('PATCH', '/communications/agent-config/{channel}', record),
 };
 
 /** The business modules the account may open, with their navigation items. */

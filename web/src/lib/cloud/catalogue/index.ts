@@ -4,6 +4,7 @@ import { auth, feedback, interviews, onboarding, referral, user } from './accoun
 import { activeContext, byoSub, conversations, goals, helpers, recurringTasks, tasks } from './companions';
 import { artifactSharing, billing, files, knowledge, library, pricing, search, uploads } from './content';
 import {
+  agentConfig,
   byoSubBackground,
   calendar,
   claudeCode,
@@ -12,9 +13,9 @@ import {
   freshStart,
   localActions,
   modules,
+  onboardingChecklist,
   orgData,
   propertyContacts,
-  onboardingChecklist,
   support,
   toolApprovals,
   updates,
@@ -109,6 +110,7 @@ export const directCatalogue = {
   support,
   onboardingChecklist,
   voicePreview,
+  agentConfig,
 };
 
 export type { LoginAnswer } from './account';
