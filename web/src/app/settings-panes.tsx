@@ -18,10 +18,18 @@ export const settingsPanes: SettingsPanes = {
     ]);
     return { default: () => <machine.MachinePane Diagnostics={diagnostics.DiagnosticsBlock} /> };
   }),
-  usage: lazy(async () => {
-    const { CreditUsagePane } = await import('../features/billing/components/credit-usage-pane');
-    return { default: () => <CreditUsagePane /> };
-  }),
+  usage: {
+    pane: lazy(async () => {
+      const [{ CreditUsagePane }, { ShortfallOffer }] = await Promise.all([
+        import('../features/billing/components/credit-usage-pane'),
+        import('../features/billing/components/shortfall-offer'),
+      ]);
+      return { default: () => <CreditUsagePane Shortfall={ShortfallOffer} /> };
+    }),
+    headerRight: lazy(async () => ({
+      default: (await import('../features/billing/components/credit-usage-top-up')).CreditUsageTopUp,
+    })),
+  },
   plans: lazy(async () => {
     const { BillingPortalSection } = await import('../features/billing/components/billing-portal-section');
     return { default: () => <BillingPortalSection /> };

@@ -12,4 +12,5 @@ export const handlers = [
   http.get(`${API_BASE}/billing/ledger`, () => HttpResponse.json({ drains: [] })),
   http.get(`${API_BASE}/billing/invoices`, () => HttpResponse.json({ invoices: [] })),
   http.get(`${API_BASE}/billing/payment-method`, () => HttpResponse.json(null)),
+  http.get(`${API_BASE}/billing/credit-packs`, () => HttpResponse.json({ unit: 'credits', packs: [] })),
 ];

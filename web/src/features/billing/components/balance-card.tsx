@@ -1,6 +1,7 @@
 // The balance: the total, the last day's spending, the pools and what is owed or expired.
 import type { ComponentType } from 'react';
 import { useQuery } from '@tanstack/react-query';
+import { useState } from 'react';
 import { SettingsFrame, StatusDot, bigNumber, hintText, monoCaption } from '../../../components/settings-kit';
 import { AnimatedFigure } from '../../../lib/billing/animated-figure';
 import { formatCredits } from '../../../lib/billing/format';
@@ -71,7 +72,10 @@ function Pools({ wallet, accent }: { wallet: Wallet; accent: string }) {
 export function BalanceCard({ Shortfall }: { readonly Shortfall?: ShortfallSlot }) {
   const wallet = useQuery(walletQuery());
   const accent = useOlvyAccent();
+  // An accepted offer clears the deficit; the offer stays to say what came of it.
+  const [accepted, setAccepted] = useState<number | null>(null);
   const data = wallet.data;
+  const shortfall = data && positive(data.deficit_credits) ? data.deficit_credits : accepted;
   return (
     <SettingsFrame title="Balance">
       {wallet.isPending || (wallet.isError && wallet.isFetching) ? (
@@ -111,11 +115,14 @@ export function BalanceCard({ Shortfall }: { readonly Shortfall?: ShortfallSlot 
           {positive(data.forfeited_credits) && (
             <p style={hintText}>{formatCredits(data.forfeited_credits)} expired and are no longer available.</p>
           )}
-          {positive(data.deficit_credits) && Shortfall && (
+          {shortfall !== null && Shortfall && (
             <Shortfall
-              credits={data.deficit_credits}
+              credits={shortfall}
               context="wallet_deficit"
-              onAccepted={() => void wallet.refetch()}
+              onAccepted={() => {
+                setAccepted(shortfall);
+                void wallet.refetch();
+              }}
             />
           )}
         </>

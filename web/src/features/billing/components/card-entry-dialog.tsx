@@ -52,6 +52,8 @@ export interface CardEntryDialogProps {
   readonly onClose: () => void;
   /** The caller's own work after a card was collected. */
   readonly busy?: boolean;
+  /** The caller's sentence about that work when it failed, shown where the card is entered again. */
+  readonly outcome?: string | null;
   readonly ctaLabel?: string;
   readonly workingLabel?: string;
   /** Where the library and the set-up come from; the build's own and the cloud by default. */
@@ -68,6 +70,7 @@ export function CardEntryDialog({
   onCollected,
   onClose,
   busy = false,
+  outcome = null,
   ctaLabel,
   workingLabel,
   library = paymentLibrary,
@@ -205,9 +208,9 @@ export function CardEntryDialog({
               </p>
             )}
             <div ref={fieldsRef} data-card-fields />
-            {error && (
+            {(error ?? outcome) && (
               <p role="alert" style={{ fontSize: 12.5, color: palette.red }}>
-                {error}
+                {error ?? outcome}
               </p>
             )}
             {priceLine && (

@@ -5,12 +5,13 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
-import { afterAll, describe, expect, it } from 'vitest';
+import { afterAll, describe, expect, it, vi } from 'vitest';
 import { at, cloud } from '../../../test/cloud';
 import { ManualClock } from '../../../test/fakes';
 import { createQueryClient } from '../../../lib/query-client';
 import { barHeight, dayBuckets, poolSummary, timeSaved, usageFigures } from '../hooks/credit-rules';
 import { CreditUsagePane } from './credit-usage-pane';
+import { ShortfallOffer } from './shortfall-offer';
 
 afterAll(() => {
   process.env.TZ = previousZone;
@@ -64,12 +65,12 @@ function serve({ wallet = seededWallet, drains = [], reports = [] }: Answers) {
   return { reads, failing };
 }
 
-function mount() {
+function mount(withOffer = false) {
   const clock = new ManualClock();
   clock.time = NOW;
   render(
     <QueryClientProvider client={createQueryClient()}>
-      <CreditUsagePane clock={clock} />
+      <CreditUsagePane clock={clock} Shortfall={withOffer ? ShortfallOffer : undefined} />
     </QueryClientProvider>,
   );
 }
@@ -124,6 +125,36 @@ describe('the balance card', () => {
     await userEvent.click(within(card('Balance')).getByRole('button', { name: 'Retry' }));
     expect(await screen.findByText('120 spent in the last 24 hours')).toBeInTheDocument();
     expect(reads.wallet).toBeGreaterThanOrEqual(2);
+  });
+});
+
+describe('the shortfall under the balance', () => {
+  it('is offered for the deficit, and says what came of it once the wallet reads no deficit', async () => {
+    serve({ wallet: { ...seededWallet, deficit_credits: 12.5 } });
+    const asked: unknown[] = [];
+    cloud.use(
+      http.post(at('/billing/offer'), async ({ request }) => {
+        asked.push(await request.json());
+        return HttpResponse.json({
+          id: 'offer_1',
+          shortfall_credits: 12.5,
+          top_up: { amount_cents: 500, credits: 13, covers_shortfall: true },
+          recommended: 'top_up',
+        });
+      }),
+      http.post(at('/billing/offer/accept'), () => {
+        // The wallet is read again after the acceptance, and has no deficit any more.
+        serve({});
+        return HttpResponse.json({ status: 'granted', credits_granted: 13 });
+      }),
+    );
+    mount(true);
+    expect(await screen.findByText('You’re 13 credits short. Here are two ways to fix it:')).toBeInTheDocument();
+    expect(asked).toEqual([{ shortfall_millicredits: 12500, context: 'wallet_deficit' }]);
+    await userEvent.click(screen.getByRole('button', { name: 'Accept' }));
+    expect(await screen.findByText('13 credits are on the way.')).toBeInTheDocument();
+    await vi.waitFor(() => expect(screen.queryByText(/reserved for work in flight/)).toBeNull());
+    expect(screen.getByText('13 credits are on the way.')).toBeInTheDocument();
   });
 });
 

@@ -28,6 +28,7 @@ const panes: SettingsPanes = {
           });
       }),
   ),
+  usage: { pane: () => <p>Spending</p>, headerRight: () => <button type="button">Top up</button> },
 };
 
 beforeEach(() => {
@@ -86,6 +87,14 @@ describe('SettingsWindow', () => {
     await act(async () => releasePane());
     expect(await screen.findByRole('textbox', { name: 'Note' })).toBeInTheDocument();
     expect(document.querySelector('[data-pane-skeleton]')).toBeNull();
+  });
+
+  it("puts a pane's own control in the header, beside the section's title", async () => {
+    useSettingsStore.setState({ section: 'usage' });
+    mountWindow();
+    const header = screen.getByRole('heading', { name: 'Credit usage' }).closest('header') as HTMLElement;
+    expect(within(header).getByRole('button', { name: 'Top up' })).toBeInTheDocument();
+    expect(screen.getByText('Spending').closest('header')).toBeNull();
   });
 
   it('stays open on Escape in a field, and closes on Escape elsewhere, clearing the shortcut first', async () => {
