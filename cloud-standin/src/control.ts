@@ -187,6 +187,15 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json({ status });
   });
 
+  // Body: {status, message?}: what the next Telegram connection test answers; "test_sent" again after it.
+  control.post('/telegram/test-next', async (c) => {
+    const { status, message = '' } = await jsonBody(c);
+    if (typeof status !== 'string' || status === '') refuse(400, 'The status is text.');
+    if (typeof message !== 'string') refuse(400, 'The message is text.');
+    standin.nextTelegramTest = { status: status as string, message: message as string };
+    return c.json(standin.nextTelegramTest);
+  });
+
   // The next answer to a tool approval fails with 500, as when the cloud is down.
   control.post('/tool-approvals/fail-next', (c) => {
     standin.failNextApprovalAnswer = true;

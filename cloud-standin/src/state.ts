@@ -1,6 +1,7 @@
 // Everything the stand-in remembers, made from the seed and made again by reset.
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
 import { DEFAULT_PAYMENTS, type BillingBook, type PaymentsScript } from './handlers/billing';
+import type { AccountBook, TelegramTestAnswer } from './handlers/account';
 import type { CalendarBook } from './handlers/calendar';
 import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
 import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
@@ -192,6 +193,10 @@ export class Standin {
   payments: PaymentsScript = DEFAULT_PAYMENTS;
   /** Set by the control interface: the status the next credit purchase answers (null: as usual). */
   nextTopUpStatus: string | null = null;
+  /** Each user's Telegram connections and privacy consents, made on first use. */
+  accountBooks = new Map<string, AccountBook>();
+  /** Set by the control interface: what the next Telegram test answers (null: sent). */
+  nextTelegramTest: TelegramTestAnswer | null = null;
 
   constructor(options: StandinOptions) {
     this.now = options.now ?? Date.now;
@@ -240,6 +245,8 @@ export class Standin {
     this.paymentMethods = 0;
     this.payments = DEFAULT_PAYMENTS;
     this.nextTopUpStatus = null;
+    this.accountBooks.clear();
+    this.nextTelegramTest = null;
     this.updateManifest = this.seed.update_manifest;
     this.updatePayload = null;
     for (const reply of this.repliesInProgress.values()) reply.cancelled = true;

@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { listOperations, type CatalogueEntry } from '../../web/src/lib/cloud/catalogue/core';
 import { ApiError } from '../../web/src/lib/cloud/cloud-client';
+import { accountBook } from '../src/handlers/account';
 import { PERSONAL_CALENDAR, personalBook } from '../src/handlers/calendar';
 import { concretePath, RouteTable } from '../src/routes';
 import { openEventStream } from './support/sse';
@@ -54,6 +55,17 @@ describe('every catalogue operation against the stand-in', () => {
       calendar_id: PERSONAL_CALENDAR,
     });
     standin.calendarBooks.set(user?.tenantId ?? '', book);
+    if (user) {
+      accountBook(standin, user).telegram.push({
+        id: sample('botId', t),
+        helper_id: 'sample-helperId',
+        helper_name: 'Sample',
+        bot_username: 'sample_bot',
+        status: 'active',
+        chat_id_verified: true,
+        last_message_at: null,
+      });
+    }
     standin.orgBooks.set(user?.tenantId ?? '', {
       sources: [
         {

@@ -114,9 +114,9 @@ describe('conversations', () => {
   });
 
   it('answers the usage modes the control interface sets', async () => {
-    expect(await t.api.user.getUsage()).toEqual({ billing_mode: 'subscription', inference_mode: 'all_api' });
+    expect(await t.api.user.getUsage()).toMatchObject({ billing_mode: 'subscription', inference_mode: 'all_api' });
     await t.control('/user', { method: 'PATCH', body: { inference_mode: 'claude_code' } });
-    expect(await t.api.user.getUsage()).toEqual({ billing_mode: 'subscription', inference_mode: 'claude_code' });
+    expect(await t.api.user.getUsage()).toMatchObject({ billing_mode: 'subscription', inference_mode: 'claude_code' });
     expect((await t.control('/user', { method: 'PATCH', body: { inference_mode: 'fast' } })).status).toBe(400);
   });
 

@@ -111,19 +111,10 @@ function createConversation(call: CallContext) {
   return ok(call.standin.store(tenant.id).create('/conversations', { status: 'active', channel: 'web', ...body }), 201);
 }
 
-function usage(call: CallContext) {
-  const { user } = callerOf(call);
-  return ok({
-    billing_mode: user.profile.billing_mode ?? 'standard',
-    inference_mode: user.profile.inference_mode ?? 'all_api',
-  });
-}
-
 export const conversationHandlers: HandlerTable = {
   'conversations.create': { handle: createConversation },
   'conversations.listMessages': { handle: listMessages },
   'conversations.sendMessage': { handle: sendMessage },
   'conversations.cancel': { handle: cancel },
   'conversations.saveToolTrail': { handle: () => ok({ ok: true }) },
-  'user.getUsage': { handle: usage },
 };

@@ -1,6 +1,7 @@
 // Hand-written answers, by catalogue operation name; every other route goes to
 // the generic store.
 import type { RouteTable } from '../routes';
+import { accountHandlers } from './account';
 import { approvalHandlers } from './approvals';
 import { automationHandlers } from './automations';
 import { authHandlers } from './auth';
@@ -58,6 +59,7 @@ export const handlers: HandlerTable = {
   ...onboardingHandlers,
   ...checklistHandlers,
   ...communicationHandlers,
+  ...accountHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

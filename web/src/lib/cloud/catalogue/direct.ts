@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews and the agents on the phone and SMS channels. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the agents on the phone and SMS channels, and signing out every device. Kept here so the stand-in serves exactly these paths too.
 import { op, record } from './core';
 
 export interface DeviceRegistration {
@@ -186,6 +186,11 @@ export interface SupportTicket {
 /** A ticket for the support team, answered at the account's email. */
 export const support = {
   submitTicket: op('POST', '/support/ticket', (ticket: SupportTicket) => ({ body: ticket })),
+};
+
+/** Every session of the account ended, this one included, once the cloud confirms it. */
+export const deviceSessions = {
+  revokeAllDevices: op('POST', '/auth/revoke-all-devices'),
 };
 
 /** The getting-started checklist and the first tasks offered with it. */

@@ -9,6 +9,7 @@ import {
   calendar,
   claudeCode,
   credits,
+  deviceSessions,
   emailVerification,
   freshStart,
   localActions,
@@ -111,6 +112,8 @@ export const directCatalogue = {
   onboardingChecklist,
   voicePreview,
   agentConfig,
+  // Named as the cloud names it, beside the catalogue's own sign-in calls.
+  auth: deviceSessions,
 };
 
 export type { LoginAnswer } from './account';
