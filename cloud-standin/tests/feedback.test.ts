@@ -1,4 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { FIRST_GREETING } from '../src/handlers/onboarding';
+import { openEventStream, type SseEvent, type SseStream } from './support/sse';
 import { startTestStandin, type TestStandin } from './support/standin';
 
 describe('the check-in survey, analytics consent and support tickets', () => {
@@ -105,11 +107,45 @@ describe('the first-run setup', () => {
 
 describe('the first greeting', () => {
   let t: TestStandin;
+  let stream: SseStream | undefined;
   beforeEach(async () => {
     t = await startTestStandin();
     await t.signIn();
   });
-  afterEach(() => t.close());
+  afterEach(async () => {
+    stream?.close();
+    stream = undefined;
+    await t.close();
+  });
+
+  /** The tenant stream's events up to and including the next reply's end. */
+  async function untilReplyEnds(open: SseStream) {
+    const seen: SseEvent[] = [];
+    for (let next = await open.next(); next; next = await open.next()) {
+      seen.push(next);
+      if (next.event === 'message_end') return seen;
+    }
+    throw new Error('the stream ended');
+  }
+
+  it('streams the greeting as a reply from Olvy, and again after a reset from "silent"', async () => {
+    await t.control('/onboarding/first-message', { method: 'PUT', body: { mode: 'silent' } });
+    await t.control('/reset', { body: {} });
+    await t.signIn();
+    stream = await openEventStream(t.api.conversations.tenantStreamUrl());
+    expect(await t.api.onboarding.triggerFirstMessage({ brief: 'world' })).toEqual({ ok: true });
+    const events = (await untilReplyEnds(stream)).map((e) => ({ event: e.event, ...JSON.parse(e.data) }));
+    const [start, ...rest] = events;
+    const end = rest.at(-1);
+    expect(start).toMatchObject({ event: 'message_start', helper_name: 'Olvy' });
+    expect(end).toMatchObject({ event: 'message_end', helper_name: 'Olvy', full_text: FIRST_GREETING });
+    expect(end.message_id).toBe(start.message_id);
+    const deltas = rest.slice(0, -1);
+    expect(deltas.every((d) => d.event === 'message_delta' && d.helper_name === 'Olvy')).toBe(true);
+    expect(deltas.map((d) => d.delta).join('')).toBe(FIRST_GREETING);
+    const [entry] = (await t.control('/journal?operation=onboarding.triggerFirstMessage')).body.entries;
+    expect(entry).toMatchObject({ body: { brief: 'world' }, status: 200 });
+  });
 
   it.each([
     ['silent', 200],

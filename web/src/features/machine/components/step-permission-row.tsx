@@ -22,7 +22,9 @@ export interface StepPermissionRowProps {
 export function StepPermissionRow({ title, text, probe, active = true, onReading, clock }: StepPermissionRowProps) {
   const words = usePlatformWords();
   const { on, enable, openSettings } = usePermissionRow(probe, active, clock);
-  useEffect(() => onReading?.(on), [on, onReading]);
+  useEffect(() => {
+    onReading?.(on);
+  }, [on, onReading]);
   return (
     <div role="group" aria-label={title} className="flex items-center gap-3" style={{ opacity: active ? 1 : 0.5 }}>
       <div className="flex flex-1 flex-col gap-0.5">
