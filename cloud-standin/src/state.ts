@@ -49,6 +49,8 @@ export interface User {
   feedback: UserFeedback;
   /** The getting-started checklist, made on first read. */
   checklist?: Record<string, unknown>;
+  /** A seeded onboarded account's checklist starts put away, so it covers no other test's world. */
+  readonly checklistStartsAway: boolean;
 }
 
 export interface UserFeedback {
@@ -294,6 +296,7 @@ export class Standin {
       salt,
       passwordHash: hashPassword(password, salt),
       feedback: answeredFeedback(),
+      checklistStartsAway: seed.onboarding_complete === true,
     };
     this.users.set(user.id, user);
     return user;

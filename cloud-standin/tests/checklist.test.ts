@@ -17,15 +17,17 @@ describe('the getting-started checklist', () => {
 
   const list = () => t.direct.onboardingChecklist.get() as Promise<Checklist>;
 
-  it('starts with the four items open, then completes, collapses, dismisses and resets', async () => {
+  it('starts put away for an onboarded account, with the four items open; completes, collapses, dismisses and resets', async () => {
     const first = await list();
+    expect(first.dismissed_at).toEqual(expect.any(String));
     expect(first.items.map((item) => [item.id, item.title, item.completed_at])).toEqual([
       ['tour', 'Take the tour', null],
       ['connect', 'Connect your platforms and tools', null],
       ['first_automation', 'Put something on autopilot', null],
       ['first_task', 'Watch Olvy work', null],
     ]);
-    expect(first).toMatchObject({ collapsed: false, dismissed_at: null });
+    expect(first.collapsed).toBe(false);
+    expect(await t.direct.onboardingChecklist.reset()).toMatchObject({ dismissed_at: null });
 
     const done = (await t.direct.onboardingChecklist.complete('tour')) as Checklist;
     expect(done.items[0]!.completed_at).toEqual(expect.any(String));
@@ -49,6 +51,16 @@ describe('the getting-started checklist', () => {
         })
         .then((answer) => answer.status),
     ).resolves.toBe(400);
+  });
+
+  it('starts open for a new account', async () => {
+    const other = await t.api.auth.signup<{ jwt?: string }>({
+      email: 'bea@elsewhere.test',
+      password: 'a-long-password',
+    });
+    await t.control('/user', { method: 'PATCH', body: { email: 'bea@elsewhere.test', email_verified: true } });
+    t.session.jwt = other.jwt ?? null;
+    expect(await list()).toMatchObject({ collapsed: false, dismissed_at: null });
   });
 
   it('changes the record as another device would through the control', async () => {

@@ -48,7 +48,9 @@ export const FIRST_TASKS = [
   },
 ];
 
-function checklistOf(user: User): Checklist {
+const now = (standin: Standin) => new Date(standin.now()).toISOString();
+
+function checklistOf(user: User, standin: Standin): Checklist {
   user.checklist ??= {
     items: ITEMS.map(([id, title, description]) => ({
       id,
@@ -59,22 +61,20 @@ function checklistOf(user: User): Checklist {
       dismissed_at: null,
     })),
     collapsed: false,
-    dismissed_at: null,
+    dismissed_at: user.checklistStartsAway ? now(standin) : null,
   };
   return user.checklist as unknown as Checklist;
 }
 
-const now = (standin: Standin) => new Date(standin.now()).toISOString();
-
 function complete(call: CallContext) {
-  const list = checklistOf(callerOf(call).user);
+  const list = checklistOf(callerOf(call).user, call.standin);
   const item = list.items.find((entry) => entry.id === call.params.itemId) ?? refuse(404, 'No such checklist item.');
   item.completed_at ??= now(call.standin);
   return ok(list);
 }
 
 function collapse(call: CallContext) {
-  const list = checklistOf(callerOf(call).user);
+  const list = checklistOf(callerOf(call).user, call.standin);
   const { collapsed } = objectBody(call.body);
   if (typeof collapsed !== 'boolean') refuse(400, 'collapsed is true or false.');
   list.collapsed = collapsed;
@@ -83,7 +83,7 @@ function collapse(call: CallContext) {
 
 /** Another device's change, as the control interface makes it: applied and announced. */
 export function changeChecklist(standin: Standin, user: User, fields: Record<string, unknown>): Checklist {
-  const list = checklistOf(user);
+  const list = checklistOf(user, standin);
   if (fields.items !== undefined) {
     if (!Array.isArray(fields.items)) refuse(400, 'items is a list.');
     list.items = fields.items as ChecklistItem[];
@@ -102,11 +102,11 @@ export function changeChecklist(standin: Standin, user: User, fields: Record<str
 }
 
 export const checklistHandlers: HandlerTable = {
-  'onboardingChecklist.get': { handle: (call) => ok(checklistOf(callerOf(call).user)) },
+  'onboardingChecklist.get': { handle: (call) => ok(checklistOf(callerOf(call).user, call.standin)) },
   'onboardingChecklist.complete': { handle: complete },
   'onboardingChecklist.dismiss': {
     handle: (call) => {
-      const list = checklistOf(callerOf(call).user);
+      const list = checklistOf(callerOf(call).user, call.standin);
       list.dismissed_at = now(call.standin);
       return ok(list);
     },
@@ -114,7 +114,7 @@ export const checklistHandlers: HandlerTable = {
   'onboardingChecklist.collapse': { handle: collapse },
   'onboardingChecklist.reset': {
     handle: (call) => {
-      const list = checklistOf(callerOf(call).user);
+      const list = checklistOf(callerOf(call).user, call.standin);
       list.dismissed_at = null;
       list.collapsed = false;
       return ok(list);

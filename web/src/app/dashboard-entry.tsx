@@ -46,6 +46,8 @@ const Shell = lazy(async () => {
     brain,
     firstRun,
     machineStep,
+    gettingStarted,
+    automationEditor,
   ] = await Promise.all([
     import('../features/shell/components/app-shell'),
     import('../features/home/components/interim-sections'),
@@ -62,6 +64,8 @@ const Shell = lazy(async () => {
     import('../features/brain-globe/components/brain-layer'),
     import('../features/first-run/components/first-run-conductor'),
     import('../features/machine/components/first-run-parts'),
+    import('../features/getting-started/components/onboarding-surfaces'),
+    import('../features/automations/components/automation-editor-modal'),
   ]);
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
@@ -97,6 +101,7 @@ const Shell = lazy(async () => {
     SettingsWindow,
     ...tour.tourPieces,
     FirstRun: () => <firstRun.FirstRunConductor parts={machineStep.firstRunMachineParts} />,
+    Onboarding: () => <gettingStarted.OnboardingSurfaces AutomationEditor={automationEditor.NewAutomationEditor} />,
   };
   return { default: () => <shell.AppShell pieces={pieces} /> };
 });

@@ -5,7 +5,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Button, Field, TextInput } from '../../../components/ui';
 import { useCopied } from '../../../lib/clipboard';
-import type { Clock } from '../../../lib/clock';
+import { systemClock, type Clock } from '../../../lib/clock';
 import {
   initialWebhookAuth,
   NO_WEBHOOK_AUTH,
@@ -44,6 +44,13 @@ export interface AutomationEditorProps {
   readonly timezone: string;
   readonly onClose: () => void;
   readonly onSaved?: (task: RecurringTask) => void;
+}
+
+export const machineTimezone = () => Intl.DateTimeFormat().resolvedOptions().timeZone;
+
+/** A new automation's editor, for the page's other surfaces that offer one. */
+export function NewAutomationEditor({ onClose }: { readonly onClose: () => void }) {
+  return <AutomationEditorModal open task={null} clock={systemClock} timezone={machineTimezone()} onClose={onClose} />;
 }
 
 /** Always mounted by its owner; loads its state afresh each time it opens or its task changes. */

@@ -13,9 +13,7 @@ import { useDeleteTask, usePauseTask, useResumeTask, useRunTaskNow, useTasks } f
 import { automationsFocusPath, matchingTasks, type RecurringTask } from '../hooks/search';
 import { AutomationCard } from './automation-card';
 import { AutomationDeleteDialog } from './automation-delete-dialog';
-import { AutomationEditorModal } from './automation-editor-modal';
-
-const machineTimezone = () => Intl.DateTimeFormat().resolvedOptions().timeZone;
+import { AutomationEditorModal, machineTimezone } from './automation-editor-modal';
 
 export function AutomationsView({ clock = systemClock }: { readonly clock?: Clock }) {
   const [timezone] = useState(machineTimezone);

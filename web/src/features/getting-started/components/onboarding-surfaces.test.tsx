@@ -1,53 +1,25 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, render, screen, waitFor } from '@testing-library/react';
-import { http, HttpResponse } from 'msw';
-import { describe, expect, it } from 'vitest';
-import { at, cloud } from '../../../test/cloud';
-import { useAuthStore } from '../../../stores/auth-store';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { palette } from '../../../lib/kit';
 import { useGettingStartedStore } from '../../../stores/getting-started-store';
-import { OnboardingSurfaces } from './onboarding-surfaces';
+import { checklistRecord as record, doneItem, openItem, showSurfaces as show } from './surfaces-harness';
 
-const open = (id: string) => ({ id, title: '', completed_at: null });
-const record = (fields: Record<string, unknown> = {}) => ({
-  items: [open('tour'), open('first_automation'), open('first_task')],
-  collapsed: false,
-  dismissed_at: null,
-  ...fields,
-});
-
-function show(answer: unknown, { onboarded = true, status = 200 } = {}) {
-  const posts: string[] = [];
-  const user = { id: 'u1', email: 'u1@x.test', onboarding_complete: onboarded };
-  useAuthStore.setState({ user: user as never, isAuthenticated: true, jwt: 'j' });
-  cloud.use(
-    http.get(at('/user/profile'), () => HttpResponse.json({ user })),
-    http.get(at('/onboarding/checklist'), () => HttpResponse.json(answer as never, { status })),
-    http.post(at('/onboarding/checklist/*'), async ({ request }) => {
-      posts.push(new URL(request.url).pathname.replace(/^.*\/onboarding/, '/onboarding'));
-      const body = (await request.json().catch(() => ({}))) as object | null;
-      // As the cloud answers: the whole record with the change in it.
-      return HttpResponse.json({ ...(answer as object), ...body } as never);
-    }),
-  );
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const view = render(
-    <QueryClientProvider client={client}>
-      <OnboardingSurfaces />
-    </QueryClientProvider>,
-  );
-  return { posts, client, view };
-}
+const card = () => screen.findByRole('region', { name: 'Getting started' });
+const heightProperty = () => document.documentElement.style.getPropertyValue('--getting-started-h');
 
 describe('the getting-started card', () => {
+  afterEach(() => vi.restoreAllMocks());
+
   it('shows the four steps, a missing one open with its default title, and the remaining count', async () => {
-    show(record());
-    const card = await screen.findByRole('region', { name: 'Getting started' });
-    expect([...card.querySelectorAll('li')].map((row) => row.textContent)).toEqual([
+    show(record({ items: [openItem('tour'), openItem('first_automation'), openItem('first_task'), openItem('x')] }));
+    const rows = [...(await card()).querySelectorAll('li')];
+    expect(rows.map((row) => row.textContent)).toEqual([
       'Take the tour',
       'Connect your platforms and tools',
       'Put something on autopilot',
       'Watch Olvy work',
     ]);
+    expect(rows[1]!.querySelector('[aria-label="Open"]')).not.toBeNull();
     expect(screen.getByText('Four left')).toBeInTheDocument();
     expect(screen.getByText('Tap a step to open it')).toBeInTheDocument();
   });
@@ -60,24 +32,104 @@ describe('the getting-started card', () => {
     const { client } = show(answer, options);
     await waitFor(() => expect(client.isFetching()).toBe(0));
     expect(screen.queryByRole('region', { name: 'Getting started' })).toBeNull();
-    expect(document.documentElement.style.getPropertyValue('--getting-started-h')).toBe('0px');
+    expect(heightProperty()).toBe('0px');
   });
 
-  it('collapses into the pill at once and sends the choice', async () => {
+  it('fills three arcs and reads "One left" with three of four done', async () => {
+    show(
+      record({ items: [doneItem('tour'), doneItem('connect'), doneItem('first_automation'), openItem('first_task')] }),
+    );
+    const shown = await card();
+    expect([...shown.querySelectorAll('[data-arc]')].map((arc) => arc.getAttribute('data-arc'))).toEqual([
+      'done',
+      'done',
+      'done',
+      'open',
+    ]);
+    expect(screen.getByText('One left')).toBeInTheDocument();
+    expect(screen.getAllByLabelText('Done')).toHaveLength(3);
+  });
+
+  it.each([
+    ['open', false],
+    ['collapsed', true],
+  ])('offers "Put this away" with all done, %s', async (_case, collapsed) => {
+    const all = ['tour', 'connect', 'first_automation', 'first_task'].map(doneItem);
+    const { paths } = show(record({ items: all, collapsed }));
+    const text = await screen.findByText('All done');
+    expect(text).toHaveStyle({ color: palette.live });
+    expect(screen.queryByText('Tap a step to open it')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Put this away' }));
+    await waitFor(() => expect(screen.queryByRole('region', { name: 'Getting started' })).toBeNull());
+    await waitFor(() => expect(paths()).toEqual(['/onboarding/checklist/dismiss']));
+  });
+
+  it('keeps room for the open card below the console, none for the pill', async () => {
+    vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(230);
+    show(record());
+    await card();
+    expect(heightProperty()).toBe('254px');
+    fireEvent.click(screen.getByRole('button', { name: 'Collapse' }));
+    await screen.findByRole('button', { name: 'Open getting started' });
+    expect(heightProperty()).toBe('0px');
+  });
+
+  it('collapses into the pill at once, sends the choice, and the pill brings the card back', async () => {
     const { posts } = show(record());
-    (await screen.findByRole('button', { name: 'Collapse' })).click();
-    expect(await screen.findByRole('button', { name: 'Open getting started' })).toBeInTheDocument();
-    await waitFor(() => expect(posts).toEqual(['/onboarding/checklist/collapse']));
-    expect(document.documentElement.style.getPropertyValue('--getting-started-h')).toBe('0px');
+    fireEvent.click(await screen.findByRole('button', { name: 'Collapse' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Open getting started' }));
+    expect(await screen.findByText('Tap a step to open it')).toBeInTheDocument();
+    await waitFor(() =>
+      expect(posts).toEqual([
+        { path: '/onboarding/checklist/collapse', body: { collapsed: true } },
+        { path: '/onboarding/checklist/collapse', body: { collapsed: false } },
+      ]),
+    );
   });
 
   it('resets the checklist when asked to reopen it, but not for a nonce back to 0', async () => {
-    const { posts } = show(record());
-    await screen.findByRole('region', { name: 'Getting started' });
-    act(() => useGettingStartedStore.setState({ reopenNonce: 2 }));
-    await waitFor(() => expect(posts).toEqual(['/onboarding/checklist/reset']));
+    const { paths } = show(record());
+    await card();
+    act(() => window.dispatchEvent(new Event('olvy-open-getting-started')));
+    await waitFor(() => expect(paths()).toEqual(['/onboarding/checklist/reset']));
     act(() => useGettingStartedStore.setState({ reopenNonce: 0 }));
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(posts).toEqual(['/onboarding/checklist/reset']);
+    expect(paths()).toEqual(['/onboarding/checklist/reset']);
+  });
+});
+
+describe('the helper bubble', () => {
+  it('disarms by itself 12 s after it was armed', async () => {
+    const { clock } = show(record());
+    await card();
+    act(() => useGettingStartedStore.getState().armHelper());
+    expect(screen.getByText('Your next steps are here')).toBeInTheDocument();
+    act(() => clock.advance(11_999));
+    expect(screen.getByText('Your next steps are here')).toBeInTheDocument();
+    act(() => clock.advance(1));
+    expect(screen.queryByText('Your next steps are here')).toBeNull();
+    expect(useGettingStartedStore.getState().helperArmed).toBe(false);
+  });
+
+  it('is disarmed by a row, which runs its step', async () => {
+    show(record());
+    await card();
+    act(() => useGettingStartedStore.getState().armHelper());
+    const navigations: unknown[] = [];
+    const listen = (event: Event) => navigations.push((event as CustomEvent).detail);
+    window.addEventListener('olvy-navigate', listen);
+    fireEvent.click(screen.getByRole('button', { name: /Connect your platforms and tools/ }));
+    window.removeEventListener('olvy-navigate', listen);
+    expect(screen.queryByText('Your next steps are here')).toBeNull();
+    expect(navigations).toEqual([expect.objectContaining({ nav: 'integrations' })]);
+  });
+});
+
+describe('the automation step', () => {
+  it('opens a new automation from the row, and closes it again', async () => {
+    show(record());
+    fireEvent.click(await screen.findByRole('button', { name: /Put something on autopilot/ }));
+    fireEvent.click(within(await screen.findByRole('dialog', { name: 'New automation' })).getByText('Cancel'));
+    expect(screen.queryByRole('dialog', { name: 'New automation' })).toBeNull();
   });
 });

@@ -1,6 +1,6 @@
 // The checklist's progress ring: one arc per step, the done ones in the accent
-// with an orange glow, and the count of done steps in the middle.
-import { palette } from '../../../lib/kit';
+// with an orange glow, and the done count over the total in the middle.
+import { fonts, palette } from '../../../lib/kit';
 import { ringArcs } from '../hooks/checklist-rules';
 
 function arcPath(cx: number, r: number, start: number, sweep: number): string {
@@ -35,13 +35,14 @@ export function ProgressRing({ total, done, size }: { total: number; done: numbe
       <span
         className="absolute"
         style={{
+          fontFamily: fonts.mono,
           fontSize: px >= 48 ? 13 : 7.5,
           fontWeight: 700,
           color: palette.heading,
           fontVariantNumeric: 'tabular-nums',
         }}
       >
-        {done}
+        {done}/{total}
       </span>
     </span>
   );

@@ -108,6 +108,8 @@ export interface ShellPieces {
   readonly AnalyticsNotice?: ComponentType;
   /** Personal workspaces: the first-run setup over the world, while onboarding is not complete. */
   readonly FirstRun?: ComponentType;
+  /** Personal workspaces: the getting-started checklist over the world, with its tour and first task. */
+  readonly Onboarding?: ComponentType;
   /** Connects the activity event store; answers what disconnects it. */
   readonly connectEvents?: () => () => void;
 }
@@ -277,7 +279,7 @@ export function AppShell({
     SettingsWindow,
     WorkOrderCard,
   } = pieces;
-  const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun } = pieces;
+  const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun, Onboarding } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
   const brainShown = personal && worldMounted && BrainLayer !== undefined && focused?.kind === 'brain';
@@ -329,8 +331,9 @@ export function AppShell({
           </LayerShownContext>
         </div>
       )}
-      {/* Still to come: the focus HUD, onboarding. */}
+      {/* Still to come: the focus HUD. */}
       {personal && FirstRun && <FirstRun />}
+      {personal && Onboarding && <Onboarding />}
       {personal && Controls && <Controls hidden={flags.worldHidden || flags.libraryOpen} />}
       {personal && VoicePill && <VoicePill hidden={flags.worldHidden || flags.libraryOpen} />}
       {/* Still to come: the approval stack. */}
