@@ -44,6 +44,7 @@ const Shell = lazy(async () => {
     controls,
     tour,
     brain,
+    brainUploads,
     firstRun,
     machineStep,
     gettingStarted,
@@ -62,6 +63,7 @@ const Shell = lazy(async () => {
     import('../features/billing/components/olvy-controls'),
     import('../features/tour/components/tour-pieces'),
     import('../features/brain-globe/components/brain-layer'),
+    import('../features/brain-uploads/components/brain-upload-arrivals'),
     import('../features/first-run/components/first-run-conductor'),
     import('../features/machine/components/first-run-parts'),
     import('../features/getting-started/components/onboarding-surfaces'),
@@ -90,7 +92,11 @@ const Shell = lazy(async () => {
   ];
   const pieces = {
     WorldLayer: () => <home.InterimSections sections={sections} />,
-    BrainLayer: brain.BrainLayer,
+    BrainLayer: ({ hudHidden }: { hudHidden: boolean }) => (
+      <brain.BrainLayer>
+        <brainUploads.BrainUploadArrivals hidden={hudHidden} />
+      </brain.BrainLayer>
+    ),
     views: registeredViews,
     Drawer,
     VoicePill: VoiceStatusPill,

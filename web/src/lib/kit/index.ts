@@ -6,3 +6,4 @@ export * from './console-geometry';
 export * from './with-alpha';
 export * from './hud';
 export * from './olvy-accent';
+export * from './use-spring-values';

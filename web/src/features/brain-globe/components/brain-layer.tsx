@@ -1,7 +1,7 @@
 // The brain's layer over the world: while the memory occupant is focused it
 // holds the graph, draws it as a globe where 3D can be drawn, and shows how
 // its loading goes. The globe's 3D code loads the first time it is needed.
-import { lazy, Suspense, useEffect, useMemo, useState } from 'react';
+import { lazy, Suspense, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { WorldSurface } from '../../../components/world/world-surface';
 import { FOG_COLOR } from '../../../lib/memory/globe/look';
 import { LIVE_MS } from '../../../lib/memory/globe/runtime';
@@ -15,7 +15,8 @@ import { MemoryStatus } from './memory-status';
 
 const MemoryGlobe = lazy(() => import('./memory-globe'));
 
-export function BrainLayer() {
+/** `children`: what the route draws over the globe while the brain is focused. */
+export function BrainLayer({ children }: { readonly children?: ReactNode }) {
   const graph = useMemoryGraph();
   const [drawn, setDrawn] = useState<number | null>(null);
   // Mounted only while the brain is focused: losing focus clears the selection.
@@ -62,6 +63,7 @@ export function BrainLayer() {
           onWhereFrom={() => useBrainFocusStore.getState().requestFlyTo(open.id)}
         />
       )}
+      {children}
     </div>
   );
 }

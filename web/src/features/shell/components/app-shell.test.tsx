@@ -143,7 +143,11 @@ describe('AppShell', () => {
   });
 
   it('draws the brain layer only while the brain is focused, hidden with the world', async () => {
-    const Brain = () => <p data-brain-shown={String(useContext(LayerShownContext))}>memory graph</p>;
+    const Brain = ({ hudHidden }: { hudHidden: boolean }) => (
+      <p data-brain-shown={String(useContext(LayerShownContext))} data-hud-hidden={String(hudHidden)}>
+        memory graph
+      </p>
+    );
     cloud.use(http.get(at('/helpers'), () => HttpResponse.json([{ id: 'h1', name: 'Olvy', is_orchestrator: true }])));
     const { settle } = mount('personal', {}, { ...pieces, BrainLayer: Brain });
     await screen.findByText('world sections');
@@ -156,9 +160,15 @@ describe('AppShell', () => {
       });
     focus('brain');
     expect(screen.getByText('memory graph')).toHaveAttribute('data-brain-shown', 'true');
+    expect(screen.getByText('memory graph')).toHaveAttribute('data-hud-hidden', 'false');
+    act(() => useSwarmStore.getState().openCardView());
+    expect(screen.getByText('memory graph')).toHaveAttribute('data-hud-hidden', 'true');
+    act(() => useSwarmStore.getState().closeCardView());
+    expect(screen.getByText('memory graph')).toHaveAttribute('data-hud-hidden', 'false');
     await jumpTo('Integrations');
     settle();
     expect(screen.getByText('memory graph')).toHaveAttribute('data-brain-shown', 'false');
+    expect(screen.getByText('memory graph')).toHaveAttribute('data-hud-hidden', 'true');
     await jumpTo('World');
     settle();
     focus('companion');

@@ -76,8 +76,11 @@ export type ShellView = ComponentType<ShellViewProps>;
 export interface ShellPieces {
   /** Personal workspaces: the world layer, mounted the first time it shows and kept. */
   readonly WorldLayer?: ComponentType;
-  /** Personal workspaces: the memory graph over the world, drawn while the brain is focused. */
-  readonly BrainLayer?: ComponentType;
+  /**
+   * Personal workspaces: the memory graph over the world, drawn while the brain
+   * is focused; its HUDs hide while the library or the focus card view covers it.
+   */
+  readonly BrainLayer?: ComponentType<{ readonly hudHidden: boolean }>;
   /** The content area's views by view id ("dash" for dashboards, "knowledge" for the library). */
   readonly views?: Readonly<Record<string, ShellView>>;
   /** Personal workspaces: the worker's work order, while one is open. */
@@ -223,6 +226,7 @@ export function AppShell({
   useConsentLoad(userId !== null);
 
   const focused = useSwarmStore((state) => state.orchestrators[state.focusIndex]);
+  const cardViewOpen = useSwarmStore((state) => state.cardViewOpen);
   const drawerCompanion = useSwarmStore((state) =>
     state.orchestrators.find((entry) => entry.label.toLowerCase() === DRAWER_COMPANION.id),
   );
@@ -327,7 +331,7 @@ export function AppShell({
           }}
         >
           <LayerShownContext value={flags.worldLayerShown}>
-            <BrainLayer />
+            <BrainLayer hudHidden={flags.worldHidden || flags.libraryOpen || cardViewOpen} />
           </LayerShownContext>
         </div>
       )}

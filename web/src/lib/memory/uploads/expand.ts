@@ -3,22 +3,34 @@
 import { isIgnoredPick, type Pick } from './picks';
 import { ARCHIVE_BROKEN, isZip, unpackZip, type Unpacked } from './zip';
 
+async function unpackInPlace(file: File): Promise<Unpacked> {
+  try {
+    return unpackZip(new Uint8Array(await file.arrayBuffer()), file.name);
+  } catch {
+    return { broken: ARCHIVE_BROKEN };
+  }
+}
+
 async function unpack(file: File): Promise<Unpacked> {
+  if (typeof Worker === 'undefined') return unpackInPlace(file);
   let bytes: ArrayBuffer;
   try {
     bytes = await file.arrayBuffer();
   } catch {
     return { broken: ARCHIVE_BROKEN };
   }
-  if (typeof Worker === 'undefined') return unpackZip(new Uint8Array(bytes), file.name);
   return new Promise((resolve) => {
     const worker = new Worker(new URL('./zip-worker.ts', import.meta.url), { type: 'module' });
-    const settle = (result: Unpacked) => {
+    worker.onmessage = (event: MessageEvent<Unpacked>) => {
       worker.terminate();
-      resolve(result);
+      resolve(event.data);
     };
-    worker.onmessage = (event: MessageEvent<Unpacked>) => settle(event.data);
-    worker.onerror = () => settle({ broken: ARCHIVE_BROKEN });
+    // The unpacking itself never throws, so an error means the worker could
+    // not run at all: unpack here instead (the bytes went to the worker).
+    worker.onerror = () => {
+      worker.terminate();
+      resolve(unpackInPlace(file));
+    };
     worker.postMessage({ bytes, name: file.name }, [bytes]);
   });
 }

@@ -1,7 +1,7 @@
 // Unpacking archives: which entries become files, under which folders, and
 // which archives are refused before anything is expanded.
 import { zipSync, type Zippable } from 'fflate';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { expandPicks } from './expand';
 import { ARCHIVE_BROKEN, ARCHIVE_TOO_LARGE, unpackZip, ZIP_MAX_ENTRIES } from './zip';
 
@@ -163,5 +163,40 @@ describe('expanding picks', () => {
   it('turns an archive that would not open into one broken pick', async () => {
     const file = new File([zipSync({ 'a.txt': text('a'.repeat(100)) }).subarray(0, 60) as BlobPart], 'cut.zip');
     expect(await expandPicks([{ file, path: [] }])).toEqual([{ file, path: [], broken: ARCHIVE_BROKEN }]);
+  });
+});
+
+describe('unpacking off the page’s thread', () => {
+  afterEach(() => vi.unstubAllGlobals());
+  const zip = () => new File([zipSync({ 'a.txt': text('a') }) as BlobPart], 'w.zip');
+
+  /** A worker that answers as the real one would, or fails to start. */
+  const stubWorker = (starts: boolean, made: string[]) =>
+    vi.stubGlobal(
+      'Worker',
+      class {
+        onmessage: ((event: { data: unknown }) => void) | null = null;
+        onerror: (() => void) | null = null;
+        constructor(url: URL) {
+          made.push(url.pathname.split('/').pop() ?? '');
+        }
+        postMessage(data: { bytes: ArrayBuffer; name: string }) {
+          queueMicrotask(() =>
+            starts ? this.onmessage?.({ data: unpackZip(new Uint8Array(data.bytes), data.name) }) : this.onerror?.(),
+          );
+        }
+        terminate() {}
+      },
+    );
+
+  it.each([
+    ['hands the archive to the worker and takes its files', true],
+    ['unpacks in place when the worker cannot start', false],
+  ])('%s', async (_label, starts) => {
+    const made: string[] = [];
+    stubWorker(starts, made);
+    const picks = await expandPicks([{ file: zip(), path: [] }]);
+    expect(made).toEqual(['zip-worker.ts']);
+    expect(picks.map((pick) => [pick.path, pick.file.name])).toEqual([[['w'], 'a.txt']]);
   });
 });
