@@ -40,6 +40,14 @@ describe('uploaded files', () => {
     await expect(t.api.files.update(file.id, { sort_order: 'first' })).rejects.toMatchObject({ status: 400 });
   });
 
+  it('leaves a file unfiled when its move is refused, and files it on the next move', async () => {
+    const file = await upload('a.txt', 'text/plain');
+    await t.control('/fail-next', { body: { operation: 'files.moveToFolder' } });
+    await expect(t.api.files.moveToFolder(file.id, homeFolder)).rejects.toMatchObject({ status: 500 });
+    expect(await t.api.files.get<Row>(file.id)).toMatchObject({ knowledge_folder_id: null });
+    expect(await t.api.files.moveToFolder<Row>(file.id, homeFolder)).toMatchObject({ knowledge_folder_id: homeFolder });
+  });
+
   it.each([
     ['a text upload carries its text and name', 'notes.md', 'text/markdown', { content: '# Tone', name: 'notes.md' }],
     ['JSON counts as text', 'a.json', 'application/json', { content: '# Tone', name: 'a.json' }],
