@@ -52,7 +52,8 @@ const renderBlock = () =>
     </QueryClientProvider>,
   );
 
-describe('Telegram connections', () => {
+// The first render loads the block's modules, which is slow on a busy machine.
+describe('Telegram connections', { timeout: 15_000 }, () => {
   it.each([
     ['active', 'Active'],
     ['paused', 'Paused'],

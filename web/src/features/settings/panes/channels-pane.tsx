@@ -1,8 +1,10 @@
-// The "channels" section: what Olvy tells the person about, and where.
+// The "channels" section: what Olvy tells the person about, and where, and
+// reaching her from a phone.
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { Bell } from 'lucide-react';
+import { Bell, Send } from 'lucide-react';
 import { useRef, useState } from 'react';
 import {
+  CollapsibleSection,
   Divider,
   ErrorLine,
   KitButton,
@@ -14,6 +16,7 @@ import {
 } from '../../../components/settings-kit';
 import { api } from '../../../lib/cloud/api';
 import { settingsKeys } from '../api/manner';
+import { TelegramBlock } from '../blocks/telegram';
 
 type SwitchKey = 'in_app_enabled' | 'push_enabled' | 'portal_activity' | 'usage_warnings';
 type Digest = 'daily' | 'weekly' | 'none';
@@ -45,6 +48,10 @@ export function ChannelsPane() {
     <div className="flex flex-col gap-4">
       <SectionLabel icon={Bell} text="What she tells you about" />
       <NotificationsFrame />
+      <Divider />
+      <CollapsibleSection title="Telegram" icon={Send} summary="Reach Olvy from your phone">
+        <TelegramBlock />
+      </CollapsibleSection>
     </div>
   );
 }

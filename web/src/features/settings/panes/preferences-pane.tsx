@@ -1,8 +1,9 @@
 // The "preferences" section: what Olvy may do without asking, how she works
-// with the person, and how the world renders on this machine.
-import { MessageSquare, Monitor, ShieldCheck } from 'lucide-react';
+// with the person, how the world renders on this machine, and the voice devices.
+import { MessageSquare, Mic, Monitor, ShieldCheck } from 'lucide-react';
 import { CollapsibleSection, Divider, SectionLabel } from '../../../components/settings-kit';
 import { RenderQualityBlock } from '../blocks/render-quality';
+import { VoiceDevicesBlock } from '../blocks/voice-devices';
 import { PermissionsList } from '../panels/permissions-list';
 import { TogetherPanel } from '../panels/together-panel';
 
@@ -17,6 +18,10 @@ export function PreferencesPane() {
       <Divider />
       <CollapsibleSection title="Look" icon={Monitor} summary="Render quality and the bloom glow">
         <RenderQualityBlock />
+      </CollapsibleSection>
+      <Divider />
+      <CollapsibleSection title="Voice" icon={Mic} summary="Push to talk, microphone and speaker">
+        <VoiceDevicesBlock />
       </CollapsibleSection>
     </div>
   );
