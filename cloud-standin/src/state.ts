@@ -183,6 +183,8 @@ export class Standin {
   turnContext: TurnContextScript = DEFAULT_TURN_CONTEXT;
   /** How the lead's first greeting is answered: streamed, answered without a word, or refused. */
   firstMessageMode: 'greet' | 'silent' | 'fail' = 'greet';
+  /** Voice room tokens handed out; rooms not named by the caller count from 1. */
+  voiceRooms = 0;
   /** When the stand-in last started or was reset: the billing records' dates count back from it. */
   resetAt = 0;
   /** Each tenant's wallet, ledger, finished work and top-up settings, made on first use. */
@@ -236,6 +238,7 @@ export class Standin {
     this.compactionHandoff = EMPTY_HANDOFF;
     this.turnContext = DEFAULT_TURN_CONTEXT;
     this.firstMessageMode = 'greet';
+    this.voiceRooms = 0;
     this.calendarBooks.clear();
     this.orgBooks.clear();
     this.memoryGraphs.clear();

@@ -16,6 +16,7 @@ import { helperHandlers } from './helpers';
 import { integrationHandlers } from './integrations';
 import { knowledgeHandlers } from './knowledge';
 import { libraryHandlers } from './library';
+import { livekitHandlers } from './livekit';
 import { localSessionHandlers } from './local-sessions';
 import { localTurnHandlers } from './local-turns';
 import { machineHandlers } from './machine';
@@ -55,6 +56,7 @@ export const handlers: HandlerTable = {
   ...billingHandlers,
   ...feedbackHandlers,
   ...voiceHandlers,
+  ...livekitHandlers,
   ...memoryGraphHandlers,
   ...onboardingHandlers,
   ...checklistHandlers,

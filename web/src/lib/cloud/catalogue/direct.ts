@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the agents on the phone and SMS channels, and signing out every device. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the voice room, the agents on the phone and SMS channels, and signing out every device. Kept here so the stand-in serves exactly these paths too.
 import { op, record } from './core';
 
 export interface DeviceRegistration {
@@ -75,6 +75,39 @@ export const voicePreview = {
     query: { voice_id: request.voice_id, agent_name: request.agent_name, text: request.text },
     signal,
   })),
+};
+
+export interface VoiceTokenRequest {
+  readonly room?: string;
+  readonly helper_id?: string;
+  readonly helper_name?: string;
+  readonly voice_id?: string;
+  readonly agent_name?: string;
+}
+
+/** A token for a room of the voice service, the service's address, and the room granted. */
+export interface VoiceToken {
+  readonly token: string;
+  readonly url: string;
+  readonly room: string;
+}
+
+export interface VoiceSwapRequest {
+  readonly helper_id: string;
+  readonly helper_name: string;
+  readonly voice_id: string;
+  readonly room: string;
+}
+
+/** The voice room: its token, the agent asked to speak as another companion, and the wake and sleep signals. */
+export const livekit = {
+  token: op('POST', '/livekit/token', (request: VoiceTokenRequest) => ({ body: request }), {
+    after: (answer) => answer as VoiceToken,
+  }),
+  swap: op('POST', '/livekit/swap', (request: VoiceSwapRequest) => ({ body: request }), {
+    after: (answer) => answer as { ok?: unknown; reason?: unknown },
+  }),
+  wake: op('POST', '/livekit/wake', (action: 'wake' | 'sleep', room: string) => ({ body: { action, room } })),
 };
 
 /** The companions the cloud puts on the phone line and the SMS number: {phone?, sms?, all_properties, marketed_property_ids}. */

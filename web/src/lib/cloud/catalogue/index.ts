@@ -21,6 +21,7 @@ import {
   toolApprovals,
   updates,
   voicePreview,
+  livekit,
 } from './direct';
 import {
   creator,
@@ -111,6 +112,7 @@ export const directCatalogue = {
   support,
   onboardingChecklist,
   voicePreview,
+  livekit,
   agentConfig,
   // Named as the cloud names it, beside the catalogue's own sign-in calls.
   auth: deviceSessions,
@@ -127,6 +129,9 @@ export type {
   OrgRecordFilter,
   SupportCategory,
   SupportTicket,
+  VoiceSwapRequest,
+  VoiceToken,
+  VoiceTokenRequest,
 } from './direct';
 export type { MemoryGraphQuery } from './world';
 export type { TelegramBotFields } from './tools';
