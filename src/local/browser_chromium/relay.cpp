@@ -1,10 +1,13 @@
 #include "local/browser_chromium/relay.hpp"
 
+#include <sys/resource.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <openssl/crypto.h>
@@ -35,6 +38,8 @@ constexpr std::string_view extension_origin = "chrome-extension://";
 constexpr std::size_t pause_after_failures = 5;
 constexpr auto failure_window = std::chrono::minutes(1);
 constexpr auto failure_pause = std::chrono::seconds(60);
+constexpr auto accept_pause = std::chrono::milliseconds(50);
+constexpr auto deadline_check_interval = std::chrono::milliseconds(200);
 
 struct KindRow {
   BrowserKind kind;
@@ -119,12 +124,33 @@ struct Counted {
   std::shared_ptr<std::atomic<std::size_t>> count;
 };
 
+// A connection's place among those waiting for a hello, given up when its
+// hello is judged or the connection ends.
+class Waiting {
+ public:
+  Waiting(std::shared_ptr<Arrivals> arrivals, std::uint64_t id)
+      : arrivals_(std::move(arrivals)), id_(id) {}
+  Waiting(const Waiting&) = delete;
+  Waiting& operator=(const Waiting&) = delete;
+  ~Waiting() { leave(); }
+  void leave() {
+    if (id_ != 0) arrivals_->leave(std::exchange(id_, 0));
+  }
+
+ private:
+  std::shared_ptr<Arrivals> arrivals_;
+  std::uint64_t id_;
+};
+
 // One connection, from the handshake to its end.
-asio::awaitable<command::Result<void>> session(tcp::socket socket, const command::App& app) {
+asio::awaitable<command::Result<void>> session(std::shared_ptr<WebSocket> ws,
+                                               const command::App& app, std::uint64_t arrival) {
   auto& server = relay_server(app);
   const Counted counted(server.sessions);
+  Waiting waiting(server.arrivals, arrival);
   error_code ec;
   auto token = asio::redirect_error(asio::use_awaitable, ec);
+  auto& socket = beast::get_lowest_layer(*ws);
   auto peer = socket.remote_endpoint(ec);
   if (ec || !peer.address().is_loopback()) {
     co_return std::unexpected(std::string("refused a peer that is not on this computer"));
@@ -148,7 +174,6 @@ asio::awaitable<command::Result<void>> session(tcp::socket socket, const command
         std::string("websocket handshake refused: the origin is not the browser extension's"));
   }
 
-  auto ws = std::make_shared<WebSocket>(std::move(socket));
   co_await ws->async_accept(upgrade, token);
   if (ec) co_return std::unexpected(fmt::format("websocket handshake failed: {}", ec.message()));
 
@@ -174,6 +199,7 @@ asio::awaitable<command::Result<void>> session(tcp::socket socket, const command
     if (allowed && !good) note_failed_hello(*locked, now);
     if (good) locked->failed_hellos.clear();
   }
+  waiting.leave();
   if (!good) {
     static const std::string frame = refusal_frame();
     co_await asio::async_write(beast::get_lowest_layer(*ws), asio::buffer(frame), token);
@@ -228,10 +254,51 @@ asio::awaitable<command::Result<void>> session(tcp::socket socket, const command
   co_return command::Result<void>{};
 }
 
+// Closes the connections whose hello is overdue on the machine's clock,
+// looking a few times a second.
+asio::awaitable<void> close_overdue(const command::App& app) {
+  auto& server = relay_server(app);
+  asio::steady_timer tick(co_await asio::this_coro::executor);
+  for (;;) {
+    error_code ec;
+    tick.expires_after(deadline_check_interval);
+    co_await tick.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return;
+    for (auto& close : server.arrivals->overdue(app.machine().clock.steady_now())) close();
+    ++server.deadline_checks;
+  }
+}
+
+// Whether `fd` is one of the spare descriptors. Descriptors are handed out
+// lowest first, so every one below it is taken.
+bool takes_a_spare(int fd) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+  return static_cast<rlim_t>(fd) + spare_descriptors >= limit.rlim_cur;
+}
+
+// Closes the stream on its own strand, if it is still there.
+std::function<void()> closer(const std::shared_ptr<WebSocket>& ws) {
+  return [executor = ws->get_executor(), weak = std::weak_ptr<WebSocket>(ws)] {
+    asio::post(executor, [weak] {
+      if (auto ws = weak.lock()) {
+        error_code ignored;
+        beast::get_lowest_layer(*ws).close(ignored);
+      }
+    });
+  };
+}
+
 asio::awaitable<void> serve(tcp::acceptor acceptor, const command::App& app, std::string code) {
+  auto& server = relay_server(app);
+  // Made before any accept: a timer first built once descriptors have run out
+  // brings the host down.
+  asio::steady_timer pause(acceptor.get_executor());
+  asio::co_spawn(acceptor.get_executor(), close_overdue(app), asio::detached);
   nlohmann::ordered_json pairing;
   pairing["code"] = std::move(code);
   app.emit("browser-extension-pairing", std::move(pairing));
+  bool failing = false;
   for (;;) {
     error_code ec;
     auto strand = asio::make_strand(app.runtime().io());
@@ -239,13 +306,31 @@ asio::awaitable<void> serve(tcp::acceptor acceptor, const command::App& app, std
         asio::any_io_executor(strand), asio::redirect_error(asio::use_awaitable, ec));
     if (ec == asio::error::operation_aborted) co_return;
     if (ec) {
-      // Out of descriptors and the like: a short pause, not a busy loop.
-      asio::steady_timer pause(acceptor.get_executor(), std::chrono::milliseconds(50));
+      // Out of descriptors and the like: pause, then take up accepting again.
+      ++server.accept_failures;
+      if (!std::exchange(failing, true)) {
+        log::warn(log_target,
+                  fmt::format("[browser] extension relay paused accepting: {}", ec.message()));
+      }
+      pause.expires_after(accept_pause);
       co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
       continue;
     }
+    failing = false;
+    auto ws = std::make_shared<WebSocket>(std::move(socket));
+    // Closed at once when enough connections already wait for a hello, or
+    // when the host is short of descriptors.
+    const std::uint64_t arrival =
+        takes_a_spare(beast::get_lowest_layer(*ws).native_handle())
+            ? 0
+            : server.arrivals->admit(app.machine().clock.steady_now(), closer(ws));
+    ++server.accepted;
+    if (arrival == 0) {
+      beast::get_lowest_layer(*ws).close(ec);
+      continue;
+    }
     asio::co_spawn(
-        strand, session(std::move(socket), app),
+        strand, session(std::move(ws), app, arrival),
         [](std::exception_ptr failed, command::Result<void> ended) {
           if (failed) {
             log::warn(log_target, "[browser] extension session ended: unexpected failure");
@@ -349,6 +434,36 @@ void emit_status(const command::App& app, bool connected) {
                                     connected ? "connected" : "disconnected", name));
   app.emit("browser-extension-status",
            nlohmann::ordered_json{{"browser", name}, {"connected", connected}});
+}
+
+std::uint64_t Arrivals::admit(std::chrono::steady_clock::time_point now,
+                              std::function<void()> close) {
+  const std::lock_guard lock(mutex_);
+  if (waiting_.size() >= arrivals_cap) return 0;
+  const std::uint64_t id = next_++;
+  waiting_.emplace(id, Arrival{now, std::move(close)});
+  return id;
+}
+
+void Arrivals::leave(std::uint64_t id) {
+  const std::lock_guard lock(mutex_);
+  waiting_.erase(id);
+}
+
+std::vector<std::function<void()>> Arrivals::overdue(std::chrono::steady_clock::time_point now) {
+  std::vector<std::function<void()>> closes;
+  const std::lock_guard lock(mutex_);
+  for (auto& [id, arrival] : waiting_) {
+    if (arrival.close && now - arrival.accepted >= hello_deadline) {
+      closes.push_back(std::exchange(arrival.close, nullptr));
+    }
+  }
+  return closes;
+}
+
+std::size_t Arrivals::size() {
+  const std::lock_guard lock(mutex_);
+  return waiting_.size();
 }
 
 bool same_code(std::string_view given, std::string_view expected) {

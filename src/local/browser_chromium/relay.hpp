@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,6 +58,38 @@ struct Relay {
   std::optional<std::chrono::steady_clock::time_point> refuse_until;
 };
 
+// At most this many connections wait for their hello; one more is closed at once.
+inline constexpr std::size_t arrivals_cap = 64;
+// The last descriptors the process may open are left to the rest of the
+// host: a connection accepted into one of them is closed at once.
+inline constexpr int spare_descriptors = 32;
+// A connection that has not finished its handshake and hello by then (on the
+// machine's clock) is closed, so idle sockets cannot hold the relay.
+inline constexpr std::chrono::seconds hello_deadline{10};
+
+// The connections that have not yet said hello: when each was accepted, and
+// what closes it. Any thread.
+class Arrivals {
+ public:
+  // A place for a connection accepted at `now` (never 0), or 0 when
+  // `arrivals_cap` connections already wait.
+  std::uint64_t admit(std::chrono::steady_clock::time_point now, std::function<void()> close);
+  void leave(std::uint64_t id);
+  // The closes of the connections that have waited `hello_deadline` by `now`,
+  // each handed out once.
+  std::vector<std::function<void()>> overdue(std::chrono::steady_clock::time_point now);
+  std::size_t size();
+
+ private:
+  struct Arrival {
+    std::chrono::steady_clock::time_point accepted;
+    std::function<void()> close;  // empty once handed out
+  };
+  std::mutex mutex_;
+  std::uint64_t next_ = 1;
+  std::unordered_map<std::uint64_t, Arrival> waiting_;
+};
+
 // The relay of one host (one per process in the program; one per test host).
 class RelayServer {
  public:
@@ -66,10 +99,18 @@ class RelayServer {
   std::atomic<std::uint64_t> next_session{1};  // ids of good hellos
   std::atomic<std::uint64_t> next_id{1};       // ids of requests
   std::atomic<std::uint16_t> port{0};          // the port listened on, once bound
+  // What the listener has done so far: connections accepted (kept or closed
+  // at once), accepts that failed (out of descriptors and the like), and
+  // rounds of the hello deadline check.
+  std::atomic<std::uint64_t> accepted{0};
+  std::atomic<std::uint64_t> accept_failures{0};
+  std::atomic<std::uint64_t> deadline_checks{0};
   // Connections still being served; shared with the session tasks, whose
   // frames may outlive the host when its runtime stops first.
   std::shared_ptr<std::atomic<std::size_t>> sessions =
       std::make_shared<std::atomic<std::size_t>>(0);
+  // Shared with the session tasks for the same reason.
+  std::shared_ptr<Arrivals> arrivals = std::make_shared<Arrivals>();
   // How long a request waits for its reply.
   std::atomic<std::chrono::milliseconds> request_wait{std::chrono::seconds(20)};
   // How long waiting for a page keeps probing it, and the pause between probes.
