@@ -5,27 +5,12 @@ import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
 import { at, cloud } from '../../../test/cloud';
 import { createQueryClient } from '../../../lib/query-client';
-import type { PaymentInstance } from '../../../lib/payments';
 import { PaymentMethodCard } from './payment-method-card';
 
-// Card entry draws the payment library's fields; here a library that is ready at once and collects "pm_new".
-vi.mock('../../../lib/payments', async (original) => {
-  const real = await original<typeof import('../../../lib/payments')>();
-  const instance: PaymentInstance = {
-    elements: () => ({
-      create: () => {
-        let ready = () => {};
-        return {
-          on: (event, handler) => void (event === 'ready' && (ready = handler)),
-          mount: () => queueMicrotask(() => ready()),
-          destroy: () => {},
-        };
-      },
-    }),
-    confirmSetup: async () => ({ setupIntent: { payment_method: 'pm_new' } }),
-  };
-  return { ...real, paymentLibrary: async () => ({ load: async () => instance }) };
-});
+// Card entry draws the payment library's fields; here a library that collects "pm_new" at once.
+vi.mock('../../../lib/payments', async (original) =>
+  (await import('../test-doubles')).collectingPayments(await original<object>()),
+);
 
 const visa = { brand: 'visa', last4: '4242', exp_month: 3, exp_year: 2034 };
 

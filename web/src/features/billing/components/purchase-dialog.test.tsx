@@ -5,44 +5,19 @@ import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
 import { at, cloud } from '../../../test/cloud';
 import { createQueryClient } from '../../../lib/query-client';
-import type { PaymentInstance } from '../../../lib/payments';
+import { pack, threeTiers } from '../test-doubles';
 import { CreditUsageTopUp } from './credit-usage-top-up';
 
-// Card entry draws the payment library's fields; here a library that is ready at once and collects "pm_new".
-vi.mock('../../../lib/payments', async (original) => {
-  const real = await original<typeof import('../../../lib/payments')>();
-  const instance: PaymentInstance = {
-    elements: () => ({
-      create: () => {
-        let ready = () => {};
-        return {
-          on: (event, handler) => void (event === 'ready' && (ready = handler)),
-          mount: () => queueMicrotask(() => ready()),
-          destroy: () => {},
-        };
-      },
-    }),
-    confirmSetup: async () => ({ setupIntent: { payment_method: 'pm_new' } }),
-  };
-  return { ...real, paymentLibrary: async () => ({ load: async () => instance }) };
-});
+// Card entry draws the payment library's fields; here a library that collects a card at once.
+vi.mock('../../../lib/payments', async (original) =>
+  (await import('../test-doubles')).collectingPayments(await original<object>()),
+);
 
 const catalogue = {
   unit: 'credits',
   packs: [
-    {
-      id: 'p500',
-      credits: 500,
-      list_credits: 500,
-      price: '$5.00',
-      list_price: '$5.00',
-      amount_cents: 500,
-      list_amount_cents: 500,
-      discount_style: 'bonus_credits',
-      bonus_credits_pct: 0,
-      discount_pct: 0,
-    },
-    {
+    pack({ id: 'p500' }),
+    pack({
       id: 'p2200',
       credits: 2200,
       list_credits: 2000,
@@ -50,12 +25,10 @@ const catalogue = {
       list_price: '$20.00',
       amount_cents: 2000,
       list_amount_cents: 2000,
-      discount_style: 'bonus_credits',
       bonus_credits_pct: 10,
-      discount_pct: 0,
       featured: true,
-    },
-    {
+    }),
+    pack({
       id: 'p5000',
       credits: 5000,
       list_credits: 5000,
@@ -64,21 +37,10 @@ const catalogue = {
       amount_cents: 4500,
       list_amount_cents: 5000,
       discount_style: 'price',
-      bonus_credits_pct: 0,
       discount_pct: 20,
-    },
+    }),
   ],
-  custom: {
-    min_amount_cents: 500,
-    max_amount_cents: 100000,
-    min_price: '$5',
-    max_price: '$1,000',
-    tiers: [
-      { min_amount_cents: 0, credits_per_cent: 1, bonus_credits_pct: 0 },
-      { min_amount_cents: 5000, credits_per_cent: 1.1, bonus_credits_pct: 10 },
-      { min_amount_cents: 10000, credits_per_cent: 1.2, bonus_credits_pct: 20 },
-    ],
-  },
+  custom: threeTiers,
 };
 
 type Answer = { status: string; credits?: number } | 500 | 'none';

@@ -10,39 +10,8 @@ import {
   packLabel,
   parseOwnAmount,
   unitWord,
-  type CreditPack,
-  type CustomAmounts,
 } from './purchase-rules';
-
-const oneTier: CustomAmounts = {
-  min_amount_cents: 500,
-  max_amount_cents: 100_000,
-  min_price: '$5',
-  max_price: '$1,000',
-  tiers: [{ min_amount_cents: 0, credits_per_cent: 1, bonus_credits_pct: 0 }],
-};
-const threeTiers: CustomAmounts = {
-  ...oneTier,
-  tiers: [
-    { min_amount_cents: 0, credits_per_cent: 1, bonus_credits_pct: 0 },
-    { min_amount_cents: 5000, credits_per_cent: 1.1, bonus_credits_pct: 10 },
-    { min_amount_cents: 10_000, credits_per_cent: 1.2, bonus_credits_pct: 20 },
-  ],
-};
-
-const pack = (fields: Partial<CreditPack>): CreditPack => ({
-  id: 'p',
-  credits: 500,
-  list_credits: 500,
-  price: '$5.00',
-  list_price: '$5.00',
-  amount_cents: 500,
-  list_amount_cents: 500,
-  discount_style: 'bonus_credits',
-  bonus_credits_pct: 0,
-  discount_pct: 0,
-  ...fields,
-});
+import { oneTier, pack, threeTiers } from '../test-doubles';
 
 describe('the own amount', () => {
   it.each([
