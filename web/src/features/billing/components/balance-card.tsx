@@ -117,6 +117,7 @@ export function BalanceCard({ Shortfall }: { readonly Shortfall?: ShortfallSlot 
           )}
           {shortfall !== null && Shortfall && (
             <Shortfall
+              key={shortfall}
               credits={shortfall}
               context="wallet_deficit"
               onAccepted={() => {

@@ -189,6 +189,43 @@ describe('the purchase dialog', () => {
     expect([stale(['billing', 'wallet']), stale(['billing', 'invoices'])]).toEqual([readsAgain, readsAgain]);
   });
 
+  it('forgets the outcome and the purchase waiting for a card when closed', async () => {
+    serve(500, { status: 'needs_payment_method' });
+    const { dialog } = await openDialog();
+    await userEvent.click(within(dialog).getByRole('button', { name: pack500 }));
+    const failed = "Couldn't complete that — nothing was charged. Try again.";
+    expect(await within(dialog).findByText(failed)).toBeInTheDocument();
+    await userEvent.click(within(dialog).getByRole('button', { name: pack500 }));
+    const entry = await screen.findByRole('dialog', { name: 'Secure card entry' });
+    await userEvent.click(within(entry).getByRole('button', { name: 'Close' }));
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Close' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Top up — 20% off' }));
+    const again = await screen.findByRole('dialog', { name: 'Get more credits' });
+    await within(again).findByRole('group', { name: 'Top-up amounts' });
+    expect(within(again).queryByText(failed)).toBeNull();
+    expect(screen.queryByRole('dialog', { name: 'Secure card entry' })).toBeNull();
+  });
+
+  it('stays away until the catalogue has been read', async () => {
+    let answer: (() => void) | null = null;
+    cloud.use(
+      http.get(at('/billing/credit-packs'), async () => {
+        await new Promise<void>((resolve) => (answer = resolve));
+        return HttpResponse.json(catalogue);
+      }),
+    );
+    render(
+      <QueryClientProvider client={createQueryClient()}>
+        <CreditUsageTopUp />
+      </QueryClientProvider>,
+    );
+    // Asked, and not answered yet.
+    await vi.waitFor(() => expect(answer).not.toBeNull());
+    expect(screen.queryByRole('button')).toBeNull();
+    answer!();
+    expect(await screen.findByRole('button', { name: 'Top up — 20% off' })).toBeInTheDocument();
+  });
+
   it('says so when the catalogue cannot be read, and shows it on "Retry"', async () => {
     let fail = true;
     cloud.use(
