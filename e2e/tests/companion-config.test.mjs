@@ -2,26 +2,17 @@
 // stand-in: opened from the board, renamed, recoloured with the slider, a skill
 // uploaded from a file, and two voice previews in a row.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, dragAcross, navigateTo, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, dragAcross, navigateTo, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const juno = '3f6c1a52-8d2e-4b7a-9c11-5e0d4f7a2b01';
 const dialog = By.css(`[data-config-dialog="${juno}"]`);
-
-async function screenshot(driver, name) {
-  await driver.executeAsyncScript(
-    'requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))',
-  );
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
   let driver;
@@ -38,7 +29,7 @@ describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
     const card = await navigateTo(driver, 'dashboard', By.css('[data-card][aria-label="Juno"]'));
     await clickOn(driver, card);
     await until('the dialog', async () => ((await driver.findElements(dialog)).length > 0 ? true : null), 20_000);
-    await screenshot(driver, 'companion-config');
+    await saveScreenshotAfterPaint(driver, 'companion-config');
   });
 
   it('renames Juno with one change of the name', async () => {
@@ -76,8 +67,14 @@ describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
       },
       10_000,
     );
-    // Nothing more arrives after the one save.
-    await driver.executeAsyncScript('setTimeout(arguments[arguments.length - 1], 600)');
+    // Nothing more arrives after the one save: an edit of the prompt, saved 800 ms after its
+    // keystroke, lands after any second colour save would have (150 ms after the last move).
+    await (await within(By.css('textarea[aria-label="System Prompt"]'))).sendKeys(' ');
+    await until(
+      'the prompt saved',
+      async () => ((await helperChanges('persona')).length > 0 ? true : null),
+      10_000,
+    );
     assert.equal((await helperChanges('color')).length, 1, JSON.stringify(colours));
     assert.match(colours[0].body.color, /^#[0-9a-f]{6}$/);
     assert.notEqual(shown, '0');

@@ -102,21 +102,26 @@ TEST(SendTurn, StreamsUnderTheSlotAndEmptiesItAfterTheResult) {
 }
 
 TEST(SendTurn, AnswersTheWaysATurnCanFail) {
+  // A closed session answers as closed at once; only the silent one waits out its time (30 units,
+  // named in its message). The closed cases get a long wait so a slow exit of the tool is not
+  // taken for a time-out.
   const struct {
     nlohmann::json turn;
+    std::uint64_t wait;
     std::string error;
   } cases[] = {
-      {{{"steps", {{{"text", "par"}}, {{"exit", 3}}}}}, "Session closed unexpectedly"},
+      {{{"steps", {{{"text", "par"}}, {{"exit", 3}}}}}, 3000, "Session closed unexpectedly"},
       {{{"steps", {{{"raw_hex", "ff fe"}}}}, {"result", "never read"}},
+       3000,
        "Session closed unexpectedly"},
-      {{{"steps", nlohmann::json::array()}, {"answer", false}}, "Turn timed out after 30s"},
+      {{{"steps", nlohmann::json::array()}, {"answer", false}}, 30, "Turn timed out after 30s"},
       {{{"steps", nlohmann::json::array()}, {"result", "Overloaded"}, {"is_error", true}},
+       3000,
        "Overloaded"},
   };
   for (const auto& c : cases) {
     LiveTool tool(nlohmann::json{{"turns", {c.turn}}});
-    // A closed session answers as closed, not at the time-out of 30 "seconds".
-    auto outcome = tool.turn("go", 30);
+    auto outcome = tool.turn("go", c.wait);
     ASSERT_FALSE(outcome.has_value()) << c.turn.dump();
     EXPECT_EQ(outcome.error(), c.error) << c.turn.dump();
   }

@@ -1,6 +1,8 @@
 #include "log/console_mask.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +58,9 @@ TEST(ConsoleMask, EveryLineWrittenToTheDescriptorByThisProcessOrAChildArrivesMas
       const char first[] = "child Bearer sec";
       const char second[] = "ret-2 done\nunfinished ?code=secret-3";
       (void)!::write(sink[1], first, sizeof first - 1);
-      ::usleep(1000);
+      // The second piece goes once the mask has read the first, so the line arrives split.
+      int pending = 1;
+      while (::ioctl(sink[1], FIONREAD, &pending) == 0 && pending > 0) ::sched_yield();
       (void)!::write(sink[1], second, sizeof second - 1);
       ::_exit(0);
     }
