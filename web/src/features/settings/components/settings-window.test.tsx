@@ -8,7 +8,8 @@ import { at, cloud } from '../../../test/cloud';
 import { createQueryClient } from '../../../lib/query-client';
 import { useSwarmStore } from '../../../stores/swarm-store';
 import { openSettingsAt } from '../hooks/settings-open';
-import { initialSettingsFields, PENDING_SECTION_KEY, useSettingsStore } from '../hooks/settings-store';
+import { initialSettingsFields, useSettingsStore } from '../hooks/settings-store';
+import { PENDING_SETTINGS_SECTION_KEY } from '../../../lib/page/navigate';
 import type { SettingsPanes } from './settings-pane';
 import { SettingsView } from './settings-view';
 import { SettingsWindow } from './settings-window';
@@ -73,10 +74,10 @@ describe('SettingsWindow', () => {
     expect(pressed()).toEqual(['Plans & invoices']);
     expect(useSettingsStore.getState().section).toBe('billing');
     unmount();
-    sessionStorage.setItem(PENDING_SECTION_KEY, 'costs');
+    sessionStorage.setItem(PENDING_SETTINGS_SECTION_KEY, 'costs');
     mountWindow();
     expect(pressed()).toEqual(['Credit usage']);
-    expect(sessionStorage.getItem(PENDING_SECTION_KEY)).toBeNull();
+    expect(sessionStorage.getItem(PENDING_SETTINGS_SECTION_KEY)).toBeNull();
   });
 
   it('loads a pane on demand under the skeleton', async () => {
@@ -157,7 +158,7 @@ describe('SettingsView', () => {
         return HttpResponse.json({ ok: true });
       }),
     );
-    sessionStorage.setItem(PENDING_SECTION_KEY, 'nonsense');
+    sessionStorage.setItem(PENDING_SETTINGS_SECTION_KEY, 'nonsense');
     useSettingsStore.setState({ section: 'channels' });
     render(
       <QueryClientProvider client={createQueryClient()}>

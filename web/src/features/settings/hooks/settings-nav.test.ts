@@ -2,7 +2,8 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { memoryStorage } from '../../../test/fakes';
 import { resolveSection, sectionForConfigTab, sectionForPetal } from './sections';
 import { openSettingsAt, closeSettingsWindow } from './settings-open';
-import { initialSettingsFields, PENDING_SECTION_KEY, useSettingsStore } from './settings-store';
+import { initialSettingsFields, useSettingsStore } from './settings-store';
+import { PENDING_SETTINGS_SECTION_KEY } from '../../../lib/page/navigate';
 import { clampWindow, railWidth, windowGeometry } from './window-geometry';
 
 beforeEach(() => useSettingsStore.setState(initialSettingsFields));
@@ -74,11 +75,11 @@ describe('the settings store and opener', () => {
     ['an unusable word', 'nonsense', 'olvy'],
   ])('arrives at %s left in session storage, removing the key', (_label, stored, section) => {
     const session = memoryStorage();
-    session.set(PENDING_SECTION_KEY, stored);
+    session.set(PENDING_SETTINGS_SECTION_KEY, stored);
     useSettingsStore.setState({ section: 'olvy' });
     useSettingsStore.getState().arrive(session);
     expect(useSettingsStore.getState().section).toBe(section);
-    expect(session.get(PENDING_SECTION_KEY)).toBeNull();
+    expect(session.get(PENDING_SETTINGS_SECTION_KEY)).toBeNull();
   });
 
   it('changes nothing when the storage cannot be read', () => {

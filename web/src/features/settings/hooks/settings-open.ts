@@ -1,17 +1,17 @@
 // How any view opens or closes the settings: the store is pointed at a
 // section, then the shell is asked to show the settings.
+import { requestNavigation } from '../../../lib/page/navigate';
 import { useSettingsStore } from './settings-store';
 import { sectionForConfigTab, sectionForPetal, type OlvyTab } from './sections';
 
 export const SETTINGS_CLOSE_EVENT = 'olvy-settings-close';
-const NAVIGATE_EVENT = 'olvy-navigate';
 
 export { sectionForConfigTab, sectionForPetal };
 
 /** The section is stored as given, not resolved (the window resolves it when it shows). */
 export function openSettingsAt(section: string, tab?: OlvyTab | string): void {
   useSettingsStore.getState().openAt(section, tab as OlvyTab | undefined);
-  window.dispatchEvent(new CustomEvent(NAVIGATE_EVENT, { detail: { nav: 'settings' } }));
+  requestNavigation({ nav: 'settings' });
 }
 
 export function closeSettingsWindow(): void {

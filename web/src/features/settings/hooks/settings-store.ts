@@ -5,16 +5,13 @@ import { guardedStorage, type KeyValueStorage } from '../../../lib/page/page-sto
 import { resolveSection, type OlvyTab, type SectionId } from './sections';
 import { PENDING_SETTINGS_SECTION_KEY } from '../../../lib/page/navigate';
 
-/** Where another view leaves the section the settings should open at. */
-export const PENDING_SECTION_KEY = PENDING_SETTINGS_SECTION_KEY;
-
 const sessionStore = guardedStorage(() => globalThis.sessionStorage);
 
 /** Reads and removes the pending section; nothing when it is missing, unusable or unreadable. */
 export function takePendingSection(session: KeyValueStorage = sessionStore): SectionId | null {
   try {
-    const value = session.get(PENDING_SECTION_KEY);
-    session.remove(PENDING_SECTION_KEY);
+    const value = session.get(PENDING_SETTINGS_SECTION_KEY);
+    session.remove(PENDING_SETTINGS_SECTION_KEY);
     return resolveSection(value);
   } catch {
     return null;
