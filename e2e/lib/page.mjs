@@ -1,6 +1,7 @@
 // Puts the interface's own bridge module (web/src/lib/native/bridge.ts) into the page
 // under test, so the tests reach the host exactly as the interface does.
 import { readFileSync } from 'node:fs';
+import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { By, Key, Origin } from 'selenium-webdriver';
 import ts from 'typescript';
@@ -139,8 +140,8 @@ export async function openCompanionChat(driver, companionId) {
     `localStorage.setItem('olvy_detached_chats', JSON.stringify([arguments[0]]))`,
     companionId,
   );
+  // The reloaded main window pops the chat out at once; its drawer is never at rest to wait for.
   await driver.navigate().refresh();
-  await untilChatShown(driver);
   const chat = await until(
     'the chat window',
     async () => (await driver.getAllWindowHandles()).find((handle) => handle !== main) ?? null,
@@ -366,4 +367,17 @@ export async function openSettings(system, driver, label) {
     const [found] = await driver.findElements(button);
     return found !== undefined && (await found.getAttribute('aria-pressed')) === 'true';
   });
+}
+
+/** Saves what the window shows to build/screenshots/{name}.png, for a person to look at. */
+export async function saveScreenshot(driver, name) {
+  const folder = join(root, 'build/screenshots');
+  await mkdir(folder, { recursive: true });
+  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
+}
+
+/** As saveScreenshot, once two frames have been drawn: a busy page paints only a few times a second. */
+export async function saveScreenshotAfterPaint(driver, name) {
+  await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))');
+  await saveScreenshot(driver, name);
 }

@@ -3,32 +3,16 @@
 // behind the others, navigation by event, the API-key banner, the remote
 // action bridge still answering after all that, and the business workspace.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import {
-  clickOn,
-  installBridge,
-  invoke,
-  logOut,
-  openPaletteAt,
-  openView,
-  signInThroughPage,
-  untilSignedInAs,
-} from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, logOut, openPaletteAt, openView, saveScreenshot, signInThroughPage, untilSignedInAs } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 
 // The stand-in's seeded accounts (cloud-standin/README.md).
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const grace = { email: 'grace@acme.test', password: 'standin-grace-2030' };
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const stripNow = `
   const layer = document.querySelector('[data-world-layer]');
@@ -99,7 +83,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
     assert.deepEqual(views.current, ['World']);
     assert.equal(now.pill, true);
     await driver.executeScript("document.querySelector('[data-world-layer]').dataset.mark = 'first'");
-    await screenshot(driver, 'shell-personal-world');
+    await saveScreenshot(driver, 'shell-personal-world');
 
     await openView(driver, 'Integrations');
     now = await stripWhen('the integrations skeleton', (s) => s.skeleton !== null && s.settled);
@@ -116,7 +100,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
         ),
       20_000,
     );
-    await screenshot(driver, 'shell-personal-integrations');
+    await saveScreenshot(driver, 'shell-personal-integrations');
 
     await openView(driver, 'World');
     now = await stripWhen('the world again', (s) => s.skeleton === null && s.layer && !s.layer.hidden);
@@ -173,7 +157,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
     assert.deepEqual(views.labels.slice(0, 2), ['Dashboard', 'Comms']);
     assert.deepEqual(views.current, ['Dashboard']);
     assert.deepEqual(now.skeleton, ['Dashboard', 'Your business dashboard — overview and companion activity.']);
-    await screenshot(driver, 'shell-business');
+    await saveScreenshot(driver, 'shell-business');
   });
   it('after those switches, back in the personal account, a cloud click is claimed once and posts its sentence', async () => {
     await logOut(driver);

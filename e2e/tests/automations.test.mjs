@@ -2,23 +2,15 @@
 // empty view, a weekly automation made in the editor, one stored elsewhere
 // arriving on its own, and a typed-name deletion.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, openView, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, root, until } from '../lib/system.mjs';
+import { cloudOrigin, until } from '../lib/system.mjs';
 
 // The stand-in's seeded personal user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const WEEKDAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const textOf = (element) => element.getAttribute('textContent');
 const byText = (tag, text) => By.xpath(`//${tag}[normalize-space()=${JSON.stringify(text)}]`);
@@ -76,7 +68,7 @@ describe('automations', { timeout: 300_000 }, () => {
     );
     assert.match(await textOf(line), /Timezone: America\/New_York$/);
     await find(byText('h2', 'No automations yet'), 'the empty state');
-    await screenshot(driver, 'automations-empty');
+    await saveScreenshot(driver, 'automations-empty');
   });
 
   it('creates a weekly automation for Olvy with its cron and description in New York time', async () => {
@@ -84,7 +76,7 @@ describe('automations', { timeout: 300_000 }, () => {
     await find(By.css('[role="dialog"][aria-label="New Automation"]'), 'the editor');
     await type(By.css('input[placeholder="Automation name"]'), 'Weekly brief');
     await type(By.css('textarea[placeholder^="What should the agent do?"]'), 'Sum up the week');
-    await screenshot(driver, 'automations-editor');
+    await saveScreenshot(driver, 'automations-editor');
     await press(await find(By.xpath('//button[normalize-space()="Create Automation" and not(@disabled)]'), 'Save'));
     const [created] = await until(
       'the create',

@@ -4,13 +4,11 @@
 // reload, and "Today" brought back. Screenshots of the three views go to
 // build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickUntil, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickUntil, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
@@ -34,9 +32,7 @@ describe('the calendar widget', { timeout: 300_000 }, () => {
   async function screenshot(name) {
     const [element] = await driver.findElements(By.css(widget));
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
-    const folder = join(root, 'build/screenshots');
-    await mkdir(folder, { recursive: true });
-    await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
+    await saveScreenshot(driver, name);
   }
 
   it("shows this month with today's events, read with a week either side", async () => {

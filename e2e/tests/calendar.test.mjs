@@ -4,23 +4,15 @@
 // approval fails, and the notice when no calendar is connected. Screenshots go
 // to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickUntil, isViewShown, openView, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickUntil, isViewShown, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 const grace = { email: 'grace@acme.test', password: 'standin-grace-2030' };
 const WORK = 'grace@acme.test';
 const HOLIDAYS = 'en.usa#holiday@group.v.calendar.google.com';
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const two = (n) => String(n).padStart(2, '0');
 const now = new Date();
@@ -53,7 +45,7 @@ describe('the calendar', { timeout: 300_000 }, () => {
     const [read] = await journal('calendar.listEvents');
     assert.ok(read.query.time_min && read.query.time_max, 'the window is sent');
     assert.equal(read.query.calendar_ids, undefined, 'no calendar named while all count');
-    await screenshot(driver, 'calendar-month');
+    await saveScreenshot(driver, 'calendar-month');
   });
 
   it('reads only the work calendar once Holidays is cleared, and remembers it', async () => {
@@ -81,7 +73,7 @@ describe('the calendar', { timeout: 300_000 }, () => {
     await click(buttonNamed('New event'), 'the new event dialog', present(dialogNamed('New Event')));
     const title = await driver.findElement(By.css('[role="dialog"] input[placeholder="Event title..."]'));
     await title.sendKeys('Walkthrough');
-    await screenshot(driver, 'calendar-dialog-create');
+    await saveScreenshot(driver, 'calendar-dialog-create');
     await click(buttonNamed('Create'), 'the dialog closed', gone(dialogNamed('New Event')));
     const [created] = await journal('calendar.createEvent', since);
     assert.deepEqual(
@@ -109,7 +101,7 @@ describe('the calendar', { timeout: 300_000 }, () => {
   it('deletes "Office closed" from the holiday calendar', async () => {
     const since = await lastSeq();
     await click(dayPanelRow('Office closed'), 'its details', present(dialogNamed('Event Details')));
-    await screenshot(driver, 'calendar-dialog-view');
+    await saveScreenshot(driver, 'calendar-dialog-view');
     await click(buttonNamed('Delete'), 'the dialog closed', gone(dialogNamed('Event Details')));
     const [deleted] = await journal('calendar.deleteEvent', since);
     assert.equal(deleted.query.calendar_id, HOLIDAYS);
@@ -124,7 +116,7 @@ describe('the calendar', { timeout: 300_000 }, () => {
       detail: 'The prospect withdrew.',
     });
     await click(dayPanelRow('Showing: 12 Elm St'), 'the showing request', present(dialogNamed('Showing Request')));
-    await screenshot(driver, 'calendar-dialog-showing');
+    await saveScreenshot(driver, 'calendar-dialog-showing');
     const alert = By.css('[role="dialog"] [role="alert"]');
     await click(buttonNamed('Approve'), 'the failure said', present(alert));
     assert.equal(await driver.findElement(alert).getText(), 'The prospect withdrew.');
@@ -139,7 +131,7 @@ describe('the calendar', { timeout: 300_000 }, () => {
     await openView(driver, 'Calendar');
     const notice = By.xpath('//h2[normalize-space()="Google Calendar Not Connected"]');
     await until('the notice', present(notice), 20_000);
-    await screenshot(driver, 'calendar-not-connected');
+    await saveScreenshot(driver, 'calendar-not-connected');
     await click(buttonNamed('Open Integrations'), 'the integrations view', () => isViewShown(driver, 'Integrations'));
     assert.deepEqual(await journal('calendar.listEvents', since), []);
     await system.cloud('PUT', '/calendar', { connected: true });

@@ -3,13 +3,11 @@
 // follows again after the next message, a chip that asks the cloud once
 // however fast it is clicked, and a reply with its steps and chips on screen.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { appOrigin, clickOn, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, sleep, until } from '../lib/system.mjs';
+import { sleep, until } from '../lib/system.mjs';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -19,12 +17,6 @@ const streaming = 'return document.querySelector(\'[aria-label="Reply in progres
 const feedScroll = `const area = document.querySelector('.chat-feed');
   return area ? { top: area.scrollTop, height: area.scrollHeight, client: area.clientHeight } : null;`;
 const below = (view) => view.height - view.top - view.client;
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 describe('the chat feed', { timeout: 240_000 }, () => {
   let driver;
@@ -143,7 +135,7 @@ describe('the chat feed', { timeout: 240_000 }, () => {
 
     const chip = await driver.findElement(By.css(`${reply} button[data-action-type="api_call"]`));
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", chip);
-    await screenshot(driver, 'chat-feed-reply-with-trail');
+    await saveScreenshot(driver, 'chat-feed-reply-with-trail');
     const before = (await journal('files.ping')).length;
     await clickOn(driver, chip);
     await clickOn(driver, chip);
@@ -154,7 +146,7 @@ describe('the chat feed', { timeout: 240_000 }, () => {
     const pings = (await journal('files.ping')).slice(before);
     assert.equal(pings.length, 1);
     assert.equal(pings[0].path, '/files/f-tides/ping');
-    await screenshot(driver, 'chat-feed-chip-used');
+    await saveScreenshot(driver, 'chat-feed-chip-used');
   });
 
   it("draws a companion's offer to connect an integration as a card, and the page's engine has lookbehind", async () => {

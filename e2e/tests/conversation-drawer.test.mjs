@@ -3,23 +3,12 @@
 // keys, the chat popped out into a window of its own where an approval is
 // answered inline, and a fresh start for the companion in focus.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
-import {
-  appOrigin,
-  clickOn,
-  clickUntil,
-  installBridge,
-  invoke,
-  sendChatMessage,
-  signInThroughPage,
-  untilChatShown,
-} from '../lib/page.mjs';
+import { appOrigin, clickOn, clickUntil, installBridge, invoke, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, root, sleep, until } from '../lib/system.mjs';
+import { cloudOrigin, sleep, until } from '../lib/system.mjs';
 
 // The stand-in's seeded user and companion (cloud-standin/README.md, data/seed.json).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -33,12 +22,6 @@ const streaming = 'return document.querySelector(\'[aria-label="Reply in progres
 const cardsScript = `return [...document.querySelectorAll('[data-testid="approval-stack"] [role="alertdialog"]')].map((card) => card.getAttribute('aria-label'))`;
 const bubbles = 'return document.querySelectorAll("[data-placeholder-bubble]").length';
 const freshTitle = `return document.querySelector('button[aria-label="Fresh start"]')?.title ?? null`;
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 describe('the conversation drawer', { timeout: 300_000 }, () => {
   let driver;
@@ -61,7 +44,7 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     await untilChatShown(driver);
     await untilChatStreamOpen(system);
     assert.equal(await driver.executeScript(drawerState), 'true');
-    await screenshot(driver, 'conversation-drawer-open');
+    await saveScreenshot(driver, 'conversation-drawer-open');
   });
 
   it('hidden, it starts closed after a reload, as the handle "Chat" that opens it', async () => {
@@ -86,7 +69,7 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     assert.deepEqual(box, { right: 10, width: 34, inset: '44px' });
     // The slide out is over well before this.
     await sleep(600);
-    await screenshot(driver, 'conversation-drawer-handle');
+    await saveScreenshot(driver, 'conversation-drawer-handle');
     await clickOn(driver, handle);
     await untilChatShown(driver);
     assert.equal(await driver.executeScript("return localStorage.getItem('olvy_drawer_open')"), '1');

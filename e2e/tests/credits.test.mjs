@@ -4,26 +4,15 @@
 // balance that fails to load once. The screenshots go to build/screenshots/
 // for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { asOtherDevice } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, clickUntil, openSettings, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, clickUntil, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-
-async function screenshot(driver, name) {
-  await driver.executeAsyncScript(
-    'requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))',
-  );
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const toolbar = By.css('[role="toolbar"][aria-label="Olvy controls"]');
 const settingsWindow = By.css('[data-settings-window]');
@@ -92,7 +81,7 @@ describe('credits', { timeout: 300_000 }, () => {
       20_000,
     );
     assert.match(await textOf(driver, pill), /880/);
-    await screenshot(driver, 'credits-toolbar');
+    await saveScreenshotAfterPaint(driver, 'credits-toolbar');
   });
 
   it('opens "Plans & invoices" from the pill, where the automatic top-ups check and save their numbers', async () => {
@@ -154,7 +143,7 @@ describe('credits', { timeout: 300_000 }, () => {
       /Credit Top-up/,
       'the transactions',
     );
-    await screenshot(driver, 'billing-section');
+    await saveScreenshotAfterPaint(driver, 'billing-section');
   });
 
   it('shows the credit usage, with a balance that fails once and comes back on "Retry"', async () => {
@@ -184,6 +173,6 @@ describe('credits', { timeout: 300_000 }, () => {
       async () => /Find three flights to Lisbon/.test(await textOf(driver, pane)),
     );
     await driver.executeScript('document.querySelector("[data-credit-usage]").scrollTop = 0');
-    await screenshot(driver, 'credit-usage');
+    await saveScreenshotAfterPaint(driver, 'credit-usage');
   });
 });

@@ -3,22 +3,13 @@
 // the saved answers in the stand-in's journal, and the machine step again
 // after a reload, without the way back. Screenshots go to build/screenshots/.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickUntil, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickUntil, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-
-async function screenshot(driver, name) {
-  await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))');
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const setup = By.css('[role="dialog"][aria-label="Setting up your world"]');
 const text = (words) => By.xpath(`//*[normalize-space()=${JSON.stringify(words)}]`);
@@ -42,14 +33,14 @@ describe('the first-run setup', { timeout: 240_000 }, () => {
       const card = By.css(`[role="checkbox"][aria-label="${area}"]`);
       await clickUntil(driver, card, area, async () => (await driver.findElement(card).getAttribute('aria-checked')) === 'true');
     }
-    await screenshot(driver, 'first-run-interests');
+    await saveScreenshotAfterPaint(driver, 'first-run-interests');
     await clickUntil(driver, button('Next'), 'the goals', exists(driver, text('Give each area a goal.')));
     const chip = button('Get my inbox and calendar under control');
     await clickUntil(driver, chip, 'the chip taken', async () => (await driver.findElement(chip).getAttribute('aria-pressed')) === 'true');
     await driver
       .findElement(By.css('input[aria-label="What money or paperwork job needs to stop being a job?"]'))
       .sendKeys('  Be ready for tax season  ');
-    await screenshot(driver, 'first-run-goals');
+    await saveScreenshotAfterPaint(driver, 'first-run-goals');
     await clickUntil(driver, button('Next'), 'the machine step', exists(driver, text('Give Olvy her hands, eyes and ears.')));
     const [saved] = await journal('onboarding.submitInterests');
     assert.deepEqual(saved.body, {
@@ -64,7 +55,7 @@ describe('the first-run setup', { timeout: 240_000 }, () => {
     await until('the team activated', async () => ((await journal('onboarding.activateTeam')).length > 0 ? true : null), 10_000);
     assert.deepEqual((await journal('onboarding.activateTeam'))[0].body, { helper_names: [] });
     assert.ok((await driver.findElements(button('Back'))).length > 0);
-    await screenshot(driver, 'first-run-machine');
+    await saveScreenshotAfterPaint(driver, 'first-run-machine');
   });
 
   it('comes back at the machine step after a reload, without "Back"', async () => {

@@ -3,13 +3,11 @@
 // reduced-motion setting, and the lead's colour as the page accent. The
 // screenshots go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { clickOn, onSignInPage, typeSignIn } from '../lib/page.mjs';
+import { clickOn, onSignInPage, saveScreenshot, typeSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, root, until } from '../lib/system.mjs';
+import { cloudOrigin, until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -29,12 +27,6 @@ const runningAnimations = (selector) => `
     .filter((animation) => animation.playState === 'running')
     .map((animation) => animation.animationName);`;
 
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
-
 describe('the look of the interface', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
@@ -51,7 +43,7 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
       10_000,
     );
     for (const name of ['glyph-spin', 'glyph-label', 'glyph-crackle']) assert.ok(names.includes(name), `${name} runs`);
-    await screenshot(driver, 'sign-in');
+    await saveScreenshot(driver, 'sign-in');
   });
 
   it('rings the button reached with Tab in orange', async () => {
@@ -136,7 +128,7 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
       refresh,
     );
     assert.deepEqual([clicked.style, clicked.width], ['none', '0px']);
-    await screenshot(driver, 'signed-in');
+    await saveScreenshot(driver, 'signed-in');
   });
 
   it('takes a new lead colour without a reload, and keeps it for a page without the team list', async () => {

@@ -3,27 +3,15 @@
 // the ways it closes, dragging it, and the page form of a business workspace.
 // The screenshots go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, dragAcross, logOut, openSettings, openView, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, dragAcross, logOut, openSettings, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded accounts (cloud-standin/README.md).
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const grace = { email: 'grace@acme.test', password: 'standin-grace-2030' };
-
-async function screenshot(driver, name) {
-  // After a frame has been drawn: a busy page paints only a few times a second.
-  await driver.executeAsyncScript(
-    'requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))',
-  );
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const windowSelector = By.css('[data-settings-window]');
 const railNow = `
@@ -73,7 +61,7 @@ describe('the settings', { timeout: 300_000 }, () => {
     assert.match(await textOf(pane), /^This Mac$/i);
     const text = await textOf(await driver.findElement(windowSelector));
     assert.match(text, /What Olvy may reach on this computer\./);
-    await screenshot(driver, 'settings-window');
+    await saveScreenshotAfterPaint(driver, 'settings-window');
   });
 
   it('stays open on Escape typed in a field of the pane, and closes on Escape elsewhere', async () => {
@@ -147,6 +135,6 @@ describe('the settings', { timeout: 300_000 }, () => {
           : null,
       20_000,
     );
-    await screenshot(driver, 'settings-page');
+    await saveScreenshotAfterPaint(driver, 'settings-page');
   });
 });

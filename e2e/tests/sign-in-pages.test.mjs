@@ -4,24 +4,16 @@
 // device the sign-ins name. The sign-in page's screenshot goes to
 // build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { clickButton, clickOn, clickUntil, logOut, onSignInPage, typeSignIn, untilSignedInAs } from '../lib/page.mjs';
+import { clickButton, clickOn, clickUntil, logOut, onSignInPage, saveScreenshot, typeSignIn, untilSignedInAs } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user and its fixed second-factor code (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const fixedCode = '246810';
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 describe('the sign-in pages', { timeout: 420_000 }, () => {
   let driver;
@@ -87,7 +79,7 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
     assert.match(look.glow, /rgba\(255, 109, 0, 0\.6\)/);
     assert.equal(look.button, 'Sign-In');
     assert.equal(look.panes, 2);
-    await screenshot(driver, 'sign-in-page');
+    await saveScreenshot(driver, 'sign-in-page');
   });
 
   it('holds an unconfirmed user at the gate until the mailed code is entered', async () => {

@@ -2,13 +2,13 @@
 // tries it: a skill made with a document from a file, renamed, its custom
 // integration sent to the chat for validation, and deleted by its name.
 import assert from 'node:assert/strict';
-import { access, mkdir, writeFile } from 'node:fs/promises';
+import { access, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -19,12 +19,6 @@ const button = (text) => By.xpath(`.//button[normalize-space()=${JSON.stringify(
 // A skill's card is one button named by the skill; its text also holds the description and counts.
 const card = (name) => By.css(`button[aria-label=${JSON.stringify(name)}]`);
 const dialog = (name) => By.css(`[role="dialog"][aria-label="${name}"]`);
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 describe('the skills page', { timeout: 300_000 }, () => {
   let driver;
@@ -86,10 +80,10 @@ describe('the skills page', { timeout: 300_000 }, () => {
     await driver.executeScript('arguments[0].focus()', input);
     await system.answerFileChooser(notes);
     await find(button('Tone guide'), form);
-    await screenshot(driver, 'skills-new');
+    await saveScreenshot(driver, 'skills-new');
     await press(button('Insert'), form);
     await find(By.css('[role="dialog"][aria-label="Insert Content"]'));
-    await screenshot(driver, 'skills-picker');
+    await saveScreenshot(driver, 'skills-picker');
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await markJournal();
     await press(button('Create Skill'), form);
@@ -119,7 +113,7 @@ describe('the skills page', { timeout: 300_000 }, () => {
       async () => ((await name.getAttribute('value')) === 'Release notes' ? true : null),
       20_000,
     );
-    await screenshot(driver, 'skills-edit');
+    await saveScreenshot(driver, 'skills-edit');
     await name.sendKeys(Key.END, ' v2');
     await markJournal();
     await press(button('Save Changes'), form);

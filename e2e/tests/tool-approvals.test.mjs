@@ -4,11 +4,10 @@
 // off; and toasts for finished tasks, each in its own place, with the page
 // below them still taking clicks between them.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
-import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 import { untilCloudActionsListen } from '../lib/cloud.mjs';
@@ -24,12 +23,6 @@ const cardsScript = `return [...document.querySelectorAll('[data-testid="approva
 const moreScript = `const stack = document.querySelector('[data-testid="approval-stack"]');
   const more = stack && [...stack.querySelectorAll('p')].find((p) => /^\\+\\d+ more$/.test(p.textContent));
   return more ? more.textContent : null;`;
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 describe('tool approvals', { timeout: 240_000 }, () => {
   let driver;
@@ -105,7 +98,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
     );
     assert.match(stackHeight, /^\d+(\.\d+)?px$/);
     assert.ok(Number.parseFloat(stackHeight) > 3 * 90, `the published height covers three cards (${stackHeight})`);
-    await screenshot(driver, 'approval-stack');
+    await saveScreenshot(driver, 'approval-stack');
 
     // Enter in the chat's field while the cards show answers none of them.
     const field = await driver.findElement(By.css('form[aria-label="Send a message"] textarea[name="message"]'));
@@ -183,7 +176,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
     assert.match(text, /Juno finished: the tide tables are in/);
     assert.match(text, /\b\d{2}:\d{2}\b/);
     assert.equal((await toast.findElements(By.css('button[aria-label="Clear notification"]'))).length, 1);
-    await screenshot(driver, 'toast');
+    await saveScreenshot(driver, 'toast');
     await press(await toast.findElement(By.css('button[aria-label="Clear notification"]')));
     await until(
       'the toast to go',
@@ -296,7 +289,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
     );
     await driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', notice);
     await sleep(400);
-    await screenshot(driver, 'world-notice-frame');
+    await saveScreenshot(driver, 'world-notice-frame');
     const buttons = await notice.findElements(By.css('button'));
     const labels = await Promise.all(buttons.map((button) => button.getAttribute('textContent')));
     assert.deepEqual(labels, ['Got it']);

@@ -2,13 +2,11 @@
 // without asking, a script written and deleted, a failed create, an inbound
 // webhook's address copied, and the audit log.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, navigateTo, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, root, until } from '../lib/system.mjs';
+import { cloudOrigin, until } from '../lib/system.mjs';
 
 // The stand-in's seeded personal user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -21,12 +19,6 @@ const JS_TEMPLATE = [
   '}',
   '',
 ].join('\n');
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 // The text as written, whether or not it is scrolled into sight.
 const textOf = (element) => element.getAttribute('textContent');
@@ -72,7 +64,7 @@ describe('tools view', { timeout: 300_000 }, () => {
     await until('the tiers read', async () => ((await tier3.isEnabled()) ? true : null), 20_000);
     assert.equal(await textOf(tier3), 'OFF');
     assert.equal((await driver.findElements(byText('h2', 'My Tools'))).length, 0);
-    await screenshot(driver, 'tools-view');
+    await saveScreenshot(driver, 'tools-view');
 
     await press(tier3);
     await find(
@@ -93,7 +85,7 @@ describe('tools view', { timeout: 300_000 }, () => {
   it('writes a script with Ctrl+S, shows its card, and deletes it without opening it', async () => {
     await press(await find(byText('span', 'Write Script'), '"Write Script"'));
     const name = await find(nameField, 'the script editor');
-    await screenshot(driver, 'tools-script-editor');
+    await saveScreenshot(driver, 'tools-script-editor');
     await press(name);
     await name.sendKeys('Hello script');
     await driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform();
@@ -134,7 +126,7 @@ describe('tools view', { timeout: 300_000 }, () => {
 
     await press(await find(byText('span', 'HTTP Request'), '"HTTP Request"'));
     const dialog = await find(By.css('[role="dialog"][aria-label="New HTTP Request"]'), 'the HTTP dialog');
-    await screenshot(driver, 'tools-http-dialog');
+    await saveScreenshot(driver, 'tools-http-dialog');
     await press(await dialog.findElement(By.xpath('.//button[normalize-space()="Cancel"]')));
     await gone(By.css('[role="dialog"][aria-label="New HTTP Request"]'), 'the HTTP dialog to close');
   });

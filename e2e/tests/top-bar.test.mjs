@@ -3,26 +3,16 @@
 // a finished delegation, and "Log out" ends the session on the server too.
 // The screenshots go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickUntil, installBridge, invoke, logOut, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickUntil, installBridge, invoke, logOut, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, root, until } from '../lib/system.mjs';
+import { cloudOrigin, until } from '../lib/system.mjs';
 
 // The stand-in's seeded user and one of her companions (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const PAX_ID = '9b2e7d14-6a3f-4e88-b5c2-1d9f0e3a7c02';
-
-async function screenshot(driver, name) {
-  // After a frame has been drawn: a busy page paints only a few times a second.
-  await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))');
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const button = (label) => By.css(`button[aria-label="${label}"]`);
 const exists = (driver, locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
@@ -40,7 +30,7 @@ describe('the top bar', { timeout: 240_000 }, () => {
     await until('the bar', exists(driver, button('Profile')), 20_000);
     await until('the switcher', exists(driver, By.css('[role="tab"][aria-label="Bring Pax forward"]')), 20_000);
     await untilChatStreamOpen(system);
-    await screenshot(driver, 'top-bar');
+    await saveScreenshotAfterPaint(driver, 'top-bar');
   });
 
   it('jumps to a companion typed into the palette', async () => {
@@ -48,7 +38,7 @@ describe('the top bar', { timeout: 240_000 }, () => {
     await clickUntil(driver, button('Jump to a companion or view'), 'the jump palette', exists(driver, field));
     await driver.findElement(field).sendKeys('pa');
     await until('Pax highlighted', exists(driver, By.css(`li[aria-selected="true"][data-view="${PAX_ID}"]`)), 5_000);
-    await screenshot(driver, 'jump-palette');
+    await saveScreenshotAfterPaint(driver, 'jump-palette');
     await driver.findElement(field).sendKeys(Key.ENTER);
     await until('the palette closed', gone(driver, field), 5_000);
     const pax = driver.findElement(By.css('[role="tab"][aria-label="Bring Pax forward"]'));
@@ -65,7 +55,7 @@ describe('the top bar', { timeout: 240_000 }, () => {
     await until('the dot', exists(driver, dot), 10_000);
     const panel = By.css('[role="dialog"][aria-label="Notifications"]');
     await clickUntil(driver, button('Notifications'), 'the notifications panel', exists(driver, panel));
-    await screenshot(driver, 'notifications-panel');
+    await saveScreenshotAfterPaint(driver, 'notifications-panel');
     const rows = await driver.executeScript(
       `return [...arguments[0].querySelectorAll('li')].map((row) => [row.querySelector('strong').textContent, row.querySelector('p').textContent])`,
       await driver.findElement(panel),

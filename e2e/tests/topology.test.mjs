@@ -4,13 +4,11 @@
 // back. The pointer is the window's own (WebDriver actions). A screenshot of
 // the board goes to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
-import { appOrigin, clickOn, clickUntil, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, clickUntil, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, sleep, until } from '../lib/system.mjs';
+import { sleep, until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -31,12 +29,6 @@ const voicePool = [
   'Jake',
   'Brian',
 ];
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const cardSelector = (name) => `[data-card][aria-label=${JSON.stringify(name)}]`;
 const cardBox = (name) =>
@@ -126,7 +118,7 @@ describe('the team board', { timeout: 300_000 }, () => {
     // Let the hover and the first paint settle before the picture.
     await driver.actions().move({ origin: Origin.VIEWPORT, x: 5, y: 5 }).perform();
     await sleep(400);
-    await screenshot(driver, 'topology-board');
+    await saveScreenshot(driver, 'topology-board');
   });
 
   it('drags "+" from the lead to make a companion, and "+" from it to make a bot of its colour', async () => {
@@ -214,7 +206,7 @@ describe('the team board', { timeout: 300_000 }, () => {
       10_000,
     );
     await sleep(400);
-    await screenshot(driver, 'topology-archived');
+    await saveScreenshot(driver, 'topology-archived');
     await clickOn(driver, restore);
     await until('Pax back on the board', async () => ((await hasCard('Pax')) ? true : null), 10_000);
     const operations = (await journal('helpers.restore')).map((e) => e.status);

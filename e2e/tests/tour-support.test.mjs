@@ -4,22 +4,13 @@
 // for her; and a support ticket from "Help & tour", sent and refused.
 // The screenshots go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickUntil, openProfileMenu, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickUntil, openProfileMenu, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-
-async function screenshot(driver, name) {
-  await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))');
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const exists = (driver, locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
 const gone = (driver, locator) => async () => ((await driver.findElements(locator)).length === 0 ? true : null);
@@ -40,7 +31,7 @@ describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, (
     await until('the analytics notice', exists(driver, notice), 30_000);
     // The check-in waits behind the notice.
     assert.equal((await driver.findElements(region('How is Olvy working for you?'))).length, 0);
-    await screenshot(driver, 'analytics-notice');
+    await saveScreenshotAfterPaint(driver, 'analytics-notice');
     const done = By.xpath('//section[@aria-label="Usage analytics"]//button[normalize-space()="Done"]');
     await clickUntil(driver, done, 'the notice gone', gone(driver, notice));
     await until(
@@ -55,7 +46,7 @@ describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, (
     // Read from the page: the card is still fading in, and WebDriver reads no text of what is not yet opaque.
     const text = await driver.executeScript('return arguments[0].textContent', await driver.findElement(checkin));
     assert.match(text, /Thirty seconds, and 500 credits on us as a thank-you\./);
-    await screenshot(driver, 'checkin-card');
+    await saveScreenshotAfterPaint(driver, 'checkin-card');
     await clickUntil(driver, buttonNamed('Not now'), 'the check-in snoozed', gone(driver, checkin));
   });
 
@@ -72,7 +63,7 @@ describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, (
       const title = await driver.findElement(tourCard).getAttribute('aria-label');
       titles.push(title);
       if (title === "You're all set") break;
-      if (i === 1) await screenshot(driver, 'tour-step');
+      if (i === 1) await saveScreenshotAfterPaint(driver, 'tour-step');
       await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
       await until(`the stop after "${title}"`, async () => {
         const [card] = await driver.findElements(tourCard);
@@ -110,7 +101,7 @@ describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, (
     const details = By.css('[role="dialog"] textarea');
     await driver.findElement(subject).sendKeys('Calendar is empty');
     await driver.findElement(details).sendKeys('No events since Monday');
-    await screenshot(driver, 'support-dialog');
+    await saveScreenshotAfterPaint(driver, 'support-dialog');
     await clickUntil(driver, buttonNamed('Submit Ticket'), 'the ticket sent', exists(driver, By.xpath('//*[normalize-space()="Ticket submitted"]')));
     const tickets = await journal('support.submitTicket');
     assert.deepEqual(tickets.at(-1).body, { category: 'bug', subject: 'Calendar is empty', body: 'No events since Monday' });

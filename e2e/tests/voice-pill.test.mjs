@@ -3,22 +3,14 @@
 // click, with what a screen reader hears. The screenshots go to
 // build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 // The pill's box once its width has settled, and the announcer's words.
 const pillNow = `
@@ -59,7 +51,7 @@ describe('the voice pill', { timeout: 240_000 }, () => {
     assert.equal(pill.top, 70);
     assert.ok(Math.abs(pill.centre - pill.windowCentre) <= 1, `centred: ${pill.centre} against ${pill.windowCentre}`);
     assert.equal(pill.announced, '');
-    await screenshot(driver, 'voice-pill-asleep');
+    await saveScreenshot(driver, 'voice-pill-asleep');
   });
 
   it('connects on a click, and says so', async () => {
@@ -68,6 +60,6 @@ describe('the voice pill', { timeout: 240_000 }, () => {
     assert.equal(pill.text, 'Connecting');
     assert.equal(pill.name, 'Click to end voice');
     assert.equal(pill.announced, 'Connecting.');
-    await screenshot(driver, 'voice-pill-connecting');
+    await saveScreenshot(driver, 'voice-pill-connecting');
   });
 });

@@ -4,22 +4,14 @@
 // field, and the notice when 3D is forced off, gone for good after "Got it".
 // The screenshots go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-
-async function screenshot(driver, name) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 // What the switcher shows: the caption in view, the selected dot, every dot's name.
 const switcherNow = `
@@ -112,14 +104,14 @@ describe('the world section', { timeout: 300_000 }, () => {
     assert.equal(now.label, nameOf(dots[2]));
     await steady(right);
     await switcherWhen('the caption in place', (s) => s.settled);
-    await screenshot(driver, 'world-carousel');
+    await saveScreenshot(driver, 'world-carousel');
 
     await click(await driver.findElement(By.css('[data-world-box] [role="tab"][aria-label="Bring Brain forward"]')));
     now = await switcherWhen('Brain in front', (s) => s.label === 'Brain');
     assert.equal(now.subtitle, 'Her memory · everything she keeps for you');
     assert.equal(now.selected, 1);
     await switcherWhen('the caption in place', (s) => s.settled);
-    await screenshot(driver, 'world-carousel-brain');
+    await saveScreenshot(driver, 'world-carousel-brain');
 
     await driver.actions().sendKeys(Key.HOME).perform();
     now = await switcherWhen('the first occupant again', (s) => s.selected === 0);
@@ -160,7 +152,7 @@ describe('the world section', { timeout: 300_000 }, () => {
       /can't draw the 3D world, so you're seeing a simpler view\. Chat, voice and everything else work as usual\./,
     );
     await steady(notice);
-    await screenshot(driver, 'world-notice');
+    await saveScreenshot(driver, 'world-notice');
 
     await click(await notice.findElement(By.xpath('.//button[normalize-space()="Got it"]')));
     await switcherWhen('the notice gone', (s) => !s.notice);
