@@ -1,0 +1,43 @@
+// Web-process CPU of one run's display, read from /proc.
+import { readdir, readFile } from 'node:fs/promises';
+import { sleep } from '../../e2e/lib/system.mjs';
+
+const ticksPerSecond = 100;
+
+// The web processes of the run's display (the host starts them; they inherit its DISPLAY).
+async function webProcesses(display) {
+  const pids = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const comm = (await readFile(`/proc/${entry}/comm`, 'utf8')).trim();
+      if (!comm.startsWith('WebKitWebProces')) continue;
+      const environ = (await readFile(`/proc/${entry}/environ`, 'utf8')).split('\0');
+      if (environ.includes(`DISPLAY=${display}`)) pids.push(entry);
+    } catch {
+      // Gone, or not ours to read.
+    }
+  }
+  return pids;
+}
+
+async function cpuTicks(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    const fields = (await readFile(`/proc/${pid}/stat`, 'utf8')).split(') ')[1].split(' ');
+    ticks += Number(fields[11]) + Number(fields[12]);
+  }
+  return ticks;
+}
+
+/** Per cent of one core the web processes used over `seconds` of doing nothing. */
+export async function idleCpu(display, seconds) {
+  const pids = await webProcesses(display);
+  if (pids.length === 0) throw new Error('no web process found for the run’s display');
+  const before = await cpuTicks(pids);
+  const start = process.hrtime.bigint();
+  await sleep(seconds * 1000);
+  const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+  return (((await cpuTicks(pids)) - before) / ticksPerSecond / elapsed) * 100;
+}
+
