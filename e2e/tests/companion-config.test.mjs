@@ -69,7 +69,7 @@ describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
     );
     // Nothing more arrives after the one save: an edit of the prompt, saved 800 ms after its
     // keystroke, lands after any second colour save would have (150 ms after the last move).
-    await (await within(By.css('textarea[aria-label="System Prompt"]'))).sendKeys(' ');
+    await (await within(By.css('textarea[aria-label="System Prompt"]'))).sendKeys('.');
     await until(
       'the prompt saved',
       async () => ((await helperChanges('persona')).length > 0 ? true : null),
