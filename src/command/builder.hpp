@@ -87,6 +87,15 @@ Result<Tuple> read_arguments(const Command& command, const nlohmann::json& argum
   return Tuple{std::move(*std::get<I>(slots))...};
 }
 
+template <typename Tuple>
+std::expected<void, std::string> check_arguments(const Command& command,
+                                                 const nlohmann::json& arguments) {
+  auto read = read_arguments<Tuple>(command, arguments,
+                                    std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+  if (!read) return std::unexpected(std::move(read.error()));
+  return {};
+}
+
 // Starts `body` as a task on the runtime; a task that throws answers with the
 // command's failure sentence (the answer wrapper ignores a second answer).
 void spawn_on_runtime(const CommandContext& context, asio::awaitable<void> body, Answer answer);
@@ -138,6 +147,7 @@ constexpr Command command(std::string_view name, Mode mode, Keys... keys) {
   static_assert(Traits::arity == sizeof...(Keys), "one key per handler argument");
   static_assert(sizeof...(Keys) <= Command::max_arguments);
   Command row{name, mode, {std::string_view(keys)...}, sizeof...(Keys), nullptr};
+  row.check = &detail::check_arguments<typename Traits::arguments>;
   // A coroutine cannot answer before the dispatch returns; a gated row names its gate.
   const bool runs = mode == Mode::sync ? !Traits::coroutine : mode != Mode::gate_then_blocking;
   if (runs) row.run = &detail::run<Handler, nullptr>;
@@ -157,7 +167,9 @@ constexpr Command command(std::string_view name, GateThenBlocking<G>, Keys... ke
                  Mode::gate_then_blocking,
                  {std::string_view(keys)...},
                  sizeof...(Keys),
-                 &detail::run<Handler, G>};
+                 &detail::run<Handler, G>,
+                 true,
+                 &detail::check_arguments<typename Traits::arguments>};
 }
 
 // A row for a command whose subsystem is not built yet: its arguments are
@@ -166,9 +178,13 @@ template <typename... Args, typename... Keys>
 constexpr Command not_built(std::string_view name, Mode mode, Keys... keys) {
   static_assert(sizeof...(Args) == sizeof...(Keys), "one key per argument type");
   static_assert(sizeof...(Keys) <= Command::max_arguments);
-  return Command{
-      name, mode, {std::string_view(keys)...}, sizeof...(Keys), &detail::run_not_built<Args...>,
-      false};
+  return Command{name,
+                 mode,
+                 {std::string_view(keys)...},
+                 sizeof...(Keys),
+                 &detail::run_not_built<Args...>,
+                 false,
+                 &detail::check_arguments<std::tuple<Args...>>};
 }
 
 }  // namespace olvy_os::command

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <expected>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +32,11 @@ struct Command;
 using CommandRunner = void (*)(const Command& command, CommandContext context,
                                const nlohmann::json& arguments, Answer answer);
 
+// Reads the arguments as the row's runner does, and runs nothing: the
+// sentence the page would get for them, if any.
+using ArgumentCheck = std::expected<void, std::string> (*)(const Command& command,
+                                                           const nlohmann::json& arguments);
+
 struct Command {
   static constexpr std::size_t max_arguments = 12;
 
@@ -39,6 +46,7 @@ struct Command {
   std::size_t key_count;
   CommandRunner run;
   bool built = true;  // false while the command answers "`<name>` is not available yet."
+  ArgumentCheck check = nullptr;
 
   std::span<const std::string_view> argument_keys() const { return {keys.data(), key_count}; }
 };

@@ -164,6 +164,45 @@ TEST(CommandRunner, RunsAGatedRowsGateOnTheRuntimeThenItsBodyOnTheBlockingPool) 
   g_gated = nullptr;
 }
 
+TEST(CommandRunner, ARowsCheckReadsArgumentsAsItsRunnerDoesAndRunsNothing) {
+  constexpr Command unbuilt_row =
+      not_built<std::int64_t, opt<std::string>>("test_unbuilt", Mode::sync, "n", "label");
+  struct Case {
+    const Command* row;
+    json args;
+  };
+  const Case cases[] = {
+      {&add_row, {{"a", 2}, {"b", 40}}},
+      {&add_row, {{"a", 2}, {"b", "x"}}},
+      {&add_row, {{"a", 2}}},
+      {&gated_row, {{"text", "hi"}}},
+      {&gated_row, {{"text", 3}}},
+      {&unbuilt_row, {{"n", 1}, {"label", nullptr}}},
+      {&unbuilt_row, {{"n", 1.5}}},
+      {&unbuilt_row, {{"n", 1}, {"label", false}}},
+  };
+  for (const auto& c : cases) {
+    TestHost host;
+    GatedRun gated;
+    g_gated = &gated;
+    const auto checked = c.row->check(*c.row, c.args);
+    EXPECT_EQ(gated.gate_calls + gated.body_calls, 0) << c.row->name << " " << c.args;
+    // The runner's answer for the same arguments: its sentence exactly when the check has one.
+    Answers answers;
+    run(host, *c.row, c.args, 1, answers);
+    ASSERT_TRUE(host.pump_until([&] { return !answers.received.empty(); })) << c.row->name;
+    const auto& answered = answers.received[0].second;
+    if (checked) {
+      EXPECT_TRUE(answered || answered.error().find("invalid args") == std::string::npos)
+          << c.row->name << " " << c.args;
+    } else {
+      EXPECT_EQ(answered, CommandResult(std::unexpected(checked.error())))
+          << c.row->name << " " << c.args;
+    }
+  }
+  g_gated = nullptr;
+}
+
 TEST(CommandRunner, TurnsAThrowingHandlerIntoOneSentence) {
   TestHost host;
   Answers answers;

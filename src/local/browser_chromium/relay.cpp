@@ -18,6 +18,7 @@
 
 #include "command/app.hpp"
 #include "context/app_context.hpp"
+#include "local/browser_chromium/hello.hpp"
 #include "local/browser_chromium/pairing.hpp"
 #include "local/browser_chromium/requests.hpp"
 #include "log/log.hpp"
@@ -34,7 +35,6 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 constexpr std::string_view log_target = "olvy_os::local::browser_chromium";
-constexpr std::string_view extension_origin = "chrome-extension://";
 constexpr std::size_t pause_after_failures = 5;
 constexpr auto failure_window = std::chrono::minutes(1);
 constexpr auto failure_pause = std::chrono::seconds(60);
@@ -108,13 +108,6 @@ asio::awaitable<void> start_session(const command::App& app) {
   reconcile(*locked, *listed);
 }
 
-std::optional<std::string_view> string_member(const nlohmann::json& message, const char* key) {
-  if (!message.is_object()) return std::nullopt;
-  auto it = message.find(key);
-  if (it == message.end() || !it->is_string()) return std::nullopt;
-  return std::string_view(it->get_ref<const std::string&>());
-}
-
 // Counts a connection while its task runs.
 struct Counted {
   explicit Counted(std::shared_ptr<std::atomic<std::size_t>> count) : count(std::move(count)) {
@@ -159,13 +152,11 @@ asio::awaitable<command::Result<void>> session(std::shared_ptr<WebSocket> ws,
   // Requests and replies are small and each waits for the other.
   socket.set_option(tcp::no_delay(true), ec);
 
-  // Only the extension's own origin may connect: any web page can reach a
-  // loopback port and would otherwise try codes.
   beast::flat_buffer buffer;
   http::request<http::string_body> upgrade;
   co_await http::async_read(socket, buffer, upgrade, token);
   if (ec) co_return std::unexpected(fmt::format("websocket handshake failed: {}", ec.message()));
-  if (!std::string_view(upgrade[http::field::origin]).starts_with(extension_origin)) {
+  if (!from_extension(std::string_view(upgrade[http::field::origin]))) {
     http::response<http::string_body> refused{http::status::forbidden, upgrade.version()};
     refused.set(http::field::connection, "close");
     refused.prepare_payload();
@@ -182,8 +173,7 @@ asio::awaitable<command::Result<void>> session(std::shared_ptr<WebSocket> ws,
   if (ec || !ws->got_text()) {
     co_return std::unexpected(std::string("extension did not say hello"));
   }
-  const auto hello =
-      nlohmann::json::parse(beast::buffers_to_string(incoming.data()), nullptr, false, false);
+  const auto hello = read_hello(beast::buffers_to_string(incoming.data()));
   incoming.consume(incoming.size());
 
   const auto now = app.machine().clock.steady_now();
@@ -193,9 +183,7 @@ asio::awaitable<command::Result<void>> session(std::shared_ptr<WebSocket> ws,
     auto locked = relay(app);
     expected = locked->code;
     const bool allowed = hello_allowed(*locked, now);
-    const auto op = string_member(hello, "op");
-    const auto code = string_member(hello, "code");
-    good = allowed && op == "hello" && code && same_code(*code, expected);
+    good = allowed && hello && same_code(hello->code, expected);
     if (allowed && !good) note_failed_hello(*locked, now);
     if (good) locked->failed_hellos.clear();
   }
@@ -216,7 +204,7 @@ asio::awaitable<command::Result<void>> session(std::shared_ptr<WebSocket> ws,
     auto locked = relay(app);
     previous = std::exchange(locked->sender, std::make_shared<OutboxSender>(outbox));
     locked->session_id = id;
-    const BrowserKind kind = parse_browser_kind(string_member(hello, "browser"));
+    const BrowserKind kind = hello->browser;
     if (kind != locked->browser) locked->tabs.clear();
     locked->browser = kind;
     // `previous` is released after the lock (declared before it).
