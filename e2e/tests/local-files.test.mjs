@@ -6,7 +6,7 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, installBridge, invoke, onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, onSignInPage, openSettings, submitSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 import { asOtherDevice } from '../lib/cloud.mjs';
@@ -75,6 +75,7 @@ describe('local files', { timeout: 300_000 }, () => {
     const documents = join(system.home, 'Documents');
     await mkdir(documents, { recursive: true });
     const target = join(documents, 'olvy-data-export.json');
+    await openSettings(system, driver, 'Account');
     const button = await until(
       'the download button',
       async () => (await driver.findElements(By.xpath("//button[contains(., 'Download my data')]")))[0],

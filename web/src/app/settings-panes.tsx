@@ -4,6 +4,9 @@ import { lazy } from 'react';
 import type { SettingsPanes } from '../features/settings/components/settings-pane';
 
 export const settingsPanes: SettingsPanes = {
+  account: lazy(async () => ({
+    default: (await import('../features/settings/panes/account-pane')).AccountSection,
+  })),
   preferences: lazy(async () => ({
     default: (await import('../features/settings/panes/preferences-pane')).PreferencesPane,
   })),

@@ -4,7 +4,6 @@
 import type { ComponentType } from 'react';
 import { glassPanel, InterimPage } from '../../../components/interim-page';
 import { palette } from '../../../lib/kit';
-import { AccountSection } from './account-section';
 import { IntegrationsSection } from './integrations-section';
 import { LiveUpdatesSection } from './live-updates-section';
 import { WorkspaceSection } from './workspace-section';
@@ -16,7 +15,6 @@ export interface HomeSection {
 }
 
 export const homeSections: readonly HomeSection[] = [
-  { id: 'account', title: 'Account', Component: AccountSection },
   { id: 'live-updates', title: 'Live updates', Component: LiveUpdatesSection },
   { id: 'workspace', title: 'Workspace', Component: WorkspaceSection },
   { id: 'integrations', title: 'Integrations', Component: IntegrationsSection },

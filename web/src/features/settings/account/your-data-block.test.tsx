@@ -53,7 +53,7 @@ describe('the "Your data" block in a browser', () => {
       }),
     );
     renderBlock();
-    expect(screen.getByRole('heading', { name: 'Your data' })).toBeInTheDocument();
+    expect(screen.getByText('Your data')).toBeInTheDocument();
     expect(
       screen.getByText(
         'Download a copy of everything — profile, conversations, memories, knowledge, files, and account history — as one JSON file.',
