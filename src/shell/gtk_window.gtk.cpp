@@ -6,6 +6,7 @@
 #include "context/origin.hpp"
 #include "log/log.hpp"
 #include "shell/bridge.hpp"
+#include "shell/media_permission.hpp"
 
 namespace olvy_os::shell::gtk {
 
@@ -115,6 +116,10 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
       "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
   GdkRGBA background = to_gdk(config_.background_color);
   webkit_web_view_set_background_color(web_view_, &background);
+  // The main window's voice lists and opens microphones; the permission handler decides who may.
+  if (config_.label == context::main_window_label) {
+    webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(web_view_), TRUE);
+  }
   if (automation) {
     webkit_settings_set_enable_write_console_messages_to_stdout(
         webkit_web_view_get_settings(web_view_), TRUE);
@@ -127,6 +132,7 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(web_view_, "permission-request", G_CALLBACK(on_permission_request), this);
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                    this);
 
@@ -457,6 +463,30 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebView*,
 void GtkWebWindow::on_reload_clicked(GtkButton*, gpointer self) {
   auto* window = static_cast<GtkWebWindow*>(self);
   if (window->on_reload_) window->on_reload_();
+}
+
+gboolean GtkWebWindow::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
+                                             gpointer self) {
+  // Other kinds keep WebKit's own answer, which is no.
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;
+  auto* window = static_cast<GtkWebWindow*>(self);
+  auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+  const media_permission::Request asked{
+      .audio = webkit_user_media_permission_is_for_audio_device(media) != FALSE,
+      .video = webkit_user_media_permission_is_for_video_device(media) != FALSE,
+  };
+  // The request names no origin: the page shown is the one asking, as WebKit
+  // keeps capture from frames of other origins unless the page lets them.
+  if (media_permission::allows(asked, window->origin(), window->label())) {
+    webkit_permission_request_allow(request);
+  } else {
+    log::warn(log_target, fmt::format("Window '{}' refused a capture request (sound {}, video {}) "
+                                      "from a page of {}.",
+                                      window->label(), asked.audio, asked.video,
+                                      window->origin().empty() ? "no origin" : window->origin()));
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
 }
 
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -135,6 +135,8 @@ class GtkWebWindow final : public Window {
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                         gpointer self);
   static void on_reload_clicked(GtkButton*, gpointer self);
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
+                                        gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
