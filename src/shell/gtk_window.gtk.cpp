@@ -118,7 +118,11 @@ GtkWebWindow::GtkWebWindow(WindowConfig config, WebKitWebContext* context, bool 
   webkit_web_view_set_background_color(web_view_, &background);
   // The main window's voice lists and opens microphones; the permission handler decides who may.
   if (config_.label == context::main_window_label) {
-    webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(web_view_), TRUE);
+    WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+    // A driven test machine has no sound hardware: WebKit's stand-in microphone
+    // and speaker take its place there, and only there.
+    if (automation) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   }
   if (automation) {
     webkit_settings_set_enable_write_console_messages_to_stdout(
