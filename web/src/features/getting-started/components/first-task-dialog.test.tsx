@@ -65,6 +65,31 @@ describe('the first-task dialog', () => {
     await waitFor(() => expect(paths()).toEqual(['/onboarding/checklist/first_task/complete']));
   });
 
+  it('holds every row while a start runs and dims the others', async () => {
+    let answer: (value: Response) => void = () => undefined;
+    offer(() => new Promise<Response>((resolve) => (answer = resolve)) as never);
+    await openDialog();
+    const picked = await screen.findByRole('button', { name: /Sort this week's inbox/ });
+    const other = screen.getByRole('button', { name: /Find venues/ });
+    fireEvent.click(picked);
+    await waitFor(() => expect(picked).toBeDisabled());
+    expect(other).toBeDisabled();
+    expect(other).toHaveStyle({ opacity: '0.6' });
+    expect(picked).toHaveStyle({ opacity: '1' });
+    answer(HttpResponse.json({ prompt: 'First task: Sort my inbox.' }));
+    await waitFor(() => expect(chats).toEqual([{ agentSlug: 'olvy', message: 'First task: Sort my inbox.' }]));
+  });
+
+  it('closes on a press outside its box, not inside', async () => {
+    offer(() => HttpResponse.json({}));
+    await openDialog();
+    const dialog = screen.getByRole('dialog', { name: 'Where Olvy could start' });
+    fireEvent.mouseDown(dialog);
+    expect(screen.getByRole('dialog', { name: 'Where Olvy could start' })).toBeInTheDocument();
+    fireEvent.mouseDown(dialog.parentElement!);
+    expect(screen.queryByRole('dialog', { name: 'Where Olvy could start' })).toBeNull();
+  });
+
   it('offers a retry when nothing comes, and closes on Escape', async () => {
     let calls = 0;
     cloud.use(
