@@ -239,6 +239,16 @@ export function controlRoutes(standin: Standin): Hono {
     return c.json({ delay_ms: delay });
   });
 
+  // Body: {delay_ms}; how long every change of the notification settings takes to answer from now on.
+  control.put('/user/notifications-delay', async (c) => {
+    const delay = (await jsonBody(c)).delay_ms;
+    if (typeof delay !== 'number' || !Number.isInteger(delay) || delay < 0 || delay > 60_000) {
+      refuse(400, 'delay_ms is a whole number of milliseconds up to 60000.');
+    }
+    standin.notificationsDelayMs = delay;
+    return c.json({ delay_ms: delay });
+  });
+
   // Body: the work order `workers.workOrder` answers for that worker from now on; `?email=` names the tenant.
   control.put('/workers/:workerId/work-order', async (c) => {
     const order = await jsonBody(c);

@@ -151,6 +151,8 @@ export class Standin {
   /** Set by the control interface: how long a fresh start takes to answer. */
   freshStartDelayMs = 0;
   previewDelayMs = 0;
+  /** Set by the control interface: how long a change of the notification settings takes to answer. */
+  notificationsDelayMs = 0;
   /** Set by the control interface: how the next reply is written. */
   nextReply: ReplyScript | null = null;
   /** Set by the control interface: the update manifest and the program bytes it offers. */
@@ -234,6 +236,7 @@ export class Standin {
     this.nextUploadAnswer = null;
     this.freshStartDelayMs = 0;
     this.previewDelayMs = 0;
+    this.notificationsDelayMs = 0;
     this.nextReply = null;
     this.compactionHandoff = EMPTY_HANDOFF;
     this.turnContext = DEFAULT_TURN_CONTEXT;

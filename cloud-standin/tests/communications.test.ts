@@ -88,4 +88,27 @@ describe('the settings the preferences and channels read', () => {
     await expect(t.api.user.updateNotifications({ in_app_enabled: false })).rejects.toMatchObject({ status: 500 });
     expect(await t.api.user.getNotifications()).toMatchObject({ in_app_enabled: true });
   });
+
+  it('hold a notification change as long as the control interface says, until a reset', async () => {
+    const slept: number[] = [];
+    const held = await startTestStandin({ sleep: async (ms) => void slept.push(ms) });
+    try {
+      await held.signIn();
+      await held.api.user.updateNotifications({ push_enabled: false });
+      expect((await held.control('/user/notifications-delay', { method: 'PUT', body: { delay_ms: 800 } })).status).toBe(
+        200,
+      );
+      expect(await held.api.user.updateNotifications({ push_enabled: true })).toMatchObject({ push_enabled: true });
+      expect(slept).toEqual([800]);
+      expect((await held.control('/user/notifications-delay', { method: 'PUT', body: { delay_ms: -1 } })).status).toBe(
+        400,
+      );
+      await held.control('/reset', { method: 'POST' });
+      await held.signIn();
+      await held.api.user.updateNotifications({ push_enabled: false });
+      expect(slept).toEqual([800]);
+    } finally {
+      await held.close();
+    }
+  });
 });

@@ -22,6 +22,7 @@ import { localTurnHandlers } from './local-turns';
 import { machineHandlers } from './machine';
 import { memoryGraphHandlers } from './memory-graph';
 import { miscHandlers } from './misc';
+import { notificationHandlers } from './notifications';
 import { onboardingHandlers } from './onboarding';
 import { orgDataHandlers } from './org-data';
 import { propertyManagementHandlers } from './property-management';
@@ -62,6 +63,7 @@ export const handlers: HandlerTable = {
   ...checklistHandlers,
   ...communicationHandlers,
   ...accountHandlers,
+  ...notificationHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */
