@@ -5,9 +5,8 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
-import { appOrigin, clickOn, openSettings, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { screenshot } from '../lib/screenshots.mjs';
 import { until } from '../lib/system.mjs';
 
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -54,7 +53,7 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
     const [sent] = await journal('user.updateToolApprovalConfig');
     assert.deepEqual(sent.body, { tier3_auto: true });
     await until('the manner rows', present(radioNamed('Casual')), 10_000);
-    await screenshot(driver, 'settings-preferences');
+    await saveScreenshotAfterPaint(driver, 'settings-preferences');
   });
 
   it("keeps the cloud's value and tells the person when a permission change is refused", async () => {
@@ -103,7 +102,7 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
       changes.map((entry) => entry.body),
       [{ in_app_enabled: false }],
     );
-    await screenshot(driver, 'settings-channels');
+    await saveScreenshotAfterPaint(driver, 'settings-channels');
     const never = radioNamed('Never');
     await press(await driver.findElement(never));
     await until(
