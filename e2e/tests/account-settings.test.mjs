@@ -43,7 +43,7 @@ describe('account settings', { timeout: 300_000 }, () => {
     return clickUntil(driver, By.xpath(toggle), `the ${title} section`, () => shows(`${toggle}[@aria-expanded='true']`));
   };
 
-  it('lists the voice devices under "Preferences", never the denied text', async () => {
+  it('lists the voice devices under "Preferences", never the denied text', async (t) => {
     await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openSettings(system, driver, 'Preferences');
@@ -61,9 +61,22 @@ describe('account settings', { timeout: 300_000 }, () => {
       20_000,
     );
     assert.notEqual(shown, 'denied');
-    const toggle = await driver.findElement(By.css(`${pane} [role="switch"][aria-label="Push to talk"]`));
-    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', toggle);
+    // The pane's column scrolls to its end, where the open section is, once the section stopped growing.
+    await until(
+      'the voice section at the end of the pane',
+      () =>
+        driver.executeScript(`
+          const toggle = document.querySelector('${pane} [role="switch"][aria-label="Push to talk"]');
+          const scroller = toggle?.closest('.settings-scroll');
+          if (!scroller) return null;
+          scroller.scrollTop = scroller.scrollHeight;
+          const box = toggle.getBoundingClientRect();
+          const view = scroller.getBoundingClientRect();
+          return box.top >= view.top && box.bottom <= view.bottom ? true : null;`),
+      10_000,
+    );
     await screenshot(driver, 'settings-voice');
+    t.diagnostic(`voice devices: ${shown}`);
   });
 
   it('connects a companion to Telegram with the key in the query, and shows its card', async () => {
