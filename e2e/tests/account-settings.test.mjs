@@ -2,13 +2,14 @@
 // window against the cloud stand-in, settings opened from the application menu.
 // The account pane's screenshot goes to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { mkdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { appOrigin, clickOn, clickUntil, onSignInPage, openSettings, signInThroughPage } from '../lib/page.mjs';
+import { screenshot } from '../lib/screenshot.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded account (cloud-standin/README.md) and one of its companions.
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -16,16 +17,6 @@ const BOT_KEY = '123456789:AAEhBP0av28xF4kVxqZ3Nn9yFsQe7mUoLpR';
 
 const pane = '[data-settings-window]';
 const textOf = (driver, element) => driver.executeScript('return arguments[0].textContent', element);
-
-async function screenshot(driver, name) {
-  // After a frame has been drawn: a busy page paints only a few times a second.
-  await driver.executeAsyncScript(
-    'requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))',
-  );
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 describe('account settings', { timeout: 300_000 }, () => {
   let driver;

@@ -13,6 +13,15 @@ type Consent = Record<ConsentKey, boolean>;
 const DEFAULTS: Consent = { tier3_personalization: true, tier4_adaptive_learning: true, ccpa_opt_out: false };
 const CONSENT_KEY = ['user', 'consent'] as const;
 
+const LEARNING: readonly { key: ConsentKey; label: string; hint: string }[] = [
+  { key: 'tier3_personalization', label: 'Personalization', hint: 'Olvy keeps what she learns about you.' },
+  {
+    key: 'tier4_adaptive_learning',
+    label: 'Adaptive learning',
+    hint: 'Olvy adjusts how she works from how you work.',
+  },
+];
+
 function consentFrom(answer: unknown): Consent {
   const raw = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : {};
   const read = (key: ConsentKey) => (typeof raw[key] === 'boolean' ? (raw[key] as boolean) : DEFAULTS[key]);
@@ -88,20 +97,16 @@ export function PrivacyBlock() {
   return (
     <SettingsFrame title="Privacy" icon={Eye}>
       <p style={bodyText}>{ANALYTICS_COPY.privacyIntro}</p>
-      <ToggleRow
-        label="Personalization"
-        hint="Olvy keeps what she learns about you."
-        checked={values.tier3_personalization}
-        disabled={!answered}
-        onChange={(on) => void change('tier3_personalization', on)}
-      />
-      <ToggleRow
-        label="Adaptive learning"
-        hint="Olvy adjusts how she works from how you work."
-        checked={values.tier4_adaptive_learning}
-        disabled={!answered}
-        onChange={(on) => void change('tier4_adaptive_learning', on)}
-      />
+      {LEARNING.map(({ key, label, hint }) => (
+        <ToggleRow
+          key={key}
+          label={label}
+          hint={hint}
+          checked={values[key]}
+          disabled={!answered}
+          onChange={(on) => void change(key, on)}
+        />
+      ))}
       <UsageAnalyticsSwitch
         enabled={analytics.consent?.enabled === true}
         phase={analytics.phase}
