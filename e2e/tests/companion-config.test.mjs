@@ -1,12 +1,20 @@
 // A team member's configuration dialog in the real window against the cloud
 // stand-in: opened from the board, renamed, recoloured with the slider, a skill
-// uploaded from a file, and two voice previews in a row.
+// uploaded from a file, two voice previews in a row, and the Together and
+// Abilities tabs lent by the settings.
 import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, dragAcross, navigateTo, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import {
+  appOrigin,
+  clickOn,
+  dragAcross,
+  navigateTo,
+  saveScreenshotAfterPaint,
+  signInThroughPage,
+} from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -70,11 +78,7 @@ describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
     // Nothing more arrives after the one save: an edit of the prompt, saved 800 ms after its
     // keystroke, lands after any second colour save would have (150 ms after the last move).
     await (await within(By.css('textarea[aria-label="System Prompt"]'))).sendKeys('.');
-    await until(
-      'the prompt saved',
-      async () => ((await helperChanges('persona')).length > 0 ? true : null),
-      10_000,
-    );
+    await until('the prompt saved', async () => ((await helperChanges('persona')).length > 0 ? true : null), 10_000);
     assert.equal((await helperChanges('color')).length, 1, JSON.stringify(colours));
     assert.match(colours[0].body.color, /^#[0-9a-f]{6}$/);
     assert.notEqual(shown, '0');
@@ -141,5 +145,33 @@ describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
     const alerts = await driver.findElements(By.css(`[data-config-dialog="${juno}"] [role="alert"]`));
     assert.equal(alerts.length, 0);
     await system.cloud('PUT', '/voices/preview-delay', { delay_ms: 0 });
+  });
+
+  it('shows the tier switches with the note under "Together", and the abilities under "Abilities"', async () => {
+    await clickOn(driver, await tab('Together'));
+    const shown = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
+    const inDialog = (xpath) => By.xpath(`//*[@data-config-dialog="${juno}"]${xpath}`);
+    await until(
+      'the tier switches',
+      shown(inDialog('//button[@aria-label="Everyday actions: Auto-approved"]')),
+      20_000,
+    );
+    await until(
+      'the note',
+      shown(inDialog('//*[normalize-space()="Turning something off for good stays in Settings › Preferences."]')),
+      5_000,
+    );
+    await saveScreenshotAfterPaint(driver, 'companion-config-together');
+    await clickOn(driver, await tab('Abilities'));
+    await until(
+      'the worker caps',
+      shown(inDialog('//*[normalize-space()="Up to 3 per job · 200 credits per job"]')),
+      20_000,
+    );
+    await until(
+      'no phone agent',
+      shown(inDialog('//*[@role="group"][@aria-label="Phone"]//*[normalize-space()="No"]')),
+      5_000,
+    );
   });
 });
