@@ -45,6 +45,7 @@ const Shell = lazy(async () => {
     tour,
     brain,
     brainUploads,
+    brainHud,
     firstRun,
     machineStep,
     gettingStarted,
@@ -64,6 +65,7 @@ const Shell = lazy(async () => {
     import('../features/tour/components/tour-pieces'),
     import('../features/brain-globe/components/brain-layer'),
     import('../features/brain-uploads/components/brain-upload-arrivals'),
+    import('../features/brain-hud/components/brain-hud'),
     import('../features/first-run/components/first-run-conductor'),
     import('../features/machine/components/first-run-parts'),
     import('../features/getting-started/components/onboarding-surfaces'),
@@ -94,6 +96,7 @@ const Shell = lazy(async () => {
     WorldLayer: () => <home.InterimSections sections={sections} />,
     BrainLayer: ({ hudHidden }: { hudHidden: boolean }) => (
       <brain.BrainLayer>
+        <brainHud.BrainHud hidden={hudHidden} />
         <brainUploads.BrainUploadArrivals hidden={hudHidden} />
       </brain.BrainLayer>
     ),
