@@ -2,6 +2,7 @@
 // a selected member opens its configuration dialog, whose Together, Abilities
 // and Permissions tabs are the settings' panels.
 import { AgentConfigModal } from '../../features/companion-config/components/agent-config-modal';
+import { clearVoiceTokenCache } from '../../features/voice/voice-token';
 import { AbilitiesPanel } from '../../features/settings/panels/abilities-panel';
 import { PermissionsList } from '../../features/settings/panels/permissions-list';
 import { TogetherPanel } from '../../features/settings/panels/together-panel';
@@ -13,7 +14,10 @@ const panels = {
   abilities: () => <AbilitiesPanel />,
   permissions: () => <PermissionsList />,
 };
-const ConfigDialog = (props: ConfigDialogProps) => <AgentConfigModal {...props} panels={panels} />;
+// A saved voice takes effect at the next connect, with a new token.
+const ConfigDialog = (props: ConfigDialogProps) => (
+  <AgentConfigModal {...props} panels={panels} onVoiceSaved={clearVoiceTokenCache} />
+);
 
 export default function DashboardView({ navigate }: ShellViewProps) {
   return <TopologyView onClose={() => navigate('world')} ConfigDialog={ConfigDialog} />;
