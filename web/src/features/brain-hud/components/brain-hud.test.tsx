@@ -135,7 +135,6 @@ describe('the filters', () => {
 });
 
 describe('the timeline', () => {
-
   it('narrows the window to exactly the bucket of a pressed bar', () => {
     useBrainFocusStore.setState({ inventory: { stamps, clusters: [] } });
     mount();

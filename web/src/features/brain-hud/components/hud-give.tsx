@@ -73,7 +73,8 @@ export function HudGive({ uploadLabel, uploading, outcome, onUpload, onRetryUplo
           ref={files}
           type="file"
           multiple
-          hidden
+          tabIndex={-1}
+          className="pointer-events-none absolute h-px w-px opacity-0"
           data-testid="hud-files-input"
           onChange={(event) => chosen(event.currentTarget)}
         />
@@ -85,7 +86,8 @@ export function HudGive({ uploadLabel, uploading, outcome, onUpload, onRetryUplo
           }}
           type="file"
           multiple
-          hidden
+          tabIndex={-1}
+          className="pointer-events-none absolute h-px w-px opacity-0"
           data-testid="hud-folder-input"
           onChange={(event) => chosen(event.currentTarget)}
         />
