@@ -3,6 +3,7 @@
 // received and dropped until their owner passes its handlers to the
 // connection; this list is the whole of what is still missing.
 import type { StreamHandler } from './stream-handlers';
+import { relayToVoice } from './voice-relay';
 
 const notYet: StreamHandler = () => {};
 
@@ -40,7 +41,7 @@ export const laterHandlers = {
   tool_approval_request: notYet,
   tool_approval_resolved: notYet,
   // Voice.
-  dispatch_voice_inject: notYet,
+  dispatch_voice_inject: relayToVoice,
   // Local inference: the engine's own (local-jobs.ts) replace these.
   byo_sub_prompt: notYet,
   byo_sub_background: notYet,
