@@ -11,8 +11,8 @@ export function copyText(text: string): void {
   void navigator.clipboard?.writeText(text).catch(() => {});
 }
 
-/** `copy` writes the text and sets `copied` for COPIED_MS on `clock`. */
-export function useCopied(clock: Clock) {
+/** `copy` writes the text and sets `copied` for `ms` (COPIED_MS unless given) on `clock`. */
+export function useCopied(clock: Clock, ms: number = COPIED_MS) {
   const [copied, setCopied] = useState(false);
   const timer = useRef<TimerHandle | null>(null);
   useEffect(() => () => void (timer.current !== null && clock.clearTimeout(timer.current)), [clock]);
@@ -23,7 +23,7 @@ export function useCopied(clock: Clock) {
     timer.current = clock.setTimeout(() => {
       timer.current = null;
       setCopied(false);
-    }, COPIED_MS);
+    }, ms);
   };
   return { copied, copy };
 }

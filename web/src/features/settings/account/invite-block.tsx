@@ -1,9 +1,10 @@
 // The user's invite link, its sign-ups and the credits it earned.
 import { useQuery } from '@tanstack/react-query';
 import { Check, Copy, Gift } from 'lucide-react';
-import { useEffect, useState } from 'react';
 import { KitButton, SettingRow, SettingsFrame, bodyText, hintText } from '../../../components/settings-kit';
 import { api } from '../../../lib/cloud/api';
+import { useCopied } from '../../../lib/clipboard';
+import { systemClock, type Clock } from '../../../lib/clock';
 import { fonts, palette } from '../../../lib/kit';
 
 interface Invite {
@@ -14,20 +15,15 @@ interface Invite {
 
 const COPIED_MS = 1_800;
 
-export function InviteBlock() {
-  const invite = useQuery({ queryKey: ['referral', 'invite'], queryFn: () => api.referral.myInvite<Invite>() });
-  const [copied, setCopied] = useState(false);
-  useEffect(() => {
-    if (!copied) return;
-    const timer = setTimeout(() => setCopied(false), COPIED_MS);
-    return () => clearTimeout(timer);
-  }, [copied]);
-
+export function InviteBlock({ clock = systemClock }: { readonly clock?: Clock }) {
+  // A failure shows at once: its line asks the user to come back in a moment.
+  const invite = useQuery({
+    queryKey: ['referral', 'invite'],
+    queryFn: () => api.referral.myInvite<Invite>(),
+    retry: false,
+  });
+  const { copied, copy } = useCopied(clock, COPIED_MS);
   const data = invite.data;
-  const copy = () => {
-    if (!data) return;
-    void navigator.clipboard.writeText(data.invite_url).then(() => setCopied(true));
-  };
   return (
     <SettingsFrame title="Invite a friend" icon={Gift}>
       <p style={bodyText}>
@@ -52,7 +48,7 @@ export function InviteBlock() {
           >
             {data?.invite_url ?? '…'}
           </span>
-          <KitButton small disabled={!data} onClick={copy}>
+          <KitButton small disabled={!data} onClick={() => data && copy(data.invite_url)}>
             {copied ? <Check size={11} aria-hidden /> : <Copy size={11} aria-hidden />}
             {copied ? 'Copied' : 'Copy'}
           </KitButton>
