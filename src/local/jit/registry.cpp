@@ -113,6 +113,8 @@ std::expected<void, std::string> JitRegistry::ask(const EmitRequest& emit, Grant
                           subject,         kind == GrantKind::app ? subject : std::string(),
                           display_name,    std::move(action),
                           std::move(actor)};
+  // The time counts from the ask: whoever sees the card knows the wait ends within it.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   // A lost event only means the request times out.
   try {
     emit(event);
@@ -122,7 +124,6 @@ std::expected<void, std::string> JitRegistry::ask(const EmitRequest& emit, Grant
   std::optional<Answer> answer;
   {
     std::unique_lock lock(mutex_);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       auto it = pending_.find(nonce);
       if (it == pending_.end()) break;

@@ -264,16 +264,19 @@ TEST(JitRegistry, AWaiterWhoseTimeRunsOutWhileAnAllowIsAppliedIsToldItWasGranted
   JitRegistry registry;
   Cards cards;
   std::atomic<bool> in_force = false;
+  constexpr auto wait = 100ms;
   auto waiter = std::async(std::launch::async, [&] {
     return registry.ask(cards.emitter(), GrantKind::folder, "/data/Reports", "Reports",
-                        "write a file there", 1s, std::nullopt);
+                        "write a file there", wait, std::nullopt);
   });
   ASSERT_TRUE(cards.wait_for(1));
+  // The waiter's time ends within `wait` of its card being seen.
+  const auto past_its_time = std::chrono::steady_clock::now() + wait;
   // The grant takes longer to apply than the waiter had left.
   auto answered = registry.respond(
       cards.nonce(0), true,
       [&](GrantKind, const std::string&, const std::string&) -> std::expected<void, std::string> {
-        std::this_thread::sleep_for(1200ms);
+        while (std::chrono::steady_clock::now() <= past_its_time) std::this_thread::yield();
         in_force = true;
         return {};
       });
