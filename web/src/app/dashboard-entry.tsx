@@ -46,6 +46,7 @@ const Shell = lazy(async () => {
     brain,
     brainUploads,
     brainHud,
+    memoryExplorer,
     firstRun,
     machineStep,
     gettingStarted,
@@ -66,6 +67,7 @@ const Shell = lazy(async () => {
     import('../features/brain-globe/components/brain-layer'),
     import('../features/brain-uploads/components/brain-upload-arrivals'),
     import('../features/brain-hud/components/brain-hud'),
+    import('../features/memory-explorer/memory-explorer'),
     import('../features/first-run/components/first-run-conductor'),
     import('../features/machine/components/first-run-parts'),
     import('../features/getting-started/components/onboarding-surfaces'),
@@ -96,7 +98,7 @@ const Shell = lazy(async () => {
     WorldLayer: () => <home.InterimSections sections={sections} />,
     BrainLayer: ({ hudHidden }: { hudHidden: boolean }) => (
       <brain.BrainLayer>
-        <brainHud.BrainHud hidden={hudHidden} />
+        <brainHud.BrainHud hidden={hudHidden} explorer={<memoryExplorer.MemoryExplorer />} />
         <brainUploads.BrainUploadArrivals hidden={hudHidden} />
       </brain.BrainLayer>
     ),
