@@ -108,6 +108,18 @@ describe('account settings', { timeout: 300_000 }, () => {
     await screenshot(driver, 'settings-account');
   });
 
+  it('asks for the exact word before deleting the account, and cancels', async () => {
+    await press(await find('"Delete account"', `//*[@data-settings-window]//button[normalize-space()='Delete account']`));
+    const field = await find('the confirmation field', `//*[@role='dialog'][@aria-label='Delete account']//input[@placeholder='DELETE']`);
+    await field.sendKeys('delete');
+    const confirm = await driver.findElement(By.xpath(`//*[@role='dialog'][@aria-label='Delete account']//button[normalize-space()='Delete my account']`));
+    assert.equal(await confirm.isEnabled(), false);
+    await screenshot(driver, 'settings-account-delete');
+    await press(await driver.findElement(By.xpath(`//*[@role='dialog'][@aria-label='Delete account']//button[normalize-space()='Cancel']`)));
+    await until('the dialog closed', async () => ((await driver.findElements(By.css('[role="dialog"][aria-label="Delete account"]'))).length === 0 ? true : null), 10_000);
+    assert.deepEqual(await journal('user.deleteAccount'), []);
+  });
+
   it('keeps the user signed in when signing out everywhere fails, and shows why', async () => {
     await system.cloud('POST', '/fail-next', { operation: 'auth.revokeAllDevices' });
     await press(await find('"Sign out everywhere"', `//*[@data-settings-window]//button[contains(., 'Sign out everywhere')]`));

@@ -1,6 +1,7 @@
 // Deleting the account, behind a dialog that wants the word typed out.
 import { TriangleAlert, Trash2 } from 'lucide-react';
 import { useState } from 'react';
+import { createPortal } from 'react-dom';
 import { ErrorLine, KitButton, SettingsFrame, bodyText, panelSurface } from '../../../components/settings-kit';
 import { api } from '../../../lib/cloud/api';
 import { ApiError } from '../../../lib/cloud/cloud-client';
@@ -50,9 +51,10 @@ function DeleteDialog({ onClose }: { onClose: () => void }) {
     await useAuthStore.getState().logout({ skipServer: true });
   }
 
-  return (
+  // Over the whole page, not only the settings window, which makes its own stacking and placement.
+  return createPortal(
     <div
-      className="fixed inset-0 z-50 flex items-center justify-center"
+      className="fixed inset-0 z-[70] flex items-center justify-center"
       style={{ background: 'rgba(0,0,0,0.7)', backdropFilter: 'blur(4px)', WebkitBackdropFilter: 'blur(4px)' }}
       onClick={(event) => {
         if (event.target === event.currentTarget && !deleting) onClose();
@@ -123,7 +125,8 @@ function DeleteDialog({ onClose }: { onClose: () => void }) {
           </KitButton>
         </div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
 
