@@ -75,7 +75,45 @@ export interface SegmentedControlProps<T extends string> {
   readonly onChange: (value: T) => void;
   readonly label: string;
   readonly disabled?: boolean;
+  /** "mono": equal-width buttons in small mono capitals, for choices laid out across a panel. */
+  readonly look?: 'pill' | 'mono';
 }
+
+const SEGMENT_LOOKS = {
+  pill: {
+    row: 'inline-flex flex-wrap gap-1.5',
+    button: 'rounded-lg px-3 py-1.5 text-[12px] font-medium transition-transform motion-safe:hover:scale-[1.03]',
+    text: {},
+    chosen: {
+      color: '#ffdfc4',
+      background: 'rgba(255,109,0,0.16)',
+      border: '1px solid rgba(255,140,66,0.45)',
+      boxShadow: '0 0 12px rgba(255,109,0,0.25)',
+    },
+    other: { color: palette.body, background: 'rgba(255,255,255,0.04)', border: `1px solid ${palette.border}` },
+  },
+  mono: {
+    row: 'flex gap-1.5',
+    button: 'flex-1 rounded-md px-2 py-1.5',
+    text: {
+      fontFamily: fonts.mono,
+      fontSize: 9,
+      fontWeight: 700,
+      letterSpacing: '0.08em',
+      textTransform: 'uppercase',
+    },
+    chosen: {
+      color: palette.warm,
+      background: 'rgba(255,109,0,0.10)',
+      border: '1px solid rgba(255,109,0,0.45)',
+      boxShadow: '0 0 10px rgba(255,109,0,0.2)',
+    },
+    other: { color: palette.muted, background: 'rgba(255,255,255,0.03)', border: `1px solid ${palette.border}` },
+  },
+} satisfies Record<
+  string,
+  { row: string; button: string; text: CSSProperties; chosen: CSSProperties; other: CSSProperties }
+>;
 
 export function SegmentedControl<T extends string>({
   value,
@@ -83,9 +121,11 @@ export function SegmentedControl<T extends string>({
   onChange,
   label,
   disabled = false,
+  look = 'pill',
 }: SegmentedControlProps<T>) {
+  const styles = SEGMENT_LOOKS[look];
   return (
-    <div role="radiogroup" aria-label={label} className="inline-flex flex-wrap gap-1.5">
+    <div role="radiogroup" aria-label={label} className={styles.row}>
       {options.map((option) => {
         const chosen = option.value === value;
         return (
@@ -96,17 +136,8 @@ export function SegmentedControl<T extends string>({
             aria-checked={chosen}
             disabled={disabled}
             onClick={() => onChange(option.value)}
-            className="rounded-lg px-3 py-1.5 text-[12px] font-medium transition-transform motion-safe:hover:scale-[1.03]"
-            style={
-              chosen
-                ? {
-                    color: '#ffdfc4',
-                    background: 'rgba(255,109,0,0.16)',
-                    border: '1px solid rgba(255,140,66,0.45)',
-                    boxShadow: '0 0 12px rgba(255,109,0,0.25)',
-                  }
-                : { color: palette.body, background: 'rgba(255,255,255,0.04)', border: `1px solid ${palette.border}` }
-            }
+            className={styles.button}
+            style={{ ...styles.text, ...(chosen ? styles.chosen : styles.other) }}
           >
             {option.label}
           </button>

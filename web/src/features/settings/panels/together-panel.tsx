@@ -3,7 +3,14 @@
 // shows the tier switches here; the settings keep them in the permissions list.
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { useState, type ReactNode } from 'react';
-import { Divider, ErrorLine, KitButton, LoadingLine, hintText } from '../../../components/settings-kit';
+import {
+  Divider,
+  ErrorLine,
+  KitButton,
+  LoadingLine,
+  SegmentedControl,
+  hintText,
+} from '../../../components/settings-kit';
 import { ApiError } from '../../../lib/cloud/api-error';
 import {
   storedToolApprovalConfigQuery,
@@ -15,8 +22,8 @@ import {
 import { fonts, palette } from '../../../lib/kit';
 import { preferencesQuery, saveStyle, settingsKeys, styleOf, type StyleKey, type UserPreferences } from '../api/manner';
 
-interface Option<T> {
-  readonly value: T;
+interface Option {
+  readonly value: string;
   readonly label: string;
   readonly hint?: string;
 }
@@ -25,7 +32,7 @@ const STYLE_ROWS: readonly {
   key: StyleKey;
   title: string;
   label: string;
-  options: readonly Option<string>[];
+  options: readonly Option[];
 }[] = [
   {
     key: 'verbosity',
@@ -59,11 +66,12 @@ const STYLE_ROWS: readonly {
   },
 ];
 
-const TIMEOUTS: readonly Option<number>[] = [
-  { value: 60, label: '1 minute' },
-  { value: 120, label: '2 minutes' },
-  { value: 300, label: '5 minutes' },
-  { value: 900, label: '15 minutes' },
+// Seconds, as the choices' values.
+const TIMEOUTS: readonly Option[] = [
+  { value: '60', label: '1 minute' },
+  { value: '120', label: '2 minutes' },
+  { value: '300', label: '5 minutes' },
+  { value: '900', label: '15 minutes' },
 ];
 
 const TIERS: readonly { key: TierKey; label: string; hint: string }[] = [
@@ -147,11 +155,12 @@ export function TogetherPanel({ hideApprovals = false }: { hideApprovals?: boole
     <div className="flex flex-col gap-4">
       {STYLE_ROWS.map(({ key, title, label, options }) => (
         <Block key={key} title={title}>
-          <RadioRow
+          <SegmentedControl
+            look="mono"
             label={label}
             options={options}
             value={style[key]}
-            onChoose={(value) => save.mutate({ kind: 'style', key, value })}
+            onChange={(value) => save.mutate({ kind: 'style', key, value })}
           />
           <Hint text={options.find((option) => option.value === style[key])?.hint} />
         </Block>
@@ -172,11 +181,12 @@ export function TogetherPanel({ hideApprovals = false }: { hideApprovals?: boole
         </Block>
       )}
       <Block title="An approval waits">
-        <RadioRow
+        <SegmentedControl
+          look="mono"
           label="An approval waits"
           options={TIMEOUTS}
-          value={tiers.timeout_seconds}
-          onChoose={(value) => save.mutate({ kind: 'timeout', value })}
+          value={tiers.timeout_seconds === undefined ? null : String(tiers.timeout_seconds)}
+          onChange={(value) => save.mutate({ kind: 'timeout', value: Number(value) })}
         />
         <Hint text="After that she moves on without doing it, and tells you." />
       </Block>
@@ -196,57 +206,6 @@ function Block({ title, children }: { title: string; children: ReactNode }) {
 
 function Hint({ text }: { text: string | undefined }) {
   return text === undefined ? null : <p style={hintText}>{text}</p>;
-}
-
-function RadioRow<T extends string | number>({
-  label,
-  options,
-  value,
-  onChoose,
-}: {
-  label: string;
-  options: readonly Option<T>[];
-  value: T | undefined;
-  onChoose: (value: T) => void;
-}) {
-  return (
-    <div role="radiogroup" aria-label={label} className="flex gap-1.5">
-      {options.map((option) => {
-        const chosen = option.value === value;
-        return (
-          <button
-            key={option.value}
-            type="button"
-            role="radio"
-            aria-checked={chosen}
-            onClick={() => onChoose(option.value)}
-            className="flex-1 rounded-md px-2 py-1.5"
-            style={{
-              fontFamily: fonts.mono,
-              fontSize: 9,
-              fontWeight: 700,
-              letterSpacing: '0.08em',
-              textTransform: 'uppercase',
-              ...(chosen
-                ? {
-                    color: palette.warm,
-                    background: 'rgba(255,109,0,0.10)',
-                    border: '1px solid rgba(255,109,0,0.45)',
-                    boxShadow: '0 0 10px rgba(255,109,0,0.2)',
-                  }
-                : {
-                    color: palette.muted,
-                    background: 'rgba(255,255,255,0.03)',
-                    border: `1px solid ${palette.border}`,
-                  }),
-            }}
-          >
-            {option.label}
-          </button>
-        );
-      })}
-    </div>
-  );
 }
 
 function TierSwitch({
