@@ -58,6 +58,11 @@ export function VoiceSession({ makeRoom = createVoiceRoom, clock = systemClock }
       toasts: createVoiceToasts(clock),
       swap: (body) => directApi.livekit.swap(body),
       focused: () => target(targetEntry(false)),
+      focusCompanion: (id) => {
+        const swarm = useSwarmStore.getState();
+        const index = swarm.orchestrators.findIndex((entry) => entry.id === id);
+        if (index >= 0) swarm.setFocusIndex(index);
+      },
       labelOf: (id) =>
         useSwarmStore.getState().orchestrators.find((entry) => entry.id === id)?.label ?? 'your companion',
     });

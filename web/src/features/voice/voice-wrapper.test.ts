@@ -25,6 +25,7 @@ let focused: typeof olvy | null;
 let wrapper: VoiceWrapper;
 let tokens: VoiceTokens;
 let uuids: number;
+let focusedBy: string[];
 
 beforeEach(() => {
   clock = new ManualClock();
@@ -61,8 +62,10 @@ beforeEach(() => {
     },
     focused: () => focused,
     labelOf: (id) => (id === 'olvy' ? 'Olvy' : 'your companion'),
+    focusCompanion: (id) => focusedBy.push(id),
     log: () => undefined,
   });
+  focusedBy = [];
 });
 afterEach(() => wrapper.teardown());
 
@@ -232,5 +235,30 @@ describe('the unavailable text', () => {
       'voice-api_unreachable-1003000',
       'voice-api_unreachable-1000000',
     ]);
+  });
+});
+
+describe('while awake', () => {
+  it('sleeps after listening to a silent user for 60 s, the wait starting again when the user speaks', async () => {
+    await wake();
+    useVoiceStore.getState().setAgentState('listening');
+    clock.advance(59_000);
+    useVoiceStore.getState().setUserSpeaking(true);
+    useVoiceStore.getState().setUserSpeaking(false);
+    clock.advance(59_999);
+    expect(useVoiceStore.getState().awake).toBe(true);
+    clock.advance(1);
+    expect(useVoiceStore.getState().awake).toBe(false);
+  });
+
+  it('brings forward the companion the agent switched to by itself, and asks no swap for it', async () => {
+    await wake();
+    useVoiceStore.getState().completeSwap('juno');
+    expect(focusedBy).toEqual(['juno']);
+    focused = juno;
+    wrapper.focusChanged();
+    clock.advance(200);
+    await flush();
+    expect(swaps).toEqual([]);
   });
 });

@@ -6,6 +6,7 @@ import type { VoiceRoom, VoiceRoomFactory } from '../../lib/voice-room/voice-roo
 import { useVoiceStore } from '../../stores/voice-store';
 import {
   ATTEMPTS_RESET_AFTER_MS,
+  IDLE_SLEEP_MS,
   NEW_ROOM_AFTER_ATTEMPTS,
   RECONNECT_MAX_ATTEMPTS,
   SWAP_ACK_WAIT_MS,
@@ -33,6 +34,8 @@ export interface VoiceWrapperDeps {
   readonly focused: () => VoiceTarget | null;
   /** The label of a companion id ("your companion" when unknown). */
   readonly labelOf: (id: string | null) => string;
+  /** Brings the companion the agent switched to by itself forward. */
+  readonly focusCompanion?: (id: string) => void;
   readonly log?: (...line: unknown[]) => void;
 }
 
@@ -59,11 +62,12 @@ export function createVoiceWrapper(deps: VoiceWrapperDeps): VoiceWrapper {
   let dropRoomEvents: (() => void) | null = null;
   let connected = false;
   let attempts = 0;
-  const timers: Record<'reconnect' | 'reset' | 'debounce' | 'swap', TimerHandle | null> = {
+  const timers: Record<'reconnect' | 'reset' | 'debounce' | 'swap' | 'idle', TimerHandle | null> = {
     reconnect: null,
     reset: null,
     debounce: null,
     swap: null,
+    idle: null,
   };
   const clear = (kind: keyof typeof timers) => {
     const handle = timers[kind];
@@ -130,6 +134,7 @@ export function createVoiceWrapper(deps: VoiceWrapperDeps): VoiceWrapper {
     clear('reset');
     clear('debounce');
     clear('swap');
+    clear('idle');
     if (grant || room) log('[voice] Sleep — disconnecting LiveKit');
     unmount();
     current = null;
@@ -229,6 +234,31 @@ export function createVoiceWrapper(deps: VoiceWrapperDeps): VoiceWrapper {
     current = target;
   };
 
+  // Listening to a silent user for a minute puts voice to sleep; the agent
+  // switching companions by itself brings that companion forward.
+  const stopWatching = useVoiceStore.subscribe((state, before) => {
+    const idle = state.awake && state.agentState === 'listening' && !state.userSpeaking;
+    if (!idle) clear('idle');
+    else if (timers.idle === null) {
+      set(
+        'idle',
+        () => {
+          log('[voice] Idle timeout — auto-sleeping');
+          store().sleep();
+        },
+        IDLE_SLEEP_MS,
+      );
+    }
+    const switched = state.voiceCompanionId !== before.voiceCompanionId && state.voiceCompanionId !== null;
+    const id = state.voiceCompanionId;
+    if (switched && before.awake && state.awake && !state.swapping && !before.swapping && id !== current?.id) {
+      log(`[voice] Worker-driven swap confirmed → focusing ${id}`);
+      // Already speaking as it: the focus change that follows asks for no swap.
+      if (current) current = { id: id!, label: deps.labelOf(id), voiceId: '' };
+      deps.focusCompanion?.(id!);
+    }
+  });
+
   return {
     setAwake(target) {
       if (tornDown) return;
@@ -265,6 +295,7 @@ export function createVoiceWrapper(deps: VoiceWrapperDeps): VoiceWrapper {
       return attempts;
     },
     teardown() {
+      stopWatching();
       goToSleep();
       tornDown = true;
       store().sleep();
