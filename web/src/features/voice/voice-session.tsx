@@ -13,6 +13,7 @@ import type { VoiceRoomFactory } from '../../lib/voice-room/voice-room';
 import { useAuthStore } from '../../stores/auth-store';
 import { useSwarmStore, type RosterEntry } from '../../stores/swarm-store';
 import { useVoiceStore } from '../../stores/voice-store';
+import { unlockAudioOnFirstPress } from './audio-unlock';
 import { createVoiceToasts } from './voice-toasts';
 import { setLiveVoiceTokens, VoiceTokens, type VoiceTarget } from './voice-token';
 import { createVoiceWrapper } from './voice-wrapper';
@@ -45,6 +46,7 @@ export function VoiceSession({ makeRoom = createVoiceRoom, clock = systemClock }
   const queryClient = useQueryClient();
   useEffect(() => {
     pageStorage.remove(LEGACY_USER_KEY);
+    const stopUnlock = unlockAudioOnFirstPress();
     const voiceIdOf = (id: string) =>
       queryClient.getQueryData<Helper[]>(HELPERS_KEY)?.find((helper) => helper.id === id)?.voice_id ?? '';
     const target = (entry: RosterEntry | null): VoiceTarget | null =>
@@ -75,11 +77,13 @@ export function VoiceSession({ makeRoom = createVoiceRoom, clock = systemClock }
         wrapper.focusChanged();
     });
     return () => {
+      stopUnlock();
       stopVoice();
       stopFocus();
       wrapper.teardown();
       setLiveVoiceTokens(null);
     };
   }, [queryClient, makeRoom, clock]);
-  return null;
+  // Key presses inside the session's own element stay there, away from window-wide shortcuts.
+  return <div hidden data-voice-session onKeyDown={(event) => event.stopPropagation()} />;
 }
