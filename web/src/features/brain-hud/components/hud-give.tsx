@@ -29,13 +29,13 @@ export function HudGive({ uploadLabel, uploading, outcome, onUpload, onRetryUplo
   return (
     <section aria-label="Give her something" className="pointer-events-auto flex flex-col gap-1.5">
       <h3 style={hudLabel}>Give her something</h3>
-      <div className="relative flex gap-1.5">
+      <div className="relative flex flex-col gap-1.5">
         <button
           type="button"
           aria-haspopup={uploading ? undefined : 'menu'}
           aria-expanded={uploading ? undefined : menu}
           aria-busy={uploading}
-          className={`${button} min-w-0 flex-1`}
+          className={`${button} min-w-0`}
           style={{ ...hudPanel, color: palette.body, cursor: uploading ? 'wait' : undefined }}
           onClick={() => {
             if (!uploading) setMenu((open) => !open);
@@ -44,11 +44,8 @@ export function HudGive({ uploadLabel, uploading, outcome, onUpload, onRetryUplo
           <Upload size={13} aria-hidden="true" />
           <span className="truncate">{uploadLabel}</span>
         </button>
-        <button type="button" className={button} style={{ ...hudPanel, color: palette.body }} onClick={onTell}>
-          Tell her something
-        </button>
         {menu && !uploading && (
-          <div role="menu" className="absolute top-full left-0 z-20 mt-1 w-40 rounded-xl p-1" style={hudPanel}>
+          <div role="menu" className="absolute top-[38px] left-0 z-20 w-40 rounded-xl p-1" style={hudPanel}>
             <button
               type="button"
               role="menuitem"
@@ -69,6 +66,9 @@ export function HudGive({ uploadLabel, uploading, outcome, onUpload, onRetryUplo
             </button>
           </div>
         )}
+        <button type="button" className={button} style={{ ...hudPanel, color: palette.body }} onClick={onTell}>
+          Tell her something
+        </button>
         <input
           ref={files}
           type="file"
