@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, openView, saveScreenshot, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
 
@@ -111,6 +111,44 @@ describe('automations', { timeout: 300_000 }, () => {
     await press(fortnightly);
     await find(By.xpath('//button[@aria-haspopup="listbox" and normalize-space()="Every 2 weeks"]'), '"Every 2 weeks"');
     await press(await find(byText('button', 'Cancel'), 'Cancel'));
+  });
+
+  it('sends one run for two quick Run now presses and shows the run on the card', async () => {
+    const stored = await storeTask({
+      name: 'Run twice',
+      schedule_cron: '0 8 * * *',
+      schedule_human_readable: 'Daily at 8 AM',
+    });
+    const task = await find(card('Run twice'), 'the task');
+    assert.match(await textOf(task), /Daily at 8 AM · 0 runs/);
+    // The stand-in journals a call once answered, 1.5 s after it came, so the
+    // page's own calls are counted as they start.
+    await driver.executeScript(`
+      const sent = (window.__runNowCalls = []);
+      const original = window.fetch;
+      window.fetch = (input, init) => {
+        const url = String(input instanceof Request ? input.url : input);
+        if (url.includes('/run-now')) sent.push(url);
+        return original(input, init);
+      };`);
+    const run = await task.findElement(By.css('button[title="Run now"]'));
+    await press(run);
+    await press(run);
+    // The second press came while the first run was still going.
+    assert.match(await textOf(task), /· 0 runs/);
+    await until(
+      'the card to show the run',
+      async () => ((await textOf(await find(card('Run twice'), 'the task'))).includes('· 1 runs') ? true : null),
+      20_000,
+    );
+    const calls = await driver.executeScript('return window.__runNowCalls');
+    assert.equal(calls.length, 1, calls.join(', '));
+    const runs = await journal('recurringTasks.runNow');
+    assert.deepEqual(
+      runs.map(({ method, path }) => `${method} ${path}`),
+      [`POST /recurring-tasks/${stored.id}/run-now`],
+    );
+    await saveScreenshotAfterPaint(driver, 'automations-view');
   });
 
   it('deletes "My Task" once its name is typed in any letter case with spaces around it', async () => {
