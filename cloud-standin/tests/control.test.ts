@@ -6,6 +6,9 @@ import { Standin } from '../src/state';
 import { openEventStream, type SseStream } from './support/sse';
 import { CONTROL_TOKEN, startTestStandin, type TestStandin } from './support/standin';
 
+// A key of the form the cloud accepts.
+const botKey = '123456:secret-ABCDEFGHIJKLMNOPQRSTUVWXYZ0123';
+
 describe('control interface access', () => {
   let t: TestStandin | undefined;
   afterEach(async () => {
@@ -157,13 +160,13 @@ describe('control interface', () => {
     const stream = await listen(t.api.conversations.tenantStreamUrl());
     stream.close();
     await t.api.auth.verify('reset-token-value');
-    await t.api.telegramBots.add({ helper_id: 'olvy', bot_token: '123:secret' });
+    await t.api.telegramBots.add({ helper_id: 'olvy', bot_token: botKey });
     const { entries } = (await t.control('/journal')).body;
     const text = JSON.stringify(entries);
     expect(text).not.toContain(t.session.jwt ?? 'no session');
     expect(text).not.toContain(t.seed.users[0]?.password ?? 'no password');
     expect(text).not.toContain('reset-token-value');
-    expect(text).not.toContain('123:secret');
+    expect(text).not.toContain(botKey);
     expect(entries.map((e: { path: string }) => e.path)).toEqual([
       '/auth/login',
       '/stream',

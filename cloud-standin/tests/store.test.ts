@@ -5,6 +5,9 @@ import { RouteTable } from '../src/routes';
 import { answerGeneric, TenantStore } from '../src/store';
 import { startTestStandin, type TestStandin } from './support/standin';
 
+// A key of the form the cloud accepts.
+const botKey = '123456:secret-ABCDEFGHIJKLMNOPQRSTUVWXYZ0123';
+
 const statusOf = (call: Promise<unknown>) =>
   call.then(
     () => 200,
@@ -87,7 +90,7 @@ describe('the generic store', () => {
 
   it('makes records sent in the query alone, leaving secrets out', async () => {
     await t.api.memory.add('olvy', 'Olvy', 'Likes tea');
-    await t.api.telegramBots.add({ helper_id: 'olvy', bot_token: '123:secret' });
+    await t.api.telegramBots.add({ helper_id: 'olvy', bot_token: botKey });
     const olvys = (await t.api.memory.list<Array<{ helper_id: string }>>()).filter((m) => m.helper_id === 'olvy');
     expect(olvys).toEqual([
       expect.objectContaining({
@@ -97,7 +100,7 @@ describe('the generic store', () => {
         source: 'explicit_told',
       }),
     ]);
-    const bots = await t.api.telegramBots.list<Array<Record<string, unknown>>>();
+    const { bots } = await t.api.telegramBots.list<{ bots: Array<Record<string, unknown>> }>();
     expect(bots[0]).toMatchObject({ helper_id: 'olvy' });
     expect(bots[0]).not.toHaveProperty('bot_token');
     await t.api.memory.resetAll();
