@@ -10,6 +10,7 @@ import { calendarHandlers } from './calendar';
 import { checklistHandlers } from './checklist';
 import { communicationHandlers } from './communications';
 import { conversationHandlers } from './conversations';
+import { customConfigHandlers } from './custom-config';
 import { feedbackHandlers } from './feedback';
 import { fileHandlers } from './files';
 import { helperHandlers } from './helpers';
@@ -37,6 +38,7 @@ export const handlers: HandlerTable = {
   ...authHandlers,
   ...conversationHandlers,
   ...helperHandlers,
+  ...customConfigHandlers,
   ...streamHandlers,
   ...machineHandlers,
   ...miscHandlers,
