@@ -188,6 +188,20 @@ export async function clickOn(driver, element) {
     .perform();
 }
 
+/** A right click on the element's centre, with the point scaled by the page zoom as in clickOn. */
+export async function contextClickOn(driver, element) {
+  const { zoom, x, y } = await driver.executeScript(
+    `const box = arguments[0].getBoundingClientRect();
+     return { zoom: window.outerWidth / window.innerWidth, x: box.left + box.width / 2, y: box.top + box.height / 2 };`,
+    element,
+  );
+  await driver
+    .actions()
+    .move({ origin: Origin.VIEWPORT, x: Math.round(x * zoom), y: Math.round(y * zoom) })
+    .contextClick()
+    .perform();
+}
+
 /**
  * Presses at `from` and lets go at `to` (page pixels), moving in a few steps
  * as a hand does. The points are scaled by the page zoom, like clickOn's.

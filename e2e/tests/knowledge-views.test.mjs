@@ -1,12 +1,12 @@
 // The documents view in the real window against the cloud stand-in, as a new
-// user tries it: the seeded folder and entries shown, and a file uploaded
-// through the native dialog.
+// user tries it: the seeded folder and entries shown, a file uploaded through
+// the native dialog, a folder renamed in place and a folder downloaded.
 import assert from 'node:assert/strict';
-import { readFile, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
+import { By, Key } from 'selenium-webdriver';
+import { appOrigin, clickOn, contextClickOn, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -94,5 +94,28 @@ describe('the documents view', { timeout: 300_000 }, () => {
     const [upload] = await journalled('files.upload');
     assert.equal(upload.status, 201);
     await find(By.xpath('//div[@data-drop-kind="upload"]//button[normalize-space()="tide-table.txt"]'));
+  });
+
+  it('renames a new folder in place', async () => {
+    await markJournal();
+    await press(By.css('button[aria-label="New folder"]'));
+    const field = await find(By.css('input[aria-label="Folder name"]'));
+    // The name comes selected, so typing replaces it.
+    await field.sendKeys('Plans', Key.ENTER);
+    const [renamed] = await journalled('knowledge.updateFolder');
+    assert.deepEqual(renamed.body, { name: 'Plans' });
+    await find(folderRow('Plans'));
+  });
+
+  it('downloads "Home" through its right-click "Download Folder" into a picked folder', async () => {
+    const target = join(system.home, 'Exports');
+    await mkdir(target, { recursive: true });
+    await answerChooserOf(async () => {
+      await contextClickOn(driver, await shown(folderRow('Home')));
+      await press(By.xpath('//*[@role="menu"]//button[normalize-space()="Download Folder"]'));
+    }, target);
+    const written = join(target, 'Home', 'Coffee order.md');
+    const text = await until('the downloaded document', () => readFile(written, 'utf8').catch(() => null), 20_000);
+    assert.match(text, /\S/);
   });
 });
