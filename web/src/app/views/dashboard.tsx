@@ -1,7 +1,9 @@
 // The team board stands in the dashboard slot until the card dashboards come;
 // a selected member opens its configuration dialog, whose Together, Abilities
-// and Permissions tabs are the settings' panels.
-import { AgentConfigModal } from '../../features/companion-config/components/agent-config-modal';
+// and Permissions tabs are the settings' panels, and a user-made companion's
+// extra tabs its own settings.
+import { AgentConfigModal, type CustomTabsPanel } from '../../features/companion-config/components/agent-config-modal';
+import { CustomCompanionTabs } from '../../features/companion-custom/components/custom-companion-tabs';
 import { clearVoiceTokenCache } from '../../features/voice/voice-token';
 import { AbilitiesPanel } from '../../features/settings/panels/abilities-panel';
 import { PermissionsList } from '../../features/settings/panels/permissions-list';
@@ -14,9 +16,12 @@ const panels = {
   abilities: () => <AbilitiesPanel />,
   permissions: () => <PermissionsList />,
 };
+const CustomTabs: CustomTabsPanel = ({ memberId, tab, color }) => (
+  <CustomCompanionTabs companionId={memberId} tab={tab} accent={color} />
+);
 // A saved voice takes effect at the next connect, with a new token.
 const ConfigDialog = (props: ConfigDialogProps) => (
-  <AgentConfigModal {...props} panels={panels} onVoiceSaved={clearVoiceTokenCache} />
+  <AgentConfigModal {...props} panels={panels} CustomTabs={CustomTabs} onVoiceSaved={clearVoiceTokenCache} />
 );
 
 export default function DashboardView({ navigate }: ShellViewProps) {
