@@ -188,7 +188,11 @@ export async function clickOn(driver, element) {
     .perform();
 }
 
-/** A right click on the element's centre, with the point scaled by the page zoom as in clickOn. */
+/**
+ * A right click on the element's centre, with the point scaled by the page zoom as in clickOn.
+ * This driver reports the right button's release as the left one's, so the engine keeps the right
+ * button down and takes a later press as a chord (no pointerdown): a drag after it starts nothing.
+ */
 export async function contextClickOn(driver, element) {
   const { zoom, x, y } = await driver.executeScript(
     `const box = arguments[0].getBoundingClientRect();

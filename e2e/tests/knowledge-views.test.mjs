@@ -1,12 +1,13 @@
 // The documents view in the real window against the cloud stand-in, as a new
 // user tries it: the seeded folder and entries shown, a file uploaded through
-// the native dialog, a folder renamed in place and a folder downloaded.
+// the native dialog, a folder renamed in place, a document dragged into a
+// folder and saved with Ctrl+S, and a folder downloaded.
 import assert from 'node:assert/strict';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, contextClickOn, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, contextClickOn, dragAcross, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -107,6 +108,38 @@ describe('the documents view', { timeout: 300_000 }, () => {
     await find(folderRow('Plans'));
   });
 
+  it('moves "Morning routine" into "Home" when dragged onto the folder', async () => {
+    await markJournal();
+    const box = async (locator) =>
+      driver.executeScript(
+        `const b = arguments[0].getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 };`,
+        await shown(locator),
+      );
+    const from = await box(entryRow('Morning routine'));
+    const to = await box(folderRow('Home'));
+    await dragAcross(driver, from, to);
+    const [moved] = await journalled('knowledge.moveToFolder');
+    assert.equal(moved.status, 200);
+    assert.ok(Array.isArray(moved.body), JSON.stringify(moved.body));
+    assert.equal(moved.body.length, 1);
+  });
+
+  it('saves an edited document on Ctrl+S and says "Saved"', async () => {
+    await markJournal();
+    await press(entryRow('Morning routine'));
+    await press(By.xpath('//button[normalize-space()="Edit source"]'));
+    const source = await find(By.css('textarea[aria-label="Source"]'));
+    await source.sendKeys(Key.END, ' then stretch.');
+    await source.sendKeys(Key.chord(Key.CONTROL, 's'));
+    const [saved] = await journalled('knowledge.update');
+    assert.equal(saved.method, 'PATCH');
+    assert.match(saved.body.content, / then stretch\.$/);
+    assert.equal(saved.body.word_count, saved.body.content.split(/\s+/).filter(Boolean).length);
+    await find(By.xpath('//*[normalize-space()="Saved"]'));
+    await saveScreenshotAfterPaint(driver, 'knowledge-sidebar-entry');
+  });
+
+  // Last: after the driver's right click a drag would start nothing (see contextClickOn).
   it('downloads "Home" through its right-click "Download Folder" into a picked folder', async () => {
     const target = join(system.home, 'Exports');
     await mkdir(target, { recursive: true });
