@@ -10,6 +10,22 @@ export const settingsPanes: SettingsPanes = {
   preferences: lazy(async () => ({
     default: (await import('../features/settings/panes/preferences-pane')).PreferencesPane,
   })),
+  olvy: lazy(async () => {
+    const [{ OlvyPane }, { AbilitiesPanel }, { useSettingsStore }, { clearVoiceTokenCache }] = await Promise.all([
+      import('../features/companion-config/components/olvy-pane'),
+      import('../features/settings/panels/abilities-panel'),
+      import('../features/settings/hooks/settings-store'),
+      import('../features/voice/voice-token'),
+    ]);
+    const Abilities = () => <AbilitiesPanel />;
+    return {
+      default: function OlvySection() {
+        const tab = useSettingsStore((state) => state.olvyTab);
+        const setTab = useSettingsStore((state) => state.setOlvyTab);
+        return <OlvyPane tab={tab} onTab={setTab} Abilities={Abilities} onVoiceSaved={clearVoiceTokenCache} />;
+      },
+    };
+  }),
   channels: lazy(async () => ({
     default: (await import('../features/settings/panes/channels-pane')).ChannelsPane,
   })),

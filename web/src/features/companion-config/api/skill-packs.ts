@@ -7,6 +7,7 @@ export interface SkillPack {
   readonly name?: string;
   readonly slug?: string;
   readonly description?: string | null;
+  readonly is_preset?: boolean;
   readonly document_count?: number;
   readonly documents?: readonly unknown[];
   readonly integrations?: readonly unknown[];

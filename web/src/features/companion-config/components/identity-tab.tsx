@@ -9,7 +9,7 @@ import { useHelper } from '../api/helper';
 import { useMemberColor, useWorldColor, type WorldPart } from '../hooks/use-colors';
 import { usePersonaAutosave } from '../hooks/use-persona-autosave';
 
-const caption = {
+export const colorCaption = {
   fontFamily: fonts.mono,
   fontSize: 10.5,
   fontWeight: 700,
@@ -43,7 +43,7 @@ export function MemberColorRow({ memberId, color: stored, clock = systemClock }:
   const { color, setHue, reset } = useMemberColor(memberId, stored, clock);
   return (
     <div className="flex flex-col gap-2">
-      <span style={caption}>Colour</span>
+      <span style={colorCaption}>Colour</span>
       <div className="flex items-center gap-3">
         <ColorChip color={color} size={28} />
         <HueSlider label="Member colour" hue={hueOfColor(color)} color={color} onHue={setHue} />
@@ -81,7 +81,7 @@ function WorldColorLine({ part, label, leadColor }: { part: WorldPart; label: st
 export function WorldColorRows({ leadColor }: { leadColor: string }) {
   return (
     <div className="flex flex-col gap-2">
-      <span style={caption}>World</span>
+      <span style={colorCaption}>World</span>
       <WorldColorLine part="floor" label="Floor" leadColor={leadColor} />
       <WorldColorLine part="worker" label="Workers" leadColor={leadColor} />
     </div>

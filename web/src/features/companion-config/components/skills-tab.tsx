@@ -1,30 +1,12 @@
 // The Skills tab: every skill pack with a check where it is assigned to this
 // member; a click toggles it, and a picked file becomes a new pack.
-import { Check, Loader2, Upload } from 'lucide-react';
-import { useRef, useState, type ChangeEvent } from 'react';
-import { ApiError, userMessage } from '../../../lib/cloud/api-error';
+import { Check } from 'lucide-react';
 import { palette } from '../../../lib/kit';
-import { SKILL_FILE_ACCEPT, skillFromFile } from '../../../lib/companion/skill-file';
-import {
-  assignPack,
-  createPack,
-  unassignPack,
-  useRefetchSkillPacks,
-  useSkillPacks,
-  type SkillPack,
-} from '../api/skill-packs';
+import { assignPack, unassignPack, useRefetchSkillPacks, useSkillPacks, type SkillPack } from '../api/skill-packs';
+import { useSkillUpload } from '../hooks/use-skill-upload';
+import { SkillUploadButton } from './skill-upload-button';
 
-const HIDDEN_SLUG = 'skill-builder-guide';
-const UPLOAD_FAILED = "Couldn't upload that skill.";
-
-// The cloud's own sentence for a refused pack; the rules' sentence for a file they refused.
-const uploadError = (failure: unknown) =>
-  failure instanceof ApiError
-    ? userMessage(failure, UPLOAD_FAILED)
-    : failure instanceof Error && failure.message
-      ? failure.message
-      : UPLOAD_FAILED;
-
+export const HIDDEN_SLUG = 'skill-builder-guide';
 const documentCount = (pack: SkillPack) => pack.document_count ?? pack.documents?.length ?? 0;
 const integrationCount = (pack: SkillPack) => pack.integration_count ?? pack.integrations?.length ?? 0;
 export const isAssigned = (pack: SkillPack, memberId: string) =>
@@ -38,9 +20,7 @@ export interface SkillsTabProps {
 export function SkillsTab({ memberId, memberName }: SkillsTabProps) {
   const packs = useSkillPacks();
   const refetch = useRefetchSkillPacks();
-  const [uploading, setUploading] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const chooser = useRef<HTMLInputElement>(null);
+  const { uploading, error, upload } = useSkillUpload(memberId);
   const shown = (packs.data ?? []).filter((pack) => pack.slug !== HIDDEN_SLUG);
 
   const toggle = async (pack: SkillPack) => {
@@ -52,53 +32,13 @@ export function SkillsTab({ memberId, memberName }: SkillsTabProps) {
     await refetch();
   };
 
-  const upload = async (event: ChangeEvent<HTMLInputElement>) => {
-    const input = event.target;
-    const file = input.files?.[0];
-    if (!file) return;
-    setUploading(true);
-    setError(null);
-    try {
-      const made = skillFromFile(file.name, await file.text());
-      if (!made.ok) throw new Error(made.error);
-      const answer = await createPack(made.pack);
-      if (typeof answer?.id === 'string') await assignPack(answer.id, memberId);
-      await refetch();
-    } catch (failure) {
-      setError(uploadError(failure));
-    } finally {
-      setUploading(false);
-      // The same file can be picked again after a failure.
-      input.value = '';
-    }
-  };
-
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-2">
       <div className="relative flex items-center justify-between">
         <h3 className="text-[13px] font-semibold" style={{ color: palette.heading }}>
           Skills
         </h3>
-        <button
-          type="button"
-          disabled={uploading}
-          onClick={() => chooser.current?.click()}
-          className="flex items-center gap-1.5 rounded-md px-2.5 py-1 text-[12px]"
-          style={{ border: `1px solid ${palette.border2}`, color: palette.body }}
-        >
-          {uploading ? <Loader2 size={12} className="animate-spin" aria-hidden /> : <Upload size={12} aria-hidden />}
-          {uploading ? 'Uploading…' : 'Upload skill'}
-        </button>
-        <input
-          ref={chooser}
-          type="file"
-          accept={SKILL_FILE_ACCEPT}
-          aria-label="Skill file"
-          className="absolute h-px w-px opacity-0"
-          tabIndex={-1}
-          data-skill-file
-          onChange={(event) => void upload(event)}
-        />
+        <SkillUploadButton uploading={uploading} upload={upload} />
       </div>
       {error && (
         <p role="alert" className="text-[12px]" style={{ color: palette.red }}>

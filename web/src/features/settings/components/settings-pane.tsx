@@ -17,7 +17,7 @@ const withHeader = (entry: PaneComponent | PaneWithHeader | undefined): entry is
   typeof entry === 'object' && 'pane' in entry;
 
 /** The panes that scroll inside the window; the others manage their own scrolling. */
-const SCROLLING = new Set<SectionId>(['preferences', 'machine', 'channels']);
+const SCROLLING = new Set<SectionId>(['preferences', 'machine', 'channels', 'olvy']);
 
 export function PaneSkeleton() {
   return (
