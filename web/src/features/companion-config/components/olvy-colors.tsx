@@ -19,59 +19,55 @@ const sideButton = { border: `1px solid ${palette.border2}`, color: palette.body
 
 export interface OlvyColorsProps {
   readonly olvyId: string;
-  /** Her stored colour; the block starts again from it whenever it changes. */
+  /** Her stored colour; her slider starts again from it whenever it changes. */
   readonly stored: string;
   readonly clock: Clock;
 }
 
 export function OlvyColors({ olvyId, stored, clock }: OlvyColorsProps) {
   const [whose, setWhose] = useState<Whose>('olvy');
-  const olvy = useMemberColor(olvyId, stored, clock);
-  const workers = useWorkerColor(olvy.color);
-  const shown = whose === 'olvy' ? olvy.color : workers.color;
-
   return (
     <div className="flex flex-col gap-2">
       <SegmentedControl label="Whose colour" options={WHOSE} value={whose} onChange={setWhose} look="mono" />
       <span style={colorCaption}>Colour</span>
-      <div className="flex items-center gap-3">
-        <ColorChip color={shown} size={28} />
-        {whose === 'olvy' ? (
-          <>
-            <HueSlider label="Olvy's colour" hue={hueOfColor(shown)} color={shown} onHue={olvy.setHue} />
-            <button
-              type="button"
-              onClick={olvy.reset}
-              className="rounded-md px-2.5 py-1 text-[12px]"
-              style={sideButton}
-            >
-              Reset
-            </button>
-          </>
-        ) : (
-          <>
-            <HueSlider
-              label="Workers color"
-              hue={hueOfColor(shown)}
-              color={shown}
-              disabled={workers.synced}
-              onHue={workers.setHue}
-            />
-            <button
-              type="button"
-              aria-pressed={workers.synced}
-              aria-label={`Workers: match Olvy ${workers.synced ? 'on' : 'off'}`}
-              onClick={workers.toggleSynced}
-              className="shrink-0 rounded-md px-2.5 py-1 text-[12px]"
-              style={
-                workers.synced ? { ...sideButton, color: palette.warm, borderColor: `${palette.warm}88` } : sideButton
-              }
-            >
-              Match Olvy
-            </button>
-          </>
-        )}
-      </div>
+      {whose === 'olvy' ? (
+        <OlvyHue key={`${olvyId}-${stored}`} olvyId={olvyId} stored={stored} clock={clock} />
+      ) : (
+        <WorkersHue olvyColor={stored} />
+      )}
+    </div>
+  );
+}
+
+function OlvyHue({ olvyId, stored, clock }: OlvyColorsProps) {
+  const { color, setHue, reset } = useMemberColor(olvyId, stored, clock);
+  return (
+    <div className="flex items-center gap-3">
+      <ColorChip color={color} size={28} />
+      <HueSlider label="Olvy's colour" hue={hueOfColor(color)} color={color} onHue={setHue} />
+      <button type="button" onClick={reset} className="rounded-md px-2.5 py-1 text-[12px]" style={sideButton}>
+        Reset
+      </button>
+    </div>
+  );
+}
+
+function WorkersHue({ olvyColor }: { readonly olvyColor: string }) {
+  const { synced, color, setHue, toggleSynced } = useWorkerColor(olvyColor);
+  return (
+    <div className="flex items-center gap-3">
+      <ColorChip color={color} size={28} />
+      <HueSlider label="Workers color" hue={hueOfColor(color)} color={color} disabled={synced} onHue={setHue} />
+      <button
+        type="button"
+        aria-pressed={synced}
+        aria-label={`Workers: match Olvy ${synced ? 'on' : 'off'}`}
+        onClick={toggleSynced}
+        className="shrink-0 rounded-md px-2.5 py-1 text-[12px]"
+        style={synced ? { ...sideButton, color: palette.warm, borderColor: `${palette.warm}88` } : sideButton}
+      >
+        Match Olvy
+      </button>
     </div>
   );
 }

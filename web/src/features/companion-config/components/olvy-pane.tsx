@@ -48,7 +48,7 @@ export function OlvyPane({ tab, onTab, Abilities, onVoiceSaved, clock = systemCl
       <SegmentedControl label="What to configure" options={TABS} value={tab} onChange={onTab} />
       {tab === 'identity' && (
         <div className="flex flex-col gap-5">
-          <OlvyColors key={`${lead.id}-${color}`} olvyId={lead.id} stored={color} clock={clock} />
+          <OlvyColors olvyId={lead.id} stored={color} clock={clock} />
           <IdentityTab memberId={lead.id} clock={clock} />
         </div>
       )}
