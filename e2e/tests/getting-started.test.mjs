@@ -18,6 +18,9 @@ const button = (name) => By.xpath(`//button[normalize-space()=${JSON.stringify(n
 const row = (title) => By.xpath(`//section[@aria-label="Getting started"]//li/button[normalize-space()=${JSON.stringify(title)}]`);
 const dialog = (name) => By.css(`[role="dialog"][aria-label=${JSON.stringify(name)}]`);
 const tourDialog = By.css('[role="dialog"][aria-label^="Tour, step"]');
+// The tour card's own buttons: the world's "3D world is off" notice has a "Got it" of its own.
+const tourButton = (name) =>
+  By.xpath(`//*[@role="dialog"][starts-with(@aria-label, "Tour, step")]//button[normalize-space()=${JSON.stringify(name)}]`);
 const firstTask = By.xpath('//*[@role="dialog"][.//h2[normalize-space()="Where Olvy could start"]]');
 const exists = (driver, locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
 const gone = (driver, locator) => async () => ((await driver.findElements(locator)).length === 0 ? true : null);
@@ -88,12 +91,12 @@ describe('getting started', { timeout: 300_000 }, () => {
     await clickUntil(driver, row('Take the tour'), 'the tour again', exists(driver, tourDialog));
     for (let stop = 1; stop < 5; stop += 1) {
       const name = await tourName();
-      await clickUntil(driver, button('Next'), `the stop after "${name}"`, async () =>
+      await clickUntil(driver, tourButton('Next'), `the stop after "${name}"`, async () =>
         (await tourName()) !== name ? true : null,
       );
     }
     assert.equal(await tourName(), 'Tour, step 5 of 5: The brain HUD');
-    await clickUntil(driver, button('Got it'), 'the tour finished', gone(driver, tourDialog));
+    await clickUntil(driver, tourButton('Got it'), 'the tour finished', gone(driver, tourDialog));
     await until('the step journalled', async () => ((await journal('onboardingChecklist.complete')).length > 0 ? true : null), 10_000);
     const [completed] = await journal('onboardingChecklist.complete');
     assert.deepEqual([completed.method, completed.path], ['POST', '/onboarding/checklist/tour/complete']);
