@@ -148,7 +148,8 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
       },
       20_000,
     );
-    assert.match(await section.findElement(By.css('h3')).getText(), /^This Mac$/i);
+    // As written: the pane may still be fading in, and the driver reads no text from a transparent element.
+    assert.match(await section.findElement(By.css('h3')).getAttribute('textContent'), /^This Mac$/i);
     const revoke = await until(
       'Sketchbook in the pane',
       async () => (await section.findElements(By.css('button[aria-label="Revoke Sketchbook"]')))[0],
