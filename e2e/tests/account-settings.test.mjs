@@ -83,8 +83,17 @@ describe('account settings', { timeout: 300_000 }, () => {
     );
     const key = await driver.findElement(By.xpath(keyField));
     await key.sendKeys(BOT_KEY);
+    await until('the key typed', async () => ((await key.getAttribute('value')) === BOT_KEY ? true : null), 10_000);
     const since = (await journal('telegramBots.add')).length;
-    await press(await find('"Connect"', `//*[@data-settings-window]//button[normalize-space()='Connect']`));
+    // The form may still be settling into place under the first press; "Connecting…" replaces the button,
+    // so a press again can only follow a press that missed.
+    const form = `//*[@data-settings-window]//section[@aria-label='Connect Olvy to Telegram']`;
+    await clickUntil(
+      driver,
+      By.xpath(`${form}//button[normalize-space()='Connect']`),
+      'the connection asked for',
+      async () => !(await shows(`${form}//button[normalize-space()='Connect']`)),
+    );
     const card = await find('the card', `//*[@data-settings-window]//article[contains(., '@olvy_olvy_bot')]`);
     assert.match(await textOf(driver, card), /Waiting for your first message · chat pending/);
     const added = (await journal('telegramBots.add')).slice(since);
