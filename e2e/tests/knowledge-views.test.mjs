@@ -129,7 +129,12 @@ describe('the documents view', { timeout: 300_000 }, () => {
     await press(entryRow('Morning routine'));
     await press(By.xpath('//button[normalize-space()="Edit source"]'));
     const source = await find(By.css('textarea[aria-label="Source"]'));
+    // Typed once the entry's text is in the field (its arrival would replace an earlier edit), and saved once
+    // the edit is in it.
+    const value = () => source.getAttribute('value');
+    await until('the entry in the editor', async () => ((await value()).endsWith('then inbox.') ? true : null), 10_000);
     await source.sendKeys(Key.END, ' then stretch.');
+    await until('the edit typed', async () => ((await value()).endsWith(' then stretch.') ? true : null), 10_000);
     await source.sendKeys(Key.chord(Key.CONTROL, 's'));
     const [saved] = await journalled('knowledge.update');
     assert.equal(saved.method, 'PATCH');
