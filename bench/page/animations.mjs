@@ -2,9 +2,9 @@
 // CPU with all of them running, with each one paused in turn, and with all
 // paused, in one run (see ./run for the host it expects).
 //   node bench/page/animations.mjs [SECONDS]
-import { appOrigin, signInThroughPage } from '../../e2e/lib/page.mjs';
-import { createSystem, sleep, until } from '../../e2e/lib/system.mjs';
-import { idleCpu } from './cpu.mjs';
+import { signInThroughPage } from '../../e2e/lib/page.mjs';
+import { createSystem } from '../../e2e/lib/system.mjs';
+import { idleCpu, settleOnWorldWithout3d } from './cpu.mjs';
 
 const seconds = Number(process.argv[2] ?? 10);
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -30,13 +30,7 @@ try {
   const { driver } = system;
   await driver.manage().setTimeouts({ script: (seconds + 60) * 1000 });
   await signInThroughPage(driver, user);
-  await driver.get(`${appOrigin}/?webgl=off`);
-  await until(
-    'the world’s 2D orb',
-    () => driver.executeScript('return !!document.querySelector("[data-orb-stand-in]")'),
-    30_000,
-  );
-  await sleep(3_000);
+  await settleOnWorldWithout3d(driver);
   const animations = await driver.executeScript(listAnimations);
   const all = await idleCpu(system.display, seconds);
   console.log(`signed in, 3D off, at rest: web process CPU ${all.toFixed(1)} % of one core (${seconds} s each)`);

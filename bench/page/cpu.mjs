@@ -1,6 +1,7 @@
 // Web-process CPU of one run's display, read from /proc.
 import { readdir, readFile } from 'node:fs/promises';
-import { sleep } from '../../e2e/lib/system.mjs';
+import { appOrigin } from '../../e2e/lib/page.mjs';
+import { sleep, until } from '../../e2e/lib/system.mjs';
 
 const ticksPerSecond = 100;
 
@@ -41,3 +42,14 @@ export async function idleCpu(display, seconds) {
   return (((await cpuTicks(pids)) - before) / ticksPerSecond / elapsed) * 100;
 }
 
+
+/** The signed-in world with 3D off, given a few seconds to settle before a reading. */
+export async function settleOnWorldWithout3d(driver) {
+  await driver.get(`${appOrigin}/?webgl=off`);
+  await until(
+    'the world’s 2D orb',
+    () => driver.executeScript('return !!document.querySelector("[data-orb-stand-in]")'),
+    30_000,
+  );
+  await sleep(3_000);
+}

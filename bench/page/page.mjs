@@ -5,7 +5,7 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { appOrigin, clickUntil, openView, signInThroughPage } from '../../e2e/lib/page.mjs';
 import { createSystem, root, sleep, until } from '../../e2e/lib/system.mjs';
-import { idleCpu } from './cpu.mjs';
+import { idleCpu, settleOnWorldWithout3d } from './cpu.mjs';
 
 // WebDriver's package is installed for the whole-system tests only.
 const { By } = createRequire(join(root, 'e2e/package.json'))('selenium-webdriver');
@@ -103,13 +103,7 @@ try {
   await signInThroughPage(driver, user);
 
   // Idle with 3D off, then the same page with every animation stopped.
-  await driver.get(`${appOrigin}/?webgl=off`);
-  await until(
-    'the world’s 2D orb',
-    () => driver.executeScript('return !!document.querySelector("[data-orb-stand-in]")'),
-    30_000,
-  );
-  await sleep(3_000);
+  await settleOnWorldWithout3d(driver);
   const idle = await idleCpu(system.display, idleSeconds);
   await driver.executeScript(stopAnimations);
   await sleep(1_000);
