@@ -14,6 +14,7 @@ import {
   pollUntilConnected,
   useCompanionHud,
 } from './companion-hud';
+import { connectionsOf, toolkitsOf } from './integrations';
 import { SWARM_AGENTS_KEY, swarmAgentsFrom, useSwarmAgents } from './swarm-agents';
 
 const wrapper = ({ children }: { children: ReactNode }) => (
@@ -191,10 +192,11 @@ describe('polling for a connection', () => {
 
 describe('invitations and agents from answers', () => {
   it('offer at most two calendars, in order, only those in the catalogue', () => {
-    expect(calendarInvitations([], catalog).map((i) => i.toolkit)).toEqual(['googlecalendar', 'outlook']);
-    expect(calendarInvitations([], { toolkits: [catalog.toolkits[2]] }).map((i) => i.toolkit)).toEqual(['calendly']);
-    const notConnected = [{ status: 'pending', composio_toolkit: 'googlecalendar' }];
-    expect(calendarInvitations(notConnected, catalog)[0]!.toolkit).toBe('googlecalendar');
+    const toolkits = toolkitsOf(catalog);
+    expect(calendarInvitations([], toolkits).map((i) => i.toolkit)).toEqual(['googlecalendar', 'outlook']);
+    expect(calendarInvitations([], toolkits.slice(2)).map((i) => i.toolkit)).toEqual(['calendly']);
+    const notConnected = connectionsOf([{ status: 'pending', composio_toolkit: 'googlecalendar' }]);
+    expect(calendarInvitations(notConnected, toolkits)[0]!.toolkit).toBe('googlecalendar');
   });
 
   it('make swarm agents of the helper records', () => {

@@ -1,11 +1,20 @@
 // What the focus HUD shows of one companion: its work reports and artifacts,
 // the world's totals, and invitations to connect a calendar the user has not
 // connected yet.
-import { queryOptions, useQueries, useQuery, useQueryClient } from '@tanstack/react-query';
+import { queryOptions, useQueries, useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { systemClock, type Clock } from '../clock';
 import { openExternalUrl } from '../safe-links';
 import { api } from './api';
+import {
+  connectedToolkitIds,
+  fetchConnections,
+  integrationKeys,
+  useConnections,
+  useIntegrationCatalogue,
+  type CatalogueToolkit,
+  type Connection,
+} from './integrations';
 
 type Row = Readonly<Record<string, unknown>>;
 
@@ -22,15 +31,13 @@ export const CONNECT_POLL_LIMIT_MS = 5 * 60_000;
 const LIBRARY_REFETCH_MS = 120_000;
 const LIBRARY_STALE_MS = 30_000;
 const INTEGRATIONS_REFETCH_MS = 300_000;
-const CATALOG_STALE_MS = 60 * 60_000;
 const CONFIG_CHANGED_EVENT = 'config-changed';
 
 export const companionHudKeys = {
   reports: (companionId: string) => ['library-reports', companionId] as const,
   artifacts: ['library-artifacts-list'] as const,
   overview: ['library-overview'] as const,
-  integrations: ['integrations'] as const,
-  catalog: ['integrations-catalog'] as const,
+  integrations: integrationKeys.list,
 };
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
@@ -52,31 +59,19 @@ const totalOf = (overview: unknown, part: string, field: string): number => {
   return isRow(section) ? count(section[field]) : 0;
 };
 
-export const fetchIntegrations = async (): Promise<Row[]> =>
-  rowsOf(await api.integrations.list<unknown>(), 'integrations');
-
-const connectedToolkits = (integrations: readonly Row[]): Set<string> =>
-  new Set(
-    integrations
-      .filter((row) => row.status === 'connected' && typeof row.composio_toolkit === 'string')
-      .map((row) => row.composio_toolkit as string),
-  );
-
 /** The calendar services offered: in order, not connected, present in the catalogue; two at most. */
-export function calendarInvitations(integrations: readonly Row[], catalog: unknown): CalendarInvitation[] {
-  const connected = connectedToolkits(integrations);
-  const toolkits = rowsOf(catalog, 'toolkits');
+export function calendarInvitations(
+  integrations: readonly Connection[],
+  toolkits: readonly CatalogueToolkit[],
+): CalendarInvitation[] {
+  const connected = connectedToolkitIds(integrations);
   const invitations: CalendarInvitation[] = [];
   for (const toolkit of CALENDAR_TOOLKITS) {
     if (invitations.length >= MAX_INVITATIONS) break;
     if (connected.has(toolkit)) continue;
     const entry = toolkits.find((row) => row.id === toolkit);
     if (!entry) continue;
-    invitations.push({
-      toolkit,
-      name: typeof entry.name === 'string' ? entry.name : toolkit,
-      logo: typeof entry.logo === 'string' ? entry.logo : null,
-    });
+    invitations.push({ toolkit, name: entry.name, logo: entry.logo });
   }
   return invitations;
 }
@@ -88,7 +83,7 @@ export function calendarInvitations(integrations: readonly Row[], catalog: unkno
 export function pollUntilConnected(
   toolkit: string,
   onConnected: () => void,
-  { list = fetchIntegrations, clock = systemClock }: { list?: () => Promise<Row[]>; clock?: Clock } = {},
+  { list = fetchConnections, clock = systemClock }: { list?: () => Promise<Connection[]>; clock?: Clock } = {},
 ): () => void {
   const until = clock.now() + CONNECT_POLL_LIMIT_MS;
   let stopped = false;
@@ -103,7 +98,7 @@ export function pollUntilConnected(
     timer = clock.setTimeout(poll, CONNECT_POLL_MS);
     list()
       .then((integrations) => {
-        if (stopped || !connectedToolkits(integrations).has(toolkit)) return;
+        if (stopped || !connectedToolkitIds(integrations).has(toolkit)) return;
         stop();
         onConnected();
       })
@@ -151,19 +146,12 @@ export function useCompanionHud(
       }),
     ],
   });
-  const integrationsQuery = useQuery({
-    queryKey: companionHudKeys.integrations,
-    queryFn: fetchIntegrations,
+  const integrationsQuery = useConnections({
     enabled,
     refetchInterval: INTEGRATIONS_REFETCH_MS,
     staleTime: LIBRARY_STALE_MS,
   });
-  const catalogQuery = useQuery({
-    queryKey: companionHudKeys.catalog,
-    queryFn: () => api.integrations.catalog<unknown>(),
-    enabled,
-    staleTime: CATALOG_STALE_MS,
-  });
+  const catalogQuery = useIntegrationCatalogue({ enabled });
 
   // A calendar connected or removed elsewhere changes the invitations.
   useEffect(() => {
@@ -228,7 +216,7 @@ export function useCompanionHud(
     isError: library.some((query) => query.isError),
     updatedAt: updatedAt > 0 ? updatedAt : null,
     refetch: () => Promise.all(library.map((query) => query.refetch())),
-    invitations: calendarInvitations(integrationsQuery.data ?? [], catalogQuery.data),
+    invitations: calendarInvitations(integrationsQuery.data ?? [], catalogQuery.data ?? []),
     invitationsLoading: integrationsQuery.isLoading || catalogQuery.isLoading,
     invitationsError: integrationsQuery.isError || catalogQuery.isError,
     connectingToolkit,

@@ -3,7 +3,7 @@
 import { useQuery } from '@tanstack/react-query';
 import type { ReactNode } from 'react';
 import { Divider, ErrorLine, KitButton, LoadingLine, hintText } from '../../../components/settings-kit';
-import { companionHudKeys, fetchIntegrations } from '../../../lib/cloud/companion-hud';
+import { useConnections, type Connection } from '../../../lib/cloud/integrations';
 import { machineAccessQuery } from '../../../lib/cloud/machine-access';
 import { fonts, palette } from '../../../lib/kit';
 import { requestNavigation } from '../../../lib/page/navigate';
@@ -20,20 +20,16 @@ export const appName = (toolkit: string) =>
     .map((word) => word.charAt(0).toUpperCase() + word.slice(1))
     .join(' ');
 
-const connectedApps = (rows: readonly Readonly<Record<string, unknown>>[]) =>
+const connectedApps = (rows: readonly Connection[]) =>
   rows.flatMap((row) => {
     if (row.status !== 'connected') return [];
-    const name = typeof row.composio_toolkit === 'string' ? row.composio_toolkit : row.provider;
-    return typeof name === 'string' && name !== '' ? [appName(name)] : [];
+    const name = row.composio_toolkit || row.provider;
+    return name !== '' ? [appName(name)] : [];
   });
 
 export function AbilitiesPanel() {
   const words = usePlatformWords();
-  const integrations = useQuery({
-    queryKey: companionHudKeys.integrations,
-    queryFn: fetchIntegrations,
-    staleTime: 30_000,
-  });
+  const integrations = useConnections();
   const machine = useQuery(machineAccessQuery());
   const agents = useQuery(agentConfigQuery());
   const caps = useQuery(workerCapsQuery());

@@ -4,9 +4,7 @@ export const skillsKeys = {
   pack: (id: string) => ['skill-pack', id] as const,
   docs: (id: string) => ['skill-docs', id] as const,
   links: (id: string) => ['skill-integrations', id] as const,
-  integrations: ['integrations'] as const,
   customs: ['custom-integrations'] as const,
-  catalog: ['integrations-catalog'] as const,
 };
 
 export const FRESH_MS = {

@@ -1,6 +1,7 @@
 // The skills view's reads.
 import { queryOptions, useQuery } from '@tanstack/react-query';
 import { api } from '../../../lib/cloud/api';
+import { useConnections, useIntegrationCatalogue } from '../../../lib/cloud/integrations';
 import { FRESH_MS, skillsKeys } from './keys';
 import { listOf, toCustomIntegration, toLink, toSkill, toSkillDocument } from './records';
 
@@ -41,13 +42,6 @@ export const linksQuery = (id: string) =>
     staleTime: FRESH_MS.pack,
   });
 
-export const integrationsQuery = () =>
-  queryOptions({
-    queryKey: skillsKeys.integrations,
-    queryFn: () => api.integrations.list<unknown>(),
-    staleTime: FRESH_MS.integrations,
-  });
-
 export const customsQuery = () =>
   queryOptions({
     queryKey: skillsKeys.customs,
@@ -55,17 +49,10 @@ export const customsQuery = () =>
     staleTime: FRESH_MS.integrations,
   });
 
-export const catalogQuery = () =>
-  queryOptions({
-    queryKey: skillsKeys.catalog,
-    queryFn: () => api.integrations.catalog<unknown>(),
-    staleTime: FRESH_MS.catalog,
-  });
-
 export const usePacks = () => useQuery(packsQuery());
 export const usePack = (id: string) => useQuery(packQuery(id));
 export const useDocs = (id: string) => useQuery(docsQuery(id));
 export const useLinks = (id: string) => useQuery(linksQuery(id));
-export const useConnected = () => useQuery(integrationsQuery());
+export const useConnected = () => useConnections({ staleTime: FRESH_MS.integrations });
 export const useCustoms = () => useQuery(customsQuery());
-export const useCatalog = () => useQuery(catalogQuery());
+export const useCatalog = () => useIntegrationCatalogue({ staleTime: FRESH_MS.catalog });

@@ -5,6 +5,7 @@ import { useRef, useState, type ReactNode } from 'react';
 import { X } from 'lucide-react';
 import { useDraggableModal } from '../../../lib/draggable-modal';
 import { palette, surfaces } from '../../../lib/kit';
+import type { CatalogueToolkit, Connection } from '../../../lib/cloud/integrations';
 import type { CustomIntegration, IntegrationLink } from '../api/records';
 import type { PickedContent, PickerComponent } from '../hooks/documents';
 import { customLink, sameLink, toolkitLink, toolkitTiles } from '../hooks/rules';
@@ -197,12 +198,12 @@ export function IntegrationTiles({
   heading: string;
   line: string;
   customs: readonly CustomIntegration[];
-  connected: unknown;
-  catalog: unknown;
+  connected: readonly Connection[] | undefined;
+  catalog: readonly CatalogueToolkit[] | undefined;
   selection: readonly IntegrationLink[];
   onToggle: (link: IntegrationLink) => void;
 }) {
-  const tiles = toolkitTiles(connected, catalog);
+  const tiles = toolkitTiles(connected ?? [], catalog ?? []);
   const on = (link: IntegrationLink) => selection.some((each) => sameLink(each, link));
   const tile = (key: string, link: IntegrationLink, name: string, mark: ReactNode, custom: boolean) => (
     <button

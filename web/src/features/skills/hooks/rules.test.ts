@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { connectionsOf, toolkitsOf } from '../../../lib/cloud/integrations';
 import { toSkill } from '../api/records';
 import {
   countText,
@@ -94,9 +95,10 @@ describe('skill rules', () => {
   });
 
   it('names connected toolkits from the catalog, else by id with its first letter', () => {
-    const tiles = toolkitTiles([{ composio_toolkit: 'gmail' }, { provider: 'slack' }, { other: 1 }], {
-      toolkits: [{ id: 'gmail', name: 'Gmail', logo: 'https://x/g.png' }],
-    });
+    const tiles = toolkitTiles(
+      connectionsOf([{ composio_toolkit: 'gmail' }, { provider: 'slack' }, { other: 1 }]),
+      toolkitsOf({ toolkits: [{ id: 'gmail', name: 'Gmail', logo: 'https://x/g.png' }] }),
+    );
     expect(tiles).toEqual([
       { toolkit: 'gmail', name: 'Gmail', logo: 'https://x/g.png', letter: 'G' },
       { toolkit: 'slack', name: 'slack', logo: null, letter: 'S' },

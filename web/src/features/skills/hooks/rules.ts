@@ -1,6 +1,7 @@
 // The skills view's rules: which skills show, the counts' words, the names of
 // documents made from files, what may be inserted, the delete check, the
 // integration tiles and links, and the validation request.
+import type { CatalogueToolkit, Connection } from '../../../lib/cloud/integrations';
 import type { CustomIntegration, IntegrationLink, Skill } from '../api/records';
 
 export const GUIDE_SLUG = 'skill-builder-guide';
@@ -74,29 +75,20 @@ export interface ToolkitTile {
   readonly letter: string;
 }
 
-type Fields = Readonly<Record<string, unknown>>;
-const fields = (value: unknown): Fields[] =>
-  Array.isArray(value) ? value.filter((v): v is Fields => typeof v === 'object' && v !== null) : [];
-
 /** Connected integrations as tiles, named from the catalog by toolkit id. */
-export function toolkitTiles(connected: unknown, catalog: unknown): ToolkitTile[] {
-  const list = Array.isArray(catalog)
-    ? catalog
-    : typeof catalog === 'object' && catalog !== null
-      ? (catalog as Fields).toolkits
-      : [];
-  const known = new Map(fields(list).map((entry) => [entry.id, entry]));
+export function toolkitTiles(connected: readonly Connection[], catalog: readonly CatalogueToolkit[]): ToolkitTile[] {
+  const known = new Map(catalog.map((entry) => [entry.id, entry]));
   const tiles: ToolkitTile[] = [];
-  for (const entry of fields(connected)) {
-    const toolkit =
-      typeof entry.composio_toolkit === 'string' && entry.composio_toolkit !== ''
-        ? entry.composio_toolkit
-        : entry.provider;
-    if (typeof toolkit !== 'string' || toolkit === '' || tiles.some((tile) => tile.toolkit === toolkit)) continue;
+  for (const entry of connected) {
+    const toolkit = entry.composio_toolkit || entry.provider;
+    if (toolkit === '' || tiles.some((tile) => tile.toolkit === toolkit)) continue;
     const match = known.get(toolkit);
-    const name = typeof match?.name === 'string' && match.name !== '' ? match.name : toolkit;
-    const logo = typeof match?.logo === 'string' && match.logo !== '' ? match.logo : null;
-    tiles.push({ toolkit, name, logo, letter: toolkit.charAt(0).toUpperCase() });
+    tiles.push({
+      toolkit,
+      name: match?.name ?? toolkit,
+      logo: match?.logo ?? null,
+      letter: toolkit.charAt(0).toUpperCase(),
+    });
   }
   return tiles;
 }
