@@ -159,7 +159,7 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
   app.all('/api/*', async (c) => {
     const url = new URL(c.req.url);
     const rawPath = url.pathname.slice('/api'.length);
-    const match = routes.match(c.req.method, rawPath);
+    const match = routes.match(c.req.method, rawPath, url.searchParams);
     const route = match.kind === 'found' ? match.route : undefined;
     const params = match.kind === 'found' ? match.params : {};
     let body: unknown;
@@ -174,6 +174,8 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
         throw new HttpError(503, 'The connection was dropped.');
       }
       if (failure) throw new HttpError(failure.status, failure.detail ?? null);
+      const delay = standin.operationDelays.get(found.name);
+      if (delay !== undefined) await standin.sleep(delay);
       const handler = handlers[found.name];
       const token =
         bearerToken(c) ?? (found.kind === 'stream' ? (url.searchParams.get('token') ?? undefined) : undefined);

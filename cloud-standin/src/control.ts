@@ -9,15 +9,20 @@ import { sendVerificationCode } from './handlers/auth';
 import { changeChecklist } from './handlers/checklist';
 import { replaceBillingRecords, setPaymentsScript } from './handlers/billing';
 import { DEFAULT_REPLY } from './handlers/conversations';
+import { collectionRecords, dataBook } from './handlers/data-catalog';
 import { isCatalogueToolkit } from './handlers/integrations';
 import { issueLocalAction } from './handlers/machine';
 import { graphOf, setGraph, setSearch } from './handlers/memory-graph';
 import { setWorkOrder } from './handlers/workers';
 import { HttpError, isRecord, refuse } from './http';
+import { RouteTable } from './routes';
 import { streamKey, type Standin, type Tenant, type User } from './state';
 import type { UpdateRelease } from './update-release';
 
 export const CONTROL_HEADER = 'X-Olvy-Control-Token';
+
+const MAX_DELAY_MS = 60_000;
+const operationNames = new Set(new RouteTable().routes.map((route) => route.name));
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
 
@@ -143,6 +148,37 @@ export function controlRoutes(standin: Standin): Hono {
     const rule = parseFailRule(await jsonBody(c));
     standin.failRules.push(rule);
     return c.json(rule);
+  });
+
+  // Body: {operation, delay_ms}: every answer of that catalogue operation is held that long (0 clears).
+  control.put('/delay', async (c) => {
+    const { operation, delay_ms: delayMs } = await jsonBody(c);
+    if (typeof operation !== 'string' || !operationNames.has(operation)) refuse(400, 'Name a catalogue operation.');
+    if (typeof delayMs !== 'number' || !Number.isInteger(delayMs) || delayMs < 0 || delayMs > MAX_DELAY_MS) {
+      refuse(400, `The delay is a whole number of milliseconds from 0 to ${MAX_DELAY_MS}.`);
+    }
+    if (delayMs === 0) standin.operationDelays.delete(operation);
+    else standin.operationDelays.set(operation, delayMs);
+    return c.json({ operation, delay_ms: delayMs });
+  });
+
+  // Body: {metrics, email?}: what the figure set answers; "tasks" is counted from the tasks and cannot be set.
+  control.put('/data-catalog/system/:systemId', async (c) => {
+    const fields = await jsonBody(c);
+    const id = c.req.param('systemId');
+    if (id === 'tasks') refuse(400, "The tasks figures are counted from the tenant's tasks.");
+    if (!isRecord(fields.metrics)) refuse(400, 'Give the metrics as an object.');
+    dataBook(standin, tenantFor(standin, fields).id).systems.set(id, fields.metrics);
+    return c.json({ metrics: fields.metrics });
+  });
+
+  // Body: {records: [{id, data, position?}], email?}: the collection's records, replacing any before.
+  control.put('/data-collections/:collectionId', async (c) => {
+    const fields = await jsonBody(c);
+    const id = c.req.param('collectionId');
+    const records = collectionRecords(id, fields.records, standin.stamp());
+    dataBook(standin, tenantFor(standin, fields).id).collections.set(id, records);
+    return c.json({ records, total: records.length });
   });
 
   // Body: {connected}: while false, calendars and events answer 404, as when no calendar is connected.

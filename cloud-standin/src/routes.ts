@@ -94,10 +94,14 @@ export class RouteTable {
     return this.byName.get(name);
   }
 
-  /** `rawPath` is relative to /api and still percent-encoded; parameters come back decoded. */
-  match(method: string, rawPath: string): Match {
+  /**
+   * `rawPath` is relative to /api and still percent-encoded; parameters come back decoded.
+   * Operations sharing a method and path are told apart by the query fields they declare.
+   */
+  match(method: string, rawPath: string, query: URLSearchParams = new URLSearchParams()): Match {
     const segments = rawPath.split('/').slice(1);
     const allowed = new Set<Method>();
+    const found: { route: RouteDef; params: Record<string, string> }[] = [];
     for (const route of this.routes) {
       if (route.segments.length !== segments.length) continue;
       const params: Record<string, string> = {};
@@ -114,9 +118,16 @@ export class RouteTable {
         }
       }
       if (!fits) continue;
-      if (route.method === method) return { kind: 'found', route, params };
-      allowed.add(route.method);
+      if (route.method === method) found.push({ route, params });
+      else allowed.add(route.method);
     }
+    // The most specific path wins first; only its own operations are weighed by query.
+    const same = found.filter(({ route }) => route.template === found[0]?.route.template);
+    const chosen =
+      same.find(({ route }) => route.queryKeys?.some((key) => query.has(key))) ??
+      same.find(({ route }) => !route.queryKeys) ??
+      same[0];
+    if (chosen) return { kind: 'found', ...chosen };
     return allowed.size > 0 ? { kind: 'wrong-method', allowed: [...allowed] } : { kind: 'none' };
   }
 }

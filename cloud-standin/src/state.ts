@@ -3,6 +3,7 @@ import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto';
 import { DEFAULT_PAYMENTS, type BillingBook, type PaymentsScript } from './handlers/billing';
 import type { AccountBook, TelegramTestAnswer } from './handlers/account';
 import type { CalendarBook } from './handlers/calendar';
+import type { DataBook } from './handlers/data-catalog';
 import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
 import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
 import type { FailRule } from './fail-next';
@@ -203,6 +204,10 @@ export class Standin {
   accountBooks = new Map<string, AccountBook>();
   /** Set by the control interface: what the next Telegram test answers (null: sent). */
   nextTelegramTest: TelegramTestAnswer | null = null;
+  /** Each tenant's figure sets and data collections, made on first use. */
+  dataBooks = new Map<string, DataBook>();
+  /** Set by the control interface: how long each named catalogue operation holds its answers. */
+  operationDelays = new Map<string, number>();
 
   constructor(options: StandinOptions) {
     this.now = options.now ?? Date.now;
@@ -255,6 +260,8 @@ export class Standin {
     this.nextTopUpStatus = null;
     this.accountBooks.clear();
     this.nextTelegramTest = null;
+    this.dataBooks.clear();
+    this.operationDelays.clear();
     this.updateManifest = this.seed.update_manifest;
     this.updatePayload = null;
     for (const reply of this.repliesInProgress.values()) reply.cancelled = true;

@@ -21,6 +21,8 @@ const extraArgs: Record<string, unknown[]> = {
   'artifactSharing.addPerson': ['u-team-1'],
   'voicePreview.play': [{ voice_id: 'voice-ava', agent_name: 'Olvy' }],
   'agentConfig.update': [{ name: 'Front Desk' }],
+  'tasks.recent': [5],
+  'dataCollections.listRecords': [{ limit: 5 }],
 };
 
 // A workspace address must name a seeded workspace; other parameters name records made below.
@@ -85,6 +87,8 @@ describe('every catalogue operation against the stand-in', () => {
       body: { items: [{ id: sample('itemId', t), title: 'Sample', completed_at: null }] },
     });
     await t.control('/workers/sample-workerId/work-order', { method: 'PUT', body: { state: 'done' } });
+    await t.control(`/data-catalog/system/${sample('systemId', t)}`, { method: 'PUT', body: { metrics: {} } });
+    await t.control(`/data-collections/${sample('collectionId', t)}`, { method: 'PUT', body: { records: [] } });
     await t.control('/memory-graph', {
       method: 'PUT',
       body: {

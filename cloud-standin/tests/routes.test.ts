@@ -37,6 +37,16 @@ describe('the route table', () => {
   });
 
   it.each([
+    ['/tasks', '', 'tasks.list'],
+    ['/tasks', 'status=running', 'tasks.list'],
+    ['/tasks', 'limit=50', 'tasks.recent'],
+    ['/tasks/t1', 'limit=50', 'tasks.get'],
+  ])('names GET %s?%s by the query fields it carries: %s', (path, query, name) => {
+    const match = table.match('GET', path, new URLSearchParams(query));
+    expect(match).toMatchObject({ kind: 'found', route: { name } });
+  });
+
+  it.each([
     ['a path of no operation', 'GET', '/nothing/here', { kind: 'none' }],
     ['an empty parameter', 'GET', '/helpers/', { kind: 'none' }],
     ['a broken escape', 'GET', '/helpers/%E0%A4%A', { kind: 'none' }],

@@ -11,6 +11,7 @@ import { checklistHandlers } from './checklist';
 import { communicationHandlers } from './communications';
 import { conversationHandlers } from './conversations';
 import { customConfigHandlers } from './custom-config';
+import { dataCatalogHandlers } from './data-catalog';
 import { feedbackHandlers } from './feedback';
 import { fileHandlers } from './files';
 import { helperHandlers } from './helpers';
@@ -28,6 +29,7 @@ import { onboardingHandlers } from './onboarding';
 import { orgDataHandlers } from './org-data';
 import { propertyManagementHandlers } from './property-management';
 import { skillPackHandlers } from './skill-packs';
+import { taskHandlers } from './tasks';
 import { streamHandlers } from './streams';
 import { toolHandlers } from './tools';
 import type { HandlerTable } from './types';
@@ -66,6 +68,8 @@ export const handlers: HandlerTable = {
   ...communicationHandlers,
   ...accountHandlers,
   ...notificationHandlers,
+  ...taskHandlers,
+  ...dataCatalogHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

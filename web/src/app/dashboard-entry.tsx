@@ -15,6 +15,7 @@ import { registeredViews } from './view-registry';
 import { useWindowWidth } from '../lib/page/window-width';
 import { settingsPanes } from './settings-panes';
 import { provideSettingsOpener } from '../stores/swarm-store';
+import { connectTaskEvents } from '../stores/task-events-store';
 
 // The world's settings shortcut opens the settings through their opener, loaded when first used.
 provideSettingsOpener(() => import('../features/settings/hooks/settings-open').then((m) => m.settingsOpener));
@@ -113,6 +114,7 @@ const Shell = lazy(async () => {
     ...tour.tourPieces,
     FirstRun: () => <firstRun.FirstRunConductor parts={machineStep.firstRunMachineParts} />,
     Onboarding: () => <gettingStarted.OnboardingSurfaces AutomationEditor={automationEditor.NewAutomationEditor} />,
+    connectEvents: connectTaskEvents,
   };
   return { default: () => <shell.AppShell pieces={pieces} /> };
 });

@@ -19,6 +19,7 @@ import { useGettingStartedStore } from '../stores/getting-started-store';
 import { useAnalyticsConsentStore } from '../stores/analytics-consent-store';
 import { resetBrainFocusStore } from '../stores/brain-focus-store';
 import { resetBrainUploads } from '../stores/brain-upload-store';
+import { resetTaskEventsStore } from '../stores/task-events-store';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
@@ -40,5 +41,6 @@ export function resetStores(): void {
   useAnalyticsConsentStore.getState().reset();
   resetBrainFocusStore();
   resetBrainUploads();
+  resetTaskEventsStore();
   cloudClient.stopProactiveRefresh();
 }

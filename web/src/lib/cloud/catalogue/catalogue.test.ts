@@ -64,6 +64,7 @@ describe('catalogue requests', () => {
     ['recurringTasks.listRuns keeps a given limit', (a) => a.recurringTasks.listRuns('t1', 5), 'GET', '/recurring-tasks/t1/runs?limit=5'],
     ['recurringTasks.list without a status has no query', (a) => a.recurringTasks.list(), 'GET', '/recurring-tasks'],
     ['tasks.list encodes the status', (a) => a.tasks.list('in progress'), 'GET', '/tasks?status=in%20progress'],
+    ['tasks.recent asks for the newest tasks', (a) => a.tasks.recent(50), 'GET', '/tasks?limit=50'],
     ['toolsApi.auditLog asks for limit 100 and offset 0 by default', (a) => a.toolsApi.auditLog(), 'GET', '/tools/audit-log?limit=100&offset=0'],
     ['toolsApi.auditLog adds a given source', (a) => a.toolsApi.auditLog(200, 0, 'custom'), 'GET', '/tools/audit-log?limit=200&offset=0&source=custom'],
     ['knowledge.moveToFolder sends the bare list of entry ids as the body', (a) => a.knowledge.moveToFolder('f1', ['e1', 'e2']), 'POST', '/knowledge/folders/f1/move-entries', ['e1', 'e2']],
@@ -147,6 +148,8 @@ describe('direct catalogue requests', () => {
     ['contacts leave out an empty search and the type "all"', (d) => d.propertyContacts.list({ search: '', type: 'all', limit: 8 }), 'GET', '/modules/property_management/contacts?limit=8'],
     ['contacts send search, type and limit in that order', (d) => d.propertyContacts.list({ limit: 5, type: 'tenant', search: 'o&k' }), 'GET', '/modules/property_management/contacts?search=o%26k&type=tenant&limit=5'],
     ['a voice preview encodes the voice and the name, and leaves out a missing text', (d) => d.voicePreview.play({ voice_id: 'v/1', agent_name: 'Juno Two' }), 'POST', '/voices/preview?voice_id=v%2F1&agent_name=Juno%20Two'],
+    ['records send the limit, then sort and direction, then the filter', (d) => d.dataCollections.listRecords('c 1', { limit: 5, filter: { field: 'status', value: 'a&b' }, sort: { field: 'due', dir: 'desc' } }), 'GET', '/data-collections/c%201/records?limit=5&sort=due&sort_dir=desc&filter_field=status&filter_value=a%26b'],
+    ['a figure set is named in its own segment', (d) => d.dataCatalog.getSystem('../../billing'), 'GET', '/data-catalog/system/..%2F..%2Fbilling'],
     ['a voice preview sends a given text last', (d) => d.voicePreview.play({ voice_id: 'v', agent_name: 'J', text: 'Hi!' }), 'POST', '/voices/preview?voice_id=v&agent_name=J&text=Hi!'],
   ];
 
@@ -268,12 +271,21 @@ describe('answers', () => {
 describe('the catalogue as a route table', () => {
   const entries = [...listOperations(catalogue), ...listOperations(directCatalogue)];
 
-  it('gives every method and path to one operation only', () => {
-    const seen = new Map<string, string>();
+  it('gives every method and path to one operation only, or tells those sharing one apart by query fields', () => {
+    // Per method and path: the operation without query fields, and which operation claims each field.
+    const seen = new Map<string, { plain?: string; fields: Map<string, string> }>();
     for (const { name, route } of entries) {
       const key = `${route.method} ${route.template}`;
-      expect(seen.get(key), `${name} repeats ${key}`).toBeUndefined();
-      seen.set(key, name);
+      const shared = seen.get(key) ?? { fields: new Map<string, string>() };
+      if (!route.queryKeys) {
+        expect(shared.plain, `${name} repeats ${key}`).toBeUndefined();
+        shared.plain = name;
+      }
+      for (const field of route.queryKeys ?? []) {
+        expect(shared.fields.get(field), `${name} repeats ${key} with ${field}`).toBeUndefined();
+        shared.fields.set(field, name);
+      }
+      seen.set(key, shared);
     }
   });
 

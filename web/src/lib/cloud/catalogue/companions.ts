@@ -77,6 +77,8 @@ export const helpers = {
 
 export const tasks = {
   list: op('GET', '/tasks', (status?: string) => ({ query: { status: status || undefined } })),
+  /** The newest `limit` tasks of every status. */
+  recent: op('GET', '/tasks', (limit: number) => ({ query: { limit } }), { queryKeys: ['limit'] }),
   get: op('GET', '/tasks/{taskId}'),
 };
 

@@ -21,6 +21,11 @@ export interface RouteInfo {
   /** Whether the request carries the signed-in user's token. */
   readonly signIn: boolean;
   readonly kind: RouteKind;
+  /**
+   * The query fields that tell this operation from another on the same method
+   * and path; the stand-in names a call by them.
+   */
+  readonly queryKeys?: readonly string[];
 }
 
 /** What the catalogue needs of the cloud client. */
@@ -61,6 +66,8 @@ export interface OpOptions<R> {
   readonly prepare?: (transport: CloudTransport) => Promise<RequestParts>;
   /** Turns the parsed answer into the operation's result, after the cloud accepted it. */
   readonly after?: (answer: unknown, transport: CloudTransport) => R;
+  /** See `RouteInfo.queryKeys`. */
+  readonly queryKeys?: readonly string[];
 }
 
 export interface OpSpec<A extends unknown[], R> {
@@ -87,8 +94,14 @@ export function templateParams(template: string): string[] {
   return [...template.matchAll(/\{([^}]+)\}/g)].map((match) => match[1] ?? '');
 }
 
-function route(method: Method, template: string, signIn: boolean, kind: RouteKind): RouteInfo {
-  return { method, template, params: templateParams(template), signIn, kind };
+function route(
+  method: Method,
+  template: string,
+  signIn: boolean,
+  kind: RouteKind,
+  queryKeys?: readonly string[],
+): RouteInfo {
+  return { method, template, params: templateParams(template), signIn, kind, ...(queryKeys ? { queryKeys } : {}) };
 }
 
 /** A JSON operation: path parameters first, then the encoder's arguments. */
@@ -100,7 +113,7 @@ export function op<T extends string, E extends unknown[] = [], R = unknown>(
 ): OpSpec<[...PathParams<T>, ...E], R> {
   return {
     type: 'op',
-    route: route(method, template, options.signIn ?? true, 'json'),
+    route: route(method, template, options.signIn ?? true, 'json', options.queryKeys),
     encode: encode as unknown as OpSpec<[], R>['encode'],
     options,
   };

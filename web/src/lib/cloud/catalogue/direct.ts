@@ -236,3 +236,28 @@ export const onboardingChecklist = {
   firstTaskSuggestions: op('GET', '/onboarding/first-task-suggestions'),
   startFirstTask: op('POST', '/onboarding/first-task-suggestions/{suggestionId}/start'),
 };
+
+/** A named set of system figures, such as "tasks": {metrics}. */
+export const dataCatalog = {
+  getSystem: op('GET', '/data-catalog/system/{systemId}'),
+};
+
+/** Which records of a data collection to read. */
+export interface RecordQuery {
+  readonly limit: number;
+  readonly sort?: { readonly field: string; readonly dir: string };
+  readonly filter?: { readonly field: string; readonly value: string };
+}
+
+/** The records of a data collection: {records, total}, `total` counted before the limit. */
+export const dataCollections = {
+  listRecords: op('GET', '/data-collections/{collectionId}/records', (query: RecordQuery) => ({
+    query: {
+      limit: query.limit,
+      sort: query.sort?.field,
+      sort_dir: query.sort?.dir,
+      filter_field: query.filter?.field,
+      filter_value: query.filter?.value,
+    },
+  })),
+};

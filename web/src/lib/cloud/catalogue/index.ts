@@ -9,6 +9,8 @@ import {
   calendar,
   claudeCode,
   credits,
+  dataCatalog,
+  dataCollections,
   deviceSessions,
   emailVerification,
   freshStart,
@@ -114,6 +116,8 @@ export const directCatalogue = {
   voicePreview,
   livekit,
   agentConfig,
+  dataCatalog,
+  dataCollections,
   // Named as the cloud names it, beside the catalogue's own sign-in calls.
   auth: deviceSessions,
 };
@@ -127,6 +131,7 @@ export type {
   LocalActionClaim,
   LocalActionResult,
   OrgRecordFilter,
+  RecordQuery,
   SupportCategory,
   SupportTicket,
   VoiceSwapRequest,
