@@ -52,6 +52,7 @@ const Shell = lazy(async () => {
     machineStep,
     gettingStarted,
     automationEditor,
+    artifactWindow,
   ] = await Promise.all([
     import('../features/shell/components/app-shell'),
     import('../features/home/components/interim-sections'),
@@ -73,6 +74,7 @@ const Shell = lazy(async () => {
     import('../features/machine/components/first-run-parts'),
     import('../features/getting-started/components/onboarding-surfaces'),
     import('../features/automations/components/automation-editor-modal'),
+    import('../features/library/components/artifact-window'),
   ]);
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
@@ -115,6 +117,7 @@ const Shell = lazy(async () => {
     FirstRun: () => <firstRun.FirstRunConductor parts={machineStep.firstRunMachineParts} />,
     Onboarding: () => <gettingStarted.OnboardingSurfaces AutomationEditor={automationEditor.NewAutomationEditor} />,
     connectEvents: connectTaskEvents,
+    ArtifactWindow: artifactWindow.ArtifactWindow,
   };
   return { default: () => <shell.AppShell pieces={pieces} /> };
 });

@@ -1,10 +1,11 @@
-// A detached window's page: the detached shell with toasts of its own, and a
-// chat window with the engine of its own.
+// A detached window's page: the detached shell with toasts of its own, a
+// chat window with the engine of its own, and an artifact's content.
 import { DetachedShell } from '../features/detached/components/detached-shell';
 import { ToastHost } from '../features/approvals/components/toast-host';
 import { ChatWindow } from '../features/chat/components/chat-window';
 import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider';
 import { useComposerAttachments } from '../features/attachments/components/composer-attachments';
+import { ArtifactWindowContent } from '../features/library/components/artifact-window-content';
 
 function ChatPanel({ companionId }: { readonly companionId?: string }) {
   return (
@@ -17,7 +18,7 @@ function ChatPanel({ companionId }: { readonly companionId?: string }) {
 export function DetachedEntry() {
   return (
     <>
-      <DetachedShell ChatPanel={ChatPanel} />
+      <DetachedShell ChatPanel={ChatPanel} ArtifactPanel={ArtifactWindowContent} />
       <ToastHost />
     </>
   );

@@ -1,5 +1,4 @@
 // Copying a known text from a click, with the short "copied" mark that follows.
-// (The diagnostics copy in diagnostics.ts is the other case: text still to come.)
 import { useEffect, useRef, useState } from 'react';
 import type { Clock, TimerHandle } from './clock';
 
@@ -26,4 +25,15 @@ export function useCopied(clock: Clock, ms: number = COPIED_MS) {
     }, ms);
   };
   return { copied, copy };
+}
+
+// The clipboard takes a write only while the click that asked for it is
+// being handled, not after an answer has come; so the write starts at once
+// with the text still to come, where the page's clipboard can take that.
+export function writeToClipboard(text: Promise<string>): Promise<void> {
+  if (typeof ClipboardItem !== 'undefined' && typeof navigator.clipboard?.write === 'function') {
+    const blob = text.then((value) => new Blob([value], { type: 'text/plain' }));
+    return navigator.clipboard.write([new ClipboardItem({ 'text/plain': blob })]);
+  }
+  return text.then((value) => navigator.clipboard.writeText(value));
 }

@@ -1,6 +1,7 @@
 // The diagnostics a user can paste into a support request: the app's
 // version, the platform, where the full log is and the end of it, with
 // anything that looks like a secret masked.
+import { writeToClipboard } from './clipboard';
 import { redactLogText } from './forward-log';
 import { getDiagnosticsLogPath, readLogTail } from './native/logs';
 import { getAppVersion } from './native/updater';
@@ -14,17 +15,6 @@ export interface DiagnosticsEnv {
   readonly platform: () => string;
   /** Puts the text on the clipboard once it is ready. */
   readonly write: (text: Promise<string>) => Promise<void>;
-}
-
-// The clipboard takes a write only while the click that asked for it is
-// being handled, not after the host has answered; so the write starts at once
-// with the text still to come, where the page's clipboard can take that.
-function writeToClipboard(text: Promise<string>): Promise<void> {
-  if (typeof ClipboardItem !== 'undefined' && typeof navigator.clipboard?.write === 'function') {
-    const blob = text.then((value) => new Blob([value], { type: 'text/plain' }));
-    return navigator.clipboard.write([new ClipboardItem({ 'text/plain': blob })]);
-  }
-  return text.then((value) => navigator.clipboard.writeText(value));
 }
 
 const pageEnv = (): DiagnosticsEnv => ({

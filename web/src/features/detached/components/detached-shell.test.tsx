@@ -18,6 +18,9 @@ beforeEach(() => {
   cloud.use(
     http.get(at('/user/preferences'), () => HttpResponse.json({})),
     http.get(at('/user/profile'), () => HttpResponse.json({ user: ada })),
+    http.get(at('/library/artifacts/a1'), () =>
+      HttpResponse.json({ id: 'a1', title: 'Plan', artifact_type: 'knowledge_entry', content: 'Sail at dawn.' }),
+    ),
   );
 });
 
@@ -58,7 +61,7 @@ describe('the detached zoom', () => {
 describe('the detached page', () => {
   it.each([
     ['/detached/settings/x', 'Unknown panel type: settings'],
-    ['/detached/artifact/a1', 'The artifact view is not available in this build yet.'],
+    ['/detached/artifact/a1', 'Sail at dawn.'],
   ])('%s shows "%s" in the frame', async (path, text) => {
     renderApp(path);
     expect(await screen.findByText(text)).toBeInTheDocument();

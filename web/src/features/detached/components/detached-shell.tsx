@@ -10,15 +10,22 @@ import { ACTIVE_DASHBOARD_KEY, useCloseDocks, useDetachedTitle } from '../hooks/
 
 /** What the route composes into a detached window: the chat of one companion. */
 export type DetachedChatPanel = ComponentType<{ readonly companionId?: string }>;
+/** And the content of one artifact. */
+export type DetachedArtifactPanel = ComponentType<{ readonly artifactId: string }>;
+
+interface Panels {
+  readonly ChatPanel: DetachedChatPanel;
+  readonly ArtifactPanel: DetachedArtifactPanel;
+}
 
 function PanelContent({
   panelType,
   panelId,
   ChatPanel,
-}: {
+  ArtifactPanel,
+}: Panels & {
   readonly panelType: string;
   readonly panelId?: string;
-  readonly ChatPanel: DetachedChatPanel;
 }) {
   switch (panelType) {
     case 'chat':
@@ -27,11 +34,7 @@ function PanelContent({
     case 'canvas':
       return <Muted>The {panelType} panel is not available in this build yet.</Muted>;
     case 'artifact':
-      return panelId ? (
-        <Muted>The artifact view is not available in this build yet.</Muted>
-      ) : (
-        <Muted>No artifact selected.</Muted>
-      );
+      return panelId ? <ArtifactPanel artifactId={panelId} /> : <Muted>No artifact selected.</Muted>;
     default:
       return <Muted>Unknown panel type: {panelType}</Muted>;
   }
@@ -48,7 +51,7 @@ function ActiveDashboard({ id, children }: { readonly id?: string; readonly chil
 }
 
 /** A panel's page in a window of its own. */
-export function DetachedShell({ ChatPanel }: { readonly ChatPanel: DetachedChatPanel }) {
+export function DetachedShell({ ChatPanel, ArtifactPanel }: Panels) {
   const { panelType = '', panelId } = useParams();
   const title = useDetachedTitle(panelType, panelId);
   const { dock } = useDetachable({ panelType, panelId: panelId ?? '', defaultTitle: title });
@@ -89,7 +92,7 @@ export function DetachedShell({ ChatPanel }: { readonly ChatPanel: DetachedChatP
       >
         <Suspense fallback={<FullScreenSpinner />}>
           <ActiveDashboard id={dashboardId}>
-            <PanelContent panelType={panelType} panelId={panelId} ChatPanel={ChatPanel} />
+            <PanelContent panelType={panelType} panelId={panelId} ChatPanel={ChatPanel} ArtifactPanel={ArtifactPanel} />
           </ActiveDashboard>
         </Suspense>
       </main>

@@ -108,8 +108,8 @@ describe('AppShell', () => {
     expect(screen.getByText('controls shown')).toBeInTheDocument();
   });
 
-  it('business: the business list, no world layer and no voice pill', async () => {
-    mount('business');
+  it('business: the business list, no world layer and no voice pill, but the artifact window', async () => {
+    mount('business', {}, { ...pieces, ArtifactWindow: () => <p>artifact window</p> });
     expect(await screen.findByRole('heading', { name: 'Dashboard' })).toBeInTheDocument();
     const labels = await viewLabels();
     expect(labels.slice(0, 2)).toEqual(['Dashboard', 'Comms']);
@@ -118,6 +118,7 @@ describe('AppShell', () => {
     expect(screen.queryByText(/^pill/)).toBeNull();
     expect(screen.queryByText(/^controls/)).toBeNull();
     expect(screen.queryByText('world sections')).toBeNull();
+    expect(screen.getByText('artifact window')).toBeInTheDocument();
   });
 
   it('"olvy-navigate" to a dashboard shows it and leaves the stored one', async () => {

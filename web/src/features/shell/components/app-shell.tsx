@@ -113,6 +113,8 @@ export interface ShellPieces {
   readonly FirstRun?: ComponentType;
   /** Personal workspaces: the getting-started checklist over the world, with its tour and first task. */
   readonly Onboarding?: ComponentType;
+  /** In every mode: the floating artifact window, opened by the artifact-open request. */
+  readonly ArtifactWindow?: ComponentType;
   /** Connects the activity event store; answers what disconnects it. */
   readonly connectEvents?: () => () => void;
 }
@@ -282,6 +284,7 @@ export function AppShell({
     Notifications,
     SettingsWindow,
     WorkOrderCard,
+    ArtifactWindow,
   } = pieces;
   const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun, Onboarding } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
@@ -375,7 +378,7 @@ export function AppShell({
       {MachineLayer && <MachineLayer />}
       {personal && WorkOrderCard && <WorkOrderCard />}
       {personal && flags.personalSettings && SettingsWindow && <SettingsWindow onClose={() => setView('world')} />}
-      {/* Still to come: the artifact window. */}
+      {ArtifactWindow && <ArtifactWindow />}
       <ApiKeyBanner banner={banner} />
       {personal && supportOpen && SupportDialog && <SupportDialog onClose={() => setSupportOpen(false)} />}
       {version !== '' && (
