@@ -3,6 +3,7 @@ import { listOperations, type CatalogueEntry } from '../../web/src/lib/cloud/cat
 import { ApiError } from '../../web/src/lib/cloud/cloud-client';
 import { accountBook } from '../src/handlers/account';
 import { PERSONAL_CALENDAR, personalBook } from '../src/handlers/calendar';
+import { FIXTURE_DOCUMENT } from '../src/handlers/property-management';
 import { concretePath, RouteTable } from '../src/routes';
 import { openEventStream } from './support/sse';
 import { startTestStandin, type TestStandin } from './support/standin';
@@ -16,7 +17,7 @@ const extraArgs: Record<string, unknown[]> = {
   'portals.updateScope': [{ scope: { knowledge: true } }],
   'localActions.register': [{ device_id: 'dev-1', name: 'This computer', platform: 'linux' }],
   'calendar.listEvents': [{ timeMin: '2025-01-01T00:00:00.000Z', timeMax: '2025-02-01T00:00:00.000Z' }],
-  'propertyContacts.list': [{ limit: 5 }],
+  'propertyManagement.contacts': [{ limit: 5 }],
   // The account's one other person (data/seed.json).
   'artifactSharing.addPerson': ['u-team-1'],
   'voicePreview.play': [{ voice_id: 'voice-ava', agent_name: 'Olvy' }],
@@ -81,6 +82,14 @@ describe('every catalogue operation against the stand-in', () => {
       ],
       records: [],
       nextId: 1,
+    });
+    const contact = { [sample('contactId', t)]: {} };
+    standin.store(user?.tenantId ?? '').setDocument(FIXTURE_DOCUMENT, {
+      details: { [sample('propertyId', t)]: { id: sample('propertyId', t) } },
+      owners: contact,
+      prospects: contact,
+      tenants: contact,
+      work_orders: [{ id: sample('workOrderId', t) }],
     });
     await t.control('/onboarding/checklist', {
       method: 'PATCH',

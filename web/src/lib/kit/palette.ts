@@ -107,3 +107,14 @@ export const shellBackgrounds = {
   world: 'radial-gradient(ellipse at 50% 40%, #070606, #08080a)',
   flat: 'rgb(10,10,12)',
 } as const;
+
+/** The business module's colours: the shell's warm, green, red and amber, with a blue, a purple and a faint muted. */
+export const businessPalette = {
+  warm: palette.warm,
+  green: palette.green,
+  red: palette.red,
+  amber: palette.amber,
+  blue: '#3b82f6',
+  purple: '#8B5CF6',
+  muted: 'rgba(255,255,255,0.25)',
+} as const;

@@ -10,7 +10,7 @@ export interface GuestContact {
 export const GUEST_SEARCH_LIMIT = 8;
 
 export async function searchGuestContacts(search: string): Promise<GuestContact[]> {
-  const answer = await directApi.propertyContacts.list({ search, limit: GUEST_SEARCH_LIMIT });
+  const answer = await directApi.propertyManagement.contacts({ search, limit: GUEST_SEARCH_LIMIT });
   const list = (answer as { contacts?: unknown } | null)?.contacts;
   if (!Array.isArray(list)) return [];
   return list

@@ -158,14 +158,27 @@ export interface ContactFilter {
   readonly limit?: number;
 }
 
-/** The business tenant's contacts (prospects, tenants, vendors, owners). */
-export const propertyContacts = {
-  list: op('GET', '/modules/property_management/contacts', (filter: ContactFilter) => ({
+/** The business tenant's property-management records, read-only: properties, contacts, leases, work orders and money. */
+export const propertyManagement = {
+  properties: op('GET', '/modules/property_management/properties', () => ({ query: { limit: 200 } })),
+  property: op('GET', '/modules/property_management/properties/{propertyId}'),
+  /** The contacts (prospects, tenants, vendors, owners) matching a search and a type. */
+  contacts: op('GET', '/modules/property_management/contacts', (filter: ContactFilter) => ({
     query: {
       search: filter.search ? filter.search : undefined,
       type: filter.type && filter.type !== 'all' ? filter.type : undefined,
       limit: filter.limit,
     },
+  })),
+  owner: op('GET', '/modules/property_management/contacts/owner/{contactId}'),
+  prospect: op('GET', '/modules/property_management/contacts/prospect/{contactId}'),
+  tenant: op('GET', '/modules/property_management/contacts/tenant/{contactId}'),
+  leases: op('GET', '/modules/property_management/leases', () => ({ query: { limit: 500 } })),
+  workOrders: op('GET', '/modules/property_management/work-orders', () => ({ query: { limit: 200 } })),
+  workOrder: op('GET', '/modules/property_management/work-orders/{workOrderId}'),
+  /** One month as "YYYY-MM"; without it, the cloud's current month. */
+  financials: op('GET', '/modules/property_management/financials', (month?: string) => ({
+    query: { month: month || undefined },
   })),
 };
 

@@ -1,0 +1,5 @@
+import { ContactsView } from '../../features/business/components/contacts-view';
+
+export default function Contacts() {
+  return <ContactsView />;
+}

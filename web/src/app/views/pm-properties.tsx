@@ -1,0 +1,5 @@
+import { PropertiesView } from '../../features/business/components/properties-view';
+
+export default function PmProperties() {
+  return <PropertiesView />;
+}
