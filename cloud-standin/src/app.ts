@@ -18,6 +18,7 @@ import { SIGNUP_PATH, signupPage } from './signup-page';
 import { answerGeneric } from './store';
 import { UPDATE_DOWNLOAD_PATH } from './update-release';
 import { LIBRARY_CONTENT, LIBRARY_CONTENT_PATH } from './handlers/library';
+import { CALL_RECORDING_PATH, RECORDING_WAV } from './handlers/communications';
 import { INVOICE_PATH, INVOICE_PDF, PORTAL_PATH, confirmSetupAnswer, paymentElementAnswer } from './handlers/billing';
 
 export interface AppOptions {
@@ -243,6 +244,15 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
       return c.body(Buffer.from(file.body, 'latin1'), 200, { 'Content-Type': file.type });
     },
   );
+
+  // The call recordings' bytes, outside /api, played by the page's audio element.
+  app.get(`${CALL_RECORDING_PATH}/:name`, (c) => {
+    if (!hostAllowed(c.req.header('host'))) {
+      return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+    }
+    if (!/^[\w-]+\.wav$/.test(c.req.param('name'))) return errorAnswer(c, 404, 'No such recording.');
+    return c.body(new Uint8Array(RECORDING_WAV), 200, { 'Content-Type': 'audio/wav' });
+  });
 
   // The stand-in payment library's two questions, outside /api and readable by the app's pages as /api is.
   const paymentsCors = cors({

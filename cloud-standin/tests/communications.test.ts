@@ -112,3 +112,95 @@ describe('the settings the preferences and channels read', () => {
     }
   });
 });
+
+interface CallLine {
+  id: string;
+  contact_name?: string;
+  from_number: string;
+  direction: string;
+  duration_seconds: number;
+  status: string;
+  is_test: boolean;
+  has_recording: boolean;
+  transcript?: string;
+  call_analysis?: { caller_type?: string; sentiment?: string; property_mentioned?: string; action_items?: string[] };
+}
+
+describe('the phone line and the SMS agent test', () => {
+  let t: TestStandin;
+  const slept: number[] = [];
+  beforeEach(async () => {
+    slept.length = 0;
+    t = await startTestStandin({ sleep: async (ms) => void slept.push(ms) });
+  });
+  afterEach(() => t.close());
+
+  it('gives no voice token, so no voice client can start against a provider', async () => {
+    await t.signIn('grace@acme.test');
+    expect(await t.direct.communications.voiceToken()).toEqual({});
+  });
+
+  it('lists the business calls, honours the limit, and has none for the personal tenant', async () => {
+    await t.signIn('grace@acme.test');
+    const { calls } = await t.direct.communications.calls<{ calls: CallLine[] }>();
+    const elm = calls.find((c) => c.contact_name === 'Elm Prospect');
+    expect(elm).toMatchObject({
+      from_number: '+16015551234',
+      direction: 'inbound',
+      duration_seconds: 125,
+      status: 'completed',
+      has_recording: true,
+      call_analysis: { caller_type: 'prospect', sentiment: 'positive', property_mentioned: '12 Elm St' },
+    });
+    expect(elm?.call_analysis?.action_items).toHaveLength(2);
+    expect(elm?.transcript).toMatch(/^CALLER: /m);
+    expect(elm?.transcript).toMatch(/^AGENT: {3}\S/m);
+    expect(calls.find((c) => c.from_number === '+13125550555')).toMatchObject({
+      direction: 'outbound',
+      duration_seconds: 0,
+      status: 'no-answer',
+    });
+    expect(calls.find((c) => c.from_number === '+13125550555')?.contact_name).toBeUndefined();
+    expect(calls.find((c) => c.is_test)?.call_analysis?.action_items).toHaveLength(1);
+    const first = await t.direct.communications.calls<{ calls: CallLine[] }>(1);
+    expect(first.calls.map((c) => c.id)).toEqual([calls[0]?.id]);
+    await t.signIn();
+    expect(await t.direct.communications.calls()).toEqual({ calls: [] });
+  });
+
+  it('points a recording at a short audio file outside /api, and has none for a call without one', async () => {
+    await t.signIn('grace@acme.test');
+    const { calls } = await t.direct.communications.calls<{ calls: CallLine[] }>();
+    const elm = calls.find((c) => c.has_recording);
+    const { url } = await t.direct.communications.recording<{ url: string }>(elm?.id ?? '');
+    expect(new URL(url).pathname).not.toMatch(/^\/api\//);
+    const audio = await fetch(url);
+    expect(audio.headers.get('content-type')).toBe('audio/wav');
+    const bytes = Buffer.from(await audio.arrayBuffer());
+    expect(bytes.subarray(0, 4).toString('ascii')).toBe('RIFF');
+    const silent = calls.find((c) => !c.has_recording);
+    await expect(t.direct.communications.recording(silent?.id ?? '')).rejects.toMatchObject({ status: 404 });
+  });
+
+  it('lists the business SMS threads with their unread counts', async () => {
+    await t.signIn('grace@acme.test');
+    const { threads } = await t.direct.communications.smsThreads<{
+      threads: { contact_name: string; contact_phone: string; ai_enabled: boolean; unread_count: number }[];
+    }>();
+    expect(threads.map((th) => [th.contact_name, th.contact_phone, th.ai_enabled, th.unread_count])).toEqual([
+      ['Elm Prospect', '+16015551234', true, 2],
+      ['Oak Tenant', '+13125550555', false, 1],
+      ['Vendor Desk', '+15125550100', false, 0],
+    ]);
+  });
+
+  it('answers a test message after 300 ms with what the agent got, and refuses a blank one', async () => {
+    await t.signIn('grace@acme.test');
+    expect(await t.direct.communications.smsTest('Is it free?')).toEqual({
+      response: 'Thanks — the agent got: Is it free?',
+    });
+    expect(slept).toEqual([300]);
+    await expect(t.direct.communications.smsTest('  ')).rejects.toMatchObject({ status: 400 });
+    await expect(t.direct.communications.clearSmsTest()).resolves.toBeDefined();
+  });
+});

@@ -4,6 +4,7 @@ import { ApiError } from '../../web/src/lib/cloud/cloud-client';
 import { accountBook } from '../src/handlers/account';
 import { PERSONAL_CALENDAR, personalBook } from '../src/handlers/calendar';
 import { FIXTURE_DOCUMENT } from '../src/handlers/property-management';
+import { CALLS_PATH } from '../src/handlers/communications';
 import { concretePath, RouteTable } from '../src/routes';
 import { openEventStream } from './support/sse';
 import { startTestStandin, type TestStandin } from './support/standin';
@@ -24,6 +25,7 @@ const extraArgs: Record<string, unknown[]> = {
   'agentConfig.update': [{ name: 'Front Desk' }],
   'tasks.recent': [5],
   'dataCollections.listRecords': [{ limit: 5 }],
+  'communications.smsTest': ['Hello'],
 };
 
 // A workspace address must name a seeded workspace; other parameters name records made below.
@@ -69,6 +71,9 @@ describe('every catalogue operation against the stand-in', () => {
         last_message_at: null,
       });
     }
+    standin
+      .store(user?.tenantId ?? '')
+      .setDocument(CALLS_PATH, [{ id: sample('callId', t), from_number: '+15555550100', has_recording: true }]);
     standin.orgBooks.set(user?.tenantId ?? '', {
       sources: [
         {

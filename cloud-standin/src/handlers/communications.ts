@@ -1,7 +1,9 @@
-// The companions on the phone line and the SMS number, per tenant: the business
-// tenant's phone agent "Leasing Line", none for the personal tenant. A change
-// stores the partial agent over what is there.
-import { isRecord, ok, refuse } from '../http';
+// The organization's phone line and SMS number, per tenant. The companions on
+// them: the business tenant's phone agent "Leasing Line", none for the personal
+// tenant; a change stores the partial agent over what is there. The business
+// tenant's call log and SMS threads. No telephony or voice provider is behind
+// any of it: the voice token is empty, so no voice client ever starts.
+import { isRecord, objectBody, ok, refuse } from '../http';
 import type { TenantStore } from '../store';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
@@ -60,7 +62,152 @@ function update(call: CallContext) {
   return ok(merged);
 }
 
+/** Where the recordings' bytes are served, outside /api. */
+export const CALL_RECORDING_PATH = '/call-recordings';
+
+// 0.4 s of silence: 16-bit mono PCM at 8 kHz in a WAV container.
+export const RECORDING_WAV: Buffer = (() => {
+  const samples = 3200;
+  const data = samples * 2;
+  const wav = Buffer.alloc(44 + data);
+  wav.write('RIFF', 0, 'ascii');
+  wav.writeUInt32LE(36 + data, 4);
+  wav.write('WAVEfmt ', 8, 'ascii');
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);
+  wav.writeUInt16LE(1, 22);
+  wav.writeUInt32LE(8000, 24);
+  wav.writeUInt32LE(16000, 28);
+  wav.writeUInt16LE(2, 32);
+  wav.writeUInt16LE(16, 34);
+  wav.write('data', 36, 'ascii');
+  wav.writeUInt32LE(data, 40);
+  return wav;
+})();
+
+const HOUR_MS = 3_600_000;
+
+function businessCalls(now: number): Record<string, unknown>[] {
+  const at = (hoursAgo: number) => new Date(now - hoursAgo * HOUR_MS).toISOString();
+  return [
+    {
+      id: 'call-elm',
+      contact_name: 'Elm Prospect',
+      from_number: '+16015551234',
+      direction: 'inbound',
+      duration_seconds: 125,
+      status: 'completed',
+      started_at: at(2),
+      is_test: false,
+      has_recording: true,
+      transcript_summary: 'Asked about 12 Elm St and booked a viewing for Friday.',
+      call_analysis: {
+        caller_type: 'prospect',
+        sentiment: 'positive',
+        property_mentioned: '12 Elm St',
+        contact_name: 'Elm Prospect',
+        action_items: ['Confirm the Friday viewing', 'Send the application link'],
+      },
+      transcript: [
+        'AGENT:   Hello, thanks for calling the leasing line.',
+        'CALLER: Hi, is 12 Elm St still available?',
+        '',
+        'AGENT:   It is. Would Friday suit you for a viewing?',
+        'CALLER: Friday works.',
+      ].join('\n'),
+    },
+    {
+      id: 'call-unknown',
+      from_number: '+13125550555',
+      direction: 'outbound',
+      duration_seconds: 0,
+      status: 'no-answer',
+      started_at: at(5),
+      is_test: false,
+      has_recording: false,
+    },
+    {
+      id: 'call-test',
+      contact_name: 'Test Caller',
+      from_number: '+15125550100',
+      direction: 'inbound',
+      duration_seconds: 42,
+      status: 'completed',
+      started_at: at(26),
+      is_test: true,
+      has_recording: false,
+      call_analysis: { caller_type: 'test', sentiment: 'neutral', action_items: ['Tune the greeting'] },
+    },
+  ];
+}
+
+const BUSINESS_THREADS = [
+  { id: 'thread-elm', contact_name: 'Elm Prospect', contact_phone: '+16015551234', ai_enabled: true, unread_count: 2 },
+  { id: 'thread-oak', contact_name: 'Oak Tenant', contact_phone: '+13125550555', ai_enabled: false, unread_count: 1 },
+  {
+    id: 'thread-vendor',
+    contact_name: 'Vendor Desk',
+    contact_phone: '+15125550100',
+    ai_enabled: false,
+    unread_count: 0,
+  },
+];
+
+export const CALLS_PATH = '/communications/calls';
+
+/** The tenant's call log, laid down at its first read and kept until a reset. */
+function callsOf(call: CallContext): Record<string, unknown>[] {
+  const { tenant } = callerOf(call);
+  const store = call.standin.store(tenant.id);
+  const kept = store.document(CALLS_PATH);
+  if (Array.isArray(kept)) return kept.filter(isRecord);
+  const fresh = tenant.type === 'business' ? businessCalls(call.standin.now()) : [];
+  store.setDocument(CALLS_PATH, fresh);
+  return fresh;
+}
+
+function calls(call: CallContext) {
+  const all = callsOf(call);
+  const limit = Number.parseInt(call.query.get('limit') ?? '', 10);
+  return ok({ calls: Number.isInteger(limit) && limit >= 0 ? all.slice(0, limit) : all });
+}
+
+function recording(call: CallContext) {
+  const id = call.params.callId ?? '';
+  const found = callsOf(call).find((entry) => entry.id === id);
+  if (!found?.has_recording) refuse(404, 'This call has no recording.');
+  const origin = new URL(call.hono.req.url).origin;
+  return ok({ url: `${origin}${CALL_RECORDING_PATH}/${encodeURIComponent(id)}.wav` });
+}
+
+function smsThreads(call: CallContext) {
+  const { tenant } = callerOf(call);
+  return ok({ threads: tenant.type === 'business' ? BUSINESS_THREADS : [] });
+}
+
+export const SMS_TEST_DELAY_MS = 300;
+
+async function smsTest(call: CallContext) {
+  callerOf(call);
+  const body = objectBody(call.body).body;
+  if (typeof body !== 'string' || body.trim() === '') refuse(400, 'The message body is needed.');
+  await call.standin.sleep(SMS_TEST_DELAY_MS);
+  return ok({ response: `Thanks — the agent got: ${body}` });
+}
+
+function clearSmsTest(call: CallContext) {
+  callerOf(call);
+  return ok({ ok: true });
+}
+
 export const communicationHandlers: HandlerTable = {
   'agentConfig.get': { handle: read },
   'agentConfig.update': { handle: update },
+  // The stand-in has no voice service behind it: no token, so no voice client starts.
+  'communications.voiceToken': { handle: (call) => (callerOf(call), ok({})) },
+  'communications.calls': { handle: calls },
+  'communications.recording': { handle: recording },
+  'communications.smsThreads': { handle: smsThreads },
+  'communications.smsTest': { handle: smsTest },
+  'communications.clearSmsTest': { handle: clearSmsTest },
 };

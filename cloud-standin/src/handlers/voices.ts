@@ -4,11 +4,35 @@ import { ok, refuse } from '../http';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
 export const VOICES = [
-  { id: 'voice-ava', name: 'Ava', desc: 'Warm, calm and clear — an easy listen for long answers.', gender: 'female' },
-  { id: 'voice-maya', name: 'Maya', desc: 'Bright and quick, with a smile in it.', gender: 'female' },
-  { id: 'voice-iris', name: 'Iris', desc: 'Low, steady and precise.', gender: 'female' },
-  { id: 'voice-leo', name: 'Leo', desc: 'Relaxed and friendly, a little gravel.', gender: 'male' },
-  { id: 'voice-theo', name: 'Theo', desc: 'Crisp, upbeat and articulate.', gender: 'male' },
+  {
+    id: 'voice-ava',
+    name: 'Ava',
+    adjectives: 'warm, calm',
+    desc: 'Warm, calm and clear — an easy listen for long answers.',
+    gender: 'female',
+  },
+  {
+    id: 'voice-maya',
+    name: 'Maya',
+    adjectives: 'bright, quick',
+    desc: 'Bright and quick, with a smile in it.',
+    gender: 'female',
+  },
+  { id: 'voice-iris', name: 'Iris', adjectives: 'low, steady', desc: 'Low, steady and precise.', gender: 'female' },
+  {
+    id: 'voice-leo',
+    name: 'Leo',
+    adjectives: 'relaxed, friendly',
+    desc: 'Relaxed and friendly, a little gravel.',
+    gender: 'male',
+  },
+  {
+    id: 'voice-theo',
+    name: 'Theo',
+    adjectives: 'crisp, upbeat',
+    desc: 'Crisp, upbeat and articulate.',
+    gender: 'male',
+  },
 ] as const;
 
 // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, mono: a 4-byte header and 413 bytes of silence per frame.

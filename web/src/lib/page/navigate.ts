@@ -15,3 +15,11 @@ export function requestNavigation(detail: NavigateDetail): void {
 
 /** Session storage: the settings section another view leaves for the settings window to open at. */
 export const PENDING_SETTINGS_SECTION_KEY = 'olvy_settings_section';
+
+/** Session storage: what a navigation request with a communications tab hands to the communications view. */
+export const COMMS_KEYS = {
+  tab: 'olvy_comms_tab',
+  number: 'olvy_comms_number',
+  name: 'olvy_comms_name',
+  callId: 'olvy_comms_call_id',
+} as const;

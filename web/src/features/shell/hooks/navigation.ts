@@ -1,17 +1,12 @@
 // How the shell moves between views: the one set-view operation, the
 // marketplace mapping, and the window event any view sends to navigate.
+import { COMMS_KEYS } from '../../../lib/page/navigate';
 import type { KeyValueStorage } from '../../../lib/page/page-storage';
 import { useSwarmStore } from '../../../stores/swarm-store';
 
-export { NAVIGATE_EVENT } from '../../../lib/page/navigate';
+export { COMMS_KEYS, NAVIGATE_EVENT } from '../../../lib/page/navigate';
 export const ACTIVE_DASHBOARD_KEY = 'olvy_active_dashboard';
 export const INTEGRATIONS_FILTER_KEY = 'olvy_integrations_filter';
-export const COMMS_KEYS = {
-  tab: 'olvy_comms_tab',
-  number: 'olvy_comms_number',
-  name: 'olvy_comms_name',
-  callId: 'olvy_comms_call_id',
-} as const;
 
 /**
  * "marketplace" is a place in the world, not a view: the camera goes back to

@@ -157,6 +157,9 @@ describe('direct catalogue requests', () => {
     ['a voice preview encodes the voice and the name, and leaves out a missing text', (d) => d.voicePreview.play({ voice_id: 'v/1', agent_name: 'Juno Two' }), 'POST', '/voices/preview?voice_id=v%2F1&agent_name=Juno%20Two'],
     ['records send the limit, then sort and direction, then the filter', (d) => d.dataCollections.listRecords('c 1', { limit: 5, filter: { field: 'status', value: 'a&b' }, sort: { field: 'due', dir: 'desc' } }), 'GET', '/data-collections/c%201/records?limit=5&sort=due&sort_dir=desc&filter_field=status&filter_value=a%26b'],
     ['a figure set is named in its own segment', (d) => d.dataCatalog.getSystem('../../billing'), 'GET', '/data-catalog/system/..%2F..%2Fbilling'],
+    ['a recording is asked under the call id, encoded', (d) => d.communications.recording('call/7 b'), 'GET', '/communications/calls/call%2F7%20b/recording'],
+    ['the call log sends its limit only when given', (d) => d.communications.calls(), 'GET', '/communications/calls'],
+    ['the test conversation is forgotten with a delete', (d) => d.communications.clearSmsTest(), 'DELETE', '/communications/sms/test'],
     ['a voice preview sends a given text last', (d) => d.voicePreview.play({ voice_id: 'v', agent_name: 'J', text: 'Hi!' }), 'POST', '/voices/preview?voice_id=v&agent_name=J&text=Hi!'],
   ];
 

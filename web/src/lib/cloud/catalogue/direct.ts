@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the voice room, the agents on the phone and SMS channels, and signing out every device. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the voice room, the agents on the phone and SMS channels, the phone line's calls and test messages, and signing out every device. Kept here so the stand-in serves exactly these paths too.
 import { op, record } from './core';
 
 export interface DeviceRegistration {
@@ -115,6 +115,16 @@ export const agentConfig = {
   get: op('GET', '/communications/agent-config'),
   /** A partial agent for "phone" or "sms". */
   update: op('PATCH', '/communications/agent-config/{channel}', record),
+};
+
+/** The organization's phone line: the voice client's token, the call log with each call's recording, and the SMS agent's test conversation. */
+export const communications = {
+  voiceToken: op('GET', '/communications/voice/token'),
+  calls: op('GET', '/communications/calls', (limit?: number) => ({ query: { limit } })),
+  recording: op('GET', '/communications/calls/{callId}/recording'),
+  smsThreads: op('GET', '/communications/sms/threads'),
+  smsTest: op('POST', '/communications/sms/test', (body: string) => ({ body: { body } })),
+  clearSmsTest: op('DELETE', '/communications/sms/test', () => ({ body: {} })),
 };
 
 /** The business modules the account may open, with their navigation items. */

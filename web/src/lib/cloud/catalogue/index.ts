@@ -8,6 +8,7 @@ import {
   byoSubBackground,
   calendar,
   claudeCode,
+  communications,
   credits,
   dataCatalog,
   dataCollections,
@@ -118,6 +119,7 @@ export const directCatalogue = {
   agentConfig,
   dataCatalog,
   dataCollections,
+  communications,
   // Named as the cloud names it, beside the catalogue's own sign-in calls.
   auth: deviceSessions,
 };
