@@ -5,6 +5,7 @@ import { MarkdownContent } from '../../../components/markdown/markdown-content';
 import type { Clock } from '../../../lib/clock';
 import { fonts, palette } from '../../../lib/kit';
 import { openSafeLink } from '../../../lib/safe-links';
+import { Button } from '../../../components/ui';
 import { artifactFailureText, useLibraryArtifact, type Artifact } from '../api/artifact';
 import { usePreviewText } from '../api/content-text';
 import { artifactPreview, fileCardLine } from '../hooks/artifact-rules';
@@ -14,7 +15,7 @@ import { Spinner } from './spinner';
 
 export { artifactMetaLine } from '../hooks/artifact-rules';
 
-const buttonStyle = { border: `1px solid ${palette.border2}`, color: palette.secondary } as const;
+const small = 'px-3 py-1 text-[12px]';
 
 function Notice({ children, tone = palette.muted }: { readonly children: string; readonly tone?: string }) {
   return (
@@ -44,14 +45,9 @@ function FileCard({ artifact, reason, url }: { artifact: Artifact; reason: strin
           </p>
         )}
         {url !== null && reason === null && (
-          <button
-            type="button"
-            onClick={() => openSafeLink(url)}
-            className="mt-3 rounded px-3 py-1 text-[12px]"
-            style={buttonStyle}
-          >
+          <Button variant="secondary" onClick={() => openSafeLink(url)} className={`mt-3 ${small}`}>
             Open file
-          </button>
+          </Button>
         )}
       </div>
     </div>
@@ -108,18 +104,12 @@ function EntryContent({ artifact, clock }: { readonly artifact: Artifact; readon
           </p>
         )}
         <div className="flex justify-end gap-2">
-          <button type="button" onClick={editor.cancel} className="rounded px-3 py-1 text-[12px]" style={buttonStyle}>
+          <Button variant="secondary" onClick={editor.cancel} className={small}>
             Cancel
-          </button>
-          <button
-            type="button"
-            disabled={editor.saving}
-            onClick={() => void editor.save()}
-            className="rounded px-3 py-1 text-[12px]"
-            style={{ background: palette.accent, color: '#fff' }}
-          >
-            {editor.saving ? 'Saving' : 'Save'}
-          </button>
+          </Button>
+          <Button busy={editor.saving} busyLabel="Saving" onClick={() => void editor.save()} className={small}>
+            Save
+          </Button>
         </div>
       </div>
     );
@@ -132,14 +122,9 @@ function EntryContent({ artifact, clock }: { readonly artifact: Artifact; readon
             Saved
           </span>
         )}
-        <button
-          type="button"
-          onClick={() => editor.start(content)}
-          className="rounded px-3 py-1 text-[12px]"
-          style={buttonStyle}
-        >
+        <Button variant="secondary" onClick={() => editor.start(content)} className={small}>
           Edit
-        </button>
+        </Button>
       </div>
       {content.trim() === '' ? (
         <Notice>This entry doesn't have any content yet — click Edit to add some.</Notice>
