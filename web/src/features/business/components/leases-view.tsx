@@ -15,6 +15,7 @@ import {
 import { money } from '../hooks/pm-format';
 import type { PmLease } from '../hooks/pm-records';
 import { PmChip, PmHeader, PmNote, PmPage, PmSearch, PmTag } from './pm-kit';
+import { Spinner } from './spinner';
 
 export function LeasesView({ clock = systemClock }: { readonly clock?: Clock }) {
   const leases = useLeases();
@@ -23,12 +24,7 @@ export function LeasesView({ clock = systemClock }: { readonly clock?: Clock }) 
   if (leases.isPending) {
     return (
       <PmPage>
-        <div role="status" aria-label="Loading leases" className="flex flex-1 items-center justify-center">
-          <span
-            className="size-8 animate-spin rounded-full border-2"
-            style={{ borderColor: palette.border2, borderTopColor: colors.warm }}
-          />
-        </div>
+        <Spinner size={32} />
       </PmPage>
     );
   }
