@@ -60,24 +60,48 @@ std::shared_ptr<Spec> large_tree() {
   return root;
 }
 
-// The snapshot of the largest tree describe hands the model, and its JSON.
-// Target: at most 5 ms per iteration.
+olvy_os::local::ax::AxSnapshot walk_whole(const Spec* tree) {
+  MemoryNode root(tree);
+  return olvy_os::local::ax::snapshot_root(
+      root, olvy_os::local::ax::AppInfo{42, std::string("Big App"), std::nullopt}, {}, {12, 2000});
+}
+
+// The snapshot of the largest tree describe hands the model, and its JSON text
+// as the bridge writes it: through a JSON value (`value`) and straight from the
+// snapshot (`text`). Target for `text`: at most 0.6 of `value`'s time.
+template <bool Text>
 void ax_snapshot_2000_nodes(benchmark::State& state) {
   const auto tree = large_tree();
-  for (auto _ : state) {
-    MemoryNode root(tree.get());
-    auto snapshot = olvy_os::local::ax::snapshot_root(
-        root, olvy_os::local::ax::AppInfo{42, std::string("Big App"), std::nullopt}, {},
-        {12, 2000});
+  {
+    const auto snapshot = walk_whole(tree.get());
+    std::string text;
+    olvy_os::local::ax::append_json(text, snapshot);
     if (snapshot.node_count != 2000 || snapshot.truncated) {
       state.SkipWithError("the tree was not walked whole");
       return;
     }
-    auto json = nlohmann::ordered_json(snapshot).dump();
+    if (text != nlohmann::ordered_json(snapshot).dump()) {
+      state.SkipWithError("the two texts differ");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    auto snapshot = walk_whole(tree.get());
+    std::string json;
+    if constexpr (Text) {
+      olvy_os::local::ax::append_json(json, snapshot);
+    } else {
+      json = nlohmann::ordered_json(snapshot).dump();
+    }
     benchmark::DoNotOptimize(json);
   }
   state.SetItemsProcessed(state.iterations() * 2000);
 }
-BENCHMARK(ax_snapshot_2000_nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ax_snapshot_2000_nodes<false>)
+    ->Name("ax_snapshot_2000_nodes/value")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ax_snapshot_2000_nodes<true>)
+    ->Name("ax_snapshot_2000_nodes/text")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <limits>
 
 #include <fmt/format.h>
@@ -72,7 +74,188 @@ std::vector<AxElement> walk_children(std::vector<std::unique_ptr<AxNode>> childr
   return out;
 }
 
+// The JSON text writer: byte for byte what `Json::dump` writes with invalid
+// UTF-8 replaced, as the bridge dumps answers.
+
+// The length of the well-formed UTF-8 sequence starting at `at` (whose first
+// byte is not ASCII), or 0 when it is ill-formed.
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0U;
+  };
+  const auto tail = [&](std::size_t i) { return byte(i) >= 0x80 && byte(i) <= 0xBF; };
+  const unsigned lead = byte(0);
+  if (lead >= 0xC2 && lead <= 0xDF) return tail(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+    return byte(1) >= low && byte(1) <= high && tail(2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+    return byte(1) >= low && byte(1) <= high && tail(2) && tail(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+void put_text(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.push_back('"');
+  std::size_t plain = 0;  // where the run of bytes copied as they are begins
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const std::size_t length = utf8_length(text, i);
+      if (length == 0) {
+        // Rare: the library's own replacement, so the bytes match it exactly.
+        out.resize(start);
+        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+      }
+      i += length - 1;
+      continue;
+    }
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+    }
+  }
+  out.append(text.substr(plain));
+  out.push_back('"');
+}
+
+void put_text(std::string& out, const std::optional<std::string>& text) {
+  if (text) {
+    put_text(out, std::string_view(*text));
+  } else {
+    out += "null";
+  }
+}
+
+void put_number(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  // The library's own shortest form ("100.0", "1e+16"), so the text is the same.
+  std::array<char, 64> buffer{};
+  const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+}
+
+void put_pair(std::string& out, const std::optional<Pair>& pair) {
+  if (!pair) {
+    out += "null";
+    return;
+  }
+  out.push_back('[');
+  put_number(out, (*pair)[0]);
+  out.push_back(',');
+  put_number(out, (*pair)[1]);
+  out.push_back(']');
+}
+
+void put_bool(std::string& out, bool value) {
+  out += value ? "true" : "false";
+}
+
+void put_element(std::string& out, const AxElement& e) {
+  out += "{\"role\":";
+  put_text(out, e.role);
+  out += ",\"subrole\":";
+  put_text(out, e.subrole);
+  out += ",\"name\":";
+  put_text(out, e.name);
+  out += ",\"value\":";
+  put_text(out, e.value);
+  out += ",\"position\":";
+  put_pair(out, e.position);
+  out += ",\"size\":";
+  put_pair(out, e.size);
+  out += ",\"actions\":[";
+  for (std::size_t i = 0; i < e.actions.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    put_text(out, std::string_view(e.actions[i]));
+  }
+  out += "],\"children\":[";
+  for (std::size_t i = 0; i < e.children.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    put_element(out, e.children[i]);
+  }
+  out += "],\"locator\":";
+  put_text(out, std::string_view(e.locator));
+  out += ",\"secure\":";
+  put_bool(out, e.secure);
+  out.push_back('}');
+}
+
 }  // namespace
+
+void append_json(std::string& out, const AxSnapshot& s) {
+  // About what one element takes, so the text grows in few steps.
+  out.reserve(out.size() + 256 + 200 * s.node_count);
+  out += "{\"app\":{\"pid\":";
+  fmt::format_to(std::back_inserter(out), "{}", s.app.pid);
+  out += ",\"name\":";
+  put_text(out, s.app.name);
+  out += ",\"bundle_id\":";
+  put_text(out, s.app.bundle_id);
+  out += "},\"windows\":[";
+  for (std::size_t i = 0; i < s.windows.size(); ++i) {
+    const auto& w = s.windows[i];
+    if (i > 0) out.push_back(',');
+    out += "{\"title\":";
+    put_text(out, w.title);
+    out += ",\"role\":";
+    put_text(out, w.role);
+    out += ",\"focused\":";
+    put_bool(out, w.focused);
+    out += ",\"position\":";
+    put_pair(out, w.position);
+    out += ",\"size\":";
+    put_pair(out, w.size);
+    out.push_back('}');
+  }
+  out += "],\"elements\":[";
+  for (std::size_t i = 0; i < s.elements.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    put_element(out, s.elements[i]);
+  }
+  out += "],\"node_count\":";
+  fmt::format_to(std::back_inserter(out), "{}", s.node_count);
+  out += ",\"truncated\":";
+  put_bool(out, s.truncated);
+  out += ",\"truncation_reason\":";
+  put_text(out, s.truncation_reason);
+  out += ",\"note\":";
+  put_text(out, s.note);
+  out.push_back('}');
+}
 
 void to_json(Json& out, const AxElement& element) {
   out = Json::object();

@@ -65,6 +65,10 @@ struct AxSnapshot {
   std::optional<std::string> note;
 };
 void to_json(nlohmann::ordered_json& out, const AxSnapshot& snapshot);
+// The same JSON text the bridge writes for `to_json` (ill-formed UTF-8 as
+// U+FFFD), appended to `out` straight from the snapshot: a snapshot of
+// thousands of elements as a JSON value costs more than the walk itself.
+void append_json(std::string& out, const AxSnapshot& snapshot);
 
 // What the walk asks of a node, in the order it asks.
 class AxNode {

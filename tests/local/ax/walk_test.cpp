@@ -1,5 +1,6 @@
 #include "local/ax/ax.hpp"
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -259,11 +260,86 @@ TEST(AxSnapshotRoot, WritesEveryKeyInOrder) {
       R"("value":null,"position":[10.0,20.5],"size":null,"actions":["AXPress"],"children":[],)"
       R"("locator":"AXButton\tSave\t0","secure":false}],"locator":"AXApplication\tApp\t","secure":false}],)"
       R"("node_count":2,"truncated":false,"truncation_reason":null,"note":null})");
+  std::string text = "prefix ";
+  append_json(text, s);
+  EXPECT_EQ(text, "prefix " + json);
   nlohmann::ordered_json flat{{"monitor", 1}};
   write_flat(flat, s.elements[0].children[0]);
   EXPECT_EQ(flat.begin().key(), "monitor");
   EXPECT_EQ(flat.size(), 11u);
   EXPECT_EQ(flat["locator"], "AXButton\tSave\t0");
+}
+
+// The text written straight from the snapshot is the bridge's dump of its
+// JSON value, byte for byte, for every kind of text and number an application
+// can expose.
+TEST(AxSnapshotText, IsTheBridgesDumpOfTheJsonValue) {
+  const std::vector<std::string> texts = {
+      "",
+      "plain",
+      "quote \" and backslash \\",
+      "controls \b\t\n\f\r and \x01\x1f, delete \x7f",
+      std::string("nul \0 inside", 12),
+      "accents é, CJK 漢字, emoji 😀, separators \u2028\u2029, slash /",
+      "lone continuation \x80 and lead \xc3",
+      "overlong \xc0\xaf",
+      "overlong \xe0\x80\xaf",
+      "surrogate \xed\xa0\x80",
+      "beyond U+10FFFF \xf4\x90\x80\x80",
+      "overlong \xf0\x80\x80\xaf",
+      "cut short at the end \xe2\x82",
+      "\xff\xfe",
+  };
+  const std::vector<double> numbers = {0.0,
+                                       -0.0,
+                                       1.0,
+                                       100.0,
+                                       20.5,
+                                       -3.25,
+                                       1.0 / 3.0,
+                                       1e15,
+                                       1e16,
+                                       1e-4,
+                                       1e-5,
+                                       1e300,
+                                       123456789.125,
+                                       std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity()};
+  AxSnapshot s;
+  s.app = AppInfo{-7, std::nullopt, std::string("com.example.app")};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const double x = numbers[i % numbers.size()];
+    const double y = numbers[(i + 5) % numbers.size()];
+    AxElement element;
+    element.role = texts[i];
+    element.subrole = i % 2 == 0 ? std::optional<std::string>() : texts[texts.size() - 1 - i];
+    element.name = texts[(i + 3) % texts.size()];
+    element.value = i % 3 == 0 ? std::optional<std::string>() : texts[(i + 1) % texts.size()];
+    element.position = Pair{x, y};
+    element.size = i % 4 == 0 ? std::optional<Pair>() : Pair{y, x};
+    element.actions = {texts[i], "AXPress"};
+    element.locator =
+        build_locator(texts[i], texts[(i + 2) % texts.size()], std::vector<std::size_t>{i, 0});
+    element.secure = i % 2 == 1;
+    if (!s.elements.empty() && i % 2 == 0) {
+      s.elements.back().children.push_back(std::move(element));
+    } else {
+      s.elements.push_back(std::move(element));
+    }
+    s.windows.push_back(WindowInfo{texts[i], std::nullopt, i % 2 == 0, Pair{y, x}, std::nullopt});
+  }
+  s.node_count = 2000;
+  s.truncated = true;
+  s.truncation_reason = "max_depth";
+  s.note = texts[3];
+  for (const auto& [what, snapshot] : {std::pair{"every kind of text and number", s},
+                                       std::pair{"an empty snapshot", AxSnapshot{}}}) {
+    std::string text;
+    append_json(text, snapshot);
+    EXPECT_EQ(text, nlohmann::ordered_json(snapshot).dump(
+                        -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+        << what;
+  }
 }
 
 TEST(AxLocator, ParsesExactlyTheGrammar) {
