@@ -158,3 +158,32 @@ describe('figure sets and data collections', () => {
     expect(await failureOf(t.direct.dataCollections.listRecords('c1', { limit: 50 }))).toBe(404);
   });
 });
+
+describe('dashboard cards', () => {
+  let t: TestStandin;
+
+  beforeEach(async () => {
+    t = await startTestStandin();
+    await t.signIn();
+  });
+  afterEach(() => t.close());
+
+  it('replaces the card list of a stored dashboard and answers the dashboard', async () => {
+    const made = await t.api.dashboards.create<{ id: string }>({ name: 'Harbour', cards: [] });
+    const cards = [{ id: 'card-1', type: 'schema', title: 'Costs', config: { schema: { blocks: [] } } }];
+    const saved = await t.api.dashboards.updateCards<{ cards: unknown }>(made.id, cards);
+    expect(saved.cards).toEqual(cards);
+    expect(await t.api.dashboards.get(made.id)).toMatchObject({ name: 'Harbour', cards });
+  });
+
+  it('refuses a dashboard it does not hold, and cards that are not a list of objects', async () => {
+    const made = await t.api.dashboards.create<{ id: string }>({ name: 'Harbour' });
+    const statusOf = async (call: Promise<unknown>) =>
+      call.then(
+        () => 200,
+        (error: ApiError) => error.status,
+      );
+    expect(await statusOf(t.api.dashboards.updateCards('nothing', []))).toBe(404);
+    expect(await statusOf(t.api.dashboards.updateCards(made.id, ['card']))).toBe(400);
+  });
+});

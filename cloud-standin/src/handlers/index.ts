@@ -11,6 +11,7 @@ import { checklistHandlers } from './checklist';
 import { communicationHandlers } from './communications';
 import { conversationHandlers } from './conversations';
 import { customConfigHandlers } from './custom-config';
+import { dashboardHandlers } from './dashboards';
 import { dataCatalogHandlers } from './data-catalog';
 import { feedbackHandlers } from './feedback';
 import { fileHandlers } from './files';
@@ -70,6 +71,7 @@ export const handlers: HandlerTable = {
   ...notificationHandlers,
   ...taskHandlers,
   ...dataCatalogHandlers,
+  ...dashboardHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */

@@ -1,0 +1,20 @@
+// A dashboard's cards are replaced whole, as the cloud does, and the updated
+// dashboard is answered; a dashboard not stored answers 404.
+import { objectBody, ok, refuse } from '../http';
+import { callerOf, type CallContext, type HandlerTable } from './types';
+
+const DASHBOARDS = '/dashboards';
+
+function updateCards(call: CallContext) {
+  const store = call.standin.store(callerOf(call).tenant.id);
+  const dashboard = store.get(DASHBOARDS, call.params.dashboardId ?? '') ?? refuse(404, 'No such dashboard.');
+  const { cards } = objectBody(call.body);
+  if (!Array.isArray(cards) || !cards.every((card) => typeof card === 'object' && card !== null)) {
+    refuse(400, 'Give the cards as a list of objects.');
+  }
+  return ok(store.put(DASHBOARDS, { ...dashboard, cards, updated_at: call.standin.stamp() }));
+}
+
+export const dashboardHandlers: HandlerTable = {
+  'dashboards.updateCards': { handle: updateCards },
+};
