@@ -27,17 +27,17 @@ fillMachineAccessHooks(streamHooks);
 followVoiceForMedia();
 
 // The shell, with what other views put in it: the conversation drawer holds
-// the actions switch in its footer; the settings window holds the panes;
-// until the stage comes, the world layer lists the sections without a place
-// yet, the world's box among them.
+// the actions switch in its footer; the settings window holds the panes; the
+// world layer is the stage, with the sections that have no place yet in a
+// column over its left side.
 const Shell = lazy(async () => {
   const [
     shell,
     home,
     drawer,
     actions,
-    topology,
-    world,
+    stage,
+    worldOverlay,
     attachments,
     calendar,
     workOrder,
@@ -58,8 +58,8 @@ const Shell = lazy(async () => {
     import('../features/home/components/interim-sections'),
     import('../features/chat/components/conversation-drawer'),
     import('../features/approvals/components/actions-switch'),
-    import('../features/topology/components/configure-entry'),
-    import('../features/world/components/world-section'),
+    import('../features/world/stage/swarm-stage'),
+    import('../features/world/components/world-overlay'),
     import('../features/attachments/components/composer-attachments'),
     import('../features/calendar/components/calendar-widget'),
     import('../features/work-order/components/worker-work-order-card'),
@@ -88,17 +88,15 @@ const Shell = lazy(async () => {
       <calendar.CalendarWidget size="regular" />
     </div>
   );
-  const sections = [
-    ...home.homeSections.flatMap((section) =>
-      section.id === 'live-updates'
-        ? [section, { id: 'world', title: 'World', Component: world.WorldSection }]
-        : [section],
-    ),
-    { id: 'configure', title: 'Configure', Component: topology.ConfigureEntry },
-    { id: 'calendar', title: 'Calendar', Component: CalendarSection },
-  ];
+  const sections = [...home.homeSections, { id: 'calendar', title: 'Calendar', Component: CalendarSection }];
   const pieces = {
-    WorldLayer: () => <home.InterimSections sections={sections} />,
+    WorldLayer: () => (
+      <>
+        <stage.default />
+        <home.InterimSections sections={sections} />
+      </>
+    ),
+    WorldOverlay: worldOverlay.WorldOverlay,
     BrainLayer: ({ hudHidden }: { hudHidden: boolean }) => (
       <brain.BrainLayer>
         <brainHud.BrainHud hidden={hudHidden} explorer={<memoryExplorer.MemoryExplorer />} />

@@ -166,9 +166,6 @@ describe('signing in and out', () => {
         device_name: 'Browser',
       },
     ]);
-    // The count shows a placeholder until the list arrives.
-    await waitFor(() => expect(screen.getByTestId('conversation-count')).toHaveTextContent('2 conversations'));
-    await screen.findByText('4 team members');
 
     await logOutFromMenu();
     expect(await screen.findByRole('form', { name: 'Sign in' })).toBeInTheDocument();
@@ -190,7 +187,7 @@ describe('signing in and out', () => {
 });
 
 describe('refreshing the signed-in page', () => {
-  it('refreshes the session once when every call of the refresh meets 401, and retries each', async () => {
+  it('refreshes the session once when every call of a reload meets 401, and retries each', async () => {
     const good = makeJwt({ sub: 'u1', exp: Math.floor(Date.now() / 1000) + 900, v: 2 });
     const answered: string[] = [];
     let refreshes = 0;
@@ -203,12 +200,12 @@ describe('refreshing the signed-in page', () => {
           : HttpResponse.json({ detail: 'Sign in first.' }, { status: 401 });
       });
     signedIn();
-    renderApp('/');
-    await screen.findByText('4 team members');
+    const { queryClient } = renderApp('/');
+    // The world's team arrives with the page.
+    await waitFor(() => expect(queryClient.getQueryData(['helpers'])).toHaveLength(4));
 
     cloud.use(
       guarded('/user/profile', { user: ada }),
-      guarded('/conversations', [{ id: 'c1' }]),
       guarded('/helpers', []),
       http.post(at('/auth/refresh'), () => {
         refreshes += 1;
@@ -216,41 +213,33 @@ describe('refreshing the signed-in page', () => {
       }),
     );
     localStorage.setItem('olvy_jwt', makeJwt({ sub: 'u1', exp: Math.floor(Date.now() / 1000) + 900, v: 1 }));
-    await userEvent.click(screen.getByRole('button', { name: 'Refresh' }));
+    await act(() => queryClient.invalidateQueries({ queryKey: ['helpers'] }));
 
-    await waitFor(() => expect(screen.getByTestId('team-count')).toHaveTextContent('0 team members'));
-    expect(screen.getByTestId('conversation-count')).toHaveTextContent('1 conversation');
+    await waitFor(() => expect(queryClient.getQueryData(['helpers'])).toEqual([]));
     expect(refreshes).toBe(1);
-    expect(answered.filter((a) => a.endsWith('401'))).toHaveLength(3);
-    expect(answered.filter((a) => a.endsWith('200'))).toHaveLength(3);
+    expect(answered.filter((a) => a.startsWith('/helpers'))).toEqual(['/helpers 401', '/helpers 200']);
   });
 });
 
 describe('tenant stream on the signed-in page', () => {
-  it('shows the connection status and never logs the stream address', async () => {
+  it('opens the stream with the session token and never logs its address', async () => {
     const lines: string[] = [];
     for (const level of ['log', 'info', 'warn', 'error', 'debug'] as const) {
       vi.spyOn(console, level).mockImplementation((...args: unknown[]) => void lines.push(args.map(String).join(' ')));
     }
     const jwt = signedIn();
     renderApp('/');
-    const status = await screen.findByRole('status', { name: 'Tenant stream' });
-    expect(status).toHaveAttribute('data-stream-status', 'connecting');
+    await waitFor(() => expect(FakeEventSource.last).toBeDefined());
     const stream = FakeEventSource.last!;
     expect(stream.url).toBe(`http://127.0.0.1:8420/api/stream?token=${jwt}`);
-
     act(() => stream.open());
-    expect(status).toHaveTextContent('Connected');
-    expect(status).toHaveAttribute('data-stream-status', 'connected');
     act(() => stream.fail());
-    expect(status).toHaveAttribute('data-stream-status', 'error');
-    expect(status).toHaveTextContent('Connection lost. Retrying…');
     expect(lines.filter((line) => line.includes(jwt))).toEqual([]);
   });
 });
 
 describe('the team board on the signed-in page', () => {
-  it('"Configure" opens the board as a view with the team, and closing it returns to the world', async () => {
+  it('"olvy-navigate" to the board shows it as a view with the team, and closing it returns to the world', async () => {
     cloud.use(
       http.get(at('/helpers'), () =>
         HttpResponse.json([
@@ -267,7 +256,8 @@ describe('the team board on the signed-in page', () => {
     );
     signedIn();
     renderApp('/');
-    await userEvent.click(await screen.findByRole('button', { name: 'Configure' }));
+    await signedInName();
+    act(() => void window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: 'dashboard' } })));
     expect(await screen.findByRole('group', { name: 'Scout' })).toBeInTheDocument();
     expect(screen.getByRole('group', { name: 'Juno' })).toHaveTextContent('1 bot');
     // The world's sections step back behind the board.

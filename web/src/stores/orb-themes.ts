@@ -121,6 +121,11 @@ export function themeFromColor(color: string): OrbTheme {
   return { equator: hex, pole: toHex(hslToRgb([h, s * 0.8, l * 0.7])), accent: hex, brightness: 0.95 };
 }
 
+/** A colour's hue, saturation and lightness, each 0 to 1. */
+export const hexToHsl = (hex: string): readonly [number, number, number] => rgbToHsl(toRgb(hex));
+
+export const hexFromHsl = (hsl: readonly [number, number, number]): string => toHex(hslToRgb([hsl[0], hsl[1], hsl[2]]));
+
 // --- The table ---------------------------------------------------------------
 
 /** The theme of an agent id, else of the id in lower case, else the product theme. */

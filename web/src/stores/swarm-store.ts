@@ -204,14 +204,17 @@ const defaultRoster = () => placeInRings(insertOccupants([{ id: 'olvy', label: '
 
 // --- Spawned orbs --------------------------------------------------------------
 
-/** The seeded generator of an orb's place: each draw advances, then reads. */
-export function seededDraws(seedText: string): () => number {
-  let s = hashText(seedText) >>> 0;
+/** The world's seeded generator: each draw advances, then reads. */
+export function drawsFromSeed(seed: number): () => number {
+  let s = seed >>> 0;
   return () => {
     s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
     return s / 2 ** 32;
   };
 }
+
+/** The generator of an orb's place, seeded with its task id's hash. */
+export const seededDraws = (seedText: string): (() => number) => drawsFromSeed(hashText(seedText));
 
 const SPAWN_RADII = [2.5, 3.2, 4, 5];
 const SPAWN_TRIES = 12;

@@ -63,7 +63,15 @@ export interface AgentOrbProps {
   readonly focused?: boolean;
   /** Brightness and point-size factor of an unfocused orb. */
   readonly crisp?: number;
+  /** Inputs a scene changes every frame without re-rendering; read each frame over the props. */
+  readonly frameInputs?: { readonly current: FrameInputs };
 }
+
+export type FrameInputs = {
+  -readonly [
+    K in 'noiseAmp' | 'brightness' | 'birthProgress' | 'dissolve' | 'parentPos' | 'timeOffset'
+  ]?: AgentOrbProps[K];
+};
 
 const ORIGIN: Direction = [0, 0, 0];
 
@@ -150,7 +158,7 @@ export function AgentOrb(props: AgentOrbProps) {
       birthSweep = 0,
       focused = false,
       crisp = 1,
-    } = inputs.current;
+    } = { ...inputs.current, ...inputs.current.frameInputs?.current };
     const t = state.clock.elapsedTime;
     const level = levels.current;
     level.thinking = stepThinking(level.thinking, thinking, dt);

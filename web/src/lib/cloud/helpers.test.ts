@@ -1,10 +1,18 @@
 import { http, HttpResponse } from 'msw';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { accentOfAgent, ORCHESTRATOR_LOOK_KEY, useOrbThemeVersion } from '../../stores/orb-themes';
 import { useSwarmStore } from '../../stores/swarm-store';
 import { at, cloud } from '../../test/cloud';
 import { queryClient } from '../query-client';
-import { fetchHelpers, HELPERS_KEY, helpersQuery, registerHelperUpdate, type Helper } from './helpers';
+import {
+  fetchHelpers,
+  HELPERS_KEY,
+  helpersQuery,
+  registerHelpers,
+  registerHelperUpdate,
+  rosterUnchanged,
+  type Helper,
+} from './helpers';
 
 const lead: Helper = { id: 'olvy', name: 'Olvy', color: '#FF6D00', agent_type: 'orchestrator', is_pinned: true };
 const juno: Helper = { id: 'h-juno', name: 'Juno', color: '#4FC3F7', agent_type: 'companion' };
@@ -49,6 +57,34 @@ describe('the helpers query', () => {
     cloud.use(http.get(at('/helpers'), () => HttpResponse.json([bot])));
     await fetchHelpers();
     expect(useSwarmStore.getState().orchestrators.map((entry) => entry.id)).toEqual(['h-juno', 'brain', 'marketplace']);
+  });
+});
+
+describe('keeping the roster in step', () => {
+  const olvy: Helper = { id: 'olvy', name: 'Olvy', agent_type: 'orchestrator', is_orchestrator: true };
+  const pax: Helper = { id: 'h-pax', name: 'Pax', agent_type: 'companion' };
+
+  it('rebuilds only when the list brings other companions or another number of them', () => {
+    const rebuild = vi.spyOn(useSwarmStore.getState(), 'setOrchestratorsFromHelpers');
+    registerHelpers([olvy, juno, pax]);
+    expect(rebuild).toHaveBeenCalledTimes(1);
+    registerHelpers([pax, olvy, juno, { id: 'h-scout', name: 'Scout', agent_type: 'bot' }]);
+    expect(rebuild).toHaveBeenCalledTimes(1);
+    registerHelpers([olvy, juno]);
+    expect(rebuild).toHaveBeenCalledTimes(2);
+    expect(useSwarmStore.getState().orchestrators.map((entry) => entry.id)).toEqual([
+      'olvy',
+      'brain',
+      'marketplace',
+      'h-juno',
+    ]);
+  });
+
+  it('names the same companions in another order as unchanged, a different count or set as changed', () => {
+    expect(rosterUnchanged(['b', 'a'], ['a', 'b'], 2)).toBe(true);
+    expect(rosterUnchanged(['b', 'a'], ['a', 'b'], null)).toBe(false);
+    expect(rosterUnchanged(['b', 'a'], ['a', 'b'], 3)).toBe(false);
+    expect(rosterUnchanged(['b', 'c'], ['a', 'b'], 2)).toBe(false);
   });
 });
 

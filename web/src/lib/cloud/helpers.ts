@@ -6,6 +6,8 @@ import { queryOptions, useQuery } from '@tanstack/react-query';
 import { queryClient } from '../query-client';
 import { registerHelperTheme } from '../../stores/orb-themes';
 import { useSwarmStore } from '../../stores/swarm-store';
+import { registerAgents } from '../agent-names';
+import { onSessionEnd } from '../session-end';
 import { api } from './api';
 
 export interface Helper {
@@ -48,19 +50,46 @@ export const rosterCandidates = (helpers: readonly Helper[]): Helper[] =>
   helpers.filter((helper) => helper.agent_type !== 'bot' && !helper.parent_companion_id);
 
 /**
- * Every named member's orb theme and the world's roster. The rebuild of the
- * roster registers the members it keeps; the others (the pinned lead, bots,
- * members under a companion) are registered here. Without any candidate the
- * roster stays as it is.
+ * Whether a fresh list leaves the world's roster as it is: the same candidate
+ * ids (in any order) as the roster's companions, and as many candidates as
+ * the list before.
+ */
+export function rosterUnchanged(
+  candidateIds: readonly string[],
+  rosterIds: readonly string[],
+  lastCount: number | null,
+): boolean {
+  const sorted = (ids: readonly string[]) => [...ids].sort().join(',');
+  return sorted(candidateIds) === sorted(rosterIds) && candidateIds.length === lastCount;
+}
+
+let lastCandidateCount: number | null = null;
+onSessionEnd(() => {
+  lastCandidateCount = null;
+});
+
+/**
+ * Every named member's orb theme and name, and the world's roster, whenever
+ * the list brings other companions. The rebuild of the roster registers the
+ * members it keeps; the others (a pinned lead, bots, members under a
+ * companion) are registered here. Without any candidate nothing changes.
  */
 export function registerHelpers(helpers: readonly Helper[]): void {
   const members = helpers.filter(named);
   const candidates = rosterCandidates(members);
+  if (candidates.length === 0) return;
+  const swarm = useSwarmStore.getState();
+  const rosterIds = swarm.orchestrators.filter((entry) => entry.kind === undefined).map((entry) => entry.id);
+  const candidateIds = candidates.map((member) => member.id);
+  if (rosterUnchanged(candidateIds, rosterIds, lastCandidateCount)) return;
+  lastCandidateCount = candidates.length;
   const kept = new Set(candidates.filter((member) => member.is_pinned !== true));
   for (const helper of members.filter((member) => !kept.has(member))) {
     registerHelperTheme(helper.id, helper.name, helper.color ?? null, { orchestrator: isLeadHelper(helper) });
   }
-  if (candidates.length > 0) useSwarmStore.getState().setOrchestratorsFromHelpers(candidates);
+  // Bots too, so a bot's parent is known when its work is drawn.
+  registerAgents(members);
+  swarm.setOrchestratorsFromHelpers(candidates);
 }
 
 export async function fetchHelpers(): Promise<Helper[]> {

@@ -1,12 +1,10 @@
-// The signed-in page's sections that have no place of their own yet; the
-// shell's world layer lists them until the world stage comes. Views mount here
-// as one more entry of `homeSections`.
+// The signed-in page's sections that have no place of their own yet: a
+// plain column over the left of the world, scrolling by itself. Views mount
+// here as one more entry of `homeSections` until their own place comes.
 import type { ComponentType } from 'react';
-import { glassPanel, InterimPage } from '../../../components/interim-page';
+import { glassPanel, PageTitle } from '../../../components/interim-page';
 import { palette } from '../../../lib/kit';
 import { IntegrationsSection } from './integrations-section';
-import { LiveUpdatesSection } from './live-updates-section';
-import { WorkspaceSection } from './workspace-section';
 
 export interface HomeSection {
   readonly id: string;
@@ -15,14 +13,20 @@ export interface HomeSection {
 }
 
 export const homeSections: readonly HomeSection[] = [
-  { id: 'live-updates', title: 'Live updates', Component: LiveUpdatesSection },
-  { id: 'workspace', title: 'Workspace', Component: WorkspaceSection },
   { id: 'integrations', title: 'Integrations', Component: IntegrationsSection },
 ];
 
+/** The column's widest. */
+export const INTERIM_COLUMN_WIDTH = 360;
+
 export function InterimSections({ sections = homeSections }: { readonly sections?: readonly HomeSection[] }) {
   return (
-    <InterimPage title="Olvy OS">
+    <div
+      data-interim-column
+      className="absolute left-0 flex flex-col gap-4 overflow-y-auto px-6 pb-8 [scrollbar-width:thin]"
+      style={{ top: 48, bottom: 0, width: '100%', maxWidth: INTERIM_COLUMN_WIDTH, paddingTop: 24 }}
+    >
+      <PageTitle>Olvy OS</PageTitle>
       {sections.map(({ id, title, Component }) => (
         <section key={id} className="flex flex-col gap-3" style={glassPanel} aria-labelledby={`section-${id}`}>
           <h2 id={`section-${id}`} className="text-base font-semibold" style={{ color: palette.heading }}>
@@ -31,6 +35,6 @@ export function InterimSections({ sections = homeSections }: { readonly sections
           <Component />
         </section>
       ))}
-    </InterimPage>
+    </div>
   );
 }

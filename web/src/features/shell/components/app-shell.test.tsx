@@ -133,10 +133,10 @@ describe('AppShell', () => {
   });
 
   it('"olvy-navigate" to the marketplace stays on the world with the marketplace focused', async () => {
-    cloud.use(http.get(at('/helpers'), () => HttpResponse.json([{ id: 'h1', name: 'Olvy', is_orchestrator: true }])));
+    // The stage keeps the roster; here the roster is given.
+    useSwarmStore.getState().setOrchestratorsFromHelpers([{ id: 'h1', name: 'Olvy', is_orchestrator: true }]);
     useSwarmStore.setState({ cameraMode: 'graph' });
     mount();
-    await waitFor(() => expect(useSwarmStore.getState().orchestrators.map((o) => o.id)).toContain('h1'));
     navigate({ nav: 'marketplace' });
     const { orchestrators, focusIndex, cameraMode } = useSwarmStore.getState();
     expect([orchestrators[focusIndex]?.kind, cameraMode]).toEqual(['marketplace', 'orbs']);
@@ -149,10 +149,9 @@ describe('AppShell', () => {
         memory graph
       </p>
     );
-    cloud.use(http.get(at('/helpers'), () => HttpResponse.json([{ id: 'h1', name: 'Olvy', is_orchestrator: true }])));
+    useSwarmStore.getState().setOrchestratorsFromHelpers([{ id: 'h1', name: 'Olvy', is_orchestrator: true }]);
     const { settle } = mount('personal', {}, { ...pieces, BrainLayer: Brain });
     await screen.findByText('world sections');
-    await waitFor(() => expect(useSwarmStore.getState().orchestrators.map((o) => o.id)).toContain('h1'));
     expect(screen.queryByText('memory graph')).toBeNull();
     const focus = (kind: string) =>
       act(() => {

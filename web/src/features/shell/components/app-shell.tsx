@@ -8,7 +8,6 @@ import { useQueryClient } from '@tanstack/react-query';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { useAppZoom } from '../../../lib/app-zoom';
 import { useCurrentUserState } from '../../../lib/cloud/current-user';
-import { useHelpers } from '../../../lib/cloud/helpers';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { startFolderWatcher } from '../../../lib/folder-watcher';
 import { startMainWindowPanels } from '../../../lib/detached-panels';
@@ -76,6 +75,11 @@ export type ShellView = ComponentType<ShellViewProps>;
 export interface ShellPieces {
   /** Personal workspaces: the world layer, mounted the first time it shows and kept. */
   readonly WorldLayer?: ComponentType;
+  /**
+   * Personal workspaces: the switcher and the focus card view, drawn over the
+   * world and the brain's layer alike; the card hides with the library.
+   */
+  readonly WorldOverlay?: ComponentType<{ readonly cardHidden: boolean }>;
   /**
    * Personal workspaces: the memory graph over the world, drawn while the brain
    * is focused; its HUDs hide while the library or the focus card view covers it.
@@ -210,10 +214,6 @@ export function AppShell({
     [userModules, manifest.data],
   );
 
-  // Until the world stage and the conversation drawer do: the team kept fresh
-  // (it colours the orbs and builds the world's roster).
-  useHelpers();
-
   // The workspace's knowledge files are put right once per mount, whether or
   // not the knowledge view is ever opened.
   const reconciled = useRef(false);
@@ -276,6 +276,7 @@ export function AppShell({
   const personal = mode === 'personal';
   const {
     WorldLayer,
+    WorldOverlay,
     BrainLayer,
     VoicePill,
     Controls,
@@ -300,17 +301,15 @@ export function AppShell({
       className="relative h-full overflow-hidden"
       style={{ background: personal ? shellBackgrounds.world : shellBackgrounds.flat }}
     >
-      {/* Drawing order. Still to come: the stage under everything. */}
+      {/* Drawing order: the stage under everything. */}
       {personal && CheckIn && <CheckIn />}
       {personal && AnalyticsNotice && <AnalyticsNotice />}
       {personal && worldMounted && WorldLayer && (
         <div
           data-world-layer
           aria-hidden={!flags.worldLayerShown || undefined}
-          className="absolute inset-x-0 bottom-0 overflow-y-auto"
+          className="absolute inset-0"
           style={{
-            top: TOP_STRIP_HEIGHT,
-            paddingRight: 'var(--dock-inset, 0px)',
             visibility: flags.worldLayerShown ? 'visible' : 'hidden',
             pointerEvents: flags.worldLayerShown ? undefined : 'none',
             zIndex: flags.worldLayerShown ? 1 : 0,
@@ -336,6 +335,16 @@ export function AppShell({
           <LayerShownContext value={flags.worldLayerShown}>
             <BrainLayer hudHidden={flags.worldHidden || flags.libraryOpen || cardViewOpen} />
           </LayerShownContext>
+        </div>
+      )}
+      {personal && worldMounted && WorldOverlay && (
+        <div
+          data-world-overlay
+          aria-hidden={!flags.worldLayerShown || undefined}
+          className="pointer-events-none absolute inset-0"
+          style={{ visibility: flags.worldLayerShown ? 'visible' : 'hidden', zIndex: flags.worldLayerShown ? 1 : 0 }}
+        >
+          <WorldOverlay cardHidden={flags.worldHidden || flags.libraryOpen} />
         </div>
       )}
       {/* Still to come: the focus HUD. */}

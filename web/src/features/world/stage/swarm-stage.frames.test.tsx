@@ -1,9 +1,11 @@
-// The 3D orb's canvas draws every frame only while the orb can be seen: not
-// behind a covering view, not in a hidden window.
+// The stage's canvas draws every frame only while it can be seen: not behind
+// a covering view, not in a hidden window.
 import { act, render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { LayerShownContext } from '../../../lib/page/on-screen';
-import { WorldOrb } from './world-orb';
+import SwarmStage from './swarm-stage';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { webglStatusStore } from '../../../lib/page/webgl';
 
 // The canvas as the orb configures it; jsdom has no WebGL to draw with.
 vi.mock('@react-three/fiber', () => ({
@@ -11,7 +13,7 @@ vi.mock('@react-three/fiber', () => ({
   useFrame: () => {},
 }));
 
-const frameloop = () => document.querySelector('canvas')!.getAttribute('data-frameloop');
+const frameloop = () => document.querySelector('[data-stage-canvas] canvas')!.getAttribute('data-frameloop');
 
 function hide(hidden: boolean) {
   Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
@@ -20,12 +22,19 @@ function hide(hidden: boolean) {
 
 afterEach(() => Reflect.deleteProperty(document, 'hidden'));
 
-describe('the 3D orb’s frames', () => {
+// The sea is drawn by its own canvas; the stage's is the one asked about.
+vi.mock('../../../components/world/flow-wave-backdrop', () => ({ FlowWaveBackdrop: () => null }));
+
+describe('the stage’s frames', () => {
   it('run while the world is on top and the window shown, and stop otherwise', () => {
+    act(() => webglStatusStore.setState({ status: 'available' }));
+    const client = new QueryClient();
     const orb = (covered: boolean) => (
-      <LayerShownContext value={!covered}>
-        <WorldOrb />
-      </LayerShownContext>
+      <QueryClientProvider client={client}>
+        <LayerShownContext value={!covered}>
+          <SwarmStage />
+        </LayerShownContext>
+      </QueryClientProvider>
     );
     const { rerender } = render(orb(false));
     expect(frameloop()).toBe('always');

@@ -1,0 +1,57 @@
+// What the stage keeps in step outside its scene: the roster with the
+// helper list, the crossing with the focus, and the workers' colour with the
+// lead's accent and the world look.
+import { useQuery } from '@tanstack/react-query';
+import { useEffect, useRef } from 'react';
+import { helpersQuery } from '../../../lib/cloud/helpers';
+import { shortestDirection } from '../../../lib/world/focus-slot';
+import { finishCrossing, requestCrossing, worldCrossing, type OccupantKey } from '../../../lib/world/occupant-crossing';
+import {
+  accentOfAgent,
+  registerTheme,
+  themeFromColor,
+  useOrbThemeVersion,
+  WORKER_THEME_ID,
+} from '../../../stores/orb-themes';
+import { useSwarmStore } from '../../../stores/swarm-store';
+import { useWorldLookStore } from '../../../stores/world-look-store';
+import { leadOf } from './stage-frame';
+import { workerColor } from './stage-rules';
+
+export const STAGE_HELPERS_FRESH_MS = 5_000;
+
+/** The helper list, fresh for 5 s and read again when the window regains focus; each answer keeps the roster in step. */
+export function useRosterSync(): void {
+  useQuery({ ...helpersQuery(), staleTime: STAGE_HELPERS_FRESH_MS, refetchOnWindowFocus: true });
+}
+
+/**
+ * Asks the crossing for the focused entry's occupant whenever the focus
+ * moves; it runs to its end at once under reduced motion or without a 3D
+ * scene to step it.
+ */
+export function useCrossingRequests(instant: boolean): void {
+  const roster = useSwarmStore((state) => state.orchestrators);
+  const focusIndex = useSwarmStore((state) => state.focusIndex);
+  const previous = useRef(focusIndex);
+  useEffect(() => {
+    const from = previous.current;
+    previous.current = focusIndex;
+    const target: OccupantKey = roster[focusIndex]?.kind ?? 'olvy';
+    const { state, distances } = worldCrossing;
+    requestCrossing(state, target, shortestDirection(from, focusIndex, roster.length), distances);
+    if (instant) finishCrossing(state, distances);
+  }, [roster, focusIndex, instant]);
+}
+
+/** Registers the workers' theme whenever their colour, the lead's accent or the world look changes. */
+export function useWorkerTheme(): void {
+  const own = useWorldLookStore((state) => state.workerColor);
+  const synced = useWorldLookStore((state) => state.workerSynced);
+  const leadId = useSwarmStore((state) => leadOf(state.orchestrators)?.id ?? 'olvy');
+  useOrbThemeVersion((state) => state.version);
+  const color = workerColor(accentOfAgent(leadId), own, synced);
+  useEffect(() => {
+    registerTheme(WORKER_THEME_ID, themeFromColor(color));
+  }, [color, own, synced]);
+}
