@@ -4,6 +4,7 @@
 // of its parent, and a completion dissolves that orb. The first list only
 // marks what was already there; a dispatch whose parent is not in the world
 // yet waits up to two seconds for it.
+import { activityKeys } from '../../../lib/activity/task-feed';
 import type { Clock, TimerHandle } from '../../../lib/clock';
 import type { RosterEntry, SpawnedOrb } from '../../../stores/swarm-store';
 
@@ -46,7 +47,8 @@ export interface DispatchDeps {
   readonly warn?: (message: string) => void;
 }
 
-export const INFLIGHT_KEY = ['swarm', 'inflight'] as const;
+export const INFLIGHT_KEY = activityKeys.inflight;
+/** Every completed-task list, whatever its length. */
 export const COMPLETED_KEY = ['swarm', 'completed'] as const;
 export const QUEUE_RETRY_MS = 500;
 export const QUEUE_LIMIT_MS = 2000;

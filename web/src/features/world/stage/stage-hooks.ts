@@ -1,8 +1,11 @@
 // What the stage keeps in step outside its scene: the roster with the
 // helper list, the crossing with the focus, and the workers' colour with the
 // lead's accent and the world look.
-import { useQuery } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useRef } from 'react';
+import { runningTasksQuery } from '../../../lib/activity/task-feed';
+import * as agentNames from '../../../lib/agent-names';
+import { systemClock, type Clock } from '../../../lib/clock';
 import { helpersQuery } from '../../../lib/cloud/helpers';
 import { shortestDirection } from '../../../lib/world/focus-slot';
 import { finishCrossing, requestCrossing, worldCrossing, type OccupantKey } from '../../../lib/world/occupant-crossing';
@@ -14,7 +17,9 @@ import {
   WORKER_THEME_ID,
 } from '../../../stores/orb-themes';
 import { useSwarmStore } from '../../../stores/swarm-store';
+import { useTaskEventsStore } from '../../../stores/task-events-store';
 import { useWorldLookStore } from '../../../stores/world-look-store';
+import { DispatchVisuals } from './dispatch-visuals';
 import { leadOf } from './stage-frame';
 import { workerColor } from './stage-rules';
 
@@ -54,4 +59,38 @@ export function useWorkerTheme(): void {
   useEffect(() => {
     registerTheme(WORKER_THEME_ID, themeFromColor(color));
   }, [color, own, synced]);
+}
+
+/**
+ * The dispatch visuals of the activity events while the stage is up: each
+ * new list of the task events is read, and the tasks under way at mount get
+ * their orbs. A failed read of those tasks leaves the orbs as they are.
+ */
+export function useDispatchVisuals(clock: Clock = systemClock): void {
+  const queryClient = useQueryClient();
+  useEffect(() => {
+    const visuals = new DispatchVisuals({
+      swarm: () => useSwarmStore.getState(),
+      names: agentNames,
+      invalidate: (key) => void queryClient.invalidateQueries({ queryKey: key }),
+      clock,
+    });
+    const stop = visuals.start();
+    visuals.take(useTaskEventsStore.getState().events);
+    const unsubscribe = useTaskEventsStore.subscribe((state, previous) => {
+      if (state.events !== previous.events) visuals.take(state.events);
+    });
+    let live = true;
+    queryClient
+      .fetchQuery(runningTasksQuery(clock))
+      .then(({ tasks }) => {
+        if (live) visuals.spawnInflight(tasks);
+      })
+      .catch(() => {});
+    return () => {
+      live = false;
+      stop();
+      unsubscribe();
+    };
+  }, [queryClient, clock]);
 }

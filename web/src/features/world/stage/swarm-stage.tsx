@@ -11,7 +11,7 @@ import { useWebGLUsable } from '../../../lib/page/webgl';
 import { useGraphicsSettings, worldCanvasOptions } from '../../../stores/graphics-store';
 import { ShopPanel } from './shop-panel';
 import { useDrawnWorkers } from './stage-frame';
-import { useCrossingRequests, useRosterSync, useWorkerTheme } from './stage-hooks';
+import { useCrossingRequests, useDispatchVisuals, useRosterSync, useWorkerTheme } from './stage-hooks';
 import { StageScene } from './stage-scene';
 import { WorldStandIn } from './world-stand-in';
 
@@ -44,6 +44,7 @@ export default function SwarmStage({ className }: { readonly className?: string 
   const reduced = useMediaQuery(REDUCED_MOTION, false);
   useRosterSync();
   useWorkerTheme();
+  useDispatchVisuals();
   useCrossingRequests(reduced || !usable);
   // A hovered orb's pointer must not outlive the stage.
   useEffect(
