@@ -3,7 +3,7 @@
 import { readdir, readFile, stat } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { appOrigin, clickUntil, openView, signInThroughPage } from '../../e2e/lib/page.mjs';
+import { appOrigin, navigateTo, openView, signInThroughPage } from '../../e2e/lib/page.mjs';
 import { createSystem, root, sleep, until } from '../../e2e/lib/system.mjs';
 import { idleCpu, settleOnWorldWithout3d } from './cpu.mjs';
 
@@ -113,17 +113,15 @@ try {
   await driver.get(`${appOrigin}/`);
   await until(
     'the world’s canvases',
-    () => driver.executeScript("return document.querySelectorAll('[data-world-box] canvas').length >= 2 || null"),
+    () => driver.executeScript("return document.querySelectorAll('[data-swarm-stage] canvas').length >= 2 || null"),
     30_000,
   );
   await driver.executeScript(installCounter);
-  await driver.executeScript("document.querySelector('[data-world-box]').scrollIntoView({ block: 'center' })");
+  await driver.executeScript("document.querySelector('[data-swarm-stage]').scrollIntoView({ block: 'center' })");
   await sleep(3_000);
   const shown = await drawsOver(driver, 10);
   const shownCpu = await idleCpu(system.display, idleSeconds);
-  await clickUntil(driver, By.xpath('//button[normalize-space()="Configure"]'), 'the team board', () =>
-    driver.executeScript("return document.querySelector('[data-card]') !== null || null"),
-  );
+  await navigateTo(driver, 'dashboard', By.css('[data-card]'));
   await sleep(1_000);
   const covered = await drawsOver(driver, idleSeconds);
   const coveredCpu = await idleCpu(system.display, idleSeconds);

@@ -15,7 +15,6 @@ import { appOrigin, clickOn, sendChatMessage, signInThroughPage } from '../lib/p
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
-import { asOtherDevice } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -31,19 +30,9 @@ async function save(name, base64) {
   await writeFile(join(folder, `${name}.png`), base64, 'base64');
 }
 
-/**
- * The seeded lead is pinned, and pinned members stay out of the world's
- * roster; unpinned through the cloud, as another device would, it stands in
- * the world as "Olvy".
- */
-async function unpinLead() {
-  const answer = await asOtherDevice(user, 'PATCH', '/helpers/olvy', { is_pinned: false });
-  assert.equal(answer.status, 200);
-}
-
 /** Clicks the switcher's dot for `name` until that occupant is in front. */
 function bringForward(driver, name) {
-  const dotSelector = `[data-world-box] [role="tab"][aria-label="Bring ${name} forward"]`;
+  const dotSelector = `[data-world-switcher] [role="tab"][aria-label="Bring ${name} forward"]`;
   return until(
     `${name} in front`,
     async () => {
@@ -66,14 +55,14 @@ async function focusLead(driver) {
 
 // The box in CSS pixels, read in the same breath as the screenshot.
 const worldBox = `
-  const box = document.querySelector('[data-world-box]');
+  const box = document.querySelector('[data-swarm-stage]');
   if (!box) return null;
   box.scrollIntoView({ block: 'center' });
   const b = box.getBoundingClientRect();
   return {
     viewport: window.innerWidth,
     box: { x: b.left + box.clientLeft, y: b.top + box.clientTop, width: box.clientWidth, height: box.clientHeight },
-    orbCanvas: !!box.querySelector('[data-world-orb] canvas'),
+    orbCanvas: !!box.querySelector('[data-stage-canvas] canvas'),
     standIn: !!box.querySelector('[data-orb-stand-in]'),
     canvases: box.querySelectorAll('canvas').length,
   };`;
@@ -109,7 +98,6 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
   let idle;
 
   it('draws an orange orb at the origin, brighter than the box’s edge', async () => {
-    await unpinLead();
     await signInThroughPage(driver, user);
     await focusLead(driver);
     let last = null;
@@ -199,7 +187,7 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
     const first = await transform();
     await until('the 2D orb breathing', async () => ((await transform()) !== first ? true : null), 10_000);
     await driver.executeScript(
-      "document.querySelector('[data-world-orb-stand-in]').scrollIntoView({ block: 'center' })",
+      "document.querySelector('[data-world-stand-in]').scrollIntoView({ block: 'center' })",
     );
     await save('agent-orb-stand-in', await driver.takeScreenshot());
   });
@@ -220,7 +208,7 @@ describe('the 2D orb under reduced motion', { timeout: 240_000 }, () => {
       'the 2D orb',
       () =>
         driver.executeScript(
-          `const orb = document.querySelector('[data-world-box] [data-orb-stand-in]');
+          `const orb = document.querySelector('[data-world-stand-in] [data-orb-stand-in]');
            return orb && { transform: orb.style.transform, animation: getComputedStyle(orb).animationName };`,
         ),
       20_000,

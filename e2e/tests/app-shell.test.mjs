@@ -17,7 +17,7 @@ const grace = { email: 'grace@acme.test', password: 'standin-grace-2030' };
 const stripNow = `
   const layer = document.querySelector('[data-world-layer]');
   const skeleton = document.querySelector('[data-view-skeleton]');
-  const caption = document.querySelector('[data-world-box] .focus-caption-in');
+  const caption = document.querySelector('[data-world-switcher] .focus-caption-in');
   return {
     view: document.querySelector('[data-shell-mode]')?.dataset.view ?? null,
     layer: layer ? { hidden: layer.getAttribute('aria-hidden') === 'true', mark: layer.dataset.mark ?? null } : null,

@@ -43,7 +43,7 @@ describe('the memory panel', { timeout: 300_000 }, () => {
   it('comes with the brain, and searches once for a settled query', async () => {
     await signInThroughPage(driver, ada);
     await driver.get(`${appOrigin}/?webgl=off`);
-    const dot = By.css('[data-world-box] [role="tab"][aria-label="Bring Brain forward"]');
+    const dot = By.css('[data-world-switcher] [role="tab"][aria-label="Bring Brain forward"]');
     await clickUntil(driver, dot, 'the memory panel', shown(panel));
     await until('the stored categories', async () => ((await text()).includes('Memories') ? true : null), 20_000);
     await saveScreenshotAfterPaint(driver, 'brain-hud-expanded');

@@ -8,7 +8,7 @@ import { By, Key } from 'selenium-webdriver';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, clickUntil, installBridge, invoke, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, sleep, until } from '../lib/system.mjs';
+import { sleep, until } from '../lib/system.mjs';
 
 // The stand-in's seeded user and companion (cloud-standin/README.md, data/seed.json).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -231,7 +231,7 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
 
   /** Clicks the occupant's dot until it is in focus; the world's section scrolls it into sight first. */
   const bringForward = (name) => {
-    const dot = By.css(`[data-world-box] [role="tab"][aria-label="Bring ${name} forward"]`);
+    const dot = By.css(`[data-world-switcher] [role="tab"][aria-label="Bring ${name} forward"]`);
     return clickUntil(driver, dot, `${name} in focus`, async () => {
       const [element] = await driver.findElements(dot);
       return (await element?.getAttribute('aria-selected')) === 'true' ? true : null;
@@ -282,24 +282,10 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
 
   it('with Olvy brought forward, a fresh start sends nothing', async () => {
     await fromMainWindow();
-    // The lead joins the roster once it is no longer pinned.
-    const status = await driver.executeAsyncScript(
-      `const done = arguments[arguments.length - 1];
-       fetch(arguments[0] + '/api/helpers/olvy', {
-         method: 'PATCH',
-         headers: { Authorization: 'Bearer ' + localStorage.getItem('olvy_jwt'), 'Content-Type': 'application/json' },
-         body: JSON.stringify({ is_pinned: false }),
-       }).then((r) => done(r.status), () => done(0));`,
-      cloudOrigin,
-    );
-    assert.equal(status, 200);
-    await driver.executeScript(
-      "window.dispatchEvent(new CustomEvent('config-changed', { detail: { type: 'companion_updated' } }))",
-    );
     await until(
       'Olvy in the switcher',
       async () =>
-        (await driver.findElements(By.css('[data-world-box] [role="tab"][aria-label="Bring Olvy forward"]'))).length ===
+        (await driver.findElements(By.css('[data-world-switcher] [role="tab"][aria-label="Bring Olvy forward"]'))).length ===
         1
           ? true
           : null,

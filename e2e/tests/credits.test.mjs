@@ -6,7 +6,6 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { asOtherDevice } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, clickUntil, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -49,9 +48,6 @@ describe('credits', { timeout: 300_000 }, () => {
   const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
 
   it('shows the Olvy controls over the world, whose Chat opens and closes the drawer', async () => {
-    // The seeded lead is pinned and so kept out of the world; unpinned, Olvy stands there.
-    const unpinned = await asOtherDevice(ada, 'PATCH', '/helpers/olvy', { is_pinned: false });
-    assert.equal(unpinned.status, 200);
     await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     const bar = await until('the Olvy controls', async () => (await driver.findElements(toolbar))[0], 30_000);

@@ -6,7 +6,6 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { asOtherDevice } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, openProfileMenu, saveScreenshotAfterPaint as screenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -44,9 +43,8 @@ describe('getting started', { timeout: 300_000 }, () => {
     }, 10_000);
 
   it('shows the card with the four steps open', async () => {
-    // The seeded account starts with the card put away, and its lead pinned out of the world.
+    // The seeded account starts with the card put away.
     await system.cloud('PATCH', '/onboarding/checklist', { dismissed_at: null });
-    assert.equal((await asOtherDevice(ada, 'PATCH', '/helpers/olvy', { is_pinned: false })).status, 200);
     await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await until('the getting-started card', exists(driver, card), 30_000);

@@ -105,10 +105,10 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
     await typeSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
     await until(
-      'the team',
+      'the team in the switcher',
       () =>
         driver.executeScript(
-          "return document.querySelector('[data-testid=team-count]')?.textContent.match(/^\\d/) ? true : null",
+          "return document.querySelectorAll('[data-world-switcher] [role=\"tab\"]').length >= 4 || null",
         ),
       20_000,
     );

@@ -56,7 +56,7 @@ describe('the memory file explorer', { timeout: 300_000 }, () => {
     await signInThroughPage(driver, ada);
     await driver.get(`${appOrigin}/?webgl=off`);
     const brainShown = async () => ((await driver.findElements(By.css('[data-brain-layer]'))).length > 0 ? true : null);
-    const dot = By.css('[data-world-box] [role="tab"][aria-label="Bring Brain forward"]');
+    const dot = By.css('[data-world-switcher] [role="tab"][aria-label="Bring Brain forward"]');
     await clickUntil(driver, dot, 'the brain in focus', brainShown);
     await until('the Home folder row', shown(row('Home')), 20_000);
   });

@@ -29,11 +29,11 @@ describe('the memory globe', { timeout: 300_000 }, () => {
   const brainShown = async () => ((await driver.findElements(By.css('[data-brain-layer]'))).length > 0 ? true : null);
 
   async function focusBrain() {
-    const dot = By.css('[data-world-box] [role="tab"][aria-label="Bring Brain forward"]');
+    const dot = By.css('[data-world-switcher] [role="tab"][aria-label="Bring Brain forward"]');
     await clickUntil(driver, dot, 'the brain in focus', brainShown);
   }
   async function focusHome() {
-    const dot = By.xpath('(//*[@data-world-box]//*[@role="tab"])[1]');
+    const dot = By.xpath('(//*[@data-world-switcher]//*[@role="tab"])[1]');
     await clickUntil(driver, dot, 'the brain out of focus', async () => !(await brainShown()));
   }
 
@@ -59,7 +59,7 @@ describe('the memory globe', { timeout: 300_000 }, () => {
     await writeFile(join(folder, 'memory-globe.png'), await driver.takeScreenshot(), 'base64');
     await system.cloud('POST', '/streams/push', { event: 'graph_node_removed', data: { node_ids: ['f-oat'] } });
     await globeWhen('the globe of eleven nodes', (g) => g?.nodes === '11');
-    const right = By.css('[data-world-box] button[aria-label="Switch right"]');
+    const right = By.css('[data-world-switcher] button[aria-label="Switch right"]');
     await clickUntil(driver, right, 'the brain out of focus', async () => !(await brainShown()));
     assert.equal(await driver.executeScript(`return document.querySelectorAll('[data-brain-layer] canvas').length`), 0);
   });

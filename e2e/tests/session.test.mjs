@@ -75,8 +75,8 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
       20_000,
     );
     await until(
-      'the team count',
-      () => driver.executeScript("return /team members/.test(document.querySelector('[data-testid=team-count]')?.textContent ?? '') || null"),
+      'the team in the switcher',
+      () => driver.executeScript("return document.querySelectorAll('[data-world-switcher] [role=\"tab\"]').length >= 4 || null"),
       20_000,
     );
     assert.equal((await journal('auth.refresh')).length, refreshesBefore + 1);

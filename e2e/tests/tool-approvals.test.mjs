@@ -70,7 +70,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
   const ask = (n) =>
     push('tool_approval_request', {
       approval_id: `ap-${n}`,
-      // Juno leads the world's roster and is in focus; Pax is not.
+      // Olvy leads the world's roster and is in focus; Pax is not.
       helper_name: 'Pax',
       tool_name: 'GMAIL_SEND_EMAIL',
       display_detail: `subject=Note ${n}`,

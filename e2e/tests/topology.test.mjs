@@ -1,12 +1,12 @@
 // The team board as a new user meets it in the real window against the cloud
-// stand-in: opened from "Configure", grown by dragging "+", a card dragged into
+// stand-in: opened through the shell's navigation event, grown by dragging "+", a card dragged into
 // place that stays there after a reload, and a companion archived and brought
 // back. The pointer is the window's own (WebDriver actions). A screenshot of
 // the board goes to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
-import { appOrigin, clickOn, clickUntil, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, clickUntil, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
@@ -80,16 +80,13 @@ describe('the team board', { timeout: 300_000 }, () => {
   }
 
   async function openBoard() {
-    const configure = By.xpath('//button[normalize-space()="Configure"]');
-    const button = await until('the Configure button', () => driver.findElement(configure).catch(() => null), 20_000);
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", button);
-    await settled(button);
-    await clickUntil(driver, configure, 'the board with the seeded team', async () => {
+    await navigateTo(driver, 'dashboard', By.css('[data-card]'));
+    await until('the board with the seeded team', async () => {
       const names = await driver.executeScript(
         "return [...document.querySelectorAll('[data-card]')].map((c) => c.getAttribute('aria-label'))",
       );
       return ['Olvy', 'Juno', 'Scout', 'Pax'].every((name) => names.includes(name)) ? true : null;
-    });
+    }, 20_000);
   }
 
   /** A new member is selected, so its configuration dialog opens over the board: closed as a user would. */
@@ -104,7 +101,7 @@ describe('the team board', { timeout: 300_000 }, () => {
   const hasCard = (name) =>
     driver.executeScript(`return !!document.querySelector(${JSON.stringify(cardSelector(name))})`);
 
-  it('opens from "Configure" with the seeded team and its links', async () => {
+  it('opens with the seeded team and its links', async () => {
     await signInThroughPage(driver, user);
     await openBoard();
     const links = await driver.executeScript(

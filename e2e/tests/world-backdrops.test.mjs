@@ -35,14 +35,14 @@ const patchWorldLook = (look) => patchCloud('/user/preferences', { world_look: l
 
 // Boxes in CSS pixels, read in the same breath as the screenshot.
 const worldBoxes = `
-  const box = document.querySelector('[data-world-box]');
+  const box = document.querySelector('[data-swarm-stage]');
   if (!box) return null;
   box.scrollIntoView({ block: 'center' });
   const rect = (element) => {
     const b = element.getBoundingClientRect();
     return { x: b.left, y: b.top, width: b.width, height: b.height };
   };
-  const switcher = box.querySelector('[data-world-switcher]')?.firstElementChild;
+  const switcher = document.querySelector('[data-world-switcher]')?.firstElementChild;
   return {
     viewport: window.innerWidth,
     box: rect(box),
@@ -113,8 +113,8 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
       () =>
         driver.executeScript(
           `// The team arrives from the cloud and rebuilds the roster: wait for it first.
-           const dots = document.querySelectorAll('[data-world-box] [role="tab"]');
-           const dot = document.querySelector('[data-world-box] [role="tab"][aria-label="Bring Olvy forward"]');
+           const dots = document.querySelectorAll('[data-world-switcher] [role="tab"]');
+           const dot = document.querySelector('[data-world-switcher] [role="tab"][aria-label="Bring Olvy forward"]');
            if (dots.length < 4 || !dot) return null;
            if (dot.getAttribute('aria-selected') === 'true') return true;
            dot.click();
@@ -186,8 +186,6 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
   });
 
   it('turns the world’s water green for the lead’s own floor colour, and orange once it follows the lead', async () => {
-    // The seed pins its lead, and the world leaves pinned members out: unpinned, the lead stands in it.
-    await patchCloud('/helpers/olvy', { is_pinned: false });
     await patchWorldLook({ floor_color: '#00ff00', floor_synced: false });
     await submitSignIn(driver, user);
     await until(
@@ -208,7 +206,7 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
 
   const loseContext = (restoreAfterMs) =>
     driver.executeScript(
-      `const canvas = document.querySelector('[data-world-box] canvas[data-sea-canvas]');
+      `const canvas = document.querySelector('[data-swarm-stage] canvas[data-sea-canvas]');
        const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
        const lose = gl.getExtension('WEBGL_lose_context');
        window.__seaEvents = [];

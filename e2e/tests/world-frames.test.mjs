@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickUntil, openView, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, navigateTo, openView, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -43,7 +43,7 @@ const acrossFrames = (driver, frames) =>
   );
 
 const showWorldBox = (driver) =>
-  driver.executeScript("document.querySelector('[data-world-box]')?.scrollIntoView({ block: 'center' })");
+  driver.executeScript("document.querySelector('[data-swarm-stage]')?.scrollIntoView({ block: 'center' })");
 
 describe('the world’s render loops', { timeout: 300_000 }, () => {
   let driver;
@@ -55,7 +55,7 @@ describe('the world’s render loops', { timeout: 300_000 }, () => {
     await driver.get(`${appOrigin}/`);
     await until(
       'the world’s canvases',
-      () => driver.executeScript("return document.querySelectorAll('[data-world-box] canvas').length >= 2 || null"),
+      () => driver.executeScript("return document.querySelectorAll('[data-swarm-stage] canvas').length >= 2 || null"),
       30_000,
     );
     await driver.executeScript(installCounter);
@@ -69,10 +69,7 @@ describe('the world’s render loops', { timeout: 300_000 }, () => {
       30_000,
     );
 
-    const configure = By.xpath('//button[normalize-space()="Configure"]');
-    await clickUntil(driver, configure, 'the team board', () =>
-      driver.executeScript("return document.querySelector('[data-card]') !== null || null"),
-    );
+    await navigateTo(driver, 'dashboard', By.css('[data-card]'));
     // The last frame under way may still land; then nothing more.
     await until(
       'the draws to stop',

@@ -1,100 +1,120 @@
-// The world's section as a new user meets it in the real window against the
-// cloud stand-in: no notice while the 3D world can draw, the switcher moved by
-// its buttons, keys and dots, the space bar for voice only outside the chat's
-// field, and the notice when 3D is forced off, gone for good after "Got it".
-// The screenshots go to build/screenshots/ for a person to look at.
+// The world as a new user meets it in the real window against the cloud
+// stand-in: the stage's canvas drawing the companions, the switcher starting
+// at Olvy and moved by its buttons, keys and dots, the shop in front of the
+// marketplace, a worker orb growing when the cloud says a bot started, the
+// space bar for voice only outside the chat's field, and the 2D orb with the
+// notice when 3D is forced off, gone for good after "Got it". Checks that are
+// not about 3D run with it off. The screenshots go to build/screenshots/.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { decodePng } from '../lib/png.mjs';
+import { appOrigin, clickOn, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
-// What the switcher shows: the caption in view, the selected dot, every dot's name.
+// What the switcher shows: the caption in view, the selected dot, every dot's name; and the stage under it.
 const switcherNow = `
-  const box = document.querySelector('[data-world-box]');
-  if (!box) return null;
-  const caption = box.querySelector('.focus-caption-in');
-  const dots = [...box.querySelectorAll('[role="tablist"][aria-label="Places in your world"] [role="tab"]')];
+  const switcher = document.querySelector('[data-world-switcher]');
+  const stage = document.querySelector('[data-swarm-stage]');
+  if (!switcher || !stage) return null;
+  const caption = switcher.querySelector('.focus-caption-in');
+  const dots = [...switcher.querySelectorAll('[role="tablist"][aria-label="Places in your world"] [role="tab"]')];
   return {
     label: caption ? caption.children[0].textContent : null,
     subtitle: caption ? caption.children[1].textContent : null,
     selected: dots.findIndex((dot) => dot.getAttribute('aria-selected') === 'true'),
     dots: dots.map((dot) => dot.getAttribute('aria-label')),
-    notice: !!box.querySelector('[role="alertdialog"][aria-label^="The 3D world is off — "]'),
+    notice: !!stage.querySelector('[role="alertdialog"][aria-label^="The 3D world is off — "]'),
+    standIn: !!stage.querySelector('[data-world-stand-in] [data-orb-stand-in]'),
+    stageCanvases: stage.querySelectorAll('[data-stage-canvas] canvas').length,
+    canvases: stage.querySelectorAll('canvas').length,
     // The new caption fades in after a short delay.
     settled: !!caption && getComputedStyle(caption).opacity === '1',
   };`;
 
 const pillText = `return document.querySelector('[data-walkthrough="voice-pill"]')?.textContent.trim() ?? null;`;
 
-describe('the world section', { timeout: 300_000 }, () => {
+describe('the world', { timeout: 420_000 }, () => {
   let driver;
-  systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
   const switcher = () => driver.executeScript(switcherNow);
-  const centre = (element) => driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
-  const boxOf = (element) =>
-    driver.executeScript(
-      'const b = arguments[0].getBoundingClientRect(); return [b.left, b.top, b.width, b.height].map(Math.round).join()',
-      element,
-    );
-
-  /**
-   * Centres an element and waits until it stops moving: the page's sections
-   * grow as their data arrives, and a click aimed before that lands elsewhere.
-   */
-  async function steady(element) {
-    let last = null;
-    await until(
-      'the page at rest',
-      async () => {
-        await centre(element);
-        await driver.sleep(250);
-        const now = await boxOf(element);
-        const still = now === last;
-        last = now;
-        return still || null;
-      },
-      10_000,
-    );
-  }
 
   async function click(element) {
-    await steady(element);
     await clickOn(driver, element);
   }
 
   /** The switcher once `check` holds for it. */
-  const switcherWhen = (what, check) =>
+  const switcherWhen = (what, check, limitMs = 20_000) =>
     until(
       what,
       async () => {
         const now = await switcher();
         return now && check(now) ? now : null;
       },
-      10_000,
+      limitMs,
     );
 
   /** The label a dot brings forward: "Bring Brain forward" → "Brain". */
   const nameOf = (dot) => dot.replace(/^Bring /, '').replace(/ forward$/, '');
 
-  it('shows the switcher and no notice once signed in', async () => {
+  it('draws the stage in one canvas with Olvy brought forward after sign-in', async () => {
     await signInThroughPage(driver, user);
-    // The team arrives from the cloud and rebuilds the roster; Brain and Marketplace follow the first companion.
-    const now = await switcherWhen('the team in the switcher', (s) => s.dots.length >= 4 && s.label !== null);
+    // The team arrives from the cloud and rebuilds the roster: the lead first, then Brain and Marketplace.
+    const now = await switcherWhen('the team in the switcher', (s) => s.dots.length >= 4 && s.label !== null, 30_000);
     assert.equal(now.notice, false);
+    assert.equal(now.standIn, false);
+    assert.equal(now.stageCanvases, 1);
+    assert.deepEqual(now.dots.slice(0, 3), ['Bring Olvy forward', 'Bring Brain forward', 'Bring Marketplace forward']);
     assert.equal(now.selected, 0);
-    assert.deepEqual(now.dots.slice(1, 3), ['Bring Brain forward', 'Bring Marketplace forward']);
-    assert.equal(now.label, nameOf(now.dots[0]));
+    assert.equal(now.label, 'Olvy');
+
+    // The stage draws a few frames a second under software WebGL: waited for until its pixels differ.
+    const shot = await until(
+      'the stage drawn',
+      async () => {
+        const base64 = await driver.takeScreenshot();
+        const image = decodePng(base64);
+        const colours = new Set();
+        for (let y = Math.floor(image.height * 0.2); y < image.height * 0.8; y += 17) {
+          for (let x = Math.floor(image.width * 0.3); x < image.width * 0.7; x += 17) {
+            const at = (y * image.width + x) * image.channels;
+            colours.add(`${image.data[at]},${image.data[at + 1]},${image.data[at + 2]}`);
+          }
+        }
+        return colours.size > 20 ? base64 : null;
+      },
+      60_000,
+    );
+    assert.ok(shot);
+    await saveScreenshot(driver, 'world-stage');
+  });
+
+  it('grows a worker orb when the cloud says a bot started under Olvy', async () => {
+    const pushed = await system.cloud('POST', '/streams/push', {
+      event: 'bot_spawned',
+      data: { parent_companion_id: 'olvy', bot_id: 'e2e-worker-1', worker: true },
+    });
+    assert.ok(pushed.delivered >= 1);
+    const workers = await until(
+      'the worker orb',
+      () =>
+        driver.executeScript(
+          "const ids = document.querySelector('[data-swarm-stage]')?.dataset.workerOrbs ?? ''; return ids.includes('e2e-worker-1') ? ids : null",
+        ),
+      30_000,
+    );
+    assert.match(workers, /olvy-e2e-worker-1/);
   });
 
   it('moves one occupant on with "Switch right" and with the Right key, to Brain by its dot, and home with Home', async () => {
-    const { dots } = await switcher();
-    const right = await driver.findElement(By.css('[data-world-box] button[aria-label="Switch right"]'));
+    await driver.get(`${appOrigin}/?webgl=off`);
+    const { dots } = await switcherWhen('the team in the switcher', (s) => s.dots.length >= 4 && s.label !== null);
+    const right = await driver.findElement(By.css('[data-world-switcher] button[aria-label="Switch right"]'));
     await click(right);
     let now = await switcherWhen('the second occupant', (s) => s.selected === 1);
     assert.equal(now.label, nameOf(dots[1]));
@@ -102,20 +122,43 @@ describe('the world section', { timeout: 300_000 }, () => {
     await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
     now = await switcherWhen('the third occupant', (s) => s.selected === 2);
     assert.equal(now.label, nameOf(dots[2]));
-    await steady(right);
     await switcherWhen('the caption in place', (s) => s.settled);
-    await saveScreenshot(driver, 'world-carousel');
 
-    await click(await driver.findElement(By.css('[data-world-box] [role="tab"][aria-label="Bring Brain forward"]')));
+    await click(await driver.findElement(By.css('[data-world-switcher] [role="tab"][aria-label="Bring Brain forward"]')));
     now = await switcherWhen('Brain in front', (s) => s.label === 'Brain');
     assert.equal(now.subtitle, 'Her memory · everything she keeps for you');
     assert.equal(now.selected, 1);
-    await switcherWhen('the caption in place', (s) => s.settled);
-    await saveScreenshot(driver, 'world-carousel-brain');
 
     await driver.actions().sendKeys(Key.HOME).perform();
     now = await switcherWhen('the first occupant again', (s) => s.selected === 0);
     assert.equal(now.label, nameOf(dots[0]));
+  });
+
+  it('shows the shop in front of the marketplace, asking the cloud nothing for it', async () => {
+    const since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+    const panel = await navigateTo(driver, 'marketplace', By.css('[data-shop-panel]'));
+    const text = await driver.executeScript('return arguments[0].textContent', panel);
+    assert.match(text, /^The shop/);
+    assert.match(text, /What Olvy can become\./);
+    assert.match(
+      text,
+      /Opening soon — abilities, services, cosmetics and personalities, on shelves she grows from\. Everything here will add to what she can already do\./,
+    );
+    const chips = await driver.executeScript(
+      "return [...document.querySelectorAll('[data-shop-panel] ul[aria-label=\"What the shop will hold\"] li')].map((li) => li.textContent)",
+    );
+    assert.deepEqual(chips, ['Abilities', 'Services', 'Cosmetics', 'Personalities']);
+    const now = await switcherWhen('the marketplace in front', (s) => s.label === 'Marketplace');
+    assert.equal(now.subtitle, 'The shop · what Olvy can become');
+    // The page asks the cloud for other things meanwhile; nothing it asks is the shop's.
+    const after = (await system.cloud('GET', `/journal?since=${since}`)).entries;
+    assert.deepEqual(
+      after.filter((entry) => /shop|market/i.test(`${entry.operation} ${entry.path}`)),
+      [],
+    );
+    await saveScreenshot(driver, 'world-shop');
+    await driver.actions().sendKeys(Key.HOME).perform();
+    await switcherWhen('the first occupant again', (s) => s.selected === 0);
   });
 
   it('leaves the space bar to the chat field, and wakes voice with it on the page', async () => {
@@ -125,8 +168,8 @@ describe('the world section', { timeout: 300_000 }, () => {
     assert.equal(await field.getAttribute('value'), 'a b');
     assert.equal(await driver.executeScript(pillText), 'Spacebar for voice');
 
-    // A click on the section's title leaves no control focused: the key goes to the page.
-    const title = await driver.findElement(By.css('#section-world'));
+    // A click on the column's title leaves no control focused: the key goes to the page.
+    const title = await driver.findElement(By.css('[data-interim-column] h1'));
     await click(title);
     assert.equal(await driver.executeScript('return document.activeElement === document.body'), true);
     await driver.actions().sendKeys(Key.SPACE).perform();
@@ -138,12 +181,14 @@ describe('the world section', { timeout: 300_000 }, () => {
     assert.equal(await field.getAttribute('value'), 'a b');
   });
 
-  it('says the 3D world is off when it is forced off, until "Got it"', async () => {
+  it('shows the 2D orb and says the 3D world is off when it is forced off, until "Got it"', async () => {
     await driver.get(`${appOrigin}/?webgl=off`);
     const now = await switcherWhen('the notice', (s) => s.notice);
     assert.equal(now.label !== null, true);
+    assert.equal(now.standIn, true);
+    assert.equal(now.canvases, 0);
     const notice = await driver.findElement(
-      By.css('[data-world-box] [role="alertdialog"][aria-label^="The 3D world is off — "]'),
+      By.css('[data-swarm-stage] [role="alertdialog"][aria-label^="The 3D world is off — "]'),
     );
     const text = await driver.executeScript('return arguments[0].textContent', notice);
     assert.match(text, /^The 3D world is off/);
@@ -151,7 +196,6 @@ describe('the world section', { timeout: 300_000 }, () => {
       text,
       /can't draw the 3D world, so you're seeing a simpler view\. Chat, voice and everything else work as usual\./,
     );
-    await steady(notice);
     await saveScreenshot(driver, 'world-notice');
 
     await click(await notice.findElement(By.xpath('.//button[normalize-space()="Got it"]')));
