@@ -39,7 +39,11 @@ describe('the artifact window', { timeout: 300_000 }, () => {
     );
   const find = (locator, limitMs = 20_000) =>
     until(`${locator}`, async () => (await driver.findElements(locator))[0] ?? null, limitMs);
-  const press = async (locator) => clickOn(driver, await find(locator));
+  const press = async (locator) => {
+    const element = await find(locator);
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
+    await clickOn(driver, element);
+  };
   // Asked until the window shows it: the shell listens once its code has loaded.
   const openArtifact = (artifactId, shown) =>
     until(
