@@ -1,10 +1,12 @@
-// What each animation running on the signed-in page at rest costs: web-process
-// CPU with all of them running, with each one paused in turn, and with all
-// paused, in one run (see ./run for the host it expects).
+// What each animation running on the signed-in page costs, and what the page
+// costs at rest: web-process CPU with all of them running (the page kept
+// awake), with each one paused in turn, with all paused, with the orb's breath
+// alone changing a few times a second (by steps, and by a timer), and once the
+// page has come to rest by itself; all in one run (see ./run for the host).
 //   node bench/page/animations.mjs [SECONDS]
 import { signInThroughPage } from '../../e2e/lib/page.mjs';
 import { createSystem } from '../../e2e/lib/system.mjs';
-import { idleCpu, settleOnWorldWithout3d } from './cpu.mjs';
+import { idleCpu, keepAwake, letRest, settleOnWorldWithout3d, untilAtRest } from './cpu.mjs';
 
 const seconds = Number(process.argv[2] ?? 10);
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -24,6 +26,31 @@ const listAnimations = `
     infinite: a.effect?.getTiming().iterations === Infinity,
   }));`;
 
+const orb = 'document.querySelector("[data-orb-stand-in]")';
+// The breath alone, quantised to about `perSecond` changes a second by steps() keyframes.
+const steppedBreath = (perSecond) => `
+  const orb = ${orb};
+  const cycle = parseFloat(getComputedStyle(orb).animationDuration);
+  orb.getAnimations().forEach((a) => a.play());
+  orb.style.animationTimingFunction = 'steps(' + Math.max(1, Math.round(cycle * ${perSecond})) + ')';`;
+// The breath alone, drawn by a timer `perSecond` times a second with no CSS animation.
+const timedBreath = (perSecond) => `
+  const orb = ${orb};
+  window.__breathName = orb.style.animationName;
+  orb.style.animationName = 'none';
+  const start = performance.now();
+  window.__breath = setInterval(() => {
+    const phase = (Math.sin(((performance.now() - start) / 1000) * Math.PI * 2 / 3.2) + 1) / 2;
+    orb.style.transform = 'scale(' + (0.97 + 0.06 * phase).toFixed(4) + ')';
+    orb.style.opacity = (0.88 + 0.12 * phase).toFixed(4);
+  }, ${1000 / perSecond});`;
+const untimedBreath = `clearInterval(window.__breath);
+  if (window.__breathName) ${orb}.style.animationName = window.__breathName;
+  ${orb}.style.animationTimingFunction = 'linear';`;
+
+const cpu = async (label) =>
+  console.log(`  ${(await idleCpu(system.display, seconds)).toFixed(1).padStart(6)} %  ${label}`);
+
 const system = createSystem({ cloud: true, keyring: true });
 try {
   await system.start();
@@ -31,20 +58,30 @@ try {
   await driver.manage().setTimeouts({ script: (seconds + 60) * 1000 });
   await signInThroughPage(driver, user);
   await settleOnWorldWithout3d(driver);
+  await driver.executeScript(keepAwake);
   const animations = await driver.executeScript(listAnimations);
-  const all = await idleCpu(system.display, seconds);
-  console.log(`signed in, 3D off, at rest: web process CPU ${all.toFixed(1)} % of one core (${seconds} s each)`);
-  console.log(`${animations.length} running animations; CPU with each one paused:`);
+  console.log(`signed in, 3D off, web process CPU in % of one core (${seconds} s each):`);
+  await cpu(`kept awake by a pointer move a second, ${animations.length} animations running`);
   for (const [index, animation] of animations.entries()) {
     await driver.executeScript('window.__animations[arguments[0]].pause()', index);
-    const without = await idleCpu(system.display, seconds);
+    const name = `${animation.name}${animation.infinite ? ' (endless)' : ''} on ${animation.target}`;
+    await cpu(`  that one paused: ${name}`);
     await driver.executeScript('window.__animations[arguments[0]].play()', index);
-    console.log(
-      `  ${without.toFixed(1).padStart(6)} %  ${animation.name}${animation.infinite ? ' (endless)' : ''} on ${animation.target}`,
-    );
   }
   await driver.executeScript('for (const a of window.__animations) a.pause()');
-  console.log(`  ${(await idleCpu(system.display, seconds)).toFixed(1).padStart(6)} %  all of them paused`);
+  await cpu('all of them paused');
+  for (const perSecond of [1, 4]) {
+    await driver.executeScript(steppedBreath(perSecond));
+    await cpu(`the rest paused, the orb's breath in steps, ~${perSecond} a second`);
+    await driver.executeScript(untimedBreath);
+    await driver.executeScript(timedBreath(perSecond));
+    await cpu(`the rest paused, the orb's breath drawn by a timer ${perSecond} times a second`);
+    await driver.executeScript(untimedBreath);
+  }
+  await driver.executeScript('for (const a of window.__animations) a.play()');
+  await driver.executeScript(letRest);
+  console.log(`  (came to rest ${(await untilAtRest(driver)).toFixed(1)} s after the last pointer move)`);
+  await cpu('all running again, then the page left to come to rest');
   await system.stop();
 } catch (error) {
   console.error(error);

@@ -42,7 +42,6 @@ export async function idleCpu(display, seconds) {
   return (((await cpuTicks(pids)) - before) / ticksPerSecond / elapsed) * 100;
 }
 
-
 /** The signed-in world with 3D off, given a few seconds to settle before a reading. */
 export async function settleOnWorldWithout3d(driver) {
   await driver.get(`${appOrigin}/?webgl=off`);
@@ -53,3 +52,22 @@ export async function settleOnWorldWithout3d(driver) {
   );
   await sleep(3_000);
 }
+
+/**
+ * Waits until the page has come to rest (no input and no content change for a
+ * while: ambient motion then holds still) and returns the seconds it took.
+ */
+export async function untilAtRest(driver) {
+  const start = Date.now();
+  await until(
+    'the page at rest',
+    () => driver.executeScript('return document.documentElement.hasAttribute("data-at-rest") || null'),
+    60_000,
+  );
+  return (Date.now() - start) / 1000;
+}
+
+/** Keeps the page awake with a pointer move each second, as a user's hand on the mouse would. */
+export const keepAwake = `window.__awake = setInterval(() => window.dispatchEvent(new Event('pointermove')), 1000);
+  window.dispatchEvent(new Event('pointermove'));`;
+export const letRest = 'clearInterval(window.__awake);';

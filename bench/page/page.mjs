@@ -5,7 +5,7 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { appOrigin, navigateTo, openView, signInThroughPage } from '../../e2e/lib/page.mjs';
 import { createSystem, root, sleep, until } from '../../e2e/lib/system.mjs';
-import { idleCpu, settleOnWorldWithout3d } from './cpu.mjs';
+import { idleCpu, settleOnWorldWithout3d, untilAtRest } from './cpu.mjs';
 
 // WebDriver's package is installed for the whole-system tests only.
 const { By } = createRequire(join(root, 'e2e/package.json'))('selenium-webdriver');
@@ -46,9 +46,17 @@ const drawsOver = (driver, seconds) =>
   );
 
 // The scripts the page loaded, decoded, and whether the 3D library is among them.
+// The app's own scheme gives no resource timings, so the entry script and the
+// module preloads the bundle adds before each lazy import (the lazy chunk and
+// what it imports) name the rest.
 const loadedScripts = `
-  const scripts = performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.js'));
-  return { files: scripts.map((e) => e.name.replace(/^.*\\//, '')), decoded: scripts.map((e) => e.decodedBodySize), three: window.__THREE__ !== undefined };`;
+  const sizes = new Map();
+  for (const e of performance.getEntriesByType('resource')) if (e.name.endsWith('.js')) sizes.set(e.name, e.decodedBodySize);
+  for (const el of document.querySelectorAll('script[src], link[rel="modulepreload"]')) {
+    const url = el.src || el.href;
+    if (url.endsWith('.js') && !sizes.has(url)) sizes.set(url, 0);
+  }
+  return { files: [...sizes.keys()].map((name) => name.replace(/^.*\\//, '')), decoded: [...sizes.values()], three: window.__THREE__ !== undefined };`;
 
 async function scriptBytes(files, decoded) {
   let sum = 0;
@@ -104,6 +112,7 @@ try {
 
   // Idle with 3D off, then the same page with every animation stopped.
   await settleOnWorldWithout3d(driver);
+  const restAfter = await untilAtRest(driver);
   const idle = await idleCpu(system.display, idleSeconds);
   await driver.executeScript(stopAnimations);
   await sleep(1_000);
@@ -132,8 +141,9 @@ try {
   const painting = process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING ?? '(host’s choice)';
   console.log(`the page at rest (${idleSeconds} s per idle figure, web process CPU in % of one core)`);
   console.log(`painting: WEBKIT_SKIA_ENABLE_CPU_RENDERING=${painting}`);
+  console.log(`signed in, 3D off: the page came to rest ${restAfter.toFixed(1)} s after settling`);
   line(
-    'idle, signed in, 3D off: web process CPU %',
+    'idle, signed in, 3D off, at rest: web process CPU %',
     idle.toFixed(1),
     `${still.toFixed(1)} (all animation stopped)`,
     `${(idle - still).toFixed(1)} points above (goal ≤ 5)`,

@@ -2,8 +2,8 @@
 // the cloud stand-in, judged by the colours of screenshots: an orange orb where
 // the world camera projects the origin, brighter while that companion thinks
 // about a reply the stand-in holds back, and calm again after it; the 2D orb,
-// and no canvas, when 3D is forced off, breathing, and still under reduced
-// motion. The orb draws with the software renderer here, a few frames a
+// and no canvas, when 3D is forced off, breathing, resting while nothing
+// happens, and still under reduced motion. The orb draws with the software renderer here, a few frames a
 // second, so every check waits for a state with a time limit. The screenshots
 // go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
@@ -190,6 +190,43 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
       "document.querySelector('[data-world-stand-in]').scrollIntoView({ block: 'center' })",
     );
     await save('agent-orb-stand-in', await driver.takeScreenshot());
+  });
+
+  it('rests the breath and the arrows’ rings while nothing happens, and breathes on at the next pointer move', async () => {
+    const motion = `
+      const orb = document.querySelector('[data-world-box] [data-orb-stand-in]');
+      const arrows = [...document.querySelectorAll('.focus-arrow:not(:disabled)')];
+      return {
+        atRest: document.documentElement.hasAttribute('data-at-rest'),
+        breath: orb.getAnimations().map((a) => a.playState).join(),
+        rings: arrows.flatMap((a) => a.getAnimations({ subtree: true })).filter((a) => a.animationName === 'focus-arrow-ring').map((a) => a.playState),
+        transform: getComputedStyle(orb).transform,
+      };`;
+    const rested = await until(
+      'the page at rest',
+      async () => {
+        const now = await driver.executeScript(motion);
+        return now.atRest ? now : null;
+      },
+      30_000,
+    );
+    assert.equal(rested.breath, 'paused');
+    assert.ok(rested.rings.every((state) => state === 'paused'), `the rings: ${rested.rings}`);
+    await driver.actions().move({ origin: await driver.findElement(By.css('[data-world-box]')) }).perform();
+    const woke = await until(
+      'the breath running again',
+      async () => {
+        const now = await driver.executeScript(motion);
+        return !now.atRest && now.breath === 'running' ? now : null;
+      },
+      10_000,
+    );
+    assert.ok(woke.rings.every((state) => state === 'running'), `the rings: ${woke.rings}`);
+    await until(
+      'the 2D orb moving on from where it rested',
+      async () => ((await driver.executeScript(motion)).transform !== rested.transform ? true : null),
+      10_000,
+    );
   });
 });
 
