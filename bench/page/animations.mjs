@@ -27,16 +27,24 @@ const listAnimations = `
   }));`;
 
 const orb = 'document.querySelector("[data-orb-stand-in]")';
-// The breath alone, quantised to about `perSecond` changes a second by steps() keyframes.
+// The breath alone, quantised to about `perSecond` changes a second: its own
+// keyframes thinned out, each held until the next (steps).
 const steppedBreath = (perSecond) => `
   const orb = ${orb};
-  const cycle = parseFloat(getComputedStyle(orb).animationDuration);
-  orb.getAnimations().forEach((a) => a.play());
-  orb.style.animationTimingFunction = 'steps(' + Math.max(1, Math.round(cycle * ${perSecond})) + ')';`;
+  window.__breathName = orb.style.animationName;
+  const rules = [...document.styleSheets].flatMap((sheet) => { try { return [...sheet.cssRules]; } catch { return []; } });
+  const breath = rules.find((rule) => rule instanceof CSSKeyframesRule && rule.name === window.__breathName);
+  const frames = [...breath.cssRules];
+  const every = Math.max(1, Math.round(frames.length / (parseFloat(getComputedStyle(orb).animationDuration) * ${perSecond})));
+  const kept = frames.filter((_, i) => i % every === 0 || i === frames.length - 1);
+  const style = document.getElementById('bench-stepped') ?? document.head.appendChild(Object.assign(document.createElement('style'), { id: 'bench-stepped' }));
+  style.textContent = '@keyframes bench-stepped{' + kept.map((frame) => frame.cssText).join('') + '}';
+  orb.style.animationName = 'bench-stepped';
+  orb.style.animationTimingFunction = 'step-end';
+  orb.style.animationPlayState = 'running';`;
 // The breath alone, drawn by a timer `perSecond` times a second with no CSS animation.
 const timedBreath = (perSecond) => `
   const orb = ${orb};
-  window.__breathName = orb.style.animationName;
   orb.style.animationName = 'none';
   const start = performance.now();
   window.__breath = setInterval(() => {
