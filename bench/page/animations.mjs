@@ -6,7 +6,7 @@
 //   node bench/page/animations.mjs [SECONDS]
 import { signInThroughPage } from '../../e2e/lib/page.mjs';
 import { createSystem } from '../../e2e/lib/system.mjs';
-import { idleCpu, keepAwake, letRest, settleOnWorldWithout3d, untilAtRest } from './cpu.mjs';
+import { idleCpu, keepAwake, settleOnWorldWithout3d, untilAtRest } from './cpu.mjs';
 
 const seconds = Number(process.argv[2] ?? 10);
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -86,10 +86,10 @@ try {
     await cpu(`the rest paused, the orb's breath drawn by a timer ${perSecond} times a second`);
     await driver.executeScript(untimedBreath);
   }
-  await driver.executeScript('for (const a of window.__animations) a.play()');
-  await driver.executeScript(letRest);
-  console.log(`  (came to rest ${(await untilAtRest(driver)).toFixed(1)} s after the last pointer move)`);
-  await cpu('all running again, then the page left to come to rest');
+  // A fresh page: an animation once paused or played by script no longer follows its CSS play state.
+  await settleOnWorldWithout3d(driver);
+  console.log(`  (came to rest ${(await untilAtRest(driver)).toFixed(1)} s after settling)`);
+  await cpu('the page reloaded and left to come to rest');
   await system.stop();
 } catch (error) {
   console.error(error);

@@ -70,4 +70,3 @@ export async function untilAtRest(driver) {
 /** Keeps the page awake with a pointer move each second, as a user's hand on the mouse would. */
 export const keepAwake = `window.__awake = setInterval(() => window.dispatchEvent(new Event('pointermove')), 1000);
   window.dispatchEvent(new Event('pointermove'));`;
-export const letRest = 'clearInterval(window.__awake);';
