@@ -41,7 +41,8 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 /** A script that ended by throwing instead of answering. */
 export class ScriptThrew extends Error {}
 
-export async function startChromium() {
+/** `extraArgs` are further command-line switches (fake media devices, for one). */
+export async function startChromium(extraArgs = []) {
   const profile = await mkdtemp(join(tmpdir(), 'olvy-chromium-'));
   const options = new chrome.Options()
     .setChromeBinaryPath(chromiumBinary)
@@ -55,6 +56,7 @@ export async function startChromium() {
       // Media fixtures start playing without a click; nothing is heard.
       '--autoplay-policy=no-user-gesture-required',
       '--mute-audio',
+      ...extraArgs,
     );
   // Chromium's sandbox cannot start as root (containers, CI).
   if (process.getuid?.() === 0) options.addArguments('--no-sandbox');

@@ -45,6 +45,15 @@ Policy default_policy(const Hosts& hosts) {
                   over("wss", hosts.cloud_api), over("https", livekit_domain),
                   over("wss", livekit_domain), over("https", sentry_domain), s(stripe_api),
                   s(stripe_telemetry), s(stripe_metrics), s(brandfetch_cdn)});
+  // Call recordings are played from the cloud's addresses, as the voice service's media is from its
+  // own.
+  std::vector<std::string> media = {"'self'", "data:", "blob:"};
+  if (!hosts.cloud_origin.empty() && hosts.cloud_origin != over("https", hosts.cloud_app_api) &&
+      hosts.cloud_origin != over("https", hosts.cloud_api)) {
+    media.push_back(hosts.cloud_origin);
+  }
+  media.insert(media.end(), {over("https", hosts.cloud_app_api), over("https", hosts.cloud_api),
+                             over("https", livekit_domain)});
   Policy policy;
   policy.directives = {
       {"default-src", {"'self'"}},
@@ -52,7 +61,7 @@ Policy default_policy(const Hosts& hosts) {
       {"script-src", {"'self'", s(stripe_script)}},
       {"style-src", {"'self'", "'unsafe-inline'", s(fonts_styles)}},
       {"img-src", {"'self'", "data:", "blob:", "https:"}},
-      {"media-src", {"'self'", "data:", "blob:", over("https", livekit_domain)}},
+      {"media-src", std::move(media)},
       {"font-src", {"'self'", "data:", s(fonts_files)}},
       {"frame-src", {s(stripe_checkout), s(stripe_script), s(stripe_hooks)}},
       {"worker-src", {"'self'", "blob:"}},

@@ -44,6 +44,34 @@ TEST(Policy, NamesTheDeploymentHostsAndTheRunsCloud) {
   EXPECT_EQ(connect.sources, expected);
 }
 
+TEST(Policy, PlaysMediaFromTheCloudAndTheVoiceServiceOnly) {
+  struct Case {
+    const char* label;
+    std::string cloud_origin;
+    std::vector<std::string> media;
+  };
+  const Case cases[] = {
+      {"a stand-in",
+       "http://127.0.0.1:9",
+       {"'self'", "data:", "blob:", "http://127.0.0.1:9", "https://app.test", "https://api.test",
+        "https://*.livekit.cloud"}},
+      {"the vendor's cloud",
+       "https://api.test",
+       {"'self'", "data:", "blob:", "https://app.test", "https://api.test",
+        "https://*.livekit.cloud"}},
+      {"none",
+       "",
+       {"'self'", "data:", "blob:", "https://app.test", "https://api.test",
+        "https://*.livekit.cloud"}},
+  };
+  for (const auto& c : cases) {
+    const Policy policy = default_policy({"app.test", "api.test", c.cloud_origin});
+    const auto it = std::ranges::find(policy.directives, "media-src", &Directive::name);
+    ASSERT_NE(it, policy.directives.end()) << c.label;
+    EXPECT_EQ(it->sources, c.media) << c.label;
+  }
+}
+
 TEST(Policy, ListsTheRunsCloudOnceWhenItIsTheCloudAppApi) {
   struct Case {
     const char* label;
