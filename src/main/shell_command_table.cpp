@@ -42,7 +42,7 @@ const Command shell_commands[] = {
     command<&facilities::commands::get_all_windows>("plugin:window|get_all_windows", sync),
     command<&facilities::commands::emit_to>("plugin:event|emit_to", sync, "target", "event", "payload"),
     command<&facilities::commands::event_listen>("plugin:event|listen", sync, "event"),
-    command<&workspace::commands::dialog_open>("plugin:dialog|open", waits, "multiple", "filters"),
+    command<&workspace::commands::dialog_open>("plugin:dialog|open", waits, "multiple", "filters", "title"),
 };
 // clang-format on
 

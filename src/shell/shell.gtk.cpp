@@ -81,7 +81,7 @@ void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters
 
 struct PickerOptions {
   GtkFileChooserAction action;
-  const char* title;
+  std::string title;
   const char* accept;
   std::string default_name;
   bool multiple = false;
@@ -92,10 +92,11 @@ void show_picker(GtkShell::Impl& impl, PickerOptions options,
                  std::function<void(PickFilesResult)> done) {
   auto* main = impl.find(context::main_window_label);
   GtkWindow* parent = main != nullptr ? main->gtk_window() : nullptr;
-  auto* pick = new Pick{&impl,
-                        gtk::adopt(gtk_file_chooser_native_new(
-                            options.title, parent, options.action, options.accept, "_Cancel")),
-                        std::move(done)};
+  auto* pick =
+      new Pick{&impl,
+               gtk::adopt(gtk_file_chooser_native_new(options.title.c_str(), parent, options.action,
+                                                      options.accept, "_Cancel")),
+               std::move(done)};
   auto* chooser = GTK_FILE_CHOOSER(pick->dialog.get());
   if (options.action == GTK_FILE_CHOOSER_ACTION_SAVE) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -460,9 +461,12 @@ void GtkShell::pick_open_files(OpenFilesRequest request,
                                std::function<void(PickFilesResult)> done) {
   if (impl_->options.automation) return impl_->take_pick(std::move(done));
   const bool multiple = request.multiple;
+  std::string title = !request.title.empty() ? std::move(request.title)
+                      : multiple             ? "Choose files"
+                                             : "Choose a file";
   show_picker(*impl_,
               {GTK_FILE_CHOOSER_ACTION_OPEN,
-               multiple ? "Choose files" : "Choose a file",
+               std::move(title),
                "_Open",
                {},
                multiple,

@@ -124,6 +124,8 @@ struct FileFilter {
 struct OpenFilesRequest {
   bool multiple = false;
   std::vector<FileFilter> filters;
+  // The chooser's caption; empty for the host's own.
+  std::string title;
 };
 
 // The answer of a one-path picker from a chooser's list of paths: more than

@@ -19,6 +19,14 @@ bool is_extension(const std::string& text) {
   return true;
 }
 
+// A caption the chooser shows as its window title: one short line.
+bool is_caption(const std::string& text) {
+  if (text.empty() || text.size() > 200) return false;
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
 }  // namespace
 
 std::expected<std::vector<shell::FileFilter>, std::string> read_file_filters(
@@ -59,8 +67,14 @@ namespace olvy_os::workspace::commands {
 
 command::Result<nlohmann::ordered_json> dialog_open(
     const command::CommandContext& ctx, command::opt<bool> multiple,
-    command::opt<std::vector<command::JsonObject>> filters) {
-  shell::OpenFilesRequest request{multiple.value_or(false), {}};
+    command::opt<std::vector<command::JsonObject>> filters, command::opt<std::string> title) {
+  shell::OpenFilesRequest request{multiple.value_or(false), {}, {}};
+  if (title) {
+    if (!is_caption(*title))
+      return std::unexpected(command::args::invalid_args(
+          "title", ctx.name, "a caption is 1 to 200 characters on one line"));
+    request.title = std::move(*title);
+  }
   if (filters) {
     auto read = read_file_filters(*filters);
     if (!read)

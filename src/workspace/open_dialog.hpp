@@ -28,10 +28,10 @@ shell::PickFilesResult pick_open_files(const command::App& app, shell::OpenFiles
 
 namespace olvy_os::workspace::commands {
 
-// "plugin:dialog|open" {multiple?, filters?}: the chosen path, the list of
-// chosen paths when `multiple`, or null when the user cancelled.
+// "plugin:dialog|open" {multiple?, filters?, title?}: the chosen path, the list
+// of chosen paths when `multiple`, or null when the user cancelled.
 command::Result<nlohmann::ordered_json> dialog_open(
     const command::CommandContext& ctx, command::opt<bool> multiple,
-    command::opt<std::vector<command::JsonObject>> filters);
+    command::opt<std::vector<command::JsonObject>> filters, command::opt<std::string> title);
 
 }  // namespace olvy_os::workspace::commands

@@ -86,17 +86,21 @@ TEST_F(OpenDialog, AnswersAPathAListOrNull) {
   }
 }
 
-TEST_F(OpenDialog, ShowsTheFiltersThePageNamed) {
+TEST_F(OpenDialog, ShowsTheFiltersAndCaptionThePageNamed) {
   const json filters = json::array({
       {{"name", "Documents"}, {"extensions", {"pdf", "md", "tar-gz"}}},
       {{"name", "Images"}, {"extensions", {"png", "JPG"}}},
       {{"name", "All"}, {"extensions", json::array()}},
   });
-  ASSERT_EQ(shown(open({{"multiple", true}, {"filters", filters}}, Paths{})), "null");
+  ASSERT_EQ(
+      shown(open({{"multiple", true}, {"filters", filters}, {"title", "Select files to upload"}},
+                 Paths{})),
+      "null");
   ASSERT_TRUE(open(json::object(), Paths{}).has_value());
   const auto requests = host.shell.open_requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_TRUE(requests[0].multiple);
+  EXPECT_EQ(requests[0].title, "Select files to upload");
   ASSERT_EQ(requests[0].filters.size(), 3u);
   EXPECT_EQ(requests[0].filters[0].name, "Documents");
   EXPECT_EQ(requests[0].filters[0].extensions, (std::vector<std::string>{"pdf", "md", "tar-gz"}));
@@ -104,6 +108,7 @@ TEST_F(OpenDialog, ShowsTheFiltersThePageNamed) {
   EXPECT_TRUE(requests[0].filters[2].extensions.empty());
   EXPECT_FALSE(requests[1].multiple);
   EXPECT_TRUE(requests[1].filters.empty());
+  EXPECT_EQ(requests[1].title, "");
 }
 
 TEST_F(OpenDialog, RefusesWhatIsNoFilterBeforeAnyChooserShows) {
@@ -141,6 +146,18 @@ TEST_F(OpenDialog, RefusesWhatIsNoFilterBeforeAnyChooserShows) {
       {"a number for an extension",
        {{"filters", {{{"name", "Docs"}, {"extensions", {7}}}}}},
        prefix + "the extension 7 of the filter \"Docs\" is not letters, digits, '-', '_' or '+'"},
+      {"an empty caption",
+       {{"title", ""}},
+       "invalid args `title` for command `plugin:dialog|open`: a caption is 1 to 200 characters "
+       "on one line"},
+      {"a caption on two lines",
+       {{"title", "Select\nfiles"}},
+       "invalid args `title` for command `plugin:dialog|open`: a caption is 1 to 200 characters "
+       "on one line"},
+      {"a caption that is no text",
+       {{"title", 7}},
+       "invalid args `title` for command `plugin:dialog|open`: invalid type: integer `7`, expected "
+       "a string"},
       {"several as a word",
        {{"multiple", "yes"}},
        "invalid args `multiple` for command `plugin:dialog|open`: invalid type: string \"yes\", "

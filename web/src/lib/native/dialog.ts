@@ -10,6 +10,8 @@ export interface DialogFilter {
 export interface OpenDialogOptions {
   readonly multiple: boolean;
   readonly filters: readonly DialogFilter[];
+  /** The chooser's caption; the host's own when left out. */
+  readonly title?: string;
 }
 
 /**
@@ -20,4 +22,5 @@ export const openFileDialog = (options: OpenDialogOptions) =>
   invokeNative<string | string[] | null>('plugin:dialog|open', {
     multiple: options.multiple,
     filters: options.filters,
+    title: options.title,
   });

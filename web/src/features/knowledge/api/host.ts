@@ -32,7 +32,7 @@ export async function writeDiskCopy(write: {
 
 /** The chosen files' paths; none when the user cancelled. */
 export async function pickUploadPaths(): Promise<string[]> {
-  const chosen = await openFileDialog({ multiple: true, filters: [] });
+  const chosen = await openFileDialog({ multiple: true, filters: [], title: 'Select files to upload' });
   if (chosen === null) return [];
   return Array.isArray(chosen) ? chosen : [chosen];
 }
