@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "local/browser_js/js_str.hpp"
+
 namespace olvy_os::local::ax {
 namespace {
 
@@ -100,53 +102,18 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
 }
 
 void put_text(std::string& out, std::string_view text) {
-  const std::size_t start = out.size();
-  out.push_back('"');
-  std::size_t plain = 0;  // where the run of bytes copied as they are begins
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
-      const std::size_t length = utf8_length(text, i);
-      if (length == 0) {
-        // Rare: the library's own replacement, so the bytes match it exactly.
-        out.resize(start);
-        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-        return;
-      }
-      i += length - 1;
-      continue;
+    if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+    const std::size_t length = utf8_length(text, i);
+    if (length == 0) {
+      // Rare: the library's own replacement, so the bytes match it exactly.
+      out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+      return;
     }
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.substr(plain, i - plain));
-    plain = i + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-    }
+    i += length - 1;
   }
-  out.append(text.substr(plain));
-  out.push_back('"');
+  // Well-formed text is escaped as the library does: quote, backslash, controls.
+  browser_js::append_js_str(out, text);
 }
 
 void put_text(std::string& out, const std::optional<std::string>& text) {

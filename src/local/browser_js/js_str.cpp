@@ -5,10 +5,15 @@
 namespace olvy_os::local::browser_js {
 
 std::string js_str(std::string_view text) {
-  static constexpr std::array<char, 16> hex = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                               '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
   std::string out;
   out.reserve(128);
+  append_js_str(out, text);
+  return out;
+}
+
+void append_js_str(std::string& out, std::string_view text) {
+  static constexpr std::array<char, 16> hex = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                               '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
   out.push_back('"');
   for (char c : text) {
     switch (c) {
@@ -44,7 +49,6 @@ std::string js_str(std::string_view text) {
     }
   }
   out.push_back('"');
-  return out;
 }
 
 std::string js_str_or_null(std::optional<std::string_view> text) {
