@@ -136,8 +136,12 @@ describe('the world', { timeout: 420_000 }, () => {
 
   it('shows the shop in front of the marketplace, asking the cloud nothing for it', async () => {
     const since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-    const panel = await navigateTo(driver, 'marketplace', By.css('[data-shop-panel]'));
-    const text = await driver.executeScript('return arguments[0].textContent', panel);
+    await navigateTo(driver, 'marketplace', By.css('[data-shop-panel]'));
+    const text = await until(
+      "the shop's words",
+      () => driver.executeScript("return document.querySelector('[data-shop-panel]')?.textContent || null"),
+      10_000,
+    );
     assert.match(text, /^The shop/);
     assert.match(text, /What Olvy can become\./);
     assert.match(

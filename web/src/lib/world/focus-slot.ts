@@ -100,7 +100,8 @@ export function unprojectPoint(camera: CameraBasis, x: number, y: number, depth:
 }
 
 const defaultCamera = cameraBasis();
-const focusDepth = projectPoint(defaultCamera, [0, 0, 0], 1).depth;
+/** How far the focused orb stands in front of the world camera. */
+export const focusDepth = projectPoint(defaultCamera, [0, 0, 0], 1).depth;
 
 // --- Layout ------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { cameraBasis, focusDepth, projectPoint, viewHalfWidth } from './focus-slot';
 import {
   backOut,
   brainWeight,
@@ -6,6 +7,7 @@ import {
   initialCrossing,
   occupantVisible,
   requestCrossing,
+  sideShiftAt,
   stepCrossing,
   type CrossingState,
 } from './occupant-crossing';
@@ -97,5 +99,15 @@ describe('occupant crossing', () => {
     requestCrossing(state, 'olvy', 1, distances);
     run(state, 0.07);
     expect(brainWeight(state)).toBeCloseTo(0.75, 2);
+  });
+
+  it('shifts an occupant in its own canvas by as much of the screen as the crossing moves it', () => {
+    // A point `sideShiftAt(o, d)` to the side at depth d lands where a point `o` to the side does at the focus.
+    const aspect = 16 / 9;
+    const atFocus = 3 / viewHalfWidth(0, aspect);
+    const depth = 7.5;
+    const half = viewHalfWidth(depth - focusDepth, aspect);
+    expect(sideShiftAt(3, depth) / half).toBeCloseTo(atFocus, 10);
+    expect(projectPoint(cameraBasis(), [0, 0, 0], 1).depth).toBeCloseTo(focusDepth, 10);
   });
 });

@@ -2,7 +2,7 @@
 // the shop) cross: the one leaving slides off to one side, then the one
 // arriving slides in from the other. The stage steps one module-wide copy
 // every frame; the brain view and the shop panel read it every frame too.
-import { exitOffset, crossingOffset, focusSlot, type Slot } from './focus-slot';
+import { exitOffset, crossingOffset, focusDepth, focusSlot, type Slot } from './focus-slot';
 
 export type OccupantKey = 'olvy' | 'brain' | 'marketplace';
 export type CrossingPhase = 'idle' | 'out' | 'in';
@@ -170,6 +170,13 @@ export function occupantDistances(slots: readonly Slot[], aspect: number): Recor
     marketplace: exitOffset(radius, aspect),
   };
 }
+
+/**
+ * The sideways shift, at `depth` in front of another camera of the same
+ * field of view, that looks on screen as `offset` does at the focused orb's
+ * depth: how an occupant drawn in its own canvas follows the crossing.
+ */
+export const sideShiftAt = (offset: number, depth: number): number => (offset * depth) / focusDepth;
 
 /** The crossing the stage steps and the occupants read. */
 export const worldCrossing: { state: CrossingState; distances: Record<OccupantKey, number> } = {

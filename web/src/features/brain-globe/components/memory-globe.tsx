@@ -28,6 +28,7 @@ import type { GraphEdge, GraphNode } from '../../../lib/memory/model';
 import { useSeen } from '../../../lib/page/on-screen';
 import { REDUCED_MOTION, useMediaQuery } from '../../../lib/page/media-query';
 import { focusSlot } from '../../../lib/world/focus-slot';
+import { sideShiftAt, worldCrossing } from '../../../lib/world/occupant-crossing';
 import { useBrainFocusStore } from '../../../stores/brain-focus-store';
 import { useGraphicsSettings, worldCanvasOptions } from '../../../stores/graphics-store';
 import { BRAIN_OCCUPANT_ID } from '../../../stores/swarm-store';
@@ -140,7 +141,9 @@ export function BrainGlobeScene({
     orbit.current = stepOrbit(orbit.current, { dt: delta, now, autoRotate: on && selected === null });
     const step = stepGlobeClock(time.current, delta, { ...motion, documentHidden: document.hidden });
     time.current = step.time;
-    place.apply(scene.group, orbit.current, camera.position);
+    // Coming in, the globe slides with the world's crossing.
+    const slide = sideShiftAt(worldCrossing.state.offsets.brain, camera.position.length());
+    place.apply(scene.group, orbit.current, camera.position, slide);
     useGlobeControl.getState().showZoom(orbit.current.zoom);
     scene.frame({ time: step.time, dt: step.dt, focusActive, zoom: orbit.current.zoom, camera });
   });
@@ -167,7 +170,8 @@ class GroupPlacement {
   private readonly turn = new Quaternion();
   private readonly target = new Vector3();
 
-  apply(group: Group, orbit: OrbitState, cameraPosition: Vector3) {
+  /** `slide`: a sideways shift of the whole globe. */
+  apply(group: Group, orbit: OrbitState, cameraPosition: Vector3, slide = 0) {
     const { theta, phi, zoom, target, anchor } = orbit;
     this.view.set(Math.sin(phi) * Math.sin(theta), Math.cos(phi), Math.sin(phi) * Math.cos(theta));
     this.toCamera
@@ -184,7 +188,7 @@ class GroupPlacement {
       .set(...target)
       .multiplyScalar(scale)
       .applyQuaternion(this.turn);
-    group.position.set(anchor[0] - this.target.x, anchor[1] - this.target.y, anchor[2] - this.target.z);
+    group.position.set(anchor[0] - this.target.x + slide, anchor[1] - this.target.y, anchor[2] - this.target.z);
   }
 }
 
