@@ -108,4 +108,35 @@ describe('the memory panel', { timeout: 300_000 }, () => {
     await until('the arrivals card shown', shown(arrivals), 5_000);
     await until('the arrivals card gone', gone(arrivals), 15_000);
   });
+  it('files a chosen folder into a folder of its name', async () => {
+    await markJournal();
+    await clickOn(driver, await driver.findElement(within('Upload files & folders')));
+    await clickOn(driver, await driver.wait(async () => (await driver.findElements(within('A folder…')))[0], 5_000));
+    // This driver cannot choose a folder in the chooser; the input is answered as the chooser
+    // answers it for a folder "Trip": its files, each with its path inside the folder.
+    await driver.executeScript(`
+      const input = document.querySelector('[data-testid="hud-folder-input"]');
+      const chosen = new DataTransfer();
+      for (const [name, text] of [['ferry.md', '# Ferry'], ['hotel.md', '# Hotel']]) {
+        const file = new File([text], name, { type: 'text/markdown' });
+        Object.defineProperty(file, 'webkitRelativePath', { value: 'Trip/' + name });
+        chosen.items.add(file);
+      }
+      input.files = chosen.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));`);
+    const made = await until('the folder made', async () => (await journal('knowledge.createFolder'))[0] ?? null, 20_000);
+    assert.equal(made.body?.name, 'Trip');
+    const moved = await until(
+      'both files moved',
+      async () => ((await journal('files.moveToFolder')).length >= 2 ? journal('files.moveToFolder') : null),
+      20_000,
+    );
+    assert.equal(moved.length, 2);
+    assert.equal(moved[0].body.folder_id, moved[1].body.folder_id);
+    assert.ok(moved[0].body.folder_id, 'a folder, not the top');
+    assert.deepEqual(
+      (await journal('files.upload')).map((u) => u.body?.file?.name),
+      ['ferry.md', 'hotel.md'],
+    );
+  });
 });
