@@ -156,7 +156,13 @@ describe('the application shell', { timeout: 300_000 }, () => {
     const views = await paletteViews();
     assert.deepEqual(views.labels.slice(0, 2), ['Dashboard', 'Comms']);
     assert.deepEqual(views.current, ['Dashboard']);
-    assert.deepEqual(now.skeleton, ['Dashboard', 'Your business dashboard — overview and companion activity.']);
+    // The Dashboard is the business home view, in place of the skeleton.
+    await until(
+      'the business dashboard',
+      async () => ((await driver.findElements(By.css('[data-slot] ul[aria-label="Tiles"]'))).length > 0 ? true : null),
+      20_000,
+    );
+    assert.equal((await strip()).skeleton, null);
     await saveScreenshot(driver, 'shell-business');
   });
   it('after those switches, back in the personal account, a cloud click is claimed once and posts its sentence', async () => {

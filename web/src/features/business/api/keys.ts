@@ -9,6 +9,7 @@ export const businessKeys = {
   workOrders: ['pm', 'work-orders'],
   workOrder: (id: string) => ['pm', 'work-order', id],
   financials: (month: string) => ['pm', 'financials', month],
+  dashboard: ['pm', 'dashboard'],
 } as const;
 
 /**

@@ -31,7 +31,7 @@ export function PmSearch({
   readonly placeholder: string;
 }) {
   return (
-    <div className="relative max-w-md flex-1">
+    <div className="relative w-full max-w-md">
       <Search
         size={14}
         aria-hidden
