@@ -37,7 +37,13 @@ const ResetPasswordPage = lazyPage(
   (m) => m.ResetPasswordPage,
 );
 const MobileShell = lazyPage(
-  () => import('../features/mobile/components/mobile-shell'),
+  async () => {
+    const [shell, views] = await Promise.all([
+      import('../features/mobile/components/mobile-shell'),
+      import('./mobile-views'),
+    ]);
+    return { MobileShell: () => <shell.MobileShell views={views.mobileViews} /> };
+  },
   (m) => m.MobileShell,
 );
 // A detached window's shell and the signed-in main screen load with their
