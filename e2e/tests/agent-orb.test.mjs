@@ -1,4 +1,4 @@
-// The focused companion's orb in the world's box, in the real window against
+// The focused companion's orb on the world's stage, in the real window against
 // the cloud stand-in, judged by the colours of screenshots: an orange orb where
 // the world camera projects the origin, brighter while that companion thinks
 // about a reply the stand-in holds back, and calm again after it; the 2D orb,
@@ -65,6 +65,8 @@ const worldBox = `
     orbCanvas: !!box.querySelector('[data-stage-canvas] canvas'),
     standIn: !!box.querySelector('[data-orb-stand-in]'),
     canvases: box.querySelectorAll('canvas').length,
+    // The sections' column covers the stage's left side: the dark comparison square stands just right of it.
+    edgeX: document.querySelector('[data-interim-column]')?.getBoundingClientRect().right ?? b.left,
   };`;
 
 /** The mean colours of the square around the orb's projected centre and of one as large at the box's left edge. */
@@ -79,7 +81,7 @@ async function orbShot(driver) {
   const centreY = boxes.box.y * scale + half - ORB_CENTRE_Y * half;
   const centreX = (boxes.box.x + boxes.box.width / 2) * scale;
   const orb = meanColour(image, { x: centreX - side / 2, y: centreY - side / 2, width: side, height: side });
-  const edge = meanColour(image, { x: boxes.box.x * scale, y: centreY - side / 2, width: side, height: side });
+  const edge = meanColour(image, { x: (boxes.edgeX + 8) * scale, y: centreY - side / 2, width: side, height: side });
   return { base64, boxes, orb, edge, light: brightness(orb), edgeLight: brightness(edge) };
 }
 
@@ -194,7 +196,7 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
 
   it('rests the breath and the arrows’ rings while nothing happens, and breathes on at the next pointer move', async () => {
     const motion = `
-      const orb = document.querySelector('[data-world-box] [data-orb-stand-in]');
+      const orb = document.querySelector('[data-world-stand-in] [data-orb-stand-in]');
       const arrows = [...document.querySelectorAll('.focus-arrow:not(:disabled)')];
       return {
         atRest: document.documentElement.hasAttribute('data-at-rest'),
@@ -212,7 +214,7 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
     );
     assert.equal(rested.breath, 'paused');
     assert.ok(rested.rings.every((state) => state === 'paused'), `the rings: ${rested.rings}`);
-    await driver.actions().move({ origin: await driver.findElement(By.css('[data-world-box]')) }).perform();
+    await driver.actions().move({ origin: await driver.findElement(By.css('[data-swarm-stage]')) }).perform();
     const woke = await until(
       'the breath running again',
       async () => {
