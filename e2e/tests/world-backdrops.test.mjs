@@ -46,6 +46,13 @@ const worldBoxes = `
   return {
     viewport: window.innerWidth,
     box: rect(box),
+    // The water the page leaves in sight: right of the sections' column, left of the docked chat.
+    open: (() => {
+      const b = rect(box);
+      const left = document.querySelector('[data-interim-column]')?.getBoundingClientRect().right ?? b.x;
+      const dock = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--dock-inset')) || 0;
+      return { x: left, y: b.y, width: Math.max(0, b.x + b.width - dock - left), height: b.height };
+    })(),
     switcher: switcher ? rect(switcher) : null,
     canvas: !!box.querySelector('canvas[data-sea-canvas]'),
     staticSea: !!box.querySelector('[data-static-sea="world"]'),
@@ -76,11 +83,11 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     return { base64, image, boxes, scale: boxes ? image.width / boxes.viewport : 1 };
   }
 
-  /** The mean colour of the world box's lower third, the switcher left out. */
+  /** The mean colour of the lower third of the water in sight, the switcher left out. */
   async function worldWater() {
     const shot = await shoot(worldBoxes);
     if (!shot.boxes) return null;
-    const box = scaled(shot.boxes.box, shot.scale);
+    const box = scaled(shot.boxes.open, shot.scale);
     const lower = { x: box.x, y: box.y + (box.height * 2) / 3, width: box.width, height: box.height / 3 };
     const skip = shot.boxes.switcher ? inside(scaled(shot.boxes.switcher, shot.scale), 8 * shot.scale) : () => false;
     return { ...shot, colour: meanColour(shot.image, lower, skip) };
