@@ -204,3 +204,73 @@ describe('the phone line and the SMS agent test', () => {
     await expect(t.direct.communications.clearSmsTest()).resolves.toBeDefined();
   });
 });
+
+describe('the SMS threads', () => {
+  let t: TestStandin;
+  const slept: number[] = [];
+  type Thread = { id: string; contact_name?: string; contact_phone: string; ai_enabled: boolean };
+  type Message = { body: string; direction: string; media_urls: string[] };
+  const threads = async () => (await t.direct.communications.smsThreads<{ threads: Thread[] }>()).threads;
+  const messages = async (id: string) =>
+    (await t.direct.communications.smsMessages<{ messages: Message[] }>(id)).messages;
+  beforeEach(async () => {
+    slept.length = 0;
+    t = await startTestStandin({ sleep: async (ms) => void slept.push(ms) });
+    await t.signIn('grace@acme.test');
+  });
+  afterEach(() => t.close());
+
+  it('hold the business conversation with Elm Prospect, pictures included, and refuse an unknown thread', async () => {
+    const elm = (await threads()).find((th) => th.contact_name === 'Elm Prospect');
+    expect((await messages(elm?.id ?? '')).map((m) => [m.direction, m.body, m.media_urls])).toEqual([
+      ['inbound', 'Is 12 Elm St still available?', []],
+      ['outbound', 'Yes — want to see it Friday?', []],
+      ['inbound', '(media)', ['https://images.example.com/12-elm-front.jpg']],
+      ['inbound', 'See attached', ['javascript:alert(1)']],
+    ]);
+    await expect(t.direct.communications.smsMessages('thread-none')).rejects.toMatchObject({ status: 404 });
+  });
+
+  it('send after 500 ms into a thread, and a first message to a new number makes its thread', async () => {
+    await t.direct.communications.smsSend({ thread_id: 'thread-oak', body: 'On my way.' });
+    expect(slept).toEqual([500]);
+    expect((await messages('thread-oak')).at(-1)).toMatchObject({ direction: 'outbound', body: 'On my way.' });
+    await t.direct.communications.smsSend({
+      thread_id: 'thread-oak',
+      body: '',
+      media_url: 'https://media.example.com/a.jpg',
+    });
+    expect((await messages('thread-oak')).at(-1)).toMatchObject({
+      body: '(media)',
+      media_urls: ['https://media.example.com/a.jpg'],
+    });
+    await t.direct.communications.smsSendNew({
+      to_number: '+1 (415) 555-0199',
+      body: 'Hello!',
+      contact_name: 'Bay Buyer',
+    });
+    const made = (await threads()).find((th) => th.contact_name === 'Bay Buyer');
+    expect(made?.contact_phone).toBe('+1 (415) 555-0199');
+    expect((await messages(made?.id ?? '')).map((m) => m.body)).toEqual(['Hello!']);
+    await expect(
+      t.direct.communications.smsSendNew({ to_number: 'x', body: 'Hi', contact_name: '' }),
+    ).rejects.toMatchObject({
+      status: 400,
+    });
+  });
+
+  it('keep the AI switch, take only pictures, and fail a send through the shared failure switch', async () => {
+    await t.direct.communications.smsSetAi('thread-elm', false);
+    expect((await threads()).find((th) => th.id === 'thread-elm')?.ai_enabled).toBe(false);
+    const picture = new File([new Uint8Array([137, 80, 78, 71])], 'front.png', { type: 'image/png' });
+    const { url } = (await t.direct.communications.uploadSmsMedia(picture)) as { url: string };
+    expect(url).toMatch(/^https:\/\/.+\.png$/);
+    const text = new File(['hi'], 'note.txt', { type: 'text/plain' });
+    await expect(t.direct.communications.uploadSmsMedia(text)).rejects.toMatchObject({ status: 400 });
+    await t.control('/fail-next', { body: { operation: 'communications.smsSend' } });
+    await expect(t.direct.communications.smsSend({ thread_id: 'thread-elm', body: 'x' })).rejects.toMatchObject({
+      status: 500,
+    });
+    expect((await messages('thread-elm')).map((m) => m.body)).not.toContain('x');
+  });
+});

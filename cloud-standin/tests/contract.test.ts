@@ -4,7 +4,7 @@ import { ApiError } from '../../web/src/lib/cloud/cloud-client';
 import { accountBook } from '../src/handlers/account';
 import { PERSONAL_CALENDAR, personalBook } from '../src/handlers/calendar';
 import { FIXTURE_DOCUMENT } from '../src/handlers/property-management';
-import { CALLS_PATH } from '../src/handlers/communications';
+import { CALLS_PATH, SMS_PATH } from '../src/handlers/communications';
 import { concretePath, RouteTable } from '../src/routes';
 import { openEventStream } from './support/sse';
 import { startTestStandin, type TestStandin } from './support/standin';
@@ -26,6 +26,10 @@ const extraArgs: Record<string, unknown[]> = {
   'tasks.recent': [5],
   'dataCollections.listRecords': [{ limit: 5 }],
   'communications.smsTest': ['Hello'],
+  'communications.smsSend': [{ thread_id: 'sample-threadId', body: 'Hello' }],
+  'communications.smsSendNew': [{ to_number: '+15555550101', body: 'Hello', contact_name: '' }],
+  'communications.smsSetAi': [true],
+  'communications.uploadSmsMedia': [new File([new Uint8Array([137, 80, 78, 71])], 'dot.png', { type: 'image/png' })],
 };
 
 // A workspace address must name a seeded workspace; other parameters name records made below.
@@ -74,6 +78,11 @@ describe('every catalogue operation against the stand-in', () => {
     standin
       .store(user?.tenantId ?? '')
       .setDocument(CALLS_PATH, [{ id: sample('callId', t), from_number: '+15555550100', has_recording: true }]);
+    standin.store(user?.tenantId ?? '').setDocument(SMS_PATH, {
+      threads: [{ id: sample('threadId', t), contact_phone: '+15555550100', ai_enabled: false, unread_count: 0 }],
+      messages: {},
+      nextId: 1,
+    });
     standin.orgBooks.set(user?.tenantId ?? '', {
       sources: [
         {

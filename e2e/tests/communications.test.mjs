@@ -146,4 +146,47 @@ describe('the communications view', { timeout: 300_000 }, () => {
     assert.deepEqual(sent.body, { body: 'Is 12 Elm St free?' });
     assert.match(await driver.findElement(By.css('[role="log"]')).getText(), /Agent \d\d:\d\d/);
   });
+
+  it('opens the SMS thread of a handed-off number, sends into it, and a typed "555" opens no thread', async () => {
+    // The hand-off is read as the view opens: leave it first.
+    await openView(driver, 'Calendar');
+    const comms = By.xpath('//h1[normalize-space()="Communications"]');
+    await until('the communications view gone', async () => ((await driver.findElements(comms)).length === 0 ? true : null), 20_000);
+    await driver.executeScript(
+      "window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: 'communications', commsTab: 'sms', commsNumber: '(601) 555-1234' } }))",
+    );
+    const thread = By.css('section[aria-label="Elm Prospect"]');
+    await until('the handed-off thread', present(thread), 20_000);
+    await until('its messages', present(By.xpath('//*[@role="log"]//*[normalize-space()="Is 12 Elm St still available?"]')), 10_000);
+    const kept = await driver.executeScript(
+      "return ['olvy_comms_tab', 'olvy_comms_number', 'olvy_comms_name', 'olvy_comms_call_id'].filter((k) => sessionStorage.getItem(k) !== null)",
+    );
+    assert.deepEqual(kept, []);
+    const pictures = await driver.executeScript(
+      "return [...document.querySelectorAll('[role=\"log\"] img')].map((img) => img.getAttribute('src'))",
+    );
+    assert.deepEqual(pictures, ['https://images.example.com/12-elm-front.jpg']);
+
+    const since = await lastSeq();
+    const field = await driver.findElement(By.css('section[aria-label="Elm Prospect"] textarea[placeholder="Type a message..."]'));
+    await field.sendKeys('Friday at 10 works.', '\uE007');
+    const bubble = By.xpath('//*[@role="log"]/div[.//*[normalize-space()="Friday at 10 works."]]');
+    await until('the message sending', async () => {
+      const [found] = await driver.findElements(bubble);
+      return found && (await found.getAttribute('textContent')).includes('Sending...') ? true : null;
+    }, 10_000);
+    await until('the message sent', async () => {
+      const [found] = await driver.findElements(bubble);
+      return found && !(await found.getAttribute('textContent')).includes('Sending...') ? true : null;
+    }, 10_000);
+    const [sent] = await journal('communications.smsSend', since);
+    assert.deepEqual(sent.body, { thread_id: 'thread-elm', body: 'Friday at 10 works.' });
+    await saveScreenshotAfterPaint(driver, 'communications-sms');
+
+    await click(button('New Message'), 'the composer', present(By.css('section[aria-label="New Message"]')));
+    const to = await driver.findElement(By.css('input[placeholder="Enter phone number or search contacts..."]'));
+    await to.sendKeys('555', '\uE007');
+    await until('the recipient chosen', present(By.css('textarea[placeholder="Message 555..."]')), 10_000);
+    assert.deepEqual(await driver.findElements(By.css('section[aria-label="Oak Tenant"], section[aria-label="Elm Prospect"]')), []);
+  });
 });

@@ -4,6 +4,7 @@
 // tenant's call log and SMS threads. No telephony or voice provider is behind
 // any of it: the voice token is empty, so no voice client ever starts.
 import { isRecord, objectBody, ok, refuse } from '../http';
+import { formFile } from './files';
 import type { TenantStore } from '../store';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
@@ -141,17 +142,190 @@ function businessCalls(now: number): Record<string, unknown>[] {
   ];
 }
 
-const BUSINESS_THREADS = [
-  { id: 'thread-elm', contact_name: 'Elm Prospect', contact_phone: '+16015551234', ai_enabled: true, unread_count: 2 },
-  { id: 'thread-oak', contact_name: 'Oak Tenant', contact_phone: '+13125550555', ai_enabled: false, unread_count: 1 },
-  {
-    id: 'thread-vendor',
-    contact_name: 'Vendor Desk',
-    contact_phone: '+15125550100',
-    ai_enabled: false,
-    unread_count: 0,
-  },
-];
+export const SMS_PATH = '/communications/sms';
+
+interface SmsThreadRecord {
+  id: string;
+  contact_name?: string;
+  contact_phone: string;
+  ai_enabled: boolean;
+  unread_count: number;
+  last_message_at: string;
+}
+
+interface SmsMessageRecord {
+  id: string;
+  direction: 'inbound' | 'outbound';
+  body: string;
+  status: string;
+  sent_at: string;
+  media_urls: string[];
+}
+
+interface SmsBook {
+  threads: SmsThreadRecord[];
+  messages: Record<string, SmsMessageRecord[]>;
+  nextId: number;
+}
+
+function businessSms(now: number): SmsBook {
+  const at = (minutesAgo: number) => new Date(now - minutesAgo * 60_000).toISOString();
+  const message = (
+    id: string,
+    direction: 'inbound' | 'outbound',
+    body: string,
+    minutesAgo: number,
+    media: string[] = [],
+  ) => ({
+    id,
+    direction,
+    body,
+    status: direction === 'inbound' ? 'received' : 'delivered',
+    sent_at: at(minutesAgo),
+    media_urls: media,
+  });
+  return {
+    threads: [
+      {
+        id: 'thread-elm',
+        contact_name: 'Elm Prospect',
+        contact_phone: '+16015551234',
+        ai_enabled: true,
+        unread_count: 2,
+        last_message_at: at(5),
+      },
+      {
+        id: 'thread-oak',
+        contact_name: 'Oak Tenant',
+        contact_phone: '+13125550555',
+        ai_enabled: false,
+        unread_count: 1,
+        last_message_at: at(90),
+      },
+      {
+        id: 'thread-vendor',
+        contact_name: 'Vendor Desk',
+        contact_phone: '+15125550100',
+        ai_enabled: false,
+        unread_count: 0,
+        last_message_at: at(600),
+      },
+    ],
+    messages: {
+      'thread-elm': [
+        message('sms-elm-1', 'inbound', 'Is 12 Elm St still available?', 30),
+        message('sms-elm-2', 'outbound', 'Yes — want to see it Friday?', 25),
+        message('sms-elm-3', 'inbound', '(media)', 10, ['https://images.example.com/12-elm-front.jpg']),
+        // An address the page must not show: only web, mail, telephone and text-message addresses are.
+        message('sms-elm-4', 'inbound', 'See attached', 5, ['javascript:alert(1)']),
+      ],
+      'thread-oak': [message('sms-oak-1', 'inbound', 'The kitchen tap is dripping again.', 90)],
+      'thread-vendor': [message('sms-vendor-1', 'outbound', 'Can you come by Tuesday?', 600)],
+    },
+    nextId: 1,
+  };
+}
+
+/** The tenant's SMS threads and messages, laid down at the first use and kept until a reset. */
+function smsOf(call: CallContext): { book: SmsBook; save: () => void } {
+  const { tenant } = callerOf(call);
+  const store = call.standin.store(tenant.id);
+  let book = store.document(SMS_PATH) as SmsBook | undefined;
+  if (!isRecord(book)) {
+    book = tenant.type === 'business' ? businessSms(call.standin.now()) : { threads: [], messages: {}, nextId: 1 };
+    store.setDocument(SMS_PATH, book);
+  }
+  const kept = book;
+  return { book: kept, save: () => store.setDocument(SMS_PATH, kept) };
+}
+
+export const SMS_SEND_DELAY_MS = 500;
+
+const sentMessage = (call: CallContext, book: SmsBook, body: string, media: string[]): SmsMessageRecord => ({
+  id: `sms-sent-${book.nextId++}`,
+  direction: 'outbound',
+  body,
+  status: 'sent',
+  sent_at: call.standin.stamp(),
+  media_urls: media,
+});
+
+function smsThreads(call: CallContext) {
+  return ok({ threads: smsOf(call).book.threads });
+}
+
+function smsMessages(call: CallContext) {
+  const { book } = smsOf(call);
+  const id = call.params.threadId ?? '';
+  if (!book.threads.some((thread) => thread.id === id)) refuse(404, 'No such thread.');
+  return ok({ messages: book.messages[id] ?? [] });
+}
+
+async function smsSend(call: CallContext) {
+  const body = objectBody(call.body);
+  const { book, save } = smsOf(call);
+  const thread = book.threads.find((entry) => entry.id === body.thread_id);
+  if (!thread) refuse(404, 'No such thread.');
+  const text = typeof body.body === 'string' ? body.body : '';
+  const media = typeof body.media_url === 'string' && body.media_url !== '' ? [body.media_url] : [];
+  if (text === '' && media.length === 0) refuse(400, 'A message needs a body or a picture.');
+  await call.standin.sleep(SMS_SEND_DELAY_MS);
+  const sent = sentMessage(call, book, text || '(media)', media);
+  book.messages[thread.id] = [...(book.messages[thread.id] ?? []), sent];
+  thread.last_message_at = sent.sent_at;
+  save();
+  return ok({ message: sent });
+}
+
+async function smsSendNew(call: CallContext) {
+  const body = objectBody(call.body);
+  const to = typeof body.to_number === 'string' ? body.to_number.trim() : '';
+  const text = typeof body.body === 'string' ? body.body : '';
+  if (!/^\+?[\d\s()-]{3,}$/.test(to)) refuse(400, 'to_number must be a phone number.');
+  if (text.trim() === '') refuse(400, 'The message body is needed.');
+  const { book, save } = smsOf(call);
+  await call.standin.sleep(SMS_SEND_DELAY_MS);
+  const digits = to.replace(/\D/g, '');
+  let thread = book.threads.find((entry) => entry.contact_phone.replace(/\D/g, '') === digits);
+  if (!thread) {
+    const name = typeof body.contact_name === 'string' && body.contact_name !== '' ? body.contact_name : undefined;
+    thread = {
+      id: `thread-new-${book.nextId++}`,
+      contact_name: name,
+      contact_phone: to,
+      ai_enabled: false,
+      unread_count: 0,
+      last_message_at: '',
+    };
+    book.threads.unshift(thread);
+  }
+  const sent = sentMessage(call, book, text, []);
+  book.messages[thread.id] = [...(book.messages[thread.id] ?? []), sent];
+  thread.last_message_at = sent.sent_at;
+  save();
+  return ok({ thread_id: thread.id, message: sent });
+}
+
+function smsSetAi(call: CallContext) {
+  const enabled = objectBody(call.body).ai_enabled;
+  if (typeof enabled !== 'boolean') refuse(400, 'ai_enabled must be true or false.');
+  const { book, save } = smsOf(call);
+  const thread = book.threads.find((entry) => entry.id === call.params.threadId);
+  if (!thread) refuse(404, 'No such thread.');
+  thread.ai_enabled = enabled;
+  save();
+  return ok({ id: thread.id, ai_enabled: enabled });
+}
+
+async function uploadSmsMedia(call: CallContext) {
+  callerOf(call);
+  const file = formFile(call, 'file');
+  if (!file.type.startsWith('image/')) refuse(400, 'Only pictures can be sent.');
+  const { book, save } = smsOf(call);
+  const name = `sms-${book.nextId++}${file.type === 'image/png' ? '.png' : '.jpg'}`;
+  save();
+  return ok({ url: `https://media.example.com/sms/${name}` });
+}
 
 export const CALLS_PATH = '/communications/calls';
 
@@ -180,11 +354,6 @@ function recording(call: CallContext) {
   return ok({ url: `${origin}${CALL_RECORDING_PATH}/${encodeURIComponent(id)}.wav` });
 }
 
-function smsThreads(call: CallContext) {
-  const { tenant } = callerOf(call);
-  return ok({ threads: tenant.type === 'business' ? BUSINESS_THREADS : [] });
-}
-
 export const SMS_TEST_DELAY_MS = 300;
 
 async function smsTest(call: CallContext) {
@@ -208,6 +377,11 @@ export const communicationHandlers: HandlerTable = {
   'communications.calls': { handle: calls },
   'communications.recording': { handle: recording },
   'communications.smsThreads': { handle: smsThreads },
+  'communications.smsMessages': { handle: smsMessages },
+  'communications.smsSend': { handle: smsSend },
+  'communications.smsSendNew': { handle: smsSendNew },
+  'communications.smsSetAi': { handle: smsSetAi },
+  'communications.uploadSmsMedia': { handle: uploadSmsMedia },
   'communications.smsTest': { handle: smsTest },
   'communications.clearSmsTest': { handle: clearSmsTest },
 };

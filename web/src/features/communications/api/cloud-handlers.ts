@@ -1,5 +1,6 @@
 // The cloud as the communications tests meet it unless a test says otherwise:
-// no voice token, no calls, no agents, two voices, an empty test chat.
+// no voice token, no calls, no agents, two voices, an empty test chat,
+// no SMS threads.
 import { http, HttpResponse } from 'msw';
 import { API_BASE } from '../../../lib/cloud/cloud-client';
 
@@ -17,4 +18,5 @@ export const handlers = [
   http.patch(`${API_BASE}/communications/agent-config/:channel`, () => HttpResponse.json({})),
   http.get(`${API_BASE}/voices`, () => HttpResponse.json({ voices: TEST_VOICES })),
   http.delete(`${API_BASE}/communications/sms/test`, () => HttpResponse.json({ ok: true })),
+  http.get(`${API_BASE}/communications/sms/threads`, () => HttpResponse.json({ threads: [] })),
 ];

@@ -7,14 +7,10 @@ import { useWindowWidth } from '../../../lib/page/window-width';
 import { clearHandOff, commsFocusPath, readHandOff, tabsFor, type CommsTab } from '../hooks/comms-tabs';
 import { useCommsDeps } from '../hooks/comms-deps';
 import { PhoneView } from './phone-view';
+import { SmsView } from './sms-view';
 import { PhoneTestBench, SmsTestBench } from './test-benches';
 
-export interface CommunicationsViewProps {
-  /** The SMS tab's content, composed in by the app; an empty panel without it. */
-  readonly Sms?: (props: { readonly number: string; readonly name: string }) => ReactNode;
-}
-
-export function CommunicationsView({ Sms }: CommunicationsViewProps) {
+export function CommunicationsView() {
   const { session } = useCommsDeps();
   // Read once as the view opens; the keys are deleted after the first paint.
   const [handOff] = useState(() => readHandOff(session));
@@ -28,7 +24,7 @@ export function CommunicationsView({ Sms }: CommunicationsViewProps) {
   const offered = tabs.some((entry) => entry.id === tab);
   const content: Record<CommsTab, () => ReactNode> = {
     phone: () => <PhoneView number={handOff.number} callId={handOff.callId} />,
-    sms: () => (Sms ? <Sms number={handOff.number} name={handOff.name} /> : null),
+    sms: () => <SmsView number={handOff.number} name={handOff.name} />,
     'phone-test': () => <PhoneTestBench />,
     'sms-test': () => <SmsTestBench />,
   };

@@ -159,6 +159,8 @@ describe('direct catalogue requests', () => {
     ['a figure set is named in its own segment', (d) => d.dataCatalog.getSystem('../../billing'), 'GET', '/data-catalog/system/..%2F..%2Fbilling'],
     ['a recording is asked under the call id, encoded', (d) => d.communications.recording('call/7 b'), 'GET', '/communications/calls/call%2F7%20b/recording'],
     ['the call log sends its limit only when given', (d) => d.communications.calls(), 'GET', '/communications/calls'],
+    ['the messages of a thread are read under its encoded id', (d) => d.communications.smsMessages('t/1'), 'GET', '/communications/sms/threads/t%2F1/messages'],
+    ['the AI switch names its thread, encoded', (d) => d.communications.smsSetAi('t 2', false), 'PATCH', '/communications/sms/threads/t%202/ai'],
     ['the test conversation is forgotten with a delete', (d) => d.communications.clearSmsTest(), 'DELETE', '/communications/sms/test'],
     ['a voice preview sends a given text last', (d) => d.voicePreview.play({ voice_id: 'v', agent_name: 'J', text: 'Hi!' }), 'POST', '/voices/preview?voice_id=v&agent_name=J&text=Hi!'],
   ];

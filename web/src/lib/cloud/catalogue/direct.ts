@@ -1,7 +1,7 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
 // what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the voice room, the agents on the phone and SMS channels, the phone line's calls and test messages, and signing out every device. Kept here so the stand-in serves exactly these paths too.
-import { op, record } from './core';
+import { multipart, op, record } from './core';
 
 export interface DeviceRegistration {
   readonly device_id: string;
@@ -117,12 +117,37 @@ export const agentConfig = {
   update: op('PATCH', '/communications/agent-config/{channel}', record),
 };
 
-/** The organization's phone line: the voice client's token, the call log with each call's recording, and the SMS agent's test conversation. */
+/** A message into an open SMS thread: `media_url` only with a picture. */
+export interface SmsSend {
+  readonly thread_id: string;
+  readonly body: string;
+  readonly media_url?: string;
+}
+
+/** A first message to a number without a thread. */
+export interface SmsSendNew {
+  readonly to_number: string;
+  readonly body: string;
+  readonly contact_name: string;
+}
+
+/** The organization's phone line and SMS number: the voice client's token, the call log with each call's recording, the SMS threads and their messages, and the SMS agent's test conversation. */
 export const communications = {
   voiceToken: op('GET', '/communications/voice/token'),
   calls: op('GET', '/communications/calls', (limit?: number) => ({ query: { limit } })),
   recording: op('GET', '/communications/calls/{callId}/recording'),
   smsThreads: op('GET', '/communications/sms/threads'),
+  smsMessages: op('GET', '/communications/sms/threads/{threadId}/messages'),
+  smsSend: op('POST', '/communications/sms/send', (message: SmsSend) => ({ body: message })),
+  smsSendNew: op('POST', '/communications/sms/send-new', (message: SmsSendNew) => ({ body: message })),
+  smsSetAi: op('PATCH', '/communications/sms/threads/{threadId}/ai', (enabled: boolean) => ({
+    body: { ai_enabled: enabled },
+  })),
+  uploadSmsMedia: multipart('/communications/sms/upload-media', (file: Blob) => {
+    const form = new FormData();
+    form.append('file', file);
+    return { form };
+  }),
   smsTest: op('POST', '/communications/sms/test', (body: string) => ({ body: { body } })),
   clearSmsTest: op('DELETE', '/communications/sms/test', () => ({ body: {} })),
 };
