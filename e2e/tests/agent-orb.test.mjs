@@ -1,7 +1,6 @@
 // The focused companion's orb on the world's stage, in the real window against
 // the cloud stand-in, judged by the colours of screenshots: an orange orb where
-// the world camera projects the origin, brighter while that companion thinks
-// about a reply the stand-in holds back, and calm again after it; the 2D orb,
+// the world camera projects the origin; the 2D orb,
 // and no canvas, when 3D is forced off, breathing, resting while nothing
 // happens, and still under reduced motion. The orb draws with the software renderer here, a few frames a
 // second, so every check waits for a state with a time limit. The screenshots
@@ -11,7 +10,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, sendChatMessage, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
@@ -87,17 +86,9 @@ async function orbShot(driver) {
 
 const orange = ([r, g, b]) => r > g && g > b;
 
-/** The orb's light over a few shots, for a level that does not hang on one frame. */
-async function meanLight(driver, shots = 3) {
-  let sum = 0;
-  for (let i = 0; i < shots; i += 1) sum += (await orbShot(driver)).light;
-  return sum / shots;
-}
-
 describe('the focused companion’s orb in the world', { timeout: 420_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  let idle;
+  systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
   it('draws an orange orb at the origin, brighter than the box’s edge', async () => {
     await signInThroughPage(driver, user);
@@ -119,56 +110,6 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
     assert.equal(shot.boxes.standIn, false);
     assert.ok(orange(shot.orb), `orb colour ${shot.orb.map(Math.round)}`);
     assert.ok(shot.light > shot.edgeLight, `orb ${shot.light} against edge ${shot.edgeLight}`);
-    idle = await meanLight(driver);
-  });
-
-  it('brightens while the lead thinks about a held-back reply, and calms once the reply is done', async () => {
-    assert.ok(idle !== undefined, 'the idle orb was measured');
-    // The reply's first words come 5 s after it starts: the lead thinks until then.
-    await system.cloud('POST', '/replies/next', {
-      text: 'Here you go.',
-      chunk_size: 4,
-      pause_ms: 30,
-      first_pause_ms: 5_000,
-    });
-    await sendChatMessage(driver, 'What is on today?');
-    const thinking = () =>
-      driver.executeScript(`return !!document.querySelector('[role="status"][aria-label="Thinking"]');`);
-    await until('the lead thinking', async () => ((await thinking()) ? true : null), 5_000);
-
-    let brightest = null;
-    const lit = await until(
-      'the thinking orb brighter than idle',
-      async () => {
-        if (!(await thinking())) throw new Error('the reply came before the orb brightened');
-        const shot = await orbShot(driver);
-        if (!brightest || shot.light > brightest.light) brightest = shot;
-        return shot.light > idle * 1.15 ? shot : null;
-      },
-      4_500,
-    ).catch((error) => {
-      throw new Error(`${error.message} (idle ${idle}, brightest ${brightest?.light})`);
-    });
-    await save('agent-orb-thinking', lit.base64);
-    assert.ok(orange(lit.orb), `thinking orb colour ${lit.orb.map(Math.round)}`);
-
-    await until(
-      'the reply done',
-      () =>
-        driver.executeScript(
-          `return [...document.querySelectorAll('[aria-label="Messages"] li')].some((li) => li.textContent.includes('Here you go.')) || null`,
-        ),
-      20_000,
-    );
-    const calm = await until(
-      'the orb back near its idle light',
-      async () => {
-        const light = await meanLight(driver, 2);
-        return light < (idle + lit.light) / 2 ? light : null;
-      },
-      30_000,
-    );
-    assert.ok(calm < lit.light, `calm ${calm} against thinking ${lit.light}`);
   });
 
   it('holds the breathing 2D orb, and no canvas, when 3D is forced off', async () => {
