@@ -1,5 +1,7 @@
 // A message box that grows with its text up to 120 px; Enter sends, Shift+Enter starts a new line.
+import { Send } from 'lucide-react';
 import { useLayoutEffect, useRef } from 'react';
+import { palette } from '../../../lib/kit';
 import { FIELD, fieldStyle } from './bench-look';
 
 const MAX_HEIGHT_PX = 120;
@@ -38,5 +40,20 @@ export function MessageField({ value, onChange, onSend, placeholder, disabled }:
       className={`${FIELD} resize-none disabled:opacity-50`}
       style={{ ...fieldStyle, maxHeight: MAX_HEIGHT_PX }}
     />
+  );
+}
+
+export function SendButton({ onSend, disabled }: { readonly onSend: () => void; readonly disabled: boolean }) {
+  return (
+    <button
+      type="button"
+      aria-label="Send"
+      onClick={onSend}
+      disabled={disabled}
+      className="rounded-md px-3 py-2 disabled:opacity-50"
+      style={{ background: palette.gradient, color: palette.page }}
+    >
+      <Send size={14} />
+    </button>
   );
 }

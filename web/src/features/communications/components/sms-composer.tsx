@@ -1,12 +1,11 @@
 // A new message: the recipient, found by number or among threads and contacts, and the first text.
-import { Send } from 'lucide-react';
 import { useRef } from 'react';
 import { palette, shadows, surfaces } from '../../../lib/kit';
 import { useOutsidePress } from '../../../lib/page/outside-press';
 import { isPhoneLike } from '../hooks/sms-rules';
 import type { Sms } from '../hooks/use-sms';
 import { FIELD, fieldStyle } from './bench-look';
-import { MessageField } from './message-field';
+import { MessageField, SendButton } from './message-field';
 
 export function SmsComposer({ sms, mobile }: { readonly sms: Sms; readonly mobile: boolean }) {
   const box = useRef<HTMLDivElement>(null);
@@ -113,16 +112,7 @@ export function SmsComposer({ sms, mobile }: { readonly sms: Sms; readonly mobil
           disabled={!to}
           placeholder={to ? `Message ${to.name || to.number}...` : 'Select a recipient first...'}
         />
-        <button
-          type="button"
-          aria-label="Send"
-          onClick={sms.send}
-          disabled={!to || sms.draft.trim() === ''}
-          className="rounded-md px-3 py-2 disabled:opacity-50"
-          style={{ background: palette.gradient, color: palette.page }}
-        >
-          <Send size={14} />
-        </button>
+        <SendButton onSend={sms.send} disabled={!to || sms.draft.trim() === ''} />
       </div>
     </section>
   );

@@ -1,12 +1,12 @@
 // One SMS conversation: its messages with their pictures, the AI switch, a picture to attach and the reply.
-import { ImagePlus, Send } from 'lucide-react';
+import { ImagePlus } from 'lucide-react';
 import { useEffect, useRef } from 'react';
 import { palette } from '../../../lib/kit';
 import { openSafeLink } from '../../../lib/safe-links';
 import { clockTime } from '../hooks/call-rules';
 import { shownBody, shownMedia, threadName, type SmsThread } from '../hooks/sms-rules';
 import type { Sms } from '../hooks/use-sms';
-import { MessageField } from './message-field';
+import { MessageField, SendButton } from './message-field';
 
 export function SmsThreadView({
   sms,
@@ -130,16 +130,7 @@ export function SmsThreadView({
           {sms.uploading ? '...' : <ImagePlus size={14} />}
         </button>
         <MessageField value={sms.draft} onChange={sms.setDraft} onSend={sms.send} placeholder="Type a message..." />
-        <button
-          type="button"
-          aria-label="Send"
-          onClick={sms.send}
-          disabled={sms.draft.trim() === '' && !sms.attachment}
-          className="rounded-md px-3 py-2 disabled:opacity-50"
-          style={{ background: palette.gradient, color: palette.page }}
-        >
-          <Send size={14} />
-        </button>
+        <SendButton onSend={sms.send} disabled={sms.draft.trim() === '' && !sms.attachment} />
       </div>
     </section>
   );
