@@ -19,6 +19,7 @@ import { answerGeneric } from './store';
 import { UPDATE_DOWNLOAD_PATH } from './update-release';
 import { LIBRARY_CONTENT, LIBRARY_CONTENT_PATH } from './handlers/library';
 import { CALL_RECORDING_PATH, RECORDING_WAV } from './handlers/communications';
+import { STANDIN_ROOM_PATH } from './voice-room';
 import { INVOICE_PATH, INVOICE_PDF, PORTAL_PATH, confirmSetupAnswer, paymentElementAnswer } from './handlers/billing';
 
 export interface AppOptions {
@@ -314,6 +315,35 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
     return page === null ? errorAnswer(c, 404, 'No such toolkit.') : c.html(page);
   });
 
+  // The stand-in's voice room, outside /api: joined with the room token the token answer gave.
+  app.use(
+    `${STANDIN_ROOM_PATH}/*`,
+    cors({
+      origin: (origin) => (originAllowed(origin, options.allowedOrigins) ? origin : null),
+      allowHeaders: ['Content-Type', 'Authorization'],
+      allowMethods: ['GET', 'POST', 'OPTIONS'],
+      maxAge: 600,
+    }),
+    async (c, next) => {
+      if (!hostAllowed(c.req.header('host'))) {
+        return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+      }
+      await next();
+    },
+  );
+  // An event source sends no headers: the token comes in the query, and no log line shows it.
+  app.get(`${STANDIN_ROOM_PATH}/events`, (c) => standin.voice.join(c, c.req.query('access_token')));
+  app.post(`${STANDIN_ROOM_PATH}/send`, async (c) => {
+    let body: unknown;
+    try {
+      body = JSON.parse(await c.req.text());
+    } catch {
+      throw new HttpError(400, 'The request body is not valid JSON.');
+    }
+    standin.voice.receive(bearerToken(c), body);
+    return c.body(null, 204);
+  });
+
   // The account-creation page behind the sign-in page's "Create one", outside /api.
   app.get(SIGNUP_PATH, (c) => {
     if (!hostAllowed(c.req.header('host'))) {
@@ -324,6 +354,10 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
 
   app.route('/__control', controlRoutes(standin));
   app.notFound((c) => errorAnswer(c, 404, 'No such path.'));
-  app.onError((error, c) => errorAnswer(c, 500, `The stand-in failed: ${error.message}`));
+  app.onError((error, c) =>
+    error instanceof HttpError
+      ? errorAnswer(c, error.status, error.detail)
+      : errorAnswer(c, 500, `The stand-in failed: ${error.message}`),
+  );
   return app;
 }

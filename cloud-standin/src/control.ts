@@ -18,6 +18,7 @@ import { HttpError, isRecord, refuse } from './http';
 import { RouteTable } from './routes';
 import { streamKey, type Standin, type Tenant, type User } from './state';
 import type { UpdateRelease } from './update-release';
+import { roomScript } from './voice-room';
 
 export const CONTROL_HEADER = 'X-Olvy-Control-Token';
 
@@ -291,6 +292,30 @@ export function controlRoutes(standin: Standin): Hono {
     const tenant = tenantFor(standin, { email: c.req.query('email') });
     setWorkOrder(standin.store(tenant.id), c.req.param('workerId'), order);
     return c.json(order);
+  });
+
+  // The voice rooms of the user's tenant: {rooms: [{room, joined, sent, microphone}]}.
+  control.get('/voice-rooms', (c) => {
+    const tenant = tenantFor(standin, { email: c.req.query('email') });
+    return c.json({ rooms: standin.voice.list(tenant.id) });
+  });
+
+  // Body: {email?, room?, agent_state?, speakers?: {user, agent}, data?, drop?}: the agent of each joined
+  // room (the one named, when named) changes state, speaks or falls silent, sends a data message, or the
+  // room drops the page, in that order. Answers how many rooms it reached.
+  control.post('/voice-rooms', async (c) => {
+    const fields = await jsonBody(c);
+    return c.json({ reached: standin.voice.play(tenantFor(standin, fields).id, roomScript(fields)) });
+  });
+
+  // Body: {count}: the next `count` joins of any voice room are refused with 503.
+  control.post('/voice-rooms/refuse-joins', async (c) => {
+    const count = (await jsonBody(c)).count;
+    if (typeof count !== 'number' || !Number.isInteger(count) || count < 0 || count > 1000) {
+      refuse(400, 'The count is a whole number from 0 to 1000.');
+    }
+    standin.voice.refuseJoins = count as number;
+    return c.json({ count });
   });
 
   // Body: {stream?, email?}; without a stream every open stream of every tenant is closed.

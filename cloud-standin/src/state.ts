@@ -15,6 +15,7 @@ import { TenantStore, type StoredRecord } from './store';
 import { StreamHub } from './stream-hub';
 import { TokenService, type Claims } from './tokens';
 import { UpdateSigner } from './update-release';
+import { VoiceRoomBook } from './voice-room';
 
 export interface Tenant {
   readonly id: string;
@@ -127,6 +128,8 @@ export class Standin {
   readonly tokens: TokenService;
   readonly journal: Journal;
   readonly hub = new StreamHub();
+  /** The stand-in's voice rooms, by the tokens handed out. */
+  readonly voice = new VoiceRoomBook(this.hub);
   /** Signs the offered release; made at start and kept across resets, so the host's key stays valid. */
   readonly updateSigner = new UpdateSigner();
 
@@ -247,6 +250,7 @@ export class Standin {
     this.turnContext = DEFAULT_TURN_CONTEXT;
     this.firstMessageMode = 'greet';
     this.voiceRooms = 0;
+    this.voice.clear();
     this.calendarBooks.clear();
     this.orgBooks.clear();
     this.memoryGraphs.clear();

@@ -1,5 +1,10 @@
 // Open event streams by key ("<tenant id>|tenant", "<tenant id>|conversation:<id>",
-// "<tenant id>|terminal:<id>"). Publishing reaches every open copy of a stream.
+// "<tenant id>|terminal:<id>", "voice-room|<token>"). Publishing reaches every
+// open copy of a stream.
+import type { Context } from 'hono';
+import { streamSSE } from 'hono/streaming';
+
+const KEEP_ALIVE_MS = 15_000;
 
 export interface StreamEvent {
   readonly event: string;
@@ -54,4 +59,48 @@ export class StreamHub {
   count(key: string): number {
     return this.sinks.get(key)?.size ?? 0;
   }
+}
+
+/** Serves the hub's stream `key` as server-sent events, `opening` first, until it is dropped or the client leaves. */
+export function serveHubStream(c: Context, hub: StreamHub, key: string, opening?: StreamEvent): Response {
+  return streamSSE(c, async (sse) => {
+    const queue: StreamEvent[] = opening ? [opening] : [];
+    let ended = false;
+    let wake: (() => void) | undefined;
+    const stir = () => {
+      wake?.();
+      wake = undefined;
+    };
+    const unsubscribe = hub.subscribe(key, {
+      push: (event) => {
+        queue.push(event);
+        stir();
+      },
+      close: () => {
+        ended = true;
+        stir();
+      },
+    });
+    sse.onAbort(() => {
+      ended = true;
+      stir();
+    });
+    // A comment first, so the client's open event fires at once.
+    await sse.write(': connected\n\n');
+    const keepAlive = setInterval(() => void sse.write(': keep-alive\n\n').catch(() => {}), KEEP_ALIVE_MS);
+    keepAlive.unref();
+    try {
+      while (!ended) {
+        const next = queue.shift();
+        if (next) {
+          await sse.writeSSE({ event: next.event, data: next.raw ?? JSON.stringify(next.data), id: next.id });
+        } else {
+          await new Promise<void>((resolve) => (wake = resolve));
+        }
+      }
+    } finally {
+      clearInterval(keepAlive);
+      unsubscribe();
+    }
+  });
 }

@@ -1,19 +1,19 @@
-// The voice room's cloud calls. No room service answers here: a token names a
-// room and points at the stand-in, so a page that connects fails to join, as it
-// would with the voice service down.
+// The voice room's cloud calls. A token opens the stand-in's own voice room
+// (src/voice-room.ts): the answer's address points at it.
 import { objectBody, ok, refuse } from '../http';
+import { STANDIN_ROOM_PATH } from '../voice-room';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 function token(call: CallContext) {
-  callerOf(call);
+  const { tenant } = callerOf(call);
   const body = objectBody(call.body);
   const asked = text(body.room);
   call.standin.voiceRooms += 1;
   const room = asked || `test-${call.standin.voiceRooms}`;
-  const origin = new URL(call.hono.req.url).origin.replace(/^http/, 'ws');
-  return ok({ token: `standin-voice-${call.standin.voiceRooms}`, url: `${origin}/voice`, room });
+  const token = call.standin.voice.grant(room, tenant.id);
+  return ok({ token, url: `${new URL(call.hono.req.url).origin}${STANDIN_ROOM_PATH}`, room });
 }
 
 function swap(call: CallContext) {

@@ -53,6 +53,7 @@ const Shell = lazy(async () => {
     gettingStarted,
     automationEditor,
     artifactWindow,
+    voice,
   ] = await Promise.all([
     import('../features/shell/components/app-shell'),
     import('../features/home/components/interim-sections'),
@@ -75,6 +76,7 @@ const Shell = lazy(async () => {
     import('../features/getting-started/components/onboarding-surfaces'),
     import('../features/automations/components/automation-editor-modal'),
     import('../features/library/components/artifact-window'),
+    import('../features/voice/voice-session'),
   ]);
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
@@ -113,6 +115,7 @@ const Shell = lazy(async () => {
     SettingsWindow,
     ...tour.tourPieces,
     FirstRun: () => <firstRun.FirstRunConductor parts={machineStep.firstRunMachineParts} />,
+    VoiceSession: voice.VoiceSession,
     Onboarding: () => <gettingStarted.OnboardingSurfaces AutomationEditor={automationEditor.NewAutomationEditor} />,
     connectEvents: connectTaskEvents,
     ArtifactWindow: artifactWindow.ArtifactWindow,

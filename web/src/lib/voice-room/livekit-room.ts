@@ -1,6 +1,8 @@
-// The room port over the voice service's client library, the one place that
-// library is used. It is loaded on the first connect, so a page that never
-// joins a room never downloads it.
+// The voice service's room, over its client library: the only place that
+// library is used. It is loaded on the first connect, and only where the page
+// can make a peer connection at all.
+import type { Participant, RemoteTrack, Room } from 'livekit-client';
+import { RoomEvents } from './room-events';
 import {
   hasWebRtc,
   type AudioDeviceKind,
@@ -11,109 +13,164 @@ import {
 } from './voice-room';
 
 type Library = typeof import('livekit-client');
-type LibraryRoom = InstanceType<Library['Room']>;
-type Listener = (value: never) => void;
 
-// The attribute the voice agent sets on itself to say what it is doing.
+export interface LiveKitRoomDeps {
+  readonly load?: () => Promise<Library>;
+  readonly webRtc?: () => boolean;
+  /** Where the agent's audio elements are put. */
+  readonly container?: () => HTMLElement;
+}
+
 const AGENT_STATE_ATTRIBUTE = 'lk.agent.state';
-const AGENT_STATES: ReadonlySet<string> = new Set([
-  'initializing',
-  'connecting',
-  'listening',
-  'thinking',
-  'speaking',
-  'disconnected',
-]);
 
-const notConnected = () => Promise.reject(new Error('Room not connected'));
+/** The agent's state attribute as the session reads it; an idle agent waits for the user. */
+export function agentStateOf(value: string | undefined): RoomAgentState | null {
+  switch (value) {
+    case 'idle':
+    case 'listening':
+      return 'listening';
+    case 'initializing':
+    case 'thinking':
+    case 'speaking':
+      return value;
+    default:
+      return null;
+  }
+}
 
-export function createLivekitRoom(): VoiceRoom {
-  const listeners = new Map<keyof VoiceRoomEvents, Set<Listener>>();
-  const elements: HTMLMediaElement[] = [];
-  let room: LibraryRoom | null = null;
-  let library: Library | null = null;
+const CONNECTION_STATES: Readonly<Record<string, RoomConnectionState>> = {
+  connecting: 'connecting',
+  connected: 'connected',
+  reconnecting: 'reconnecting',
+  signalReconnecting: 'reconnecting',
+  disconnected: 'disconnected',
+};
 
-  const emit = <K extends keyof VoiceRoomEvents>(event: K, value: VoiceRoomEvents[K]) => {
-    for (const listener of [...(listeners.get(event) ?? [])]) (listener as (v: VoiceRoomEvents[K]) => void)(value);
-  };
+export class LiveKitRoom implements VoiceRoom {
+  private readonly events = new RoomEvents();
+  private room: Room | null = null;
+  private readonly elements = new Set<HTMLMediaElement>();
 
-  const dropElements = () => {
-    for (const element of elements.splice(0)) element.remove();
-  };
+  constructor(private readonly deps: LiveKitRoomDeps = {}) {}
 
-  const wire = (lk: Library, joined: LibraryRoom) => {
-    const { RoomEvent, Track } = lk;
-    joined.on(RoomEvent.ConnectionStateChanged, (state) => emit('connectionState', state as RoomConnectionState));
-    joined.on(RoomEvent.TrackSubscribed, (track) => {
-      if (track.kind !== Track.Kind.Audio) return;
-      const element = track.attach();
-      element.hidden = true;
-      document.body.appendChild(element);
-      elements.push(element);
-    });
-    joined.on(RoomEvent.TrackUnsubscribed, (track) => {
-      for (const element of track.detach()) {
-        element.remove();
-        const at = elements.indexOf(element);
-        if (at >= 0) elements.splice(at, 1);
-      }
-    });
-    joined.on(RoomEvent.ActiveSpeakersChanged, (speakers) =>
-      emit('activeSpeakers', {
-        user: speakers.some((participant) => participant.isLocal),
-        agent: speakers.some((participant) => !participant.isLocal),
+  async connect(url: string, token: string): Promise<void> {
+    if (!(this.deps.webRtc ?? hasWebRtc)()) {
+      throw new Error('This web view has no WebRTC (RTCPeerConnection is missing).');
+    }
+    const library = await (this.deps.load ?? (() => import('livekit-client')))();
+    await this.disconnect();
+    const room = new library.Room();
+    this.room = room;
+    this.listen(room, library);
+    await room.connect(url, token, { autoSubscribe: true });
+  }
+
+  async disconnect(): Promise<void> {
+    const room = this.room;
+    this.room = null;
+    for (const element of this.elements) element.remove();
+    this.elements.clear();
+    await room?.disconnect();
+  }
+
+  async publishMicrophone(): Promise<void> {
+    await this.joined().localParticipant.setMicrophoneEnabled(true);
+  }
+
+  async unpublishMicrophone(): Promise<void> {
+    const local = this.joined().localParticipant;
+    for (const publication of [...local.audioTrackPublications.values()]) {
+      if (publication.track) await local.unpublishTrack(publication.track);
+    }
+  }
+
+  async setMicrophoneEnabled(on: boolean): Promise<void> {
+    await this.joined().localParticipant.setMicrophoneEnabled(on);
+  }
+
+  async publishData(text: string): Promise<void> {
+    await this.joined().localParticipant.publishData(new TextEncoder().encode(text), { reliable: true });
+  }
+
+  async switchDevice(kind: AudioDeviceKind, deviceId: string): Promise<void> {
+    if (!(await this.joined().switchActiveDevice(kind, deviceId))) {
+      throw new Error(`The ${kind} device ${deviceId} could not be used.`);
+    }
+  }
+
+  remoteAudioElements(): readonly HTMLMediaElement[] {
+    return [...this.elements];
+  }
+
+  on<K extends keyof VoiceRoomEvents>(event: K, listener: (value: VoiceRoomEvents[K]) => void): () => void {
+    return this.events.on(event, listener);
+  }
+
+  private joined(): Room {
+    if (!this.room) throw new Error('Room not connected');
+    return this.room;
+  }
+
+  private listen(room: Room, { RoomEvent, Track }: Library): void {
+    const mine =
+      <A extends unknown[]>(then: (...args: A) => void) =>
+      (...args: A) => {
+        if (this.room === room) then(...args);
+      };
+    const agentState = (participant: Participant) => {
+      if (!participant.isAgent) return;
+      const state = agentStateOf(participant.attributes[AGENT_STATE_ATTRIBUTE]);
+      if (state) this.events.emit('agentState', state);
+    };
+    room.on(
+      RoomEvent.ConnectionStateChanged,
+      mine((state: string) => this.events.emit('connectionState', CONNECTION_STATES[state] ?? 'disconnected')),
+    );
+    room.on(RoomEvent.ParticipantConnected, mine(agentState));
+    room.on(
+      RoomEvent.ParticipantAttributesChanged,
+      mine((_changed: unknown, participant: Participant) => agentState(participant)),
+    );
+    room.on(
+      RoomEvent.ParticipantDisconnected,
+      mine((participant: Participant) => {
+        if (participant.isAgent) this.events.emit('agentState', 'disconnected');
       }),
     );
-    joined.on(RoomEvent.DataReceived, (payload) => emit('data', new TextDecoder().decode(payload)));
-    joined.on(RoomEvent.ParticipantAttributesChanged, (_changed, participant) => {
-      const state = participant.attributes[AGENT_STATE_ATTRIBUTE];
-      if (!participant.isLocal && state && AGENT_STATES.has(state)) emit('agentState', state as RoomAgentState);
-    });
-    joined.on(RoomEvent.Disconnected, dropElements);
-  };
+    room.on(
+      RoomEvent.ActiveSpeakersChanged,
+      mine((speakers: Participant[]) =>
+        this.events.emit('activeSpeakers', {
+          user: speakers.some((speaker) => speaker === room.localParticipant),
+          agent: speakers.some((speaker) => speaker !== room.localParticipant),
+        }),
+      ),
+    );
+    room.on(
+      RoomEvent.DataReceived,
+      mine((payload: Uint8Array) => this.events.emit('data', new TextDecoder().decode(payload))),
+    );
+    room.on(
+      RoomEvent.TrackSubscribed,
+      mine((track: RemoteTrack) => {
+        if (track.kind !== Track.Kind.Audio) return;
+        const element = track.attach();
+        (this.deps.container?.() ?? document.body).appendChild(element);
+        this.elements.add(element);
+      }),
+    );
+    room.on(
+      RoomEvent.TrackUnsubscribed,
+      mine((track: RemoteTrack) => {
+        for (const element of track.detach()) {
+          element.remove();
+          this.elements.delete(element);
+        }
+      }),
+    );
+  }
+}
 
-  return {
-    async connect(url, token) {
-      if (!hasWebRtc()) throw new Error('This web view has no WebRTC (RTCPeerConnection is missing).');
-      library ??= await import('livekit-client');
-      const joined = new library.Room();
-      wire(library, joined);
-      room = joined;
-      await joined.connect(url, token);
-    },
-    async disconnect() {
-      const current = room;
-      room = null;
-      dropElements();
-      await current?.disconnect();
-    },
-    async publishMicrophone() {
-      if (!room) return notConnected();
-      await room.localParticipant.setMicrophoneEnabled(true);
-    },
-    async unpublishMicrophone() {
-      if (!room || !library) return;
-      const publication = room.localParticipant.getTrackPublication(library.Track.Source.Microphone);
-      if (publication?.track) await room.localParticipant.unpublishTrack(publication.track);
-    },
-    async setMicrophoneEnabled(on) {
-      if (!room) return notConnected();
-      await room.localParticipant.setMicrophoneEnabled(on);
-    },
-    async publishData(text) {
-      if (!room) return notConnected();
-      await room.localParticipant.publishData(new TextEncoder().encode(text), { reliable: true });
-    },
-    async switchDevice(kind: AudioDeviceKind, deviceId: string) {
-      if (!room) return notConnected();
-      await room.switchActiveDevice(kind, deviceId);
-    },
-    remoteAudioElements: () => elements,
-    on(event, listener) {
-      const set = listeners.get(event) ?? new Set<Listener>();
-      listeners.set(event, set);
-      set.add(listener as Listener);
-      return () => set.delete(listener as Listener);
-    },
-  };
+export function createLivekitRoom(deps: LiveKitRoomDeps = {}): VoiceRoom {
+  return new LiveKitRoom(deps);
 }

@@ -119,6 +119,8 @@ export interface ShellPieces {
   readonly Onboarding?: ComponentType;
   /** In every mode: the floating artifact window, opened by the artifact-open request. */
   readonly ArtifactWindow?: ComponentType;
+  /** Personal workspaces: the voice session that follows the voice store's wake and sleep. */
+  readonly VoiceSession?: ComponentType;
   /** Connects the activity event store; answers what disconnects it. */
   readonly connectEvents?: () => () => void;
 }
@@ -287,7 +289,7 @@ export function AppShell({
     WorkOrderCard,
     ArtifactWindow,
   } = pieces;
-  const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun, Onboarding } = pieces;
+  const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun, Onboarding, VoiceSession } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
   const brainShown = personal && worldMounted && BrainLayer !== undefined && focused?.kind === 'brain';
@@ -382,7 +384,7 @@ export function AppShell({
         </div>
       </main>
       {drawerShown && <Drawer />}
-      {/* Still to come: the voice session wrapper (personal). */}
+      {personal && VoiceSession && <VoiceSession />}
       {Notifications && <Notifications />}
       {MachineLayer && <MachineLayer />}
       {personal && WorkOrderCard && <WorkOrderCard />}
