@@ -11,9 +11,12 @@ import { pageStorage, SESSION_TOKEN_KEY } from '../../lib/page/page-storage';
 import { createVoiceRoom } from '../../lib/voice-room/create-room';
 import type { VoiceRoomFactory } from '../../lib/voice-room/voice-room';
 import { useAuthStore } from '../../stores/auth-store';
+import { showPlace } from '../../stores/swarm-reactions';
 import { useSwarmStore, type RosterEntry } from '../../stores/swarm-store';
 import { useVoiceStore } from '../../stores/voice-store';
+import { startAudioTap } from './audio-tap';
 import { unlockAudioOnFirstPress } from './audio-unlock';
+import { startRoomSession } from './room-session';
 import { createVoiceToasts } from './voice-toasts';
 import { setLiveVoiceTokens, VoiceTokens, type VoiceTarget } from './voice-token';
 import { createVoiceWrapper } from './voice-wrapper';
@@ -51,13 +54,16 @@ export function VoiceSession({ makeRoom = createVoiceRoom, clock = systemClock }
       queryClient.getQueryData<Helper[]>(HELPERS_KEY)?.find((helper) => helper.id === id)?.voice_id ?? '';
     const target = (entry: RosterEntry | null): VoiceTarget | null =>
       entry ? { id: entry.id, label: entry.label || 'Olvy', voiceId: voiceIdOf(entry.id) } : null;
+    const labelOf = (id: string | null) =>
+      useSwarmStore.getState().orchestrators.find((entry) => entry.id === id)?.label ?? 'your companion';
+    const toasts = createVoiceToasts(clock);
     const tokens = new VoiceTokens({ clock, request: (body) => directApi.livekit.token(body), userId });
     setLiveVoiceTokens(tokens);
     const wrapper = createVoiceWrapper({
       clock,
       tokens,
       makeRoom,
-      toasts: createVoiceToasts(clock),
+      toasts,
       swap: (body) => directApi.livekit.swap(body),
       focused: () => target(targetEntry(false)),
       focusCompanion: (id) => {
@@ -65,8 +71,18 @@ export function VoiceSession({ makeRoom = createVoiceRoom, clock = systemClock }
         const index = swarm.orchestrators.findIndex((entry) => entry.id === id);
         if (index >= 0) swarm.setFocusIndex(index);
       },
-      labelOf: (id) =>
-        useSwarmStore.getState().orchestrators.find((entry) => entry.id === id)?.label ?? 'your companion',
+      labelOf,
+      startSession: (room, roomName) =>
+        startRoomSession({
+          room,
+          roomName,
+          clock,
+          toasts,
+          wakeCall: (action, name) => directApi.livekit.wake(action, name),
+          showPlace,
+          labelOf,
+          ...(typeof AudioContext === 'function' ? { startTap: startAudioTap } : {}),
+        }),
     });
     const stopVoice = useVoiceStore.subscribe((state, before) => {
       if (state.awake && !before.awake) wrapper.setAwake(target(targetEntry(true)));

@@ -138,6 +138,40 @@ describe('drops and reconnects', () => {
   });
 });
 
+describe('the session inside the room', () => {
+  it('starts once the room is connected, for the granted room, and stops before a dropped room is left', async () => {
+    const sessions: { room: ScriptedRoom; name: string; stoppedWhileConnected: boolean | null }[] = [];
+    wrapper.teardown();
+    wrapper = createVoiceWrapper({
+      clock,
+      tokens,
+      makeRoom: () => {
+        rooms.push(new ScriptedRoom());
+        return rooms.at(-1)!;
+      },
+      toasts: createVoiceToasts(clock),
+      swap: () => Promise.resolve({}),
+      focused: () => focused,
+      labelOf: () => 'your companion',
+      startSession: (room, name) => {
+        const session = { room: room as ScriptedRoom, name, stoppedWhileConnected: null as boolean | null };
+        sessions.push(session);
+        return { stop: () => void (session.stoppedWhileConnected = session.room.connected) };
+      },
+      log: () => undefined,
+    });
+    await wake();
+    expect(sessions.map((s) => [s.room, s.name])).toEqual([[rooms[0], 'voice-u1-000001']]);
+    // The room drops: the session stopped, then a new one in the room joined again.
+    await drop();
+    clock.advance(1500);
+    await flush();
+    expect(sessions.map((s) => s.room)).toEqual([rooms[0], rooms[1]]);
+    wrapper.setAwake(null);
+    expect(sessions[1]!.stoppedWhileConnected).toBe(true);
+  });
+});
+
 describe('the token', () => {
   it.each([
     [100_000, 1],

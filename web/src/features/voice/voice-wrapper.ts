@@ -36,6 +36,8 @@ export interface VoiceWrapperDeps {
   readonly labelOf: (id: string | null) => string;
   /** Brings the companion the agent switched to by itself forward. */
   readonly focusCompanion?: (id: string) => void;
+  /** The session inside a room once it is connected; stopped before the room is left. */
+  readonly startSession?: (room: VoiceRoom, roomName: string) => { stop(): void };
   readonly log?: (...line: unknown[]) => void;
 }
 
@@ -60,6 +62,7 @@ export function createVoiceWrapper(deps: VoiceWrapperDeps): VoiceWrapper {
   let grant: TokenGrant | null = null;
   let room: VoiceRoom | null = null;
   let dropRoomEvents: (() => void) | null = null;
+  let session: { stop(): void } | null = null;
   let connected = false;
   let attempts = 0;
   const timers: Record<'reconnect' | 'reset' | 'debounce' | 'swap' | 'idle', TimerHandle | null> = {
@@ -83,6 +86,8 @@ export function createVoiceWrapper(deps: VoiceWrapperDeps): VoiceWrapper {
   };
 
   const unmount = () => {
+    session?.stop();
+    session = null;
     dropRoomEvents?.();
     dropRoomEvents = null;
     const leaving = room;
@@ -107,6 +112,7 @@ export function createVoiceWrapper(deps: VoiceWrapperDeps): VoiceWrapper {
       if (state === 'connected' && !connected) {
         connected = true;
         set('reset', () => (attempts = 0), ATTEMPTS_RESET_AFTER_MS);
+        session = deps.startSession?.(joining, granted.room) ?? null;
       } else if (state === 'disconnected' && connected) {
         dropped();
       }
