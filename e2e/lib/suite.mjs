@@ -40,14 +40,14 @@ export function systemForSuite(options = {}, { startTimeoutMs = 180_000, ready }
 /**
  * The same for a suite of page-script tests: the fixture page server and one
  * headless Chromium for the whole `describe`. `ready({ browser, pages })` runs
- * once both are up.
+ * once both are up; `args` are more Chromium switches.
  */
-export function chromiumForSuite({ ready } = {}) {
+export function chromiumForSuite({ ready, args } = {}) {
   const harness = { browser: undefined, pages: undefined };
 
   before(async () => {
     harness.pages = await startFixtureServer();
-    harness.browser = await startChromium();
+    harness.browser = await startChromium(args);
     await ready?.(harness);
   }, { timeout: 60_000 });
 

@@ -109,7 +109,7 @@ export function startAudioTap(deps: AudioTapDeps = {}): AudioTap {
       for (const node of change.addedNodes) if (node instanceof HTMLAudioElement) tap(node);
     }
   });
-  observer.observe(doc.body, { childList: true, subtree: true });
+  observer.observe(doc.documentElement, { childList: true, subtree: true });
   for (const element of doc.querySelectorAll('audio')) tap(element);
 
   let handle = requestFrame(function tick() {
