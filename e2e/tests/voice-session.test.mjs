@@ -49,12 +49,14 @@ describe('the voice session', { timeout: 300_000 }, () => {
       20_000,
     );
   const agent = (script) => system.cloud('POST', '/voice-rooms', script);
+  const clickPill = async () =>
+    clickOn(driver, await until('the pill', async () => (await driver.findElements(pill))[0], 30_000));
 
   it('says voice is unavailable when the room refuses the join, asks one token, and the chat still sends', async () => {
     await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await system.cloud('POST', '/voice-rooms/refuse-joins', { count: 1 });
-    await clickOn(driver, await driver.findElement(pill));
+    await clickPill();
     const shown = await pillWhen('"Voice unavailable"', (now) => now.text === 'Voice unavailable');
     assert.equal(shown.title, 'Voice unavailable — click to retry');
     assert.deepEqual(await driver.executeScript(voiceToasts), ["Couldn't reach voice. Try again in a moment."]);
@@ -77,7 +79,7 @@ describe('the voice session', { timeout: 300_000 }, () => {
   });
 
   it('joins the room on a click, wakes the agent, and shows what the agent does', async () => {
-    await clickOn(driver, await driver.findElement(pill));
+    await clickPill();
     const room = await roomWhen(
       'the wake signal and the microphone in the room',
       (r) => r.joined && r.sent.includes('wake') && r.microphone === 'on',
@@ -112,7 +114,7 @@ describe('the voice session', { timeout: 300_000 }, () => {
     // The first attempts reuse the token: no new one was asked.
     assert.equal((await journal('livekit.token')).length, tokens);
 
-    await clickOn(driver, await driver.findElement(pill));
+    await clickPill();
     await pillWhen('voice asleep', (now) => now.text === 'Spacebar for voice');
     await roomWhen('the room left', (r) => !r.joined);
     const wakes = (await journal('livekit.wake')).map((entry) => entry.body.action);
