@@ -1,8 +1,7 @@
 // A room that does what the test says: connects or fails, records what the page
 // sends, and raises the events the test emits.
+import { RoomEvents } from './room-events';
 import type { AudioDeviceKind, VoiceRoom, VoiceRoomEvents } from './voice-room';
-
-type Listener = (value: never) => void;
 
 export class ScriptedRoom implements VoiceRoom {
   /** Set to make the next connects fail with this error. */
@@ -13,7 +12,7 @@ export class ScriptedRoom implements VoiceRoom {
   microphone: 'off' | 'on' | 'unpublished' = 'unpublished';
   connected = false;
   elements: HTMLMediaElement[] = [];
-  private readonly listeners = new Map<keyof VoiceRoomEvents, Set<Listener>>();
+  private readonly events = new RoomEvents();
 
   connect(url: string, token: string): Promise<void> {
     this.connects.push({ url, token });
@@ -54,14 +53,11 @@ export class ScriptedRoom implements VoiceRoom {
     return this.elements;
   }
   on<K extends keyof VoiceRoomEvents>(event: K, listener: (value: VoiceRoomEvents[K]) => void): () => void {
-    const set = this.listeners.get(event) ?? new Set<Listener>();
-    this.listeners.set(event, set);
-    set.add(listener as Listener);
-    return () => set.delete(listener as Listener);
+    return this.events.on(event, listener);
   }
   /** Raises `event` as the room would; a drop is `emit('connectionState', 'disconnected')`. */
   emit<K extends keyof VoiceRoomEvents>(event: K, value: VoiceRoomEvents[K]): void {
     if (event === 'connectionState') this.connected = value === 'connected';
-    for (const listener of [...(this.listeners.get(event) ?? [])]) (listener as (v: VoiceRoomEvents[K]) => void)(value);
+    this.events.emit(event, value);
   }
 }
