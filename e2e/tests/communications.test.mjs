@@ -1,7 +1,7 @@
 // The communications view as the seeded business user meets it in the real
 // window against the cloud stand-in: the call log with a call in full and its
 // recording, a pushed call reloading the log, the phone agent's bench (its
-// settings, a test call the web view cannot join, live tool activity) and the
+// settings, a test call the voice room refuses, live tool activity) and the
 // SMS agent's test chat. Screenshots go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -114,11 +114,13 @@ describe('the communications view', { timeout: 300_000 }, () => {
     const start = button('Start Test Call');
     await until('a voice chosen', present(By.xpath('//section[@aria-label="Voice Test"]//button[@aria-haspopup="menu"][normalize-space()="Ava"]')), 10_000);
     const tokenSince = await lastSeq();
+    // The stand-in's voice room refuses this join, as a room that cannot be joined would.
+    await system.cloud('POST', '/voice-rooms/refuse-joins', { count: 1 });
     await click(start, 'a room token asked', async () => (await journal('livekit.token', tokenSince)).length > 0);
     const [token] = await journal('livekit.token', tokenSince);
     assert.equal(token.body.agent_name, 'phone-agent');
     assert.equal(token.body.voice_id, 'voice-ava');
-    // This web view has no WebRTC: the room cannot be joined, and the panel stays as it was.
+    // The room was not joined: the panel stays as it was.
     await until('the start button back', async () => ((await driver.findElement(start).isEnabled()) ? true : null), 10_000);
     assert.deepEqual(await driver.findElements(By.css('[aria-label="Call time"]')), []);
 

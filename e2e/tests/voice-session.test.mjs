@@ -22,7 +22,7 @@ const voiceToasts = `
   const store = window.__notifStore;
   return store ? store.notifications.filter((n) => n.agentName === 'Voice').map((n) => n.summary) : [];`;
 const caption = `
-  const caption = document.querySelector('[data-world-box] .focus-caption-in');
+  const caption = document.querySelector('[data-world-switcher] .focus-caption-in');
   return caption ? caption.children[0].textContent : null;`;
 
 describe('the voice session', { timeout: 300_000 }, () => {
