@@ -117,7 +117,14 @@ describe('the voice session', { timeout: 300_000 }, () => {
     await clickPill();
     await pillWhen('voice asleep', (now) => now.text === 'Spacebar for voice');
     await roomWhen('the room left', (r) => !r.joined);
-    const wakes = (await journal('livekit.wake')).map((entry) => entry.body.action);
-    assert.equal(wakes.at(-1), 'sleep');
+    const [signal] = await until(
+      'the sleep signal',
+      async () => {
+        const last = (await journal('livekit.wake')).at(-1);
+        return last?.body.action === 'sleep' ? [last] : null;
+      },
+      20_000,
+    );
+    assert.deepEqual(signal.body, { action: 'sleep', room: before.room });
   });
 });
