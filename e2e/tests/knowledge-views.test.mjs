@@ -144,6 +144,45 @@ describe('the documents view', { timeout: 300_000 }, () => {
     await saveScreenshotAfterPaint(driver, 'knowledge-sidebar-entry');
   });
 
+  it('files a new document into "Plans" inside "Home", and its saved text reaches the disk copy there', async () => {
+    const centreOf = async (locator) =>
+      driver.executeScript(
+        `const b = arguments[0].getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 };`,
+        await shown(locator),
+      );
+    await markJournal();
+    await dragAcross(driver, await centreOf(folderRow('Plans')), await centreOf(folderRow('Home')));
+    const [nested] = await journalled('knowledge.updateFolder');
+    assert.ok(nested.body.parent_folder_id, JSON.stringify(nested.body));
+
+    await press(By.css('button[aria-label="New document"]'));
+    const title = await find(By.css('input[aria-label="Document title"]'));
+    await title.sendKeys('Harbour plan', Key.ENTER);
+    await journalled('knowledge.update');
+    await markJournal();
+    await dragAcross(driver, await centreOf(entryRow('Harbour plan')), await centreOf(folderRow('Plans')));
+    await journalled('knowledge.moveToFolder');
+
+    await press(entryRow('Harbour plan'));
+    await press(By.xpath('//button[normalize-space()="Edit source"]'));
+    const source = await find(By.css('textarea[aria-label="Source"]'));
+    await source.sendKeys(Key.END, 'Moorings first.');
+    await until(
+      'the edit typed',
+      async () => ((await source.getAttribute('value')).endsWith('Moorings first.') ? true : null),
+      10_000,
+    );
+    await markJournal();
+    await source.sendKeys(Key.chord(Key.CONTROL, 's'));
+    await journalled('knowledge.update');
+    const copy = join(system.home, 'VeziRA', 'workspace', 'knowledge', 'Home', 'Plans', 'Harbour plan.md');
+    await until(
+      'the disk copy with the saved text',
+      async () => ((await readFile(copy, 'utf8').catch(() => '')).includes('Moorings first.') ? true : null),
+      20_000,
+    );
+  });
+
   // Last: after the driver's right click a drag would start nothing (see contextClickOn).
   it('downloads "Home" through its right-click "Download Folder" into a picked folder', async () => {
     const target = join(system.home, 'Exports');

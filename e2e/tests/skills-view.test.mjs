@@ -6,7 +6,7 @@ import { access, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, saveScreenshot, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -82,8 +82,9 @@ describe('the skills page', { timeout: 300_000 }, () => {
     await find(button('Tone guide'), form);
     await saveScreenshot(driver, 'skills-new');
     await press(button('Insert'), form);
-    await find(By.css('[role="dialog"][aria-label="Insert Content"]'));
-    await saveScreenshot(driver, 'skills-picker');
+    // Pictured once its lists have come.
+    await find(By.css('[role="dialog"][aria-label="Insert Content"] h3'));
+    await saveScreenshotAfterPaint(driver, 'skills-picker');
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await markJournal();
     await press(button('Create Skill'), form);
