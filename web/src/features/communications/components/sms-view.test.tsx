@@ -171,4 +171,56 @@ describe('the SMS tab', () => {
     renderComms(commsFakes({ [COMMS_KEYS.tab]: 'sms' }));
     expect(await screen.findByText('SMS is down.')).toBeInTheDocument();
   });
+
+  it('suggests recent threads at once and, 200 ms after the last key, contacts with a phone not already listed', async () => {
+    serveSms();
+    const searched: string[] = [];
+    let failContacts = false;
+    cloud.use(
+      http.get(at('/modules/property_management/contacts'), ({ request }) => {
+        searched.push(new URL(request.url).search);
+        if (failContacts) return HttpResponse.json({}, { status: 500 });
+        return HttpResponse.json({
+          contacts: [
+            { id: 'c1', name: 'Oak Tenant', phone: '+13125550555', contact_type: 'tenant' },
+            { id: 'c2', name: 'Oak Owner', phone: '+15125550999', contact_type: 'owner' },
+            { id: 'c3', name: 'Oak Notes', phone: '', contact_type: 'vendor' },
+          ],
+        });
+      }),
+    );
+    const fakes = commsFakes({ [COMMS_KEYS.tab]: 'sms' });
+    renderComms(fakes);
+    await userEvent.click(await screen.findByRole('button', { name: 'New Message' }));
+    expect(screen.getByText('Type a phone number or search by name')).toBeInTheDocument();
+    const field = screen.getByPlaceholderText('Enter phone number or search contacts...');
+    await userEvent.type(field, 'o');
+    expect(screen.queryByRole('list', { name: 'Recipients' })).not.toBeInTheDocument();
+    await userEvent.type(field, 'a');
+    const list = screen.getByRole('list', { name: 'Recipients' });
+    expect(
+      within(list)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['Oak Tenant+13125550555 · recent']);
+    act(() => fakes.clock.advance(199));
+    expect(searched).toEqual([]);
+    act(() => fakes.clock.advance(1));
+    await waitFor(() => expect(within(list).getAllByRole('button')).toHaveLength(2));
+    expect(searched).toEqual(['?search=oa&limit=10']);
+    expect(
+      within(list)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['Oak Tenant+13125550555 · recent', 'Oak Owner+15125550999 · owner']);
+    failContacts = true;
+    await userEvent.type(field, 'k');
+    act(() => fakes.clock.advance(200));
+    await waitFor(() => expect(searched).toHaveLength(2));
+    expect(within(screen.getByRole('list', { name: 'Recipients' })).getAllByRole('button')).toHaveLength(1);
+    await userEvent.click(
+      within(screen.getByRole('list', { name: 'Recipients' })).getByRole('button', { name: /Oak Tenant/ }),
+    );
+    expect(await screen.findByRole('region', { name: 'Oak Tenant' })).toBeInTheDocument();
+  });
 });
