@@ -249,10 +249,9 @@ describe('the team board on the signed-in page', () => {
         ]),
       ),
       http.post(at('/active-context/update'), () => HttpResponse.json({ ok: true })),
-      // The page's chat opens a conversation per member; the integrations section reads its catalogue.
+      // The page's chat opens a conversation per member.
       http.post(at('/conversations'), () => HttpResponse.json({ id: 'c-new' })),
       http.get(at('/conversations/:id/messages'), () => HttpResponse.json([])),
-      http.get(at('/integrations/catalog'), () => HttpResponse.json([])),
     );
     signedIn();
     renderApp('/');

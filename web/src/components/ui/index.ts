@@ -7,3 +7,4 @@ export { GlowButton, type GlowButtonProps } from './glow-button';
 export { GlyphButton, type GlyphButtonProps } from './glyph-button';
 export { glassPane, PaneField, TextInput, type PaneFieldProps, type TextInputProps } from './text-input';
 export { HUE_GRADIENT, HueSlider, type HueSliderProps } from './hue-slider';
+export { ModalFrame, type ModalFrameProps } from './modal-frame';

@@ -4,7 +4,7 @@
 import { useState } from 'react';
 import { GlowButton } from '../../../components/ui';
 import { systemClock, type Clock } from '../../../lib/clock';
-import { faviconUrl } from '../../../lib/favicon';
+import { toolkitLogoUrl } from '../../../lib/favicon';
 import { palette, withAlpha } from '../../../lib/kit';
 import { useAuthStore } from '../../../stores/auth-store';
 import { useChatStore, type ChatMessage } from '../../../stores/chat-store';
@@ -235,7 +235,7 @@ function StatusLine({ message }: { readonly message: ChatMessage }) {
 function ConnectCard({ message }: { readonly message: ChatMessage }) {
   const prompt = message.integrationConnect!;
   const [logoFailed, setLogoFailed] = useState(false);
-  const logo = prompt.logoUrl || faviconUrl(`${prompt.toolkit}.com`, 256);
+  const logo = toolkitLogoUrl(prompt.toolkit, prompt.logoUrl || null);
   return (
     <li
       className="chat-connect flex items-center gap-2 rounded-[10px] px-3 py-2"

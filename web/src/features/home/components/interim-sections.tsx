@@ -4,7 +4,6 @@
 import type { ComponentType } from 'react';
 import { glassPanel, PageTitle } from '../../../components/interim-page';
 import { palette } from '../../../lib/kit';
-import { IntegrationsSection } from './integrations-section';
 
 export interface HomeSection {
   readonly id: string;
@@ -12,9 +11,7 @@ export interface HomeSection {
   readonly Component: ComponentType;
 }
 
-export const homeSections: readonly HomeSection[] = [
-  { id: 'integrations', title: 'Integrations', Component: IntegrationsSection },
-];
+export const homeSections: readonly HomeSection[] = [];
 
 /** The column's widest. */
 export const INTERIM_COLUMN_WIDTH = 360;

@@ -8,7 +8,10 @@ export interface DataSource {
   readonly label: string;
   readonly source_type: string;
   readonly sync_status?: string;
+  readonly sync_error?: string | null;
   readonly last_synced_at?: string | null;
+  /** Credential name → masked value. */
+  readonly credentials_masked?: Readonly<Record<string, unknown>> | null;
 }
 
 export interface RecordType {

@@ -5,7 +5,7 @@ import type { Clock } from '../../../lib/clock';
 import { palette } from '../../../lib/kit';
 import { useAuditLog } from '../api/audit-log';
 import { auditSentence, formatAgo, groupAuditEntries, sourceLabel } from '../hooks/audit-log';
-import { ModalFrame } from './modal-frame';
+import { ModalFrame } from '../../../components/ui';
 
 export function ToolAuditLog({ clock, onClose }: { readonly clock: Clock; readonly onClose: () => void }) {
   const log = useAuditLog(true);

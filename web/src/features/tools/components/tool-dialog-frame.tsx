@@ -1,8 +1,7 @@
 // The frame both tool dialogs share: fields, the credentials note, Cancel and save.
 import type { ReactNode } from 'react';
 import { palette } from '../../../lib/kit';
-import { Button } from '../../../components/ui';
-import { ModalFrame } from './modal-frame';
+import { Button, ModalFrame } from '../../../components/ui';
 
 export const CREDENTIALS_NOTE = 'Credentials are encrypted with Fernet and scoped to your account via RLS.';
 

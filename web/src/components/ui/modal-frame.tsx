@@ -1,30 +1,28 @@
 // A centred panel over a dimmed backdrop: a click on the backdrop or the close
-// button closes it.
+// button closes it, unless the panel is busy.
 import { X } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { palette, shadows, surfaces } from '../../../lib/kit';
+import { palette, shadows, surfaces } from '../../lib/kit';
 
-export function ModalFrame({
-  title,
-  onClose,
-  width = 560,
-  children,
-  footer,
-}: {
+export interface ModalFrameProps {
   readonly title: string;
   readonly onClose: () => void;
   readonly width?: number;
   readonly children: ReactNode;
   readonly footer?: ReactNode;
-}) {
+  /** While a request runs, neither the backdrop nor the close button closes it. */
+  readonly busy?: boolean;
+}
+
+export function ModalFrame({ title, onClose, width = 560, children, footer, busy = false }: ModalFrameProps) {
   // Over the whole window, the conversation drawer included: the content area's own layer would sit under it.
   return createPortal(
     <div
       className="fixed inset-0 z-[60] flex items-center justify-center p-6"
       style={{ background: surfaces.overlay.background, backdropFilter: surfaces.overlay.backdropFilter }}
       onClick={(event) => {
-        if (event.target === event.currentTarget) onClose();
+        if (event.target === event.currentTarget && !busy) onClose();
       }}
     >
       <div
@@ -47,6 +45,7 @@ export function ModalFrame({
           <button
             type="button"
             aria-label="Close"
+            disabled={busy}
             onClick={onClose}
             className="flex h-7 w-7 items-center justify-center rounded hover:bg-white/10"
             style={{ color: palette.secondary }}
