@@ -1,7 +1,7 @@
 // Connecting a toolkit that signs in with an API key instead of a sign-in page.
 import { useQueryClient } from '@tanstack/react-query';
 import { Check, Loader2 } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useEffectEvent, useState } from 'react';
 import { Button, ModalFrame, SecretField } from '../../../components/ui';
 import { userMessage } from '../../../lib/cloud/api-error';
 import { integrationKeys } from '../../../lib/cloud/integrations';
@@ -27,15 +27,17 @@ export function ApiKeyConnectDialog({
   const [key, setKey] = useState('');
   const trimmed = key.trim();
   const done = connect.isSuccess;
+  // The latest close, so a render of the owner does not restart the countdown.
+  const close = useEffectEvent(() => onClose());
 
   useEffect(() => {
     if (!done) return;
     const timer = clock.setTimeout(() => {
-      onClose();
+      close();
       void client.invalidateQueries({ queryKey: integrationKeys.list });
     }, CLOSE_AFTER_CONNECT_MS);
     return () => clock.clearTimeout(timer);
-  }, [done, clock, client, onClose]);
+  }, [done, clock, client]);
 
   const submit = () => {
     if (trimmed === '' || connect.isPending || done) return;

@@ -98,8 +98,9 @@ describe('browsing the catalogue', () => {
     await pastSkeletons(clock);
     const field = screen.getByPlaceholderText('Search integrations...');
     await userEvent.type(field, 'pull requests');
+    act(() => clock.advance(149));
     expect(screen.getByRole('button', { name: 'Connect Gmail' })).toBeInTheDocument();
-    act(() => clock.advance(150));
+    act(() => clock.advance(1));
     expect(screen.queryByRole('button', { name: 'Connect Gmail' })).toBeNull();
     expect(screen.getByRole('button', { name: 'Connect GitHub' })).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Connect Bitbucket' })).toBeInTheDocument();

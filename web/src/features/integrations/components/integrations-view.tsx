@@ -194,7 +194,7 @@ function Browse({
   readonly debounced: string;
   readonly onConnect: (toolkit: string) => void;
 }) {
-  if (loading && !failed) {
+  if (loading) {
     return (
       <div className="grid grid-cols-[repeat(auto-fill,minmax(240px,1fr))] gap-3" aria-busy="true">
         {Array.from({ length: SKELETON_CARDS }, (_, index) => (
