@@ -10,7 +10,7 @@ import { changeChecklist } from './handlers/checklist';
 import { replaceBillingRecords, setPaymentsScript } from './handlers/billing';
 import { DEFAULT_REPLY } from './handlers/conversations';
 import { collectionRecords, dataBook } from './handlers/data-catalog';
-import { isCatalogueToolkit } from './handlers/integrations';
+import { isCatalogueToolkit, markConnected } from './handlers/integrations';
 import { issueLocalAction } from './handlers/machine';
 import { graphOf, setGraph, setSearch } from './handlers/memory-graph';
 import { setWorkOrder } from './handlers/workers';
@@ -349,8 +349,16 @@ export function controlRoutes(standin: Standin): Hono {
   control.post('/integrations/connected', async (c) => {
     const { toolkit } = await jsonBody(c);
     if (typeof toolkit !== 'string' || !isCatalogueToolkit(toolkit)) refuse(400, 'Name a toolkit of the catalogue.');
-    standin.integrations.connected.add(toolkit);
-    return c.json({ connected: [...standin.integrations.connected] });
+    markConnected(standin, toolkit);
+    return c.json({ connected: [...standin.integrations.connections.keys()] });
+  });
+
+  // Body: {auth_url}: the next connect answers this address unchanged (the interface must check it).
+  control.post('/integrations/auth-url-next', async (c) => {
+    const { auth_url } = await jsonBody(c);
+    if (typeof auth_url !== 'string' || auth_url === '') refuse(400, 'Give the auth_url to answer.');
+    standin.integrations.nextAuthUrl = auth_url;
+    return c.json({ ok: true });
   });
 
   // The next authorisation address carries "user:pass@", which the interface must refuse.

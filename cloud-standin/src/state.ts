@@ -7,6 +7,7 @@ import type { DataBook } from './handlers/data-catalog';
 import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
 import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
 import type { FailRule } from './fail-next';
+import { emptyIntegrationBook, type IntegrationBook } from './integration-book';
 import type { OrgBook } from './handlers/org-data';
 import { DEFAULT_SEARCH, type MemoryGraphBook, type SearchScript } from './handlers/memory-graph';
 import { Journal } from './journal';
@@ -162,8 +163,8 @@ export class Standin {
   /** Set by the control interface: the update manifest and the program bytes it offers. */
   updateManifest: Record<string, unknown> = {};
   updatePayload: Buffer | null = null;
-  /** Toolkits a test marked connected, and whether the next authorisation address carries credentials. */
-  integrations = { connected: new Set<string>(), credentialsInNextUrl: false };
+  /** Integration connections, and what the next authorisation address looks like. */
+  integrations: IntegrationBook = emptyIntegrationBook();
   /** Replies being streamed, by conversation id; a cancel marks one. */
   repliesInProgress = new Map<string, { cancelled: boolean }>();
   /**
@@ -224,7 +225,7 @@ export class Standin {
 
   /** Back to the seed: data, sessions, journal, mail, local actions; open streams are closed. */
   reset(): void {
-    this.integrations = { connected: new Set<string>(), credentialsInNextUrl: false };
+    this.integrations = emptyIntegrationBook();
     this.hub.drop();
     this.tokens.clear();
     this.journal.clear();

@@ -85,22 +85,22 @@ describe('the application shell', { timeout: 300_000 }, () => {
     await driver.executeScript("document.querySelector('[data-world-layer]').dataset.mark = 'first'");
     await saveScreenshot(driver, 'shell-personal-world');
 
-    await openView(driver, 'Integrations');
-    now = await stripWhen('the integrations skeleton', (s) => s.skeleton !== null && s.settled);
-    assert.deepEqual(now.skeleton, ['Integrations', 'Connect your platforms — Olvy will handle the rest.']);
-    assert.equal(now.view, 'integrations');
+    await openView(driver, 'Portals');
+    now = await stripWhen('the portals skeleton', (s) => s.skeleton !== null && s.settled);
+    assert.deepEqual(now.skeleton, ['Portals', 'Share knowledge and collaborate with other Olvy OS users.']);
+    assert.equal(now.view, 'portals');
     assert.equal(now.layer.hidden, true);
     await until(
       'the place reported',
       async () =>
         (await journal('activeContext.update')).find(
           (e) =>
-            e.body?.focus_path === 'Integrations — connected apps and services' &&
+            e.body?.focus_path === 'Portals — cross-instance connections' &&
             e.body?.focus_type === 'conversation',
         ),
       20_000,
     );
-    await saveScreenshot(driver, 'shell-personal-integrations');
+    await saveScreenshot(driver, 'shell-personal-portals');
 
     await openView(driver, 'World');
     now = await stripWhen('the world again', (s) => s.skeleton === null && s.layer && !s.layer.hidden);

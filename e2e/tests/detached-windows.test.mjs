@@ -1,12 +1,12 @@
 // Windows the interface opens at run time, in the real host: a detached chat
-// reopened after a reload and docked by its own close control, and the
-// sign-in windows of integrations against the cloud stand-in.
+// reopened after a reload and docked by its own close control. The integration
+// sign-in windows are tried from the integrations view's own check.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, installBridge, invoke, onSignInPage, typeSignIn } from '../lib/page.mjs';
+import { installBridge, invoke, onSignInPage, typeSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, sleep, until } from '../lib/system.mjs';
+import { sleep, until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -32,12 +32,7 @@ describe('windows the interface opens', { timeout: 300_000 }, () => {
   const reload = async () => {
     await driver.navigate().refresh();
     await signedInPage();
-    await until('the integrations section', () => driver.findElements(By.css('[data-testid=toolkit-gmail]')).then((f) => f.length > 0), 20_000);
-  };
-  const connect = async (name) => {
-    const button = await driver.findElement(By.css(`button[aria-label="Connect ${name}"]`));
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", button);
-    await clickOn(driver, button);
+    await until('the shell', () => driver.findElements(By.css('[data-shell-mode]')).then((f) => f.length > 0), 20_000);
   };
 
   it('signs in', async () => {
@@ -66,38 +61,5 @@ describe('windows the interface opens', { timeout: 300_000 }, () => {
     await reload();
     await sleep(2_000);
     assert.ok(!(await labels()).some((label) => label.startsWith('detached-')));
-  });
-
-  it('connects a window toolkit in a sign-in window that closes within two polls of the connection', async () => {
-    await connect('Gmail');
-    const label = await until(
-      'the sign-in window',
-      async () => (await labels()).find((l) => l.startsWith('oauth-gmail-')) ?? null,
-      15_000,
-    );
-    assert.equal(await ask('plugin:window|title', { label }), 'Connect gmail');
-    await system.cloud('POST', '/integrations/connected', { toolkit: 'gmail' });
-    await until('the sign-in window closed', async () => !(await labels()).includes(label), 3_500);
-  });
-
-  it('opens a browser toolkit with the system opener and no window', async () => {
-    await connect('Slack');
-    const opened = await until(
-      'the address at the system opener',
-      async () => (await system.opened()).find((t) => t.includes('/oauth/authorize?toolkit=slack')) ?? null,
-      15_000,
-    );
-    assert.ok(opened.startsWith(`${cloudOrigin}/oauth/authorize`));
-    await sleep(1_000);
-    assert.ok(!(await labels()).some((l) => l.startsWith('oauth-')));
-  });
-
-  it('opens nothing for an address with credentials', async () => {
-    await system.cloud('POST', '/integrations/credentials-next', {});
-    const openedBefore = (await system.opened()).length;
-    await connect('Gmail');
-    await sleep(3_000);
-    assert.ok(!(await labels()).some((l) => l.startsWith('oauth-')));
-    assert.equal((await system.opened()).length, openedBefore);
   });
 });
