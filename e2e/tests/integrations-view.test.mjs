@@ -4,8 +4,8 @@
 // is connected.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, installBridge, invoke, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { By, Key } from 'selenium-webdriver';
+import { appOrigin, clickOn, installBridge, invoke, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
 
@@ -56,8 +56,9 @@ describe('integrations view', { timeout: 300_000 }, () => {
     until('the refusal notice', async () => ((await notices()).filter((n) => n === REFUSED).length > before ? true : null), 15_000);
   const typeSearch = async (text) => {
     const field = await find(search, 'the search field');
-    await field.clear();
-    if (text) await field.sendKeys(text);
+    // Erased key by key, as a person does: clearing the element's value would not reach the page's own state.
+    const typed = await field.getAttribute('value');
+    await field.sendKeys(...Array.from(typed, () => Key.BACK_SPACE), text);
     await until('the search taken', async () => ((await field.getAttribute('value')) === text ? true : null), 5_000);
   };
   const cardNames = () =>
@@ -71,7 +72,7 @@ describe('integrations view', { timeout: 300_000 }, () => {
     const names = await cardNames();
     assert.ok(!names.some((name) => name.includes('Telegram')), names.join(', '));
     assert.ok(names.includes('Connect Acme Widgets'));
-    await saveScreenshot(driver, 'integrations-browse');
+    await saveScreenshotAfterPaint(driver, 'integrations-browse');
 
     await typeSearch('pull requests');
     const found = await until(
@@ -135,6 +136,6 @@ describe('integrations view', { timeout: 300_000 }, () => {
     await find(By.xpath("//p[normalize-space()='Manage your connected integrations.']"), 'the Connected header');
     const item = await find(By.xpath("//li[.//span[normalize-space()='Gmail']]"), 'the Gmail connection');
     assert.match(await item.getAttribute('textContent'), /Connected — /);
-    await saveScreenshot(driver, 'integrations-connected');
+    await saveScreenshotAfterPaint(driver, 'integrations-connected');
   });
 });

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, navigateTo, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -38,7 +38,7 @@ describe('organisation data view', { timeout: 300_000 }, () => {
   it('counts the two sources, and a sync disables only its own button', async () => {
     await find(byText('p', '2 sources connected'), 'the source count');
     await find(byText('button', 'All Records'), 'the type list');
-    await saveScreenshot(driver, 'org-data');
+    await saveScreenshotAfterPaint(driver, 'org-data');
     const main = await find(syncButton('Main Portfolio'), 'the Main Portfolio sync');
     await clickOn(driver, main);
     await until('Main Portfolio syncing', async () => ((await main.isEnabled()) ? null : true), 5_000);
@@ -51,12 +51,12 @@ describe('organisation data view', { timeout: 300_000 }, () => {
   it('sends a search typed before any type is chosen with its "&" encoded', async () => {
     const field = await find(By.css('input[placeholder="Search records..."]'), 'the search field');
     await field.sendKeys('a&b');
+    // Each keystroke asks again; sent unencoded, the "&" would cut the text and make a key "b" of its own.
     const entry = await until(
-      'the search sent',
-      async () => (await journal('orgData.records')).find((e) => e.query.search !== undefined) ?? null,
+      'the whole text sent',
+      async () => (await journal('orgData.records')).find((e) => e.query.search === 'a&b') ?? null,
       10_000,
     );
-    // Sent unencoded, the "&" would have cut the text and made a key "b" of its own.
     assert.deepEqual(entry.query, { limit: '100', search: 'a&b' });
     await field.clear();
   });
@@ -74,6 +74,6 @@ describe('organisation data view', { timeout: 300_000 }, () => {
     await find(byText('p', 'The API key was not accepted.'), 'the refusal');
     assert.equal(await label.getAttribute('value'), 'Second Portfolio');
     assert.equal((await driver.findElements(By.css('section[aria-label="Connect Data Source"]'))).length, 1);
-    await saveScreenshot(driver, 'org-data-refused-source');
+    await saveScreenshotAfterPaint(driver, 'org-data-refused-source');
   });
 });
