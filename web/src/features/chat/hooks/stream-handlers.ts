@@ -1,5 +1,6 @@
 // The tenant-stream events whose whole effect is refreshing caches, raising
 // page events, keeping the modes and notes, and handing over to other views.
+import { integrationKeys } from '../../../lib/cloud/integrations';
 import { noteTexts, type Note } from './account-notes';
 import type { Payload, StreamContext } from './stream-context';
 
@@ -81,12 +82,12 @@ export const ownHandlers = {
     queueNotes(context, noteTexts.custom_tool_created(payload));
   },
   integration_connected: (payload, context) => {
-    context.invalidate(['integrations']);
+    context.invalidate(integrationKeys.list);
     configChanged('integration_connected')(payload, context);
     queueNotes(context, noteTexts.integration_connected(payload));
   },
   integration_disconnected: (payload, context) => {
-    context.invalidate(['integrations']);
+    context.invalidate(integrationKeys.list);
     configChanged('integration_disconnected')(payload, context);
     queueNotes(context, noteTexts.integration_disconnected(payload));
   },
