@@ -114,9 +114,7 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
     );
     assert.equal(await until('the accent', () => driver.executeScript(accent), 10_000), '#ff6d00');
 
-    const refresh = await driver.findElement(By.xpath('//button[normalize-space()="Refresh"]'));
-    // The page scrolls inside its view, which pointer actions do not do for themselves.
-    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", refresh);
+    const refresh = await driver.findElement(By.css('[data-world-switcher] button[aria-label="Switch right"]'));
     await clickOn(driver, refresh);
     // WebKit leaves focus where it was on a click on a button; the page focuses
     // it itself then, as views do after a pointer action, and that is no keyboard focus either.
@@ -129,6 +127,8 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
     );
     assert.deepEqual([clicked.style, clicked.width], ['none', '0px']);
     await saveScreenshot(driver, 'signed-in');
+    // The lead in front again.
+    await driver.actions().sendKeys(Key.HOME).perform();
   });
 
   it('takes a new lead colour without a reload, and keeps it for a page without the team list', async () => {

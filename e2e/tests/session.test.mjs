@@ -67,8 +67,8 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
       const token = localStorage.getItem('olvy_jwt');
       const last = token.slice(-1) === 'A' ? 'B' : 'A';
       localStorage.setItem('olvy_jwt', token.slice(0, -1) + last);`);
-    await driver.executeScript(
-      "[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Refresh').click()");
+    // A reload asks the cloud several things at once.
+    await driver.navigate().refresh();
     await until(
       'the counts after the refresh',
       async () => ((await journal('auth.refresh')).length > refreshesBefore ? true : null),

@@ -19,6 +19,7 @@ import { useAnalyticsConsentStore } from '../../../stores/analytics-consent-stor
 import { useAuthStore } from '../../../stores/auth-store';
 import { useDetachedPanels } from '../../../stores/detached-panels';
 import { useRegionStore } from '../../../stores/region-store';
+import { useChatStore } from '../../../stores/chat-store';
 import { useSwarmStore } from '../../../stores/swarm-store';
 import { useDashboards } from '../api/dashboards';
 import { shellKeys } from '../api/keys';
@@ -229,6 +230,8 @@ export function AppShell({
   useFocusReset(userId, clock);
   useConsentLoad(userId !== null);
 
+  // The tenant stream's state, shown to whole-system checks as `data-stream-status`.
+  const streamStatus = useChatStore((state) => state.wsStatus);
   const focused = useSwarmStore((state) => state.orchestrators[state.focusIndex]);
   const cardViewOpen = useSwarmStore((state) => state.cardViewOpen);
   const drawerCompanion = useSwarmStore((state) =>
@@ -298,6 +301,7 @@ export function AppShell({
   return (
     <div
       data-shell-mode={mode}
+      data-stream-status={streamStatus}
       data-view={view}
       data-view-label={views.find((entry) => entry.id === view)?.label ?? ''}
       className="relative h-full overflow-hidden"
