@@ -183,6 +183,10 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
       async () => ((await driver.executeScript(filed('user'))).includes('before the pop-out') ? true : null),
       15_000,
     );
+    // Olvy leads the world and would be in focus; the main window's card is for a companion out of focus.
+    await driver.switchTo().window(main);
+    await bringForward('Juno');
+    await driver.switchTo().window(chat);
 
     const pushed = await system.cloud('POST', '/streams/push', {
       event: 'tool_approval_request',
