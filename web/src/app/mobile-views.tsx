@@ -1,5 +1,4 @@
-// The compact shell's tab views, each loaded when its tab is first shown. The
-// SMS tab has no view of its own yet, so the shell shows its muted line.
+// The compact shell's tab views, each loaded when its tab is first shown.
 import { lazy } from 'react';
 import type { MobileViews } from '../features/mobile/components/mobile-shell';
 
@@ -8,6 +7,7 @@ export const mobileViews: MobileViews = {
     default: (await import('../features/business/components/business-dashboard-view')).BusinessDashboardView,
   })),
   Phone: lazy(async () => ({ default: (await import('../features/communications/components/phone-view')).PhoneView })),
+  Sms: lazy(async () => ({ default: (await import('../features/communications/components/sms-view')).SmsView })),
   Calendar: lazy(async () => ({
     default: (await import('../features/calendar/components/calendar-view')).CalendarView,
   })),
