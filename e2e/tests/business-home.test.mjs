@@ -117,6 +117,7 @@ describe('the business home', { timeout: 300_000 }, () => {
     );
     assert.equal(accent, 'rgb(255, 109, 0)');
     await until('the SMS tab shown', present(By.css('[data-tab="sms"]')), 10_000);
+    await until('the SMS view loaded', async () => ((await driver.findElements(By.css('[data-tab="sms"] [role="status"]'))).length === 0 ? true : null), 20_000);
     await until('the fade over', async () => (await driver.executeScript(
       "const tab = document.querySelector('[data-tab]'); return getComputedStyle(tab).opacity === '1' && tab.getAnimations().length === 0",
     )) ? true : null, 10_000);
