@@ -62,7 +62,12 @@ describe('the media watch', { timeout: 240_000 }, () => {
     await until('the video to play', () => server.evaluate(page, '!document.getElementById("film").paused'), 10_000);
     assert.deepEqual(await driver.executeScript(watchingNotices, notice), []);
 
-    await clickOn(driver, await driver.findElement(By.css('[data-walkthrough="voice-pill"]')));
+    const pill = await until(
+      'the voice pill',
+      async () => (await driver.findElements(By.css('[data-walkthrough="voice-pill"]')))[0] ?? null,
+      20_000,
+    );
+    await clickOn(driver, pill);
     const notices = await until(
       'the watching notice',
       async () => {
