@@ -118,7 +118,10 @@ describe('business contacts', () => {
   });
 
   const names = async (filter: { search?: string; type?: string; limit?: number }) => {
-    const answer = (await t.direct.propertyManagement.contacts(filter)) as { contacts: { name: string }[]; total: number };
+    const answer = (await t.direct.propertyManagement.contacts(filter)) as {
+      contacts: { name: string }[];
+      total: number;
+    };
     return [answer.contacts.map((c) => c.name), answer.total];
   };
 
