@@ -67,3 +67,14 @@ export function safeInternalPath(text: string | null | undefined): string | null
   if (!path.startsWith('/') || path.startsWith('//') || path.includes('\\')) return null;
   return path;
 }
+
+/** An address the page may load: http or https only. */
+export function webAddress(value: unknown): string | null {
+  if (typeof value !== 'string' || value === '') return null;
+  try {
+    const url = new URL(value);
+    return url.protocol === 'https:' || url.protocol === 'http:' ? value : null;
+  } catch {
+    return null;
+  }
+}

@@ -1,7 +1,8 @@
 // What the artifact window shows for an artifact: its header texts and which
 // preview its content gets.
 import { artifactSize, formatBytes, formatDateTime } from './formats';
-import { textOf, webAddress, type CloudRecord } from './records';
+import { webAddress } from '../../../lib/safe-links';
+import { textOf, type CloudRecord } from './records';
 
 export type ArtifactPreview =
   | { readonly kind: 'entry' }

@@ -17,14 +17,3 @@ export function rowsOf(answer: unknown, field: string): readonly CloudRecord[] {
   if (Array.isArray(answer)) return listOf(answer);
   return isRecord(answer) ? listOf(answer[field]) : [];
 }
-
-/** An address the page may load: http or https only. */
-export function webAddress(value: unknown): string | null {
-  if (typeof value !== 'string' || value === '') return null;
-  try {
-    const url = new URL(value);
-    return url.protocol === 'https:' || url.protocol === 'http:' ? value : null;
-  } catch {
-    return null;
-  }
-}

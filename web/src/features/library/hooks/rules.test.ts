@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { artifactMetaLine, artifactPreview, artifactWindowTitle, canShare, fileCardLine } from './artifact-rules';
 import { filedLine, reportCompanions, tasksHeading, whenText } from './report-rules';
-import { webAddress } from './records';
+import { webAddress } from '../../../lib/safe-links';
 
 const file = (fields: Record<string, unknown>) => ({
   id: 'a',

@@ -1,6 +1,7 @@
 // The compact shell's tabs, its branding, and what a navigation request hands
 // to the phone and SMS tabs.
 import { palette } from '../../../lib/kit';
+import { webAddress } from '../../../lib/safe-links';
 
 export type MobileTab = 'dashboard' | 'phone' | 'sms' | 'calendar';
 
@@ -40,17 +41,6 @@ export interface MobileBranding {
   readonly name: string;
   readonly logoUrl: string | null;
   readonly poweredBy: boolean;
-}
-
-// A logo is drawn only from a web address, as on the workspace's sign-in page.
-function webAddress(value: unknown): string | null {
-  if (typeof value !== 'string') return null;
-  try {
-    const url = new URL(value);
-    return url.protocol === 'https:' || url.protocol === 'http:' ? value : null;
-  } catch {
-    return null;
-  }
 }
 
 /** The header's look from the user's `org_branding`. */

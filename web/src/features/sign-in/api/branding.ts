@@ -1,5 +1,6 @@
 import { queryOptions, useQuery } from '@tanstack/react-query';
 import { api } from '../../../lib/cloud/api';
+import { webAddress } from '../../../lib/safe-links';
 import { signInKeys } from './keys';
 
 /** A business workspace's sign-in look. */
@@ -7,17 +8,6 @@ export interface Branding {
   readonly org_name: string;
   readonly logo_url: string | null;
   readonly powered_by: boolean;
-}
-
-// A logo is drawn only from a web address.
-function webAddress(value: unknown): string | null {
-  if (typeof value !== 'string') return null;
-  try {
-    const url = new URL(value);
-    return url.protocol === 'https:' || url.protocol === 'http:' ? value : null;
-  } catch {
-    return null;
-  }
 }
 
 export async function fetchBranding(slug: string): Promise<Branding> {
