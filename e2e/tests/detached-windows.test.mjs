@@ -2,11 +2,12 @@
 // reopened after a reload and docked by its own close control. The integration
 // sign-in windows are tried from the integrations view's own check.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { installBridge, invoke, onSignInPage, typeSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { sleep, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 const appOrigin = 'olvy://localhost';
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -49,8 +50,13 @@ describe('windows the interface opens', { timeout: 300_000 }, () => {
     const size = await ask('plugin:window|outer_size', { label: 'detached-chat-x' });
     const scale = await ask('plugin:window|scale_factor');
     assert.deepEqual(size, { width: 420 * scale, height: 650 * scale });
-    // The panel's page takes its close requests once it has loaded.
-    await sleep(5_000);
+    // The panel's page takes its close requests once it has loaded; until then a close is not asked of it.
+    await until(
+      "the panel's page taking its close requests",
+      async () =>
+        (await readFile(system.logFile, 'utf8')).includes("Window 'detached-chat-x': its page takes its close requests."),
+      20_000,
+    );
     await system.closeWindow('detached-chat-x');
     await until('the window gone', async () => !(await labels()).includes('detached-chat-x'), 10_000);
     await until(
@@ -58,8 +64,8 @@ describe('windows the interface opens', { timeout: 300_000 }, () => {
       async () => (await driver.executeScript(`return localStorage.getItem('olvy_detached_chats')`)) === '[]',
       5_000,
     );
+    // The list is empty, so the reloaded shell has nothing to reopen.
     await reload();
-    await sleep(2_000);
     assert.ok(!(await labels()).some((label) => label.startsWith('detached-')));
   });
 });

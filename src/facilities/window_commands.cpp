@@ -16,6 +16,7 @@
 #include "context/app_context.hpp"
 #include "context/identity.hpp"
 #include "context/window.hpp"
+#include "log/log.hpp"
 #include "shell/shell.hpp"
 
 namespace olvy_os::facilities::commands {
@@ -316,6 +317,9 @@ command::Result<std::uint64_t> event_listen(const command::CommandContext& ctx, 
     auto window = named_window(ctx, std::nullopt);
     if (!window) return std::unexpected(window.error());
     (*window)->take_close_requests();
+    // Until this, a close request closes the window without asking its page.
+    log::info("olvy_os::facilities",
+              fmt::format("Window '{}': its page takes its close requests.", (*window)->label()));
   }
   return ++next_listener;
 }
