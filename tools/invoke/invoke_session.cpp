@@ -13,6 +13,7 @@
 #include "context/identity.hpp"
 #include "context/origin.hpp"
 #include "local/jit/registry.hpp"
+#include "local/watch/session.hpp"
 #include "shell/bridge.hpp"
 
 namespace olvy_os::tools {
@@ -88,6 +89,19 @@ void InvokeSession::take_line(const std::string& line) {
       return;
     }
   }
+  if (auto watch = request.find("await_watch"); watch != request.end() && watch->is_object()) {
+    if (auto changes = watch->find("changes_seen");
+        changes != watch->end() && changes->is_number_unsigned()) {
+      await_watch([count = changes->get<std::uint64_t>()](const local::watch::WatchStatus& status) {
+        return status.changes_seen >= count;
+      });
+      return;
+    }
+    if (watch->value("active", json()) == false) {
+      await_watch([](const local::watch::WatchStatus& status) { return !status.active; });
+      return;
+    }
+  }
   if (auto kind = request.find("await_card"); kind != request.end() && kind->is_string()) {
     await_card(kind->get<std::string>());
     return;
@@ -104,7 +118,9 @@ void InvokeSession::take_line(const std::string& line) {
   ++invalid_lines_;
   std::cerr << fmt::format(
       "olvy-invoke: line {} is not a call {{\"cmd\": ...}}, {{\"sleep_ms\": N}}, "
-      "{{\"await_card\": K}}, {{\"scenario\": {{...}}}}, {{\"dialog\": {{\"path\": P}}}}, "
+      "{{\"await_card\": K}}, {{\"await_watch\": {{\"changes_seen\": N}}}}, "
+      "{{\"await_watch\": {{\"active\": false}}}}, {{\"scenario\": {{...}}}}, {{\"dialog\": "
+      "{{\"path\": P}}}}, "
       "{{\"dialog\": {{\"paths\": [P, ...]}}}}, {{\"dialog\": {{\"cancel\": true}}}} or "
       "{{\"respond\": {{\"kind\": K, \"allow\": B}}}}; "
       "skipped.\n",
@@ -153,6 +169,15 @@ std::string InvokeSession::await_card(const std::string& kind) {
     for (const auto& [nonce, pending] : local::jit::registry(app_).waiting()) {
       if (local::jit::kind_word(pending.kind) == kind) return nonce;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void InvokeSession::await_watch(
+    const std::function<bool(const local::watch::WatchStatus&)>& reached) {
+  // Polls the screen watch as the interface would; the session's time-out ends
+  // the wait if the state never comes.
+  while (!reached(local::watch::current_status())) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

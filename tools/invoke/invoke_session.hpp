@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command/app.hpp"
+#include "local/watch/session.hpp"
 #include "shell/shell.headless.hpp"
 
 namespace olvy_os::tools {
@@ -45,6 +46,8 @@ class InvokeSession {
   void answer_card(const std::string& kind, bool allow);
   // Blocks until a file chooser is open; answers the oldest with `choice`.
   void answer_dialog(const shell::PickFilesResult& choice);
+  // Blocks until the screen watch's status satisfies `reached`.
+  void await_watch(const std::function<bool(const local::watch::WatchStatus&)>& reached);
   // Blocks until a consent card of this kind is open; answers its nonce.
   std::string await_card(const std::string& kind);
   void answered();

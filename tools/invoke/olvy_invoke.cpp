@@ -12,6 +12,8 @@
 //   {"respond": {"kind": K, "allow": B}}: waits for an open consent card of
 //     kind K and answers it through local_grant_request_respond
 //   {"await_card": K}: waits for an open consent card of kind K, unanswered
+//   {"await_watch": {"changes_seen": N}}: waits until the screen watch has seen
+//     N changes; {"await_watch": {"active": false}}: until no watch runs
 //   {"dialog": {"path": P}}: waits for an open file chooser and answers the
 //     oldest with P; {"dialog": {"paths": [P, ...]}} with several (an open
 //     chooser that allows several); {"dialog": {"cancel": true}} cancels it

@@ -294,13 +294,14 @@ TEST(WatchThroughInvoke, AWatchSeesChangesAndStopsOnStop) {
   auto run = olvy_os::testing::invoke(
       home,
       {call("local_watch_start", {{"intervalMs", 250}, {"actor", "Scout"}}),
-       json{{"sleep_ms", 2000}}, call("local_watch_status", json::object()),
-       json{{"scenario", {{"windows", moved}}}}, json{{"sleep_ms", 2000}},
+       json{{"await_watch", {{"changes_seen", 1}}}}, call("local_watch_status", json::object()),
+       json{{"scenario", {{"windows", moved}}}}, json{{"await_watch", {{"changes_seen", 2}}}},
        call("local_watch_status", json::object()), call("local_watch_stop", json::object()),
        call("local_capture_screen", json::object()),
-       call("local_watch_start", {{"intervalMs", 250}}), json{{"sleep_ms", 500}},
-       call("local_panic_stop", json::object()), json{{"sleep_ms", 2000}},
-       call("local_watch_status", json::object()), call("local_watch_start", json::object())},
+       call("local_watch_start", {{"intervalMs", 250}}),
+       json{{"await_watch", {{"changes_seen", 1}}}}, call("local_panic_stop", json::object()),
+       json{{"await_watch", {{"active", false}}}}, call("local_watch_status", json::object()),
+       call("local_watch_start", json::object())},
       {{"windows", windows}});
   ASSERT_EQ(run.answers.size(), 9u) << seqs(run.answers);
   const json& before = run.answers[1]["ok"];
