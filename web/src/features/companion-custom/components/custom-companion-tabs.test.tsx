@@ -102,10 +102,13 @@ describe('Standing rules', () => {
     show('rules');
     const input = await screen.findByRole('textbox', { name: 'New rule' });
     expect(screen.getByText('02')).toBeInTheDocument();
-    await userEvent.type(input, `  ${'x'.repeat(281)}`);
+    // Pasted: typing hundreds of keys one by one outlasts the test's time on a busy machine.
+    await userEvent.click(input);
+    await userEvent.paste(`  ${'x'.repeat(281)}`);
     expect(input).toHaveValue(`  ${'x'.repeat(278)}`);
     await userEvent.clear(input);
-    await userEvent.type(input, `${'y'.repeat(280)}{Enter}`);
+    await userEvent.paste('y'.repeat(280));
+    await userEvent.type(input, '{Enter}');
     await waitFor(() => expect(screen.getByText('3/20 · 280 characters each')).toBeInTheDocument());
     expect(input).toHaveValue('');
     await userEvent.click(screen.getByRole('button', { name: 'Remove rule 01' }));
