@@ -105,7 +105,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     // The page's start-up requests are done first: one still under way when the
     // tokens are refused would refresh the session on its own.
     await until('the page settled', quiet, 20_000);
-    const refreshesBefore = (await journal('auth.refresh')).length;
+    const seqBefore = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
     const logoutsBefore = (await journal('auth.logout')).length;
     await system.cloud('POST', '/session-tokens/refuse', {});
     await logOut(driver);
@@ -118,8 +118,13 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
       20_000,
     );
     assert.equal(logout.status, 200);
-    // The token was not spent by a refresh on the way out: the sign-out itself revoked it.
-    assert.equal((await journal('auth.refresh')).length, refreshesBefore);
+    // The token was not spent by a refresh on the way out: the sign-out itself revoked it. (The page's
+    // own polls may meet the refused token meanwhile and refresh; a refresh must follow such a refusal.)
+    const entries = (await system.cloud('GET', `/journal?since=${seqBefore}`)).entries;
+    const beforeLogout = entries.slice(0, entries.findIndex((entry) => entry.operation === 'auth.logout'));
+    const refreshes = beforeLogout.filter((entry) => entry.operation === 'auth.refresh').length;
+    const refusedCalls = beforeLogout.filter((entry) => entry.status === 401 && entry.operation !== 'auth.refresh').length;
+    assert.ok(refreshes === 0 || refusedCalls > 0, `a refresh on the way out (${entries.map((e) => `${e.operation} ${e.status}`)})`);
     const again = await fetch(`${cloudOrigin}/api/auth/refresh`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
