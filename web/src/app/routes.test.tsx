@@ -1,11 +1,12 @@
 import { act, cleanup, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { at, cloud, makeJwt } from '../test/cloud';
 import { FakeEventSource } from '../test/fakes';
 import { renderApp } from '../test/render-app';
 import { logOutFromMenu, signedInName } from '../test/top-bar';
+import { loadShellModules } from './shell-modules';
 
 const ada = { id: 'u1', name: 'Ada Lovelace', email: 'ada@harbour.test', email_verified: true };
 
@@ -16,6 +17,10 @@ function signedIn(user: Record<string, unknown> = ada, claims: Record<string, un
   localStorage.setItem('olvy_user', JSON.stringify(user));
   return jwt;
 }
+
+// The shell's modules load once for the file, before the first test's time starts: on a busy
+// machine their first load alone outlasts a test's time.
+beforeAll(() => loadShellModules(), 120_000);
 
 beforeEach(() => {
   FakeEventSource.reset();
@@ -37,8 +42,7 @@ afterEach(() => {
 });
 
 describe('sign-in guard', () => {
-  // The first test to show the signed-in page loads the shell's modules for the whole file.
-  it('shows the spinner while the session is being restored', { timeout: 15_000 }, async () => {
+  it('shows the spinner while the session is being restored', async () => {
     signedIn();
     localStorage.removeItem('olvy_user');
     let answer: () => void = () => {};
