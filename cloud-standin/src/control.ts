@@ -10,6 +10,7 @@ import { changeChecklist } from './handlers/checklist';
 import { replaceBillingRecords, setPaymentsScript } from './handlers/billing';
 import { DEFAULT_REPLY } from './handlers/conversations';
 import { collectionRecords, dataBook } from './handlers/data-catalog';
+import { addGoal } from './handlers/goals';
 import { isCatalogueToolkit, markConnected } from './handlers/integrations';
 import { issueLocalAction } from './handlers/machine';
 import { graphOf, setGraph, setSearch } from './handlers/memory-graph';
@@ -405,6 +406,12 @@ export function controlRoutes(standin: Standin): Hono {
   control.get('/journal', (c) => {
     const since = Number.parseInt(c.req.query('since') ?? '0', 10) || 0;
     return c.json({ entries: standin.journal.list({ since, operation: c.req.query('operation') }) });
+  });
+
+  // Body: {title, source?, suggestions?, setup_recs?, email?}: a goal as the cloud would add it, announced.
+  control.post('/goals', async (c) => {
+    const fields = await jsonBody(c);
+    return c.json(addGoal(standin, tenantFor(standin, fields).id, fields), 201);
   });
 
   // Body: {verb, args?, helper_name?, device_id?, email?}: announces a local action on the tenant stream.

@@ -15,6 +15,7 @@ import { dashboardHandlers } from './dashboards';
 import { dataCatalogHandlers } from './data-catalog';
 import { feedbackHandlers } from './feedback';
 import { fileHandlers } from './files';
+import { goalHandlers } from './goals';
 import { helperHandlers } from './helpers';
 import { integrationHandlers } from './integrations';
 import { knowledgeHandlers } from './knowledge';
@@ -72,6 +73,7 @@ export const handlers: HandlerTable = {
   ...taskHandlers,
   ...dataCatalogHandlers,
   ...dashboardHandlers,
+  ...goalHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */
