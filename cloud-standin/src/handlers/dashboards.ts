@@ -1,5 +1,6 @@
 // A dashboard's cards are replaced whole, as the cloud does, and the updated
-// dashboard is answered; a dashboard not stored answers 404.
+// dashboard is answered; a dashboard not stored answers 404. Reading, merging
+// fields and deleting are the generic store's item routes.
 import { objectBody, ok, refuse } from '../http';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
