@@ -1,14 +1,21 @@
 // A dashboard from the strip: its cards as a list until the card grid comes,
-// the calendar block drawing the calendar widget.
+// the Calendar cards and calendar blocks drawing the calendar widget.
 import { CalendarWidget } from '../../features/calendar/components/calendar-widget';
 import { InterimDashboard } from '../../features/dashboards/components/interim-dashboard';
 import { ACTIVE_DASHBOARD_KEY } from '../../features/shell/hooks/navigation';
 import type { ShellViewProps } from '../../features/shell/components/app-shell';
 import { pageStorage } from '../../lib/page/page-storage';
+import { WidgetPiecesProvider, type WidgetPieces } from '../../components/widgets/widget-pieces';
 
-const Calendar = () => <CalendarWidget size="compact" />;
+const pieces: WidgetPieces = {
+  Calendar: ({ config, size }) => <CalendarWidget config={config} size={size} />,
+};
 
 export default function DashView({ dashboardId }: ShellViewProps) {
   const id = dashboardId ?? pageStorage.get(ACTIVE_DASHBOARD_KEY);
-  return <InterimDashboard dashboardId={id} Calendar={Calendar} />;
+  return (
+    <WidgetPiecesProvider pieces={pieces}>
+      <InterimDashboard dashboardId={id} />
+    </WidgetPiecesProvider>
+  );
 }

@@ -24,7 +24,25 @@ import {
   Zap,
   type LucideIcon,
 } from 'lucide-react';
-import { PendingWidget } from './pending-widget';
+import { ActivityLogWidget } from './activity-log';
+import { BarChartWidget } from './bar-chart';
+import { CalendarCardWidget } from './calendar-card';
+import { CompanionsWidget } from './companions';
+import { CompletedTasksWidget } from './completed-tasks';
+import { ConversationsWidget } from './conversations';
+import { DataTableWidget } from './data-table';
+import { DispatchTasksWidget } from './dispatch-tasks';
+import { DocumentFeedWidget } from './document-feed';
+import { CanvasEmbedWidget, DocumentEmbedWidget } from './embeds';
+import { ErrorConsoleWidget } from './error-console';
+import { IntegrationDataWidget } from './integration-data';
+import { NotesWidget } from './notes';
+import { SchemaCardWidget } from './schema-card';
+import { StatCounterWidget } from './stat-counter';
+import { SystemMetricsWidget } from './system-metrics';
+import { UsageWidget } from './usage';
+import { WebhookFeedWidget } from './webhook-feed';
+import { WorldHealthWidget } from './world-health';
 
 export type WidgetCategory = 'system' | 'content' | 'data' | 'integrations' | 'embed';
 
@@ -58,9 +76,25 @@ const define = (
 ): WidgetDefinition => ({ type, label, description, category, defaultSize: { w, h }, icon, View });
 
 export const WIDGET_DEFINITIONS: readonly WidgetDefinition[] = [
-  define('swarm_health', 'World Health', 'Database, API, agent status', 'system', [4, 4], Activity, PendingWidget),
-  define('inflight_tasks', 'Dispatch Tasks', 'Active task dispatch queue', 'system', [4, 4], ListTodo, PendingWidget),
-  define('completed_tasks', 'Completed Tasks', 'Task completion history', 'system', [4, 4], CircleCheck, PendingWidget),
+  define('swarm_health', 'World Health', 'Database, API, agent status', 'system', [4, 4], Activity, WorldHealthWidget),
+  define(
+    'inflight_tasks',
+    'Dispatch Tasks',
+    'Active task dispatch queue',
+    'system',
+    [4, 4],
+    ListTodo,
+    DispatchTasksWidget,
+  ),
+  define(
+    'completed_tasks',
+    'Completed Tasks',
+    'Task completion history',
+    'system',
+    [4, 4],
+    CircleCheck,
+    CompletedTasksWidget,
+  ),
   define(
     'metrics',
     'System Metrics',
@@ -68,10 +102,10 @@ export const WIDGET_DEFINITIONS: readonly WidgetDefinition[] = [
     'system',
     [4, 3],
     Gauge,
-    PendingWidget,
+    SystemMetricsWidget,
   ),
-  define('usage', 'Usage', 'Session usage and weekly activity', 'system', [4, 4], Zap, PendingWidget),
-  define('activity_log', 'Activity Log', 'Real-time event stream', 'system', [4, 5], ScrollText, PendingWidget),
+  define('usage', 'Usage', 'Session usage and weekly activity', 'system', [4, 4], Zap, UsageWidget),
+  define('activity_log', 'Activity Log', 'Real-time event stream', 'system', [4, 5], ScrollText, ActivityLogWidget),
   define(
     'error_console',
     'Error Console',
@@ -79,7 +113,7 @@ export const WIDGET_DEFINITIONS: readonly WidgetDefinition[] = [
     'system',
     [4, 4],
     TriangleAlert,
-    PendingWidget,
+    ErrorConsoleWidget,
   ),
   define(
     'conversations',
@@ -88,16 +122,40 @@ export const WIDGET_DEFINITIONS: readonly WidgetDefinition[] = [
     'content',
     [4, 4],
     MessageSquare,
-    PendingWidget,
+    ConversationsWidget,
   ),
-  define('knowledge_feed', 'Document Feed', 'Recent documents', 'content', [4, 4], FileText, PendingWidget),
-  define('companions', 'Companions', 'Your AI team status', 'content', [4, 3], Users, PendingWidget),
-  define('markdown', 'Notes', 'Custom text notes', 'content', [4, 3], StickyNote, PendingWidget),
-  define('stat_counter', 'Stat Counter', 'Single metric with trend indicator', 'data', [3, 3], Hash, PendingWidget),
-  define('bar_chart', 'Bar Chart', 'Bar chart from webhook or integration', 'data', [6, 4], ChartColumn, PendingWidget),
-  define('data_table', 'Data Table', 'Tabular data from any source', 'data', [6, 4], Table, PendingWidget),
-  define('calendar', 'Calendar', 'Multi-source calendar with events', 'integrations', [4, 5], Calendar, PendingWidget),
-  define('webhook_feed', 'Webhook Feed', 'Live webhook event stream', 'integrations', [4, 4], Webhook, PendingWidget),
+  define('knowledge_feed', 'Document Feed', 'Recent documents', 'content', [4, 4], FileText, DocumentFeedWidget),
+  define('companions', 'Companions', 'Your AI team status', 'content', [4, 3], Users, CompanionsWidget),
+  define('markdown', 'Notes', 'Custom text notes', 'content', [4, 3], StickyNote, NotesWidget),
+  define('stat_counter', 'Stat Counter', 'Single metric with trend indicator', 'data', [3, 3], Hash, StatCounterWidget),
+  define(
+    'bar_chart',
+    'Bar Chart',
+    'Bar chart from webhook or integration',
+    'data',
+    [6, 4],
+    ChartColumn,
+    BarChartWidget,
+  ),
+  define('data_table', 'Data Table', 'Tabular data from any source', 'data', [6, 4], Table, DataTableWidget),
+  define(
+    'calendar',
+    'Calendar',
+    'Multi-source calendar with events',
+    'integrations',
+    [4, 5],
+    Calendar,
+    CalendarCardWidget,
+  ),
+  define(
+    'webhook_feed',
+    'Webhook Feed',
+    'Live webhook event stream',
+    'integrations',
+    [4, 4],
+    Webhook,
+    WebhookFeedWidget,
+  ),
   define(
     'integration_data',
     'Integration Data',
@@ -105,11 +163,11 @@ export const WIDGET_DEFINITIONS: readonly WidgetDefinition[] = [
     'integrations',
     [4, 3],
     Plug,
-    PendingWidget,
+    IntegrationDataWidget,
   ),
-  define('canvas_embed', 'Canvas', 'Embedded canvas preview', 'embed', [6, 4], Frame, PendingWidget),
-  define('document_embed', 'Document', 'Document preview', 'embed', [4, 4], File, PendingWidget),
-  define('schema', 'Custom Widget', 'User-defined widget from data bindings', 'data', [4, 4], Puzzle, PendingWidget),
+  define('canvas_embed', 'Canvas', 'Embedded canvas preview', 'embed', [6, 4], Frame, CanvasEmbedWidget),
+  define('document_embed', 'Document', 'Document preview', 'embed', [4, 4], File, DocumentEmbedWidget),
+  define('schema', 'Custom Widget', 'User-defined widget from data bindings', 'data', [4, 4], Puzzle, SchemaCardWidget),
 ];
 
 const byType = new Map(WIDGET_DEFINITIONS.map((definition) => [definition.type, definition]));

@@ -1,11 +1,15 @@
 // What the page hands the widgets from outside their folder: the calendar
-// widget, drawn by the Calendar cards and the custom widgets' calendar blocks.
-import { createContext, useContext, type ComponentType, type ReactNode } from 'react';
+// widget, drawn by the Calendar cards and the custom widgets' calendar blocks,
+// and the clock their timers run on.
+import { createContext, useContext, type ReactNode } from 'react';
+import { systemClock, type Clock } from '../../lib/clock';
 
-export type CalendarWidgetPiece = ComponentType<{ readonly config: unknown; readonly size: string }>;
+/** A function component, so it can stand for the custom widgets' calendar block too. */
+export type CalendarWidgetPiece = (props: { readonly config: unknown; readonly size: string }) => ReactNode;
 
 export interface WidgetPieces {
   readonly Calendar?: CalendarWidgetPiece;
+  readonly clock?: Clock;
 }
 
 const PiecesContext = createContext<WidgetPieces>({});
@@ -21,3 +25,5 @@ export function WidgetPiecesProvider({
 }
 
 export const useWidgetPieces = (): WidgetPieces => useContext(PiecesContext);
+
+export const useWidgetClock = (): Clock => useContext(PiecesContext).clock ?? systemClock;

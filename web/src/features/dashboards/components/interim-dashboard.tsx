@@ -1,19 +1,20 @@
 // A dashboard as a plain list of its cards, each in a titled frame, until the
-// card grid comes. A custom card draws its schema; a changed widget config is
-// saved with the card list.
-import { SchemaWidget } from '../../../components/schema-widget/schema-widget';
-import type { CalendarPiece } from '../../../components/schema-widget/block-kit';
+// card grid comes. Each card is drawn by its widget type, as tall as a new card
+// of that type; a changed widget config is saved with the card list.
+import { getWidgetDefinition } from '../../../components/widgets/registry';
 import { tokens } from '../../../lib/kit';
-import { schemaOf } from '../../../lib/schema-widget/schema';
 import { useDashboard, useSaveCards } from '../api/dashboard';
 import { withCardConfig, type DashboardCard } from '../hooks/cards';
 
 export interface InterimDashboardProps {
   readonly dashboardId: string | null;
-  readonly Calendar?: CalendarPiece;
 }
 
-export function InterimDashboard({ dashboardId, Calendar }: InterimDashboardProps) {
+/** Grid rows are 40 px with 12 px between them. */
+const ROW_STEP_PX = 52;
+const ROW_GAP_PX = 12;
+
+export function InterimDashboard({ dashboardId }: InterimDashboardProps) {
   const dashboard = useDashboard(dashboardId);
   const save = useSaveCards(dashboardId ?? '');
   if (dashboardId === null || dashboardId === '') return <Notice text="Empty dashboard" />;
@@ -33,20 +34,33 @@ export function InterimDashboard({ dashboardId, Calendar }: InterimDashboardProp
           <h2 className="text-[13px] font-medium" style={{ color: tokens.heading }}>
             {card.title}
           </h2>
-          {card.type === 'schema' ? (
-            <SchemaWidget
-              schema={schemaOf(card.config)}
-              Calendar={Calendar}
-              onChange={(schema) => changeConfig(card, { ...card.config, schema })}
-            />
-          ) : (
-            <p className="text-[12px]" style={{ color: tokens.muted }}>
-              Unknown widget type
-            </p>
-          )}
+          <CardBody card={card} onConfigChange={(config) => changeConfig(card, config)} />
         </article>
       ))}
     </section>
+  );
+}
+
+function CardBody({
+  card,
+  onConfigChange,
+}: {
+  readonly card: DashboardCard;
+  readonly onConfigChange: (config: Record<string, unknown>) => void;
+}) {
+  const definition = getWidgetDefinition(card.type);
+  if (!definition) {
+    return (
+      <p className="text-[12px]" style={{ color: tokens.muted }}>
+        Unknown widget type
+      </p>
+    );
+  }
+  const { View, defaultSize } = definition;
+  return (
+    <div style={{ height: defaultSize.h * ROW_STEP_PX - ROW_GAP_PX }}>
+      <View config={card.config} size="standard" onConfigChange={onConfigChange} />
+    </div>
   );
 }
 
