@@ -64,8 +64,8 @@ const worldBox = `
     orbCanvas: !!box.querySelector('[data-stage-canvas] canvas'),
     standIn: !!box.querySelector('[data-orb-stand-in]'),
     canvases: box.querySelectorAll('canvas').length,
-    // The sections' column covers the stage's left side: the dark comparison square stands just right of it.
-    edgeX: document.querySelector('[data-interim-column]')?.getBoundingClientRect().right ?? b.left,
+    // The dark comparison square stands at the stage's left edge.
+    edgeX: b.left,
   };`;
 
 /** The mean colours of the square around the orb's projected centre and of one as large at the box's left edge. */

@@ -46,10 +46,10 @@ const worldBoxes = `
   return {
     viewport: window.innerWidth,
     box: rect(box),
-    // The water the page leaves in sight: right of the sections' column, left of the docked chat.
+    // The water the page leaves in sight: left of the docked chat.
     open: (() => {
       const b = rect(box);
-      const left = document.querySelector('[data-interim-column]')?.getBoundingClientRect().right ?? b.x;
+      const left = b.x;
       const dock = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--dock-inset')) || 0;
       return { x: left, y: b.y, width: Math.max(0, b.x + b.width - dock - left), height: b.height };
     })(),

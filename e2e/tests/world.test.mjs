@@ -172,9 +172,9 @@ describe('the world', { timeout: 420_000 }, () => {
     assert.equal(await field.getAttribute('value'), 'a b');
     assert.equal(await driver.executeScript(pillText), 'Spacebar for voice');
 
-    // A click on the column's title leaves no control focused: the key goes to the page.
-    const title = await driver.findElement(By.css('[data-interim-column] h1'));
-    await click(title);
+    // A click on the top bar's brand leaves no control focused: the key goes to the page.
+    const brand = await driver.findElement(By.css('[data-brand]'));
+    await click(brand);
     assert.equal(await driver.executeScript('return document.activeElement === document.body'), true);
     await driver.actions().sendKeys(Key.SPACE).perform();
     await until(

@@ -29,18 +29,15 @@ followVoiceForMedia();
 
 // The shell, with what other views put in it: the conversation drawer holds
 // the actions switch in its footer; the settings window holds the panes; the
-// world layer is the stage, with the sections that have no place yet in a
-// column over its left side.
+// world layer is the stage.
 const Shell = lazy(async () => {
   const [
     shell,
-    home,
     drawer,
     actions,
     stage,
     worldOverlay,
     attachments,
-    calendar,
     workOrder,
     settings,
     controls,
@@ -62,20 +59,8 @@ const Shell = lazy(async () => {
   const SettingsWindow = ({ onClose }: { onClose: () => void }) => (
     <settings.SettingsWindow onClose={onClose} panes={settingsPanes} />
   );
-  // Until the dashboards' widgets come, the calendar block stands here.
-  const CalendarSection = () => (
-    <div className="h-[420px]">
-      <calendar.CalendarWidget size="regular" />
-    </div>
-  );
-  const sections = [...home.homeSections, { id: 'calendar', title: 'Calendar', Component: CalendarSection }];
   const pieces = {
-    WorldLayer: () => (
-      <>
-        <stage.default />
-        <home.InterimSections sections={sections} />
-      </>
-    ),
+    WorldLayer: stage.default,
     WorldOverlay: worldOverlay.WorldOverlay,
     BrainLayer: ({ hudHidden }: { hudHidden: boolean }) => (
       <brain.BrainLayer>

@@ -3,13 +3,11 @@
 export const loadShellModules = () =>
   Promise.all([
     import('../features/shell/components/app-shell'),
-    import('../features/home/components/interim-sections'),
     import('../features/chat/components/conversation-drawer'),
     import('../features/approvals/components/actions-switch'),
     import('../features/world/stage/swarm-stage'),
     import('../features/world/components/world-overlay'),
     import('../features/attachments/components/composer-attachments'),
-    import('../features/calendar/components/calendar-widget'),
     import('../features/work-order/components/worker-work-order-card'),
     import('../features/settings/components/settings-window'),
     import('../features/billing/components/olvy-controls'),
