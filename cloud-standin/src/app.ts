@@ -20,6 +20,7 @@ import { UPDATE_DOWNLOAD_PATH } from './update-release';
 import { LIBRARY_CONTENT, LIBRARY_CONTENT_PATH } from './handlers/library';
 import { CALL_RECORDING_PATH, RECORDING_WAV } from './handlers/communications';
 import { STANDIN_ROOM_PATH } from './voice-room';
+import { statusOf, takeAnswer, WEBHOOK_FIXTURE_PATH, WEBHOOK_OPERATION } from './webhook-fixture';
 import { INVOICE_PATH, INVOICE_PDF, PORTAL_PATH, confirmSetupAnswer, paymentElementAnswer } from './handlers/billing';
 
 export interface AppOptions {
@@ -243,6 +244,33 @@ export function createApp(standin: Standin, options: AppOptions = {}): Hono {
       const file = LIBRARY_CONTENT[c.req.param('name')];
       if (!file) return errorAnswer(c, 404, 'No such file.');
       return c.body(Buffer.from(file.body, 'latin1'), 200, { 'Content-Type': file.type });
+    },
+  );
+
+  // Web addresses for the dashboards' webhook cards, outside /api, readable by the app's pages as /api is.
+  app.get(
+    `${WEBHOOK_FIXTURE_PATH}/:name`,
+    cors({ origin: (origin) => (originAllowed(origin, options.allowedOrigins) ? origin : null) }),
+    (c) => {
+      if (!hostAllowed(c.req.header('host'))) {
+        return errorAnswer(c, 421, 'This server answers only as 127.0.0.1 or localhost.');
+      }
+      const name = c.req.param('name');
+      const fixture = standin.webhookFixtures.get(name);
+      const answer = fixture ? takeAnswer(fixture) : undefined;
+      const status = fixture ? (statusOf(answer) ?? 200) : 404;
+      const path = `${WEBHOOK_FIXTURE_PATH}/${encodeURIComponent(name)}`;
+      standin.journal.record({
+        method: 'GET',
+        path,
+        operation: WEBHOOK_OPERATION,
+        query: new URLSearchParams(),
+        body: undefined,
+        status,
+      });
+      options.log?.(`GET ${path} ${status}`);
+      if (!fixture) return errorAnswer(c, 404, 'No such fixture.');
+      return status === 200 ? c.json(answer as object) : errorAnswer(c, status, null);
     },
   );
 

@@ -20,6 +20,7 @@ import { RouteTable } from './routes';
 import { streamKey, type Standin, type Tenant, type User } from './state';
 import type { UpdateRelease } from './update-release';
 import { roomScript } from './voice-room';
+import { isFixtureName, parseAnswers } from './webhook-fixture';
 
 export const CONTROL_HEADER = 'X-Olvy-Control-Token';
 
@@ -181,6 +182,15 @@ export function controlRoutes(standin: Standin): Hono {
     const records = collectionRecords(id, fields.records, standin.stamp());
     dataBook(standin, tenantFor(standin, fields).id).collections.set(id, records);
     return c.json({ records, total: records.length });
+  });
+
+  // Body: {answers}: what `GET /__fixtures/webhook/{name}` answers, read by read, the last repeating.
+  control.put('/webhook/:name', async (c) => {
+    const name = c.req.param('name');
+    if (!isFixtureName(name)) refuse(400, 'A fixture name is 1 to 64 letters, digits, "_" or "-".');
+    const answers = parseAnswers(await jsonBody(c));
+    standin.webhookFixtures.set(name, { answers, reads: 0 });
+    return c.json({ name, answers: answers.length });
   });
 
   // Body: {connected}: while false, calendars and events answer 404, as when no calendar is connected.

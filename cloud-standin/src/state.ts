@@ -7,6 +7,7 @@ import type { DataBook } from './handlers/data-catalog';
 import { EMPTY_HANDOFF, type CompactionHandoff } from './handlers/local-sessions';
 import { DEFAULT_TURN_CONTEXT, type TurnContextScript } from './handlers/local-turns';
 import type { FailRule } from './fail-next';
+import type { WebhookFixture } from './webhook-fixture';
 import { emptyIntegrationBook, type IntegrationBook } from './integration-book';
 import type { OrgBook } from './handlers/org-data';
 import { DEFAULT_SEARCH, type MemoryGraphBook, type SearchScript } from './handlers/memory-graph';
@@ -149,6 +150,8 @@ export class Standin {
   refuseTenantStreams = 0;
   /** Set by the control interface: calls still to be refused, first matching rule first. */
   failRules: FailRule[] = [];
+  /** The web addresses tests set up, by name. */
+  webhookFixtures = new Map<string, WebhookFixture>();
   /** Set by the control interface: the next tool-approval answer fails with 500. */
   failNextApprovalAnswer = false;
   /** Set by the control interface: how the next file upload is answered (none: the stored record). */
@@ -241,6 +244,7 @@ export class Standin {
     this.refuseNextRefresh = null;
     this.refuseTenantStreams = 0;
     this.failRules = [];
+    this.webhookFixtures = new Map();
     this.failNextApprovalAnswer = false;
     this.nextUploadAnswer = null;
     this.freshStartDelayMs = 0;
