@@ -1,0 +1,60 @@
+// A canvas dashboard: loading its board, saving it whole, and telling the
+// cloud the user is looking at it.
+import { MutationObserver, queryOptions, useQuery, type QueryClient } from '@tanstack/react-query';
+import { api } from '../../../../lib/cloud/api';
+import { readCanvas, type CanvasDoc } from '../hooks/model';
+
+export interface CanvasDashboard {
+  readonly id: string;
+  readonly name: string | null;
+  readonly doc: CanvasDoc;
+}
+
+function readCanvasDashboard(answer: unknown, id: string): CanvasDashboard {
+  const record = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : {};
+  return {
+    id,
+    name: typeof record.name === 'string' && record.name !== '' ? record.name : null,
+    doc: readCanvas(record.cards),
+  };
+}
+
+// Read afresh each time the board opens: it is loaded once and then edited locally.
+export const canvasQuery = (id: string) =>
+  queryOptions({
+    queryKey: ['dashboards', 'canvas', id] as const,
+    queryFn: async () => readCanvasDashboard(await api.dashboards.get<unknown>(id), id),
+    retry: false,
+    staleTime: 0,
+    gcTime: 0,
+    refetchOnWindowFocus: false,
+    refetchOnReconnect: false,
+  });
+
+export const useCanvasDashboard = (id: string | null) =>
+  useQuery({ ...canvasQuery(id ?? ''), enabled: id !== null && id !== '' });
+
+/**
+ * Saves the board. It runs outside any view, so a save scheduled just before
+ * the view is left still happens; a failure raises the shared notice.
+ */
+export async function saveCanvas(client: QueryClient, id: string, doc: CanvasDoc): Promise<void> {
+  const observer = new MutationObserver(client, {
+    mutationFn: (board: CanvasDoc) => api.dashboards.updateCanvas(id, { nodes: board.nodes, edges: board.edges }),
+    meta: { action: 'save the board' },
+  });
+  try {
+    await observer.mutate(doc);
+  } catch {
+    // Told through the notice; the board on screen stays and the next change saves it again.
+  }
+}
+
+/** Where the user is; a refusal changes nothing. */
+export async function reportCanvasFocus(id: string, name: string | null): Promise<void> {
+  try {
+    await api.activeContext.update({ focus_type: 'canvas', focus_id: id, focus_path: name });
+  } catch {
+    // The place is a hint for the assistant.
+  }
+}
