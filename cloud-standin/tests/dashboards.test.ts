@@ -48,7 +48,8 @@ describe('dashboards', () => {
 
   it('removes a deleted dashboard from the list and from reads', async () => {
     await t.api.dashboards.delete(seeded.id);
-    expect(await t.api.dashboards.list()).toEqual([]);
+    const left = await t.api.dashboards.list<Stored[]>();
+    expect(left.map((entry) => entry.id)).not.toContain(seeded.id);
     expect(await statusOf(t.api.dashboards.get(seeded.id))).toBe(404);
   });
 

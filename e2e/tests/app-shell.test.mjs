@@ -79,8 +79,17 @@ describe('the application shell', { timeout: 300_000 }, () => {
     await untilSignedInAs(driver, 'Ada Test');
     let now = await stripWhen('the world', (s) => s.layer !== null);
     const views = await paletteViews();
-    // The seeded card dashboard follows the views.
-    assert.deepEqual(views.labels, ['World', 'Integrations', 'Automations', 'Portals', 'Settings', 'Marketplace', 'Harbour overview']);
+    // The seeded card dashboard and canvas follow the views.
+    assert.deepEqual(views.labels, [
+      'World',
+      'Integrations',
+      'Automations',
+      'Portals',
+      'Settings',
+      'Marketplace',
+      'Harbour overview',
+      'Harbour plans',
+    ]);
     assert.deepEqual(views.current, ['World']);
     assert.equal(now.pill, true);
     await driver.executeScript("document.querySelector('[data-world-layer]').dataset.mark = 'first'");
