@@ -1,11 +1,12 @@
 // A detached window's page: the detached shell with toasts of its own, a
-// chat window with the engine of its own, and an artifact's content.
+// chat window with the engine of its own, an artifact's content and a canvas.
 import { DetachedShell } from '../features/detached/components/detached-shell';
 import { ToastHost } from '../features/approvals/components/toast-host';
 import { ChatWindow } from '../features/chat/components/chat-window';
 import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider';
 import { useComposerAttachments } from '../features/attachments/components/composer-attachments';
 import { ArtifactWindowContent } from '../features/library/components/artifact-window-content';
+import { CanvasView } from '../features/dashboards/canvas/components/canvas-view';
 
 function ChatPanel({ companionId }: { readonly companionId?: string }) {
   return (
@@ -18,7 +19,7 @@ function ChatPanel({ companionId }: { readonly companionId?: string }) {
 export function DetachedEntry() {
   return (
     <>
-      <DetachedShell ChatPanel={ChatPanel} ArtifactPanel={ArtifactWindowContent} />
+      <DetachedShell ChatPanel={ChatPanel} ArtifactPanel={ArtifactWindowContent} CanvasPanel={CanvasView} />
       <ToastHost />
     </>
   );

@@ -69,11 +69,18 @@ describe('the detached page', () => {
     expect(screen.getByRole('button', { name: 'Dock' })).toHaveAttribute('title', 'Dock back into main window');
   });
 
-  it('writes the dashboard id before its content shows', async () => {
+  it('writes the dashboard id before its content shows, and draws a canvas board', async () => {
     localStorage.removeItem('olvy_active_dashboard');
+    const note = { id: 'node-1', type: 'text', x: 0, y: 0, width: 300, height: 200, content: 'Haul out' };
+    cloud.use(
+      http.get(at('/dashboards/board-7'), () =>
+        HttpResponse.json({ id: 'board-7', name: 'Plans', view_type: 'canvas', cards: { nodes: [note], edges: [] } }),
+      ),
+      http.post(at('/active-context/update'), () => HttpResponse.json({})),
+    );
     renderApp('/detached/canvas/board-7');
     await act(async () => {
-      await screen.findByText('The canvas panel is not available in this build yet.');
+      expect(await screen.findByRole('textbox', { name: 'Note' })).toHaveValue('Haul out');
     });
     expect(localStorage.getItem('olvy_active_dashboard')).toBe('board-7');
   });

@@ -12,10 +12,13 @@ import { ACTIVE_DASHBOARD_KEY, useCloseDocks, useDetachedTitle } from '../hooks/
 export type DetachedChatPanel = ComponentType<{ readonly companionId?: string }>;
 /** And the content of one artifact. */
 export type DetachedArtifactPanel = ComponentType<{ readonly artifactId: string }>;
+/** And one canvas board. */
+export type DetachedCanvasPanel = ComponentType<{ readonly dashboardId: string | null }>;
 
 interface Panels {
   readonly ChatPanel: DetachedChatPanel;
   readonly ArtifactPanel: DetachedArtifactPanel;
+  readonly CanvasPanel: DetachedCanvasPanel;
 }
 
 function PanelContent({
@@ -23,6 +26,7 @@ function PanelContent({
   panelId,
   ChatPanel,
   ArtifactPanel,
+  CanvasPanel,
 }: Panels & {
   readonly panelType: string;
   readonly panelId?: string;
@@ -31,8 +35,9 @@ function PanelContent({
     case 'chat':
       return <ChatPanel companionId={panelId} />;
     case 'dashboard':
-    case 'canvas':
       return <Muted>The {panelType} panel is not available in this build yet.</Muted>;
+    case 'canvas':
+      return <CanvasPanel dashboardId={panelId ?? null} />;
     case 'artifact':
       return panelId ? <ArtifactPanel artifactId={panelId} /> : <Muted>No artifact selected.</Muted>;
     default:
@@ -51,7 +56,7 @@ function ActiveDashboard({ id, children }: { readonly id?: string; readonly chil
 }
 
 /** A panel's page in a window of its own. */
-export function DetachedShell({ ChatPanel, ArtifactPanel }: Panels) {
+export function DetachedShell({ ChatPanel, ArtifactPanel, CanvasPanel }: Panels) {
   const { panelType = '', panelId } = useParams();
   const title = useDetachedTitle(panelType, panelId);
   const { dock } = useDetachable({ panelType, panelId: panelId ?? '', defaultTitle: title });
@@ -92,7 +97,13 @@ export function DetachedShell({ ChatPanel, ArtifactPanel }: Panels) {
       >
         <Suspense fallback={<FullScreenSpinner />}>
           <ActiveDashboard id={dashboardId}>
-            <PanelContent panelType={panelType} panelId={panelId} ChatPanel={ChatPanel} ArtifactPanel={ArtifactPanel} />
+            <PanelContent
+              panelType={panelType}
+              panelId={panelId}
+              ChatPanel={ChatPanel}
+              ArtifactPanel={ArtifactPanel}
+              CanvasPanel={CanvasPanel}
+            />
           </ActiveDashboard>
         </Suspense>
       </main>

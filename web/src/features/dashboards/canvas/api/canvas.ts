@@ -7,6 +7,8 @@ import { readCanvas, type CanvasDoc } from '../hooks/model';
 export interface CanvasDashboard {
   readonly id: string;
   readonly name: string | null;
+  /** "canvas" for a board; anything else is a card dashboard. */
+  readonly viewType: string | null;
   readonly doc: CanvasDoc;
 }
 
@@ -15,6 +17,7 @@ function readCanvasDashboard(answer: unknown, id: string): CanvasDashboard {
   return {
     id,
     name: typeof record.name === 'string' && record.name !== '' ? record.name : null,
+    viewType: typeof record.view_type === 'string' ? record.view_type : null,
     doc: readCanvas(record.cards),
   };
 }
@@ -29,6 +32,7 @@ export const canvasQuery = (id: string) =>
     gcTime: 0,
     refetchOnWindowFocus: false,
     refetchOnReconnect: false,
+    refetchOnMount: false,
   });
 
 export const useCanvasDashboard = (id: string | null) =>

@@ -52,6 +52,7 @@ export function NodeCard({ node, selected, connectingSide, register, onDelete, o
       ref={(element) => register(node.id, element)}
       data-node-id={node.id}
       data-node-type={node.type}
+      data-selected={selected}
       aria-label={`${label} node`}
       role="group"
       className="group/node absolute"
