@@ -52,6 +52,7 @@ const Shell = lazy(async () => {
     automationEditor,
     artifactWindow,
     voice,
+    consoleHud,
   ] = await loadShellModules();
   const Drawer = () => (
     <drawer.ConversationDrawer Footer={actions.ActionsSwitch} useFiles={attachments.useComposerAttachments} />
@@ -82,6 +83,7 @@ const Shell = lazy(async () => {
     Onboarding: () => <gettingStarted.OnboardingSurfaces AutomationEditor={automationEditor.NewAutomationEditor} />,
     connectEvents: connectTaskEvents,
     ArtifactWindow: artifactWindow.ArtifactWindow,
+    FocusHud: consoleHud.ComposedFocusHud,
   };
   return { default: () => <shell.AppShell pieces={pieces} /> };
 });

@@ -22,4 +22,5 @@ export const loadShellModules = () =>
     import('../features/automations/components/automation-editor-modal'),
     import('../features/library/components/artifact-window'),
     import('../features/voice/voice-session'),
+    import('./focus-hud'),
   ]);

@@ -93,6 +93,16 @@ export interface ShellPieces {
   /** Over the world in personal workspaces while settings are on. */
   readonly SettingsWindow?: ComponentType<{ readonly onClose: () => void }>;
   readonly VoicePill?: ComponentType<{ readonly hidden: boolean }>;
+  /**
+   * Personal workspaces: the Console over the world's left side; hidden with the
+   * world, under the library and the focus card view, and while the brain or the
+   * marketplace is focused.
+   */
+  readonly FocusHud?: ComponentType<{
+    readonly hidden: boolean;
+    readonly openLibrary: () => void;
+    readonly openConnectors: () => void;
+  }>;
   /** Personal workspaces: the toolbar over the world; hidden with the world and under the library. */
   readonly Controls?: ComponentType<{ readonly hidden: boolean }>;
   /** The conversation drawer; it places itself and keeps the content's right inset. */
@@ -292,7 +302,7 @@ export function AppShell({
     WorkOrderCard,
     ArtifactWindow,
   } = pieces;
-  const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun, Onboarding, VoiceSession } = pieces;
+  const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun, Onboarding, VoiceSession, FocusHud } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
   const brainShown = personal && worldMounted && BrainLayer !== undefined && focused?.kind === 'brain';
@@ -353,7 +363,19 @@ export function AppShell({
           <WorldOverlay cardHidden={flags.worldHidden || flags.libraryOpen} />
         </div>
       )}
-      {/* Still to come: the focus HUD. */}
+      {personal && FocusHud && (
+        <FocusHud
+          hidden={
+            flags.worldHidden ||
+            flags.libraryOpen ||
+            cardViewOpen ||
+            focused?.kind === 'brain' ||
+            focused?.kind === 'marketplace'
+          }
+          openLibrary={() => setView('knowledge')}
+          openConnectors={() => setView('integrations')}
+        />
+      )}
       {personal && FirstRun && <FirstRun />}
       {personal && Onboarding && <Onboarding />}
       {personal && Controls && <Controls hidden={flags.worldHidden || flags.libraryOpen} />}
