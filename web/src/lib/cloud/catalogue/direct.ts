@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the voice room, the agents on the phone and SMS channels, the phone line's calls and test messages, and signing out every device. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the voice room, the agents on the phone and SMS channels, the phone line's calls and test messages, the organization's team, and signing out every device. Kept here so the stand-in serves exactly these paths too.
 import { multipart, op, record } from './core';
 
 export interface DeviceRegistration {
@@ -150,6 +150,25 @@ export const communications = {
   }),
   smsTest: op('POST', '/communications/sms/test', (body: string) => ({ body: { body } })),
   clearSmsTest: op('DELETE', '/communications/sms/test', () => ({ body: {} })),
+};
+
+/** An invitation to the organization: `name` only when one was given. */
+export interface TeamInvite {
+  readonly email: string;
+  readonly name?: string;
+  readonly role: string;
+}
+
+/** The organization's users and seats: invitations, roles, the tabs each user sees, removal. */
+export const team = {
+  members: op('GET', '/team/members'),
+  invite: op('POST', '/team/invite', (invite: TeamInvite) => ({ body: invite })),
+  setRole: op('PATCH', '/team/members/{memberId}/role', (role: string) => ({ body: { role } })),
+  /** The tab ids the user may see, or null for every tab. */
+  setScopes: op('PATCH', '/team/members/{memberId}/scopes', (navScopes: readonly string[] | null) => ({
+    body: { nav_scopes: navScopes },
+  })),
+  remove: op('DELETE', '/team/members/{memberId}'),
 };
 
 /** The business modules the account may open, with their navigation items. */

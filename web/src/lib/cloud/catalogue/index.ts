@@ -21,6 +21,7 @@ import {
   orgData,
   propertyManagement,
   support,
+  team,
   toolApprovals,
   updates,
   voicePreview,
@@ -120,6 +121,7 @@ export const directCatalogue = {
   dataCatalog,
   dataCollections,
   communications,
+  team,
   // Named as the cloud names it, beside the catalogue's own sign-in calls.
   auth: deviceSessions,
 };
@@ -136,6 +138,7 @@ export type {
   RecordQuery,
   SupportCategory,
   SupportTicket,
+  TeamInvite,
   VoiceSwapRequest,
   VoiceToken,
   VoiceTokenRequest,
