@@ -29,9 +29,11 @@ import { miscHandlers } from './misc';
 import { notificationHandlers } from './notifications';
 import { onboardingHandlers } from './onboarding';
 import { orgDataHandlers } from './org-data';
+import { portalHandlers } from './portals';
 import { propertyManagementHandlers } from './property-management';
 import { skillPackHandlers } from './skill-packs';
 import { taskHandlers } from './tasks';
+import { teamHandlers } from './team';
 import { streamHandlers } from './streams';
 import { toolHandlers } from './tools';
 import type { HandlerTable } from './types';
@@ -74,6 +76,8 @@ export const handlers: HandlerTable = {
   ...dataCatalogHandlers,
   ...dashboardHandlers,
   ...goalHandlers,
+  ...teamHandlers,
+  ...portalHandlers,
 };
 
 /** A handler whose name left the catalogue would never be reached: refuse to start instead. */
