@@ -1,5 +1,5 @@
 // The signed-in page as a new user meets it, in the real host against the
-// cloud stand-in: the views on offer in the top bar's palette, a view still to come, the world kept
+// cloud stand-in: the views on offer in the top bar's palette, the world kept
 // behind the others, navigation by event, the API-key banner, the remote
 // action bridge still answering after all that, and the business workspace.
 import assert from 'node:assert/strict';
@@ -74,7 +74,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
     await signInThroughPage(driver, account);
   }
 
-  it('personal: a view still to come shows its skeleton, is reported, and the world stays the same element', async () => {
+  it('personal: another view covers the world, is reported, and the world stays the same element', async () => {
     await signInAs(ada);
     await untilSignedInAs(driver, 'Ada Test');
     let now = await stripWhen('the world', (s) => s.layer !== null);
@@ -96,9 +96,8 @@ describe('the application shell', { timeout: 300_000 }, () => {
     await saveScreenshot(driver, 'shell-personal-world');
 
     await openView(driver, 'Portals');
-    now = await stripWhen('the portals skeleton', (s) => s.skeleton !== null && s.settled);
-    assert.deepEqual(now.skeleton, ['Portals', 'Share knowledge and collaborate with other Olvy OS users.']);
-    assert.equal(now.view, 'portals');
+    now = await stripWhen('the portals view', (s) => s.view === 'portals' && s.skeleton === null && s.settled);
+    await until('the portals preview', async () => ((await driver.findElements(By.css('[data-testid="portals-preview"]'))).length > 0 ? true : null), 20_000);
     assert.equal(now.layer.hidden, true);
     await until(
       'the place reported',

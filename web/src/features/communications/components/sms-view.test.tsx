@@ -1,9 +1,10 @@
 import { act, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
-import { describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { COMMS_KEYS } from '../../../lib/page/navigate';
 import { at, cloud } from '../../../test/cloud';
+import { withNodeMultipart } from '../../../test/multipart';
 import { commsFakes, renderComms } from './comms-test-kit';
 
 const ELM = { id: 'thread-elm', contact_name: 'Elm Prospect', contact_phone: '+16015551234', ai_enabled: true };
@@ -222,5 +223,122 @@ describe('the SMS tab', () => {
       within(screen.getByRole('list', { name: 'Recipients' })).getByRole('button', { name: /Oak Tenant/ }),
     );
     expect(await screen.findByRole('region', { name: 'Oak Tenant' })).toBeInTheDocument();
+  });
+});
+
+describe('a picture in an SMS thread', () => {
+  beforeAll(() => withNodeMultipart());
+  afterAll(() => vi.unstubAllGlobals());
+
+  /** Serves the upload; each answer waits until the test gives it. */
+  function serveUpload() {
+    const uploaded: { name: string; type: string; field: string[] }[] = [];
+    const pending: ((response: Response) => void)[] = [];
+    cloud.use(
+      http.post(at('/communications/sms/upload-media'), async ({ request }) => {
+        const form = await request.formData();
+        const file = form.get('file') as File;
+        uploaded.push({ name: file.name, type: file.type, field: [...form.keys()] });
+        return new Promise<Response>((resolve) => pending.push(resolve));
+      }),
+    );
+    return { uploaded, answer: (response: Response) => act(() => pending.shift()?.(response)) };
+  }
+
+  const picture = (name = 'front.png', type = 'image/png') =>
+    new File([new Uint8Array([137, 80, 78, 71])], name, { type });
+
+  it('uploads a chosen image as the form field "file", shows "..." meanwhile, and sends it alone with an empty body', async () => {
+    const { sent } = serveSms();
+    const { uploaded, answer } = serveUpload();
+    renderComms(handOff('+16015551234'));
+    const thread = await screen.findByRole('region', { name: 'Elm Prospect' });
+    const attach = within(thread).getByRole('button', { name: 'Attach picture' });
+    const send = within(thread).getByRole('button', { name: 'Send' });
+    expect(send).toBeDisabled();
+
+    await userEvent.upload(within(thread).getByLabelText('Picture'), picture());
+    await waitFor(() => expect(uploaded).toEqual([{ name: 'front.png', type: 'image/png', field: ['file'] }]));
+    expect(attach).toBeDisabled();
+    expect(attach).toHaveTextContent('...');
+    await answer(HttpResponse.json({ url: 'https://media.test/front.png' }));
+    expect(await within(thread).findByRole('img', { name: 'Attached picture' })).toBeInTheDocument();
+    expect(attach).toBeEnabled();
+    expect(send).toBeEnabled();
+
+    await userEvent.click(send);
+    await waitFor(() =>
+      expect(sent).toEqual([
+        { path: 'send', body: { thread_id: 'thread-elm', body: '', media_url: 'https://media.test/front.png' } },
+      ]),
+    );
+    expect(within(thread).queryByRole('img', { name: 'Attached picture' })).toBeNull();
+    expect(send).toBeDisabled();
+  });
+
+  it('attaches nothing when the upload fails, takes images only, and "×" removes an attached picture', async () => {
+    const { sent } = serveSms();
+    const { uploaded, answer } = serveUpload();
+    renderComms(handOff('+16015551234'));
+    const thread = await screen.findByRole('region', { name: 'Elm Prospect' });
+    const chooser = within(thread).getByLabelText('Picture');
+    expect(chooser).toHaveAttribute('accept', 'image/*');
+    await userEvent.upload(chooser, picture('notes.txt', 'text/plain'));
+    expect(uploaded).toEqual([]);
+
+    await userEvent.upload(chooser, picture());
+    await waitFor(() => expect(uploaded).toHaveLength(1));
+    await answer(HttpResponse.json({ detail: 'Too large.' }, { status: 413 }));
+    await waitFor(() => expect(within(thread).getByRole('button', { name: 'Attach picture' })).toBeEnabled());
+    expect(within(thread).queryByRole('img', { name: 'Attached picture' })).toBeNull();
+    expect(within(thread).getByRole('button', { name: 'Send' })).toBeDisabled();
+
+    // The same file can be chosen again after a failure: the chooser was cleared.
+    await userEvent.upload(chooser, picture());
+    await waitFor(() => expect(uploaded).toHaveLength(2));
+    await answer(HttpResponse.json({ url: 'https://media.test/front.png' }));
+    await userEvent.click(await within(thread).findByRole('button', { name: 'Remove picture' }));
+    expect(within(thread).queryByRole('img', { name: 'Attached picture' })).toBeNull();
+    expect(within(thread).getByRole('button', { name: 'Send' })).toBeDisabled();
+    expect(sent).toEqual([]);
+  });
+});
+
+describe('the SMS tab on a narrow window', () => {
+  afterEach(() => {
+    window.innerWidth = 1024;
+  });
+
+  it('shows the threads alone, then only the open thread without its phone line, and back to the list', async () => {
+    window.innerWidth = 600;
+    serveSms();
+    renderComms(commsFakes({ [COMMS_KEYS.tab]: 'sms' }));
+    const threads = await screen.findByRole('list', { name: 'Threads' });
+    expect(screen.queryByText('Select a conversation')).toBeNull();
+    await userEvent.click(within(threads).getByRole('button', { name: /Elm Prospect/ }));
+    const thread = await screen.findByRole('region', { name: 'Elm Prospect' });
+    expect(screen.queryByRole('list', { name: 'Threads' })).toBeNull();
+    expect(within(thread).queryByText('+16015551234')).toBeNull();
+    await userEvent.click(within(thread).getByRole('button', { name: '← Back' }));
+    expect(await screen.findByRole('list', { name: 'Threads' })).toBeInTheDocument();
+    expect(screen.queryByRole('region', { name: 'Elm Prospect' })).toBeNull();
+
+    await userEvent.click(screen.getByRole('button', { name: 'New Message' }));
+    const composer = screen.getByRole('region', { name: 'New Message' });
+    expect(screen.queryByRole('list', { name: 'Threads' })).toBeNull();
+    await userEvent.click(within(composer).getByRole('button', { name: '← Back' }));
+    expect(await screen.findByRole('list', { name: 'Threads' })).toBeInTheDocument();
+  });
+
+  it('on a wide window keeps the list beside the open thread, with its phone line', async () => {
+    serveSms();
+    renderComms(commsFakes({ [COMMS_KEYS.tab]: 'sms' }));
+    expect(await screen.findByText('Select a conversation')).toBeInTheDocument();
+    await userEvent.click(
+      within(await screen.findByRole('list', { name: 'Threads' })).getByRole('button', { name: /Elm Prospect/ }),
+    );
+    const thread = await screen.findByRole('region', { name: 'Elm Prospect' });
+    expect(within(thread).getByText('+16015551234')).toBeInTheDocument();
+    expect(screen.getByRole('list', { name: 'Threads' })).toBeInTheDocument();
   });
 });
