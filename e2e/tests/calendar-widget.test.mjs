@@ -1,16 +1,18 @@
-// The calendar widget as the seeded personal user meets it among the sections
-// of the signed-in page, against the cloud stand-in: this month's events read
+// The calendar widget as the seeded personal user meets it on a dashboard's
+// Calendar card, against the cloud stand-in: this month's events read
 // with a week either side, the view chosen by keyboard and kept across a
 // reload, and "Today" brought back. Screenshots of the three views go to
 // build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickUntil, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { asOtherDevice } from '../lib/cloud.mjs';
+import { appOrigin, clickUntil, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+const board = 'Diary';
 
 const widget = '[data-calendar-view]';
 const radio = (name) => By.xpath(`//*[@role="radiogroup"][@aria-label="Calendar view"]/*[normalize-space()="${name}"]`);
@@ -36,8 +38,11 @@ describe('the calendar widget', { timeout: 300_000 }, () => {
   }
 
   it("shows this month with today's events, read with a week either side", async () => {
+    const cards = [{ id: 'card-calendar', type: 'calendar', title: 'Calendar', config: {} }];
+    assert.equal((await asOtherDevice(ada, 'POST', '/dashboards', { name: board, cards })).status, 201);
     await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
+    await openView(driver, board);
     await until(
       'the widget with Dentist',
       async () => ((await textOf(widget)).includes('Dentist') ? true : null),
@@ -59,6 +64,7 @@ describe('the calendar widget', { timeout: 300_000 }, () => {
     await until('the week view', viewShown('week'), 10_000);
     assert.equal(await driver.executeScript("return localStorage.getItem('olvy_calendar_view')"), 'week');
     await driver.navigate().refresh();
+    await openView(driver, board);
     await until('the week view again', viewShown('week'), 30_000);
     assert.equal(await driver.findElement(radio('Week')).getAttribute('aria-checked'), 'true');
     const now = new Date();
