@@ -1,5 +1,6 @@
 // A detached window's page: the detached shell with toasts of its own, a
-// chat window with the engine of its own, an artifact's content and a canvas.
+// chat window with the engine of its own, an artifact's content, a canvas and
+// the stored dashboard.
 import { DetachedShell } from '../features/detached/components/detached-shell';
 import { ToastHost } from '../features/approvals/components/toast-host';
 import { ChatWindow } from '../features/chat/components/chat-window';
@@ -7,6 +8,7 @@ import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider'
 import { useComposerAttachments } from '../features/attachments/components/composer-attachments';
 import { ArtifactWindowContent } from '../features/library/components/artifact-window-content';
 import { CanvasView } from '../features/dashboards/canvas/components/canvas-view';
+import { DashboardPanel } from './dashboard-panel';
 
 function ChatPanel({ companionId }: { readonly companionId?: string }) {
   return (
@@ -19,7 +21,12 @@ function ChatPanel({ companionId }: { readonly companionId?: string }) {
 export function DetachedEntry() {
   return (
     <>
-      <DetachedShell ChatPanel={ChatPanel} ArtifactPanel={ArtifactWindowContent} CanvasPanel={CanvasView} />
+      <DetachedShell
+        ChatPanel={ChatPanel}
+        ArtifactPanel={ArtifactWindowContent}
+        CanvasPanel={CanvasView}
+        DashboardPanel={DashboardPanel}
+      />
       <ToastHost />
     </>
   );

@@ -13,6 +13,8 @@ export const REFRESH_TOKEN_KEY = 'olvy_refresh';
 export const USER_KEY = 'olvy_user';
 export const ONBOARDING_CACHE_KEY = 'olvy_onboarding_cache';
 export const DEVICE_ID_KEY = 'olvy_device_id';
+/** The dashboard a dashboard view shows, written by whoever opens one. */
+export const ACTIVE_DASHBOARD_KEY = 'olvy_active_dashboard';
 /** A version whose release notes need no showing. */
 export const WHATSNEW_SEEN_KEY = 'olvy:whatsnew-seen';
 /** A release the user put off ("Later"): its dialog is not opened again until the program restarts. */

@@ -8,12 +8,18 @@ describe('dashboard cards', () => {
     ).toEqual({
       id: 'd1',
       name: 'H',
+      icon: '',
+      viewType: '',
       cards: [
         { id: 'a', type: 'schema', title: '', config: {}, x: 2 },
         { id: 'card-1', type: '', title: 'T', config: {} },
       ],
     });
     expect(readDashboard({ id: 'd1', cards: 'none' }, 'd1').cards).toEqual([]);
+    expect(readDashboard({ icon: 'rocket', view_type: 'canvas' }, 'd1')).toMatchObject({
+      icon: 'rocket',
+      viewType: 'canvas',
+    });
   });
 
   it("replaces only the named card's config", () => {

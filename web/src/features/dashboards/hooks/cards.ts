@@ -11,11 +11,16 @@ export interface DashboardCard {
 export interface Dashboard {
   readonly id: string;
   readonly name: string;
+  /** A key of the icon set; unknown keys draw the default picture. */
+  readonly icon: string;
+  readonly viewType: string;
   readonly cards: readonly DashboardCard[];
 }
 
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
+
+const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 /** The dashboard of an answer; cards that are not objects are left out, a missing list counts as empty. */
 export function readDashboard(answer: unknown, id: string): Dashboard {
@@ -23,15 +28,23 @@ export function readDashboard(answer: unknown, id: string): Dashboard {
   const cards = Array.isArray(record.cards) ? record.cards.filter(isRecord) : [];
   return {
     id: typeof record.id === 'string' ? record.id : id,
-    name: typeof record.name === 'string' ? record.name : '',
+    name: text(record.name),
+    icon: text(record.icon),
+    viewType: text(record.view_type),
     cards: cards.map((card, index) => ({
       ...card,
       id: typeof card.id === 'string' ? card.id : `card-${index}`,
-      type: typeof card.type === 'string' ? card.type : '',
-      title: typeof card.title === 'string' ? card.title : '',
+      type: text(card.type),
+      title: text(card.title),
       config: isRecord(card.config) ? card.config : {},
     })),
   };
+}
+
+/** The entry with `id` of a `dashboards.list` answer (a list, or {dashboards}). */
+export function listEntry(answer: unknown, id: string): unknown {
+  const list = Array.isArray(answer) ? answer : isRecord(answer) ? answer.dashboards : null;
+  return Array.isArray(list) ? list.find((entry) => isRecord(entry) && entry.id === id) : undefined;
 }
 
 /** The full card list with one card's config replaced. */
@@ -40,3 +53,10 @@ export const withCardConfig = (
   cardId: string,
   config: Readonly<Record<string, unknown>>,
 ): DashboardCard[] => cards.map((card) => (card.id === cardId ? { ...card, config } : card));
+
+/** The full card list with one card's place and size replaced. */
+export const withCardSize = (
+  cards: readonly DashboardCard[],
+  cardId: string,
+  size: { readonly x: number; readonly y: number; readonly w: number; readonly h: number },
+): DashboardCard[] => cards.map((card) => (card.id === cardId ? { ...card, ...size } : card));

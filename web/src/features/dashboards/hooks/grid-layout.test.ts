@@ -118,7 +118,7 @@ describe('layoutCards', () => {
   });
 
   it('measures rectangles from the grid width and the grid height from the lowest card', () => {
-    const layout = layoutCards([{ id: "A", x: 1, y: 2, w: 2, h: 2 }], 1128, null);
+    const layout = layoutCards([{ id: 'A', x: 1, y: 2, w: 2, h: 2 }], 1128, null);
     expect(layout.columnWidth).toBe(83);
     expect(layout.rects.get('A')).toEqual({ x: 95, y: 104, width: 178, height: 92 });
     expect(layout.height).toBe(104 + 92 + 12);
@@ -144,9 +144,7 @@ describe('layoutCards', () => {
       }));
       const dragged = cards[int(cards.length)] as GridCard;
       const preview: DragPreview | null =
-        next() < 0.5
-          ? null
-          : { cardId: dragged.id, column: int(12), row: int(8), origin: { x: int(12), y: int(8) } };
+        next() < 0.5 ? null : { cardId: dragged.id, column: int(12), row: int(8), origin: { x: int(12), y: int(8) } };
       const first = layoutCards(cards, WIDTH, preview);
       expect(layoutCards(cards, WIDTH, preview), `seed ${seed}`).toEqual(first);
       for (const card of settleCards(cards, first)) {

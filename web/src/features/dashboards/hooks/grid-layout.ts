@@ -106,7 +106,9 @@ export function layoutCards(cards: readonly GridCard[], gridWidth: number, previ
     if (right + span <= COLUMNS) spots.push(at(right));
     const left = Math.floor(s.x / step) - span;
     if (left >= 0) spots.push(at(left));
-    return spots.find((spot) => freeFor(spot, stay, mover)) ?? { ...m, y: Math.ceil((s.y + s.height) / ROW_STEP) * ROW_STEP };
+    return (
+      spots.find((spot) => freeFor(spot, stay, mover)) ?? { ...m, y: Math.ceil((s.y + s.height) / ROW_STEP) * ROW_STEP }
+    );
   };
 
   for (let pass = 0; pass < MAX_PASSES; pass++) {

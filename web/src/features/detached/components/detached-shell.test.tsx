@@ -85,6 +85,20 @@ describe('the detached page', () => {
     expect(localStorage.getItem('olvy_active_dashboard')).toBe('board-7');
   });
 
+  it('draws the dashboard of its id, stored before the view reads it', async () => {
+    localStorage.setItem('olvy_active_dashboard', 'other');
+    cloud.use(
+      http.get(at('/dashboards/d7'), () =>
+        HttpResponse.json({ id: 'd7', name: 'Harbour', cards: [{ id: 'c1', type: 'nothing', title: 'Tides' }] }),
+      ),
+      http.post(at('/active-context/update'), () => HttpResponse.json({})),
+    );
+    renderApp('/detached/dashboard/d7');
+    expect(await screen.findByRole('heading', { name: 'Harbour' })).toBeInTheDocument();
+    expect(screen.getByRole('article', { name: 'Tides' })).toBeInTheDocument();
+    expect(localStorage.getItem('olvy_active_dashboard')).toBe('d7');
+  });
+
   it("shows a chat window with the named companion's conversation and the disclosure", async () => {
     cloud.use(
       http.get(at('/helpers'), () =>

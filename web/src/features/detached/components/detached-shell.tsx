@@ -14,11 +14,14 @@ export type DetachedChatPanel = ComponentType<{ readonly companionId?: string }>
 export type DetachedArtifactPanel = ComponentType<{ readonly artifactId: string }>;
 /** And one canvas board. */
 export type DetachedCanvasPanel = ComponentType<{ readonly dashboardId: string | null }>;
+/** And the stored dashboard. */
+export type DetachedDashboardPanel = ComponentType;
 
 interface Panels {
   readonly ChatPanel: DetachedChatPanel;
   readonly ArtifactPanel: DetachedArtifactPanel;
   readonly CanvasPanel: DetachedCanvasPanel;
+  readonly DashboardPanel: DetachedDashboardPanel;
 }
 
 function PanelContent({
@@ -27,6 +30,7 @@ function PanelContent({
   ChatPanel,
   ArtifactPanel,
   CanvasPanel,
+  DashboardPanel,
 }: Panels & {
   readonly panelType: string;
   readonly panelId?: string;
@@ -35,7 +39,7 @@ function PanelContent({
     case 'chat':
       return <ChatPanel companionId={panelId} />;
     case 'dashboard':
-      return <Muted>The {panelType} panel is not available in this build yet.</Muted>;
+      return <DashboardPanel />;
     case 'canvas':
       return <CanvasPanel dashboardId={panelId ?? null} />;
     case 'artifact':
@@ -56,7 +60,7 @@ function ActiveDashboard({ id, children }: { readonly id?: string; readonly chil
 }
 
 /** A panel's page in a window of its own. */
-export function DetachedShell({ ChatPanel, ArtifactPanel, CanvasPanel }: Panels) {
+export function DetachedShell(panels: Panels) {
   const { panelType = '', panelId } = useParams();
   const title = useDetachedTitle(panelType, panelId);
   const { dock } = useDetachable({ panelType, panelId: panelId ?? '', defaultTitle: title });
@@ -97,13 +101,7 @@ export function DetachedShell({ ChatPanel, ArtifactPanel, CanvasPanel }: Panels)
       >
         <Suspense fallback={<FullScreenSpinner />}>
           <ActiveDashboard id={dashboardId}>
-            <PanelContent
-              panelType={panelType}
-              panelId={panelId}
-              ChatPanel={ChatPanel}
-              ArtifactPanel={ArtifactPanel}
-              CanvasPanel={CanvasPanel}
-            />
+            <PanelContent panelType={panelType} panelId={panelId} {...panels} />
           </ActiveDashboard>
         </Suspense>
       </main>

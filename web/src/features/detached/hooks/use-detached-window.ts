@@ -6,8 +6,8 @@ import { onCloseRequested, requestDock, destroyWindow, setWindowTitle } from '..
 import { isDesktopShell } from '../../../lib/native/native-call';
 import { useSwarmStore } from '../../../stores/swarm-store';
 
+export { ACTIVE_DASHBOARD_KEY } from '../../../lib/page/page-storage';
 export const CLOSE_DESTROY_DELAY_MS = 80;
-export const ACTIVE_DASHBOARD_KEY = 'olvy_active_dashboard';
 
 /** "Chat — <label>" for a chat whose companion is known, else "Olvy OS". */
 export function useDetachedTitle(panelType: string, panelId: string | undefined): string {

@@ -1,11 +1,11 @@
 // How the shell moves between views: the one set-view operation, the
 // marketplace mapping, and the window event any view sends to navigate.
 import { COMMS_KEYS } from '../../../lib/page/navigate';
-import type { KeyValueStorage } from '../../../lib/page/page-storage';
+import { ACTIVE_DASHBOARD_KEY, type KeyValueStorage } from '../../../lib/page/page-storage';
 import { useSwarmStore } from '../../../stores/swarm-store';
 
 export { COMMS_KEYS, NAVIGATE_EVENT } from '../../../lib/page/navigate';
-export const ACTIVE_DASHBOARD_KEY = 'olvy_active_dashboard';
+export { ACTIVE_DASHBOARD_KEY } from '../../../lib/page/page-storage';
 export const INTEGRATIONS_FILTER_KEY = 'olvy_integrations_filter';
 
 /**
