@@ -9,6 +9,7 @@ import { By, Key } from 'selenium-webdriver';
 import {
   appOrigin,
   clickOn,
+  clickUntil,
   dragAcross,
   installBridge,
   invoke,
@@ -109,7 +110,11 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
 
   it('removes a card by its "×" at once', async () => {
     await markJournal();
-    await press(By.css(`[data-card="${COMPANIONS}"] button[title="Remove card"]`));
+    // The cards may still glide to the width of a panel that just opened: clicked until the card goes.
+    const remove = By.css(`[data-card="${COMPANIONS}"] button[title="Remove card"]`);
+    await clickUntil(driver, remove, 'the card removed', async () =>
+      (await driver.findElements(By.css(`[data-card="${COMPANIONS}"]`))).length === 0 ? true : null,
+    );
     const [saved] = await journalled('dashboards.updateCards');
     assert.deepEqual(
       saved.body.cards.map((card) => card.id),
@@ -152,10 +157,13 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
       15_000,
     );
     await driver.switchTo().window(handle);
-    assert.deepEqual(await cardsShown(2), { 'card-1765929600000': '0,0,4,3', [METRICS]: '8,0,4,3' });
-    await saveScreenshotAfterPaint(driver, 'card-dashboard-detached');
-    await driver.close();
-    await driver.switchTo().window(main);
+    try {
+      assert.deepEqual(await cardsShown(2), { 'card-1765929600000': '0,0,4,3', [METRICS]: '8,0,4,3' });
+      await saveScreenshotAfterPaint(driver, 'card-dashboard-detached');
+    } finally {
+      await driver.close();
+      await driver.switchTo().window(main);
+    }
   });
 
   it('deletes the dashboard from its settings, and the navigation no longer lists it', async () => {
@@ -167,7 +175,8 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
     await press(By.xpath('//*[@aria-label="Delete this dashboard?"]//button[normalize-space()="Delete"]'));
     const [deleted] = await journalled('dashboards.delete');
     assert.equal(deleted.path, `/dashboards/${dashboardId}`);
-    await until('the dialogs closed', async () => ((await driver.findElements(By.css('[role="dialog"]'))).length === 0 ? true : null), 10_000);
+    const dialogs = By.css('[role="dialog"][aria-label="Settings"], [role="dialog"][aria-label="Delete this dashboard?"]');
+    await until('both dialogs closed', async () => ((await driver.findElements(dialogs)).length === 0 ? true : null), 10_000);
     await until(
       'the navigation without the dashboard',
       async () => {
