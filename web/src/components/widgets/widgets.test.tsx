@@ -1,5 +1,5 @@
 import { QueryClientProvider } from '@tanstack/react-query';
-import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
 import { queryClient } from '../../lib/query-client';
@@ -243,3 +243,60 @@ describe('the activity log outside the desktop shell', () => {
     expect(container.querySelector('[data-following-along]')).toBeNull();
   });
 });
+
+describe('integration data', () => {
+  it.each([
+    [
+      { provider: 'stripe' },
+      [{ provider: 'stripe', status: 'connected' }],
+      ['Connected', 'Ask Olvy to pull data from stripe'],
+    ],
+    [{ provider: 'stripe' }, [{ provider: 'stripe', status: 'expired' }], ['Connect stripe to see data']],
+    [{}, [], ['Select an integration']],
+    [{ provider: 'stripe', data: { mrr: 12500 } }, [], ['mrr', '12,500']],
+  ])('with %j and connections %j shows %j', async (config, connections, texts) => {
+    cloud.use(http.get(at('/integrations'), () => HttpResponse.json(connections)));
+    show('integration_data', config);
+    for (const text of texts) expect(await screen.findByText(text)).toBeInTheDocument();
+  });
+
+  it('offers "Retry" when the check fails, and checks again', async () => {
+    let checks = 0;
+    cloud.use(
+      http.get(at('/integrations'), () =>
+        ++checks === 1
+          ? HttpResponse.json({}, { status: 500 })
+          : HttpResponse.json([{ provider: 'stripe', status: 'connected' }]),
+      ),
+    );
+    show('integration_data', { provider: 'stripe' });
+    expect(await screen.findByText("Couldn't check this integration.")).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    expect(await screen.findByText('Connected')).toBeInTheDocument();
+  });
+});
+
+describe('the webhook feed', () => {
+  it('waits for events at its address, and asks for one without it', async () => {
+    cloud.use(http.get('https://hooks.test/feed', () => HttpResponse.json([])));
+    show('webhook_feed', { webhook_url: 'https://hooks.test/feed' });
+    expect(await screen.findByText('Waiting for events...')).toBeInTheDocument();
+    cleanupAndShow('webhook_feed', {});
+    expect(screen.getByText('Configure a webhook URL')).toBeInTheDocument();
+  });
+});
+
+describe('the data table', () => {
+  it('shows ten rows, "–" for a missing cell and how many more there are', () => {
+    const rows = Array.from({ length: 12 }, (_, i) => (i === 0 ? { name: 'North', fee: 5 } : { name: `B${i}` }));
+    const { container } = show('data_table', { rows });
+    expect(container.querySelectorAll('tbody tr')).toHaveLength(10);
+    expect(container.querySelector('tbody tr:nth-child(2) td:nth-child(2)')).toHaveTextContent('–');
+    expect(screen.getByText('+2 more rows')).toBeInTheDocument();
+  });
+});
+
+function cleanupAndShow(type: string, config: Record<string, unknown>) {
+  cleanup();
+  return show(type, config);
+}
