@@ -36,7 +36,13 @@ export function ConsoleSection({ title, Icon, accent, onOpen, action, children }
     >
       <header className="flex items-center justify-between gap-2" style={{ ...headerText, color: palette.heading }}>
         {onOpen ? (
-          <button type="button" aria-label={`Open ${title}`} onClick={onOpen} className="flex items-center gap-2">
+          <button
+            type="button"
+            aria-label={`Open ${title}`}
+            onClick={onOpen}
+            className="flex items-center gap-2"
+            style={headerText}
+          >
             {heading}
           </button>
         ) : (
