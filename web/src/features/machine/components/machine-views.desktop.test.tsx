@@ -96,6 +96,39 @@ describe('the Local Machine tile', () => {
   });
 });
 
+describe('the Local Machine tile after a failed read', () => {
+  beforeEach(() => queryClient.setDefaultOptions({ queries: { retry: false } }));
+  afterEach(() => queryClient.setDefaultOptions({ queries: {} }));
+
+  it.each([
+    ['the access read', 'access'],
+    ['the companions read', 'companions'],
+    ['the grants read', 'grants'],
+  ])('says %s failed, never that access is off or nothing is approved, and tries again', async (_label, failing) => {
+    let fail = true;
+    cloud.use(
+      http.get(at('/local-actions/access'), () =>
+        fail && failing === 'access' ? new HttpResponse(null, { status: 500 }) : HttpResponse.json({ enabled: true }),
+      ),
+      http.get(at('/local-actions/companions'), () =>
+        fail && failing === 'companions'
+          ? new HttpResponse(null, { status: 500 })
+          : HttpResponse.json({ companions: [{ id: 'olvy', name: 'Olvy', allowed: true, explicit: false }] }),
+      ),
+    );
+    host.handle('local_list_app_grants', () => {
+      if (fail && failing === 'grants') throw new HostError('the grant file is unreadable');
+      return [];
+    });
+    withCache(<LocalMachineTile companion={{ id: 'olvy' }} />);
+    expect(await screen.findByText("Couldn't read this computer's apps.")).toBeInTheDocument();
+    expect(screen.queryByText(/Machine access is off|No apps approved yet/)).toBeNull();
+    fail = false;
+    fireEvent.click(screen.getByRole('button', { name: 'Try again' }));
+    expect(await screen.findByText('No apps approved yet — the first request arrives in chat.')).toBeInTheDocument();
+  });
+});
+
 describe('the watching notes', () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
