@@ -2,7 +2,7 @@
 // where it can be drawn (else the 2D orb and the notice that 3D is off), and
 // the shop when the marketplace is in front. Mounted once and kept.
 import { Canvas } from '@react-three/fiber';
-import { useEffect, useRef } from 'react';
+import { lazy, Suspense, useEffect, useRef } from 'react';
 import { FlowWaveBackdrop } from '../../../components/world/flow-wave-backdrop';
 import { WorldSurface } from '../../../components/world/world-surface';
 import { REDUCED_MOTION, useMediaQuery } from '../../../lib/page/media-query';
@@ -14,6 +14,9 @@ import { useDrawnWorkers } from './stage-frame';
 import { useCrossingRequests, useDispatchVisuals, useRosterSync, useWorkerTheme } from './stage-hooks';
 import { StageScene } from './stage-scene';
 import { WorldStandIn } from './world-stand-in';
+
+// The post-processing code loads only where 3D is drawn with bloom on.
+const StageBloom = lazy(() => import('./stage-bloom'));
 
 const CAMERA = { position: [0, 0.8, 5.5] as [number, number, number], fov: 50, near: 0.1, far: 200 };
 
@@ -34,6 +37,11 @@ function StageCanvas() {
         eventPrefix="client"
       >
         <StageScene />
+        {options.bloom && (
+          <Suspense fallback={null}>
+            <StageBloom />
+          </Suspense>
+        )}
       </Canvas>
     </div>
   );
