@@ -12,6 +12,7 @@ import { ParticleStream } from './particle-stream';
 import { poseOf, useDrawnWorkers, type StageFrame } from './stage-frame';
 import { ORB_RADIUS, SPAWN_NOISE, spawnedLook } from './stage-rules';
 import { useIds } from './use-ids';
+import { useWorkerOrbPoints } from './worker-orb-points';
 
 /** Radians per second the orbs of one parent turn about it. */
 const GROUP_SPIN = 0.15;
@@ -26,12 +27,14 @@ function SpawnedOrbView({ id, frame }: { readonly id: string; readonly frame: St
   const inputs = useRef<FrameInputs>({});
   const stream = useMemo(() => new ParticleStream(), []);
   useEffect(() => () => stream.dispose(), [stream]);
+  useEffect(() => () => void frame.workerPositions.delete(id), [frame, id]);
 
   useFrame(() => {
     const orb = orbById(id);
     const parent = orb && useSwarmStore.getState().orchestrators.find((entry) => entry.id === orb.parentId);
     if (!orb || !parent || !group.current) {
       stream.show(false);
+      frame.workerPositions.delete(id);
       return;
     }
     const look = spawnedLook(orb);
@@ -47,6 +50,7 @@ function SpawnedOrbView({ id, frame }: { readonly id: string; readonly frame: St
       pose.position[2] - dx * Math.sin(turn) + dz * Math.cos(turn),
     ];
     group.current.position.set(...at);
+    if (orb.isWorker) frame.workerPositions.set(id, at);
     Object.assign(inputs.current, {
       brightness: look.brightness,
       birthProgress: orb.birthProgress,
@@ -123,6 +127,7 @@ export function SpawnedOrbs({ frame }: { readonly frame: StageFrame }) {
       .map((orb) => orb.id)
       .join(' '),
   );
+  useWorkerOrbPoints(frame);
   // Told once the orbs are in the scene.
   useEffect(() => {
     useDrawnWorkers.setState({ ids: workerKey === '' ? [] : workerKey.split(' ') });

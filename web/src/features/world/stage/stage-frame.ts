@@ -14,6 +14,8 @@ export interface Pose {
 export class StageFrame {
   readonly motions = new Map<string, SlotMotion>();
   readonly poses = new Map<string, Pose>();
+  /** Each drawn worker orb's centre this frame, by orb id. */
+  readonly workerPositions = new Map<string, Vec3>();
   private hoveredId: string | null = null;
   private seconds = 0;
 

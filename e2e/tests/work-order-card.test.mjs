@@ -1,0 +1,122 @@
+// A worker's work order as a new user meets it in the real window with the 3D
+// world on: the cloud starts a worker under Olvy, a click on its orb opens the
+// card with what the worker was told, Escape closes it, and once the work
+// order says "done" the card stops asking the cloud for it. The screenshot
+// goes to build/screenshots/ for a person to look at.
+import assert from 'node:assert/strict';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { describe, it } from 'node:test';
+import { By, Key, Origin } from 'selenium-webdriver';
+import { saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { systemForSuite } from '../lib/suite.mjs';
+import { until } from '../lib/system.mjs';
+
+// The stand-in's seeded user (cloud-standin/README.md).
+const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
+const WORKER = 'e2e-worker-7';
+const ORB = `olvy-${WORKER}`;
+/** How often the open card asks again while the worker is working. */
+const REFRESH_MS = 5_000;
+
+const order = (state) => ({
+  state,
+  told: { task: 'Draft the harbour memo', instructions: 'Keep it to one page.', rules: [], skills: [] },
+  allowed: { tools_mode: 'selected', always_ask: true, budget_credits: 40, integrations: ['Gmail'] },
+  used: { tools: [{ name: 'web_search', count: 2 }], credits: 1.5 },
+  result: state === 'done' ? { summary: 'The memo is in your drafts.', error: '', needs_olvy: '' } : {},
+});
+
+const card = By.css('[role="dialog"][aria-label="Help\'s work order"]');
+
+describe('the work-order card', { timeout: 300_000 }, () => {
+  let driver;
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const setOrder = (state) =>
+    system.cloud('PUT', `/workers/${WORKER}/work-order?email=${encodeURIComponent(user.email)}`, order(state));
+  const asked = async () => (await system.cloud('GET', '/journal?operation=workers.workOrder')).entries.length;
+  const cardText = async () => {
+    const [found] = await driver.findElements(card);
+    return found ? found.getText() : null;
+  };
+
+  /** The orb's point on the page, as the stage writes it (e2e/README.md). */
+  const orbPoint = () =>
+    driver.executeScript(
+      `const points = document.querySelector('[data-swarm-stage]')?.dataset.workerOrbPoints;
+       return points ? (JSON.parse(points)[arguments[0]] ?? null) : null;`,
+      ORB,
+    );
+
+  /** Clicks the worker's orb where it is now, again while it turns away under a slow frame, until the card shows. */
+  const openCardAtOrb = () =>
+    until(
+      'the card opened from the orb',
+      async () => {
+        const point = await orbPoint();
+        if (!point) return null;
+        await driver.actions().move({ origin: Origin.VIEWPORT, x: point[0], y: point[1] }).click().perform();
+        return until('the card', async () => (await cardText()) ?? null, 3_000).catch(() => null);
+      },
+      60_000,
+    );
+
+  it('opens from a click on the worker’s orb, with what the worker was told', async () => {
+    await setOrder('working');
+    await signInThroughPage(driver, user);
+    await until(
+      'the team on the stage',
+      async () => (await driver.findElements(By.css('[data-world-switcher] [role="tab"]'))).length >= 4 || null,
+      30_000,
+    );
+    const pushed = await system.cloud('POST', '/streams/push', {
+      event: 'bot_spawned',
+      data: { parent_companion_id: 'olvy', bot_id: WORKER, worker: true },
+    });
+    assert.ok(pushed.delivered >= 1);
+    await until('the orb on the screen', orbPoint, 60_000);
+
+    const text = await openCardAtOrb();
+    await until(
+      'the work order read',
+      async () => ((await cardText())?.includes('Draft the harbour memo') ? true : null),
+      20_000,
+    );
+    const shown = await cardText();
+    for (const words of [
+      'Working',
+      'Told',
+      'Keep it to one page.',
+      'Allowed',
+      'Selected apps',
+      'Always asks first',
+      'Budget 40 credits',
+      'Gmail',
+      'Used',
+      'web_search×2',
+      '1.50 credits so far',
+    ]) {
+      assert.ok(shown.includes(words), `the card shows "${words}": ${shown}`);
+    }
+    assert.ok(text);
+    await saveScreenshotAfterPaint(driver, 'work-order-card');
+
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await until('the card closed', async () => ((await driver.findElements(card)).length === 0 ? true : null), 10_000);
+  });
+
+  it('stops asking for the work order once it is done', async () => {
+    await openCardAtOrb();
+    // Working: the card asks again after each answer.
+    const before = await asked();
+    await until('another read while working', async () => ((await asked()) > before ? true : null), 30_000);
+
+    await setOrder('done');
+    await until('"Done" on the card', async () => ((await cardText())?.includes('Done') ? true : null), 30_000);
+    assert.ok((await cardText()).includes('The memo is in your drafts.'));
+    const done = await asked();
+    // Nothing can be waited for to show that no read comes: two of the card's refresh spans pass.
+    await sleep(2 * REFRESH_MS + 1_000);
+    assert.equal(await asked(), done);
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+  });
+});
