@@ -2,6 +2,7 @@
 // the shop) cross: the one leaving slides off to one side, then the one
 // arriving slides in from the other. The stage steps one module-wide copy
 // every frame; the brain view and the shop panel read it every frame too.
+import { useSyncExternalStore } from 'react';
 import { exitOffset, crossingOffset, focusDepth, focusSlot, type Slot } from './focus-slot';
 
 export type OccupantKey = 'olvy' | 'brain' | 'marketplace';
@@ -187,4 +188,28 @@ export const worldCrossing: { state: CrossingState; distances: Record<OccupantKe
 export function resetWorldCrossing(): void {
   worldCrossing.state = initialCrossing();
   worldCrossing.distances = initialDistances();
+  publishWorldCrossing();
 }
+
+// Layers outside the stage's frame loop follow which occupants are drawn.
+const listeners = new Set<() => void>();
+const drawnKeys = (state: CrossingState) =>
+  (['olvy', 'brain', 'marketplace'] as const).filter((key) => occupantVisible(state, key)).join(' ');
+let published = drawnKeys(worldCrossing.state);
+
+/** Tells the layers following the crossing when the occupants drawn have changed; call after changing it. */
+export function publishWorldCrossing(): void {
+  const now = drawnKeys(worldCrossing.state);
+  if (now === published) return;
+  published = now;
+  for (const listener of listeners) listener();
+}
+
+const subscribe = (listener: () => void) => {
+  listeners.add(listener);
+  return () => void listeners.delete(listener);
+};
+
+/** Whether the world's crossing draws `key` now: settled in front, leaving, or coming in. */
+export const useOccupantDrawn = (key: OccupantKey): boolean =>
+  useSyncExternalStore(subscribe, () => occupantVisible(worldCrossing.state, key));

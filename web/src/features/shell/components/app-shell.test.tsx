@@ -8,6 +8,14 @@ import { describe, expect, it } from 'vitest';
 import { at, cloud, makeJwt } from '../../../test/cloud';
 import { ManualClock } from '../../../test/fakes';
 import { LayerShownContext } from '../../../lib/page/on-screen';
+import {
+  publishWorldCrossing,
+  requestCrossing,
+  resetWorldCrossing,
+  stepCrossing,
+  worldCrossing,
+  type OccupantKey,
+} from '../../../lib/world/occupant-crossing';
 import { createQueryClient } from '../../../lib/query-client';
 import { useAuthStore } from '../../../stores/auth-store';
 import { useSwarmStore } from '../../../stores/swarm-store';
@@ -173,6 +181,43 @@ describe('AppShell', () => {
     settle();
     focus('companion');
     expect(screen.queryByText('memory graph')).toBeNull();
+  });
+
+  it('keeps the brain layer, without its HUDs, while the crossing still slides the globe out', async () => {
+    const Brain = ({ hudHidden }: { hudHidden: boolean }) => <p data-hud-hidden={String(hudHidden)}>memory graph</p>;
+    useSwarmStore.getState().setOrchestratorsFromHelpers([{ id: 'h1', name: 'Olvy', is_orchestrator: true }]);
+    mount('personal', {}, { ...pieces, BrainLayer: Brain });
+    await screen.findByText('world sections');
+    const focus = (kind: string) =>
+      act(() => {
+        const { orchestrators, setFocusIndex } = useSwarmStore.getState();
+        setFocusIndex(orchestrators.findIndex((o) => (o.kind ?? 'companion') === kind));
+      });
+    // The stage's part, played by hand: the crossing asked for each focus, then stepped.
+    const cross = (to: OccupantKey, seconds: number) =>
+      act(() => {
+        const { state, distances } = worldCrossing;
+        requestCrossing(state, to, 1, distances);
+        stepCrossing(state, seconds, distances);
+        publishWorldCrossing();
+      });
+    try {
+      focus('brain');
+      cross('brain', 0.3);
+      cross('brain', 0.5);
+      expect(screen.getByText('memory graph')).toHaveAttribute('data-hud-hidden', 'false');
+      focus('companion');
+      expect(screen.getByText('memory graph')).toHaveAttribute('data-hud-hidden', 'true');
+      cross('olvy', 0.1);
+      expect(screen.getByText('memory graph')).toBeInTheDocument();
+      cross('olvy', 0.1);
+      expect(screen.getByText('memory graph')).toBeInTheDocument();
+      // Out of sight once the companions start coming in.
+      cross('olvy', 0.1);
+      expect(screen.queryByText('memory graph')).toBeNull();
+    } finally {
+      act(() => resetWorldCrossing());
+    }
   });
 
   it('opens the canvas made from a knowledge entry instead of the document', async () => {

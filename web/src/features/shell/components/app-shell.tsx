@@ -7,6 +7,7 @@ import { Suspense, useEffect, useMemo, useRef, useState, type ComponentType, typ
 import { useQueryClient } from '@tanstack/react-query';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { useAppZoom } from '../../../lib/app-zoom';
+import { useOccupantDrawn } from '../../../lib/world/occupant-crossing';
 import { useCurrentUserState } from '../../../lib/cloud/current-user';
 import { startActionBridge } from '../../../lib/cloud/action-bridge';
 import { startFolderWatcher } from '../../../lib/folder-watcher';
@@ -305,7 +306,10 @@ export function AppShell({
   const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun, Onboarding, VoiceSession, FocusHud } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
   if (flags.worldLayerShown && !worldMounted && WorldLayer) setWorldMounted(true);
-  const brainShown = personal && worldMounted && BrainLayer !== undefined && focused?.kind === 'brain';
+  // The globe slides out with the world's crossing after the brain loses focus; its HUDs go at once.
+  const brainFocused = focused?.kind === 'brain';
+  const brainDrawn = useOccupantDrawn('brain');
+  const brainShown = personal && worldMounted && BrainLayer !== undefined && (brainFocused || brainDrawn);
   const drawerShown = Drawer !== undefined && !chatDetached && view !== 'communications';
 
   return (
@@ -349,7 +353,7 @@ export function AppShell({
           }}
         >
           <LayerShownContext value={flags.worldLayerShown}>
-            <BrainLayer hudHidden={flags.worldHidden || flags.libraryOpen || cardViewOpen} />
+            <BrainLayer hudHidden={!brainFocused || flags.worldHidden || flags.libraryOpen || cardViewOpen} />
           </LayerShownContext>
         </div>
       )}

@@ -8,7 +8,13 @@ import * as agentNames from '../../../lib/agent-names';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { helpersQuery } from '../../../lib/cloud/helpers';
 import { shortestDirection } from '../../../lib/world/focus-slot';
-import { finishCrossing, requestCrossing, worldCrossing, type OccupantKey } from '../../../lib/world/occupant-crossing';
+import {
+  finishCrossing,
+  publishWorldCrossing,
+  requestCrossing,
+  worldCrossing,
+  type OccupantKey,
+} from '../../../lib/world/occupant-crossing';
 import {
   accentOfAgent,
   registerTheme,
@@ -46,6 +52,7 @@ export function useCrossingRequests(instant: boolean): void {
     const { state, distances } = worldCrossing;
     requestCrossing(state, target, shortestDirection(from, focusIndex, roster.length), distances);
     if (instant) finishCrossing(state, distances);
+    publishWorldCrossing();
   }, [roster, focusIndex, instant]);
 }
 

@@ -8,7 +8,13 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { Vector3, type Group } from 'three';
 import { REDUCED_MOTION, useMediaQuery } from '../../../lib/page/media-query';
 import { computeSlotLayout } from '../../../lib/world/focus-slot';
-import { occupantDistances, occupantVisible, stepCrossing, worldCrossing } from '../../../lib/world/occupant-crossing';
+import {
+  occupantDistances,
+  occupantVisible,
+  publishWorldCrossing,
+  stepCrossing,
+  worldCrossing,
+} from '../../../lib/world/occupant-crossing';
 import { useSwarmStore, type SwarmFields } from '../../../stores/swarm-store';
 import { CompanionOrb } from './companion-orb';
 import { OrchestratorStreams } from './orchestrator-streams';
@@ -77,6 +83,7 @@ export function StageScene() {
     frame.advance(delta);
     const { state: crossing, distances } = worldCrossing;
     stepCrossing(crossing, delta, distances);
+    publishWorldCrossing();
 
     const offset = crossing.offsets.olvy;
     for (const [id, motion] of frame.motions) {
