@@ -8,6 +8,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
 import { saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { untilChatStreamOpen } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -36,7 +37,7 @@ describe('the work-order card', { timeout: 300_000 }, () => {
   const asked = async () => (await system.cloud('GET', '/journal?operation=workers.workOrder')).entries.length;
   const cardText = async () => {
     const [found] = await driver.findElements(card);
-    return found ? found.getText() : null;
+    return found ? driver.executeScript('return arguments[0].textContent', found) : null;
   };
 
   /** The orb's point on the page, as the stage writes it (e2e/README.md). */
@@ -68,12 +69,17 @@ describe('the work-order card', { timeout: 300_000 }, () => {
       async () => (await driver.findElements(By.css('[data-world-switcher] [role="tab"]'))).length >= 4 || null,
       30_000,
     );
+    await untilChatStreamOpen(system);
     const pushed = await system.cloud('POST', '/streams/push', {
       event: 'bot_spawned',
       data: { parent_companion_id: 'olvy', bot_id: WORKER, worker: true },
     });
     assert.ok(pushed.delivered >= 1);
-    await until('the orb on the screen', orbPoint, 60_000);
+    await until('the orb on the screen', orbPoint, 60_000).catch(async (e) => {
+      console.log('DEBUG', JSON.stringify(await driver.executeScript(`const s = document.querySelector('[data-swarm-stage]'); return { attrs: s && [...s.attributes].map(a => a.name + '=' + a.value), canvases: document.querySelectorAll('canvas').length, errors: window.__errs }`)));
+      await saveScreenshotAfterPaint(driver, 'work-order-debug');
+      throw e;
+    });
 
     const text = await openCardAtOrb();
     await until(
