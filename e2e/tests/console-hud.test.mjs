@@ -182,6 +182,13 @@ describe('the Console', { timeout: 300_000 }, () => {
 
   it('shows two approved apps as tiles', async () => {
     await installBridge(driver);
+    // Every host call the page makes from now on, as the bridge carries it.
+    await driver.executeScript(
+      `window.__hostCalls = [];
+       document.addEventListener('olvy:call', (event) => {
+         try { window.__hostCalls.push(JSON.parse(event.detail)); } catch {}
+       });`,
+    );
     for (const app of ['Pixel Studio', 'Sketchbook']) {
       const grant = await invoke(driver, 'local_grant_app', { app });
       assert.equal(grant.ok, true, grant.error);
@@ -201,6 +208,19 @@ describe('the Console', { timeout: 300_000 }, () => {
       "return [...document.querySelectorAll('#world-left-drawer li[aria-label$=\", approved\"]')].map((t) => t.getAttribute('aria-label')).sort()",
     );
     assert.equal(labels.length, 2);
+    // One icon read per approved app, however often the section was drawn.
+    const icons = await until(
+      'the icon reads',
+      async () => {
+        const calls = await driver.executeScript(
+          "return window.__hostCalls.filter((c) => c.cmd === 'local_app_icon').map((c) => c.args.app)",
+        );
+        return calls.length >= 2 ? calls : null;
+      },
+      10_000,
+    );
+    assert.equal(new Set(icons).size, 2);
+    assert.equal(icons.length, 2, JSON.stringify(icons));
     await saveScreenshot(driver, 'console-apps');
   });
 });
