@@ -136,6 +136,12 @@ describe('the world', { timeout: 420_000 }, () => {
 
   it('shows the shop in front of the marketplace, asking the cloud nothing for it', async () => {
     const since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+    // The shop stays while it leaves; the last check's visit must be over, or it would be taken for this one.
+    await until(
+      'the earlier shop gone',
+      async () => ((await driver.findElements(By.css('[data-shop-panel]'))).length === 0 ? true : null),
+      20_000,
+    );
     await navigateTo(driver, 'marketplace', By.css('[data-shop-panel]'));
     const text = await until(
       "the shop's words",
