@@ -1,8 +1,11 @@
 // A canvas dashboard: loading its board, saving it whole, and telling the
 // cloud the user is looking at it.
 import { MutationObserver, queryOptions, useQuery, type QueryClient } from '@tanstack/react-query';
+import { openFileNatively } from '../../../../lib/native/workspace';
+import { openExternalUrl } from '../../../../lib/safe-links';
 import { api } from '../../../../lib/cloud/api';
-import { readCanvas, type CanvasDoc } from '../hooks/model';
+import { withoutLocalUrls } from '../hooks/media';
+import { readCanvas, type CanvasDoc, type FileItem } from '../hooks/model';
 
 export interface CanvasDashboard {
   readonly id: string;
@@ -44,7 +47,8 @@ export const useCanvasDashboard = (id: string | null) =>
  */
 export async function saveCanvas(client: QueryClient, id: string, doc: CanvasDoc): Promise<void> {
   const observer = new MutationObserver(client, {
-    mutationFn: (board: CanvasDoc) => api.dashboards.updateCanvas(id, { nodes: board.nodes, edges: board.edges }),
+    mutationFn: (board: CanvasDoc) =>
+      api.dashboards.updateCanvas(id, withoutLocalUrls({ nodes: board.nodes, edges: board.edges })),
     meta: { action: 'save the board' },
   });
   try {
@@ -60,5 +64,36 @@ export async function reportCanvasFocus(id: string, name: string | null): Promis
     await api.activeContext.update({ focus_type: 'canvas', focus_id: id, focus_path: name });
   } catch {
     // The place is a hint for the assistant.
+  }
+}
+
+/** Uploads a file to the cloud's file store; the answer's id is the upload id. */
+export async function uploadBoardFile(file: Blob): Promise<string> {
+  const answer = (await api.files.upload(file)) as { id?: unknown } | null;
+  if (typeof answer?.id !== 'string' || answer.id === '') throw new Error('The upload answered no id.');
+  return answer.id;
+}
+
+/** The cloud's address of an uploaded file's content; empty when it has none yet. */
+export const contentUrlOf = async (uploadId: string): Promise<string> => (await api.files.getContentUrl(uploadId)).url;
+
+/** The content address of a media node's upload, asked once when the node is shown (signed addresses expire). */
+export const useMediaAddress = (fileRef: string | undefined, wanted: boolean) =>
+  useQuery({
+    queryKey: ['files', 'content', fileRef ?? ''] as const,
+    queryFn: () => contentUrlOf(fileRef ?? ''),
+    enabled: wanted && fileRef !== undefined && fileRef !== '',
+    staleTime: Infinity,
+    retry: false,
+  });
+
+/** Opens an item: a knowledge entry in its view, a local file with its application, else a checked web address. */
+export async function openItem(item: FileItem): Promise<void> {
+  if (item.knowledge_entry_id) {
+    window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: `knowledge:${item.knowledge_entry_id}` } }));
+  } else if (item.file_path) {
+    await openFileNatively(item.file_path);
+  } else if (item.url) {
+    await openExternalUrl(item.url);
   }
 }

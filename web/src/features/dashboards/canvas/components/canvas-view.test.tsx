@@ -159,6 +159,34 @@ describe('the canvas board', () => {
     expect(nodeIds()).toEqual(['b']);
   });
 
+  it('asks once for the address of a saved picture that keeps only its upload id', async () => {
+    const picture = {
+      id: 'm',
+      type: 'media',
+      x: 0,
+      y: 0,
+      width: 400,
+      height: 257,
+      content: '',
+      file_ref: 'up-9',
+      mediaMode: 'image',
+      title: 'bow.png',
+    };
+    boardCloud({ cards: { nodes: [picture], edges: [] } });
+    let asked = 0;
+    cloud.use(
+      http.get(at('/files/up-9/content'), () => {
+        asked += 1;
+        return HttpResponse.json({ download_url: 'https://files.test/bow.png', expires_at: '2030-01-01' });
+      }),
+    );
+    await show();
+    await waitFor(() =>
+      expect(screen.getByRole('img', { name: 'bow.png' })).toHaveAttribute('src', 'https://files.test/bow.png'),
+    );
+    expect(asked).toBe(1);
+  });
+
   it('shows an empty board without a dashboard id', async () => {
     await show(null);
     expect(screen.getByLabelText('Canvas')).toHaveAttribute('aria-busy', 'false');

@@ -1,15 +1,25 @@
 // A canvas dashboard: an endless board of notes, files and pictures joined by
 // arrows, panned and zoomed freely and saved whole after every change.
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type DragEvent } from 'react';
 import { systemClock, type Clock } from '../../../../lib/clock';
 import { palette } from '../../../../lib/kit';
 import { BoardElements, gridStyle, worldTransform } from '../hooks/board-drawing';
 import { boardCommand, isTyping } from '../hooks/board-keys';
-import { addJoinedNode, addNode, duplicateNodes, removeEdge, removeNodes, updateNode } from '../hooks/edits';
+import {
+  addJoinedNode,
+  addNode,
+  duplicateNodes,
+  removeEdge,
+  removeItem,
+  removeNodes,
+  updateNode,
+} from '../hooks/edits';
 import { clampZoom, type View } from '../hooks/geometry';
 import { makeNode, type CanvasDoc, type NodeType, type Rect } from '../hooks/model';
 import { useBoardGestures, type EdgeStart, type NewNodeMenu } from '../hooks/use-board-gestures';
 import { useCanvasDocument } from '../hooks/use-canvas-document';
+import { dropFilesOnBoard, pictureRatio, type DropServices } from '../hooks/board-drops';
+import { contentUrlOf, uploadBoardFile } from '../api/canvas';
 import { ConnectHint, KindMenu, ZoomControls } from './board-controls';
 import { EdgeLayer } from './edge-layer';
 import { NodeCard } from './node-card';
@@ -17,13 +27,15 @@ import { NodeCard } from './node-card';
 export interface CanvasViewProps {
   readonly dashboardId: string | null;
   readonly clock?: Clock;
+  /** How dropped files are uploaded and shown; the cloud and the page's own by default. */
+  readonly dropServices?: Partial<DropServices>;
 }
 
 const START_VIEW: View = { pan: { x: 0, y: 0 }, zoom: 1 };
 /** New nodes from the "+" menu go this far into the visible board. */
 const ADD_OFFSET = 200;
 
-export function CanvasView({ dashboardId, clock = systemClock }: CanvasViewProps) {
+export function CanvasView({ dashboardId, clock = systemClock, dropServices }: CanvasViewProps) {
   const board = useCanvasDocument(dashboardId, clock);
   const { doc } = board;
   const container = useRef<HTMLDivElement>(null);
@@ -128,6 +140,26 @@ export function CanvasView({ dashboardId, clock = systemClock }: CanvasViewProps
     if (before && before !== board.current()) board.commit(board.current(), before);
   };
 
+  const dropFiles = (event: DragEvent<HTMLDivElement>) => {
+    const files = [...event.dataTransfer.files];
+    if (files.length === 0) return;
+    event.preventDefault();
+    const box = container.current?.getBoundingClientRect();
+    const { pan, zoom } = liveView.current;
+    const at = box
+      ? { x: (event.clientX - box.left - pan.x) / zoom, y: (event.clientY - box.top - pan.y) / zoom }
+      : { x: 200, y: 200 };
+    void dropFilesOnBoard(files, at, board, {
+      upload: uploadBoardFile,
+      contentUrl: contentUrlOf,
+      objectUrl: (file) => URL.createObjectURL(file),
+      release: (url) => URL.revokeObjectURL(url),
+      ratioOf: pictureRatio,
+      clock,
+      ...dropServices,
+    });
+  };
+
   const register = (id: string, element: HTMLElement | null) => {
     if (element) elements.nodes.set(id, element);
     else elements.nodes.delete(id);
@@ -142,6 +174,10 @@ export function CanvasView({ dashboardId, clock = systemClock }: CanvasViewProps
       className="relative h-full min-h-[480px] w-full overflow-hidden select-none"
       style={{ background: 'rgb(10,10,12)' }}
       onMouseDown={gestures.onMouseDown}
+      onDragOver={(event) => {
+        if (event.dataTransfer.types.includes('Files')) event.preventDefault();
+      }}
+      onDrop={dropFiles}
     >
       <div
         ref={(element) => elements.attach('grid', element)}
@@ -176,6 +212,7 @@ export function CanvasView({ dashboardId, clock = systemClock }: CanvasViewProps
               onDelete={(id) => board.commit(removeNodes(board.current(), new Set([id])))}
               onType={type}
               onTypingDone={typingDone}
+              onRemoveItem={(id, itemId) => board.commit(removeItem(board.current(), id, itemId))}
             />
           ))}
         </div>

@@ -1,11 +1,13 @@
 // One node on the board: its card with a header, its body by type, the eight
 // resize handles and the four connection dots.
-import { FileText, GripVertical, Image as ImageIcon, Trash2, Video } from 'lucide-react';
+import { File as FileIcon, FileText, GripVertical, Image as ImageIcon, Link2, Trash2, Video, X } from 'lucide-react';
+import { fileColour } from '../../../../lib/activity/file-kinds';
+import { openItem, useMediaAddress } from '../api/canvas';
 import type { MouseEvent as ReactMouseEvent, ReactNode } from 'react';
 import { palette, withAlpha } from '../../../../lib/kit';
 import { cardBox } from '../hooks/board-drawing';
 import { DOT_POINTS, HANDLES, nearestDot, type Handle } from '../hooks/geometry';
-import { CARD_MARGIN, kindOf, type CanvasNode, type Side } from '../hooks/model';
+import { CARD_MARGIN, kindOf, type CanvasNode, type FileItem, type Side } from '../hooks/model';
 
 export interface NodeCardProps {
   readonly node: CanvasNode;
@@ -16,6 +18,7 @@ export interface NodeCardProps {
   readonly onDelete: (id: string) => void;
   readonly onType: (id: string, content: string) => void;
   readonly onTypingDone: () => void;
+  readonly onRemoveItem: (nodeId: string, itemId: string) => void;
 }
 
 const SIDES = Object.keys(DOT_POINTS) as Side[];
@@ -45,7 +48,16 @@ function markDot(element: HTMLElement, side: Side | null) {
   });
 }
 
-export function NodeCard({ node, selected, connectingSide, register, onDelete, onType, onTypingDone }: NodeCardProps) {
+export function NodeCard({
+  node,
+  selected,
+  connectingSide,
+  register,
+  onDelete,
+  onType,
+  onTypingDone,
+  onRemoveItem,
+}: NodeCardProps) {
   const label = kindOf(node.type).label;
   return (
     <div
@@ -86,7 +98,7 @@ export function NodeCard({ node, selected, connectingSide, register, onDelete, o
           </button>
         </header>
         <div className="min-h-0 flex-1 overflow-hidden">
-          <NodeBody node={node} onType={onType} onTypingDone={onTypingDone} />
+          <NodeBody node={node} onType={onType} onTypingDone={onTypingDone} onRemoveItem={onRemoveItem} />
         </div>
         {HANDLES.map((handle) => (
           <div key={handle} data-handle={handle} className={`absolute ${HANDLE_PLACES[handle]}`} />
@@ -112,7 +124,12 @@ export function NodeCard({ node, selected, connectingSide, register, onDelete, o
   );
 }
 
-function NodeBody({ node, onType, onTypingDone }: Pick<NodeCardProps, 'node' | 'onType' | 'onTypingDone'>) {
+function NodeBody({
+  node,
+  onType,
+  onTypingDone,
+  onRemoveItem,
+}: Pick<NodeCardProps, 'node' | 'onType' | 'onTypingDone' | 'onRemoveItem'>) {
   if (node.type === 'text') {
     return (
       <textarea
@@ -141,26 +158,50 @@ function NodeBody({ node, onType, onTypingDone }: Pick<NodeCardProps, 'node' | '
       )}
       <ul data-scroll-list className="min-h-0 flex-1 overflow-y-auto">
         {(node.items ?? []).map((item) => (
-          <li
-            key={item.id}
-            className="flex h-[33px] items-center gap-2 px-1 text-[12px]"
-            style={{ color: palette.body }}
-          >
-            <FileText size={13} aria-hidden />
-            <span className="truncate">{item.name}</span>
-          </li>
+          <ItemRow key={item.id} item={item} onRemove={() => onRemoveItem(node.id, item.id)} />
         ))}
       </ul>
     </div>
   );
 }
 
+function ItemRow({ item, onRemove }: { readonly item: FileItem; readonly onRemove: () => void }) {
+  const Icon = item.source === 'knowledge' ? FileText : item.source === 'integration' ? Link2 : FileIcon;
+  return (
+    <li className="group/item flex h-[33px] items-center gap-2 px-1 text-[12px]" style={{ color: palette.body }}>
+      <button
+        type="button"
+        data-item={item.id}
+        className="flex min-w-0 flex-1 cursor-pointer items-center gap-2 text-left"
+        onClick={() =>
+          void openItem(item).catch((error: unknown) => console.error('[canvas] Could not open the item:', error))
+        }
+      >
+        <Icon size={13} aria-hidden style={{ color: fileColour(item.name) }} />
+        <span className="truncate">{item.name}</span>
+      </button>
+      <button
+        type="button"
+        title="Remove"
+        aria-label="Remove"
+        className="cursor-pointer rounded p-0.5 opacity-60 hover:opacity-100"
+        onClick={onRemove}
+      >
+        <X size={12} aria-hidden />
+      </button>
+    </li>
+  );
+}
+
 function MediaBody({ node }: { readonly node: CanvasNode }) {
-  if (node.url && node.mediaMode === 'video') {
-    return <video src={node.url} controls className="h-full w-full bg-black object-contain" />;
+  // A node saved with its upload id asks for a fresh address when it is shown.
+  const fetched = useMediaAddress(node.file_ref, !node.url);
+  const url = node.url || fetched.data || undefined;
+  if (url && node.mediaMode === 'video') {
+    return <video src={url} controls className="h-full w-full bg-black object-contain" />;
   }
-  if (node.url) {
-    return <img src={node.url} alt={node.title ?? ''} draggable={false} className="h-full w-full object-contain" />;
+  if (url) {
+    return <img src={url} alt={node.title ?? ''} draggable={false} className="h-full w-full object-contain" />;
   }
   const Icon = node.mediaMode === 'video' ? Video : ImageIcon;
   return (

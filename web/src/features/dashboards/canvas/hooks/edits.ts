@@ -99,3 +99,17 @@ export function pressSelection(selected: ReadonlySet<string>, id: string, shift:
   }
   return selected.has(id) ? selected : new Set();
 }
+
+/** Takes an item out of a file node; a node left without items loses its picture too. */
+export function removeItem(doc: CanvasDoc, nodeId: string, itemId: string): CanvasDoc {
+  return {
+    ...doc,
+    nodes: doc.nodes.map((node) => {
+      if (node.id !== nodeId) return node;
+      const items = (node.items ?? []).filter((item) => item.id !== itemId);
+      if (items.length > 0 || node.mediaMode === undefined) return { ...node, items };
+      const { mediaMode: _mode, url: _url, ...rest } = node;
+      return { ...rest, items };
+    }),
+  };
+}
