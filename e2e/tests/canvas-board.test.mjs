@@ -175,4 +175,78 @@ describe('a canvas board', { timeout: 300_000 }, () => {
     await clickOn(driver, remove);
     await lastSaveWhere('the edge removed', (doc) => doc.edges.length === 0 && doc.nodes.length === 2);
   });
+
+  it('takes files dropped on the board: a text file as a file node, a picture shown at once and then from the cloud', async () => {
+    const made = await asOtherDevice(ada, 'POST', '/dashboards', {
+      name: 'Drop board',
+      view_type: 'canvas',
+      cards: { nodes: [], edges: [] },
+    });
+    assert.equal(made.status, 201);
+    // The strip lists the dashboards it found when the page loaded.
+    await driver.navigate().refresh();
+    await openView(driver, 'Drop board');
+    await untilBoard();
+    const uploadsBefore = (await system.cloud('GET', '/journal?operation=files.upload')).entries.length;
+    // The first two asks for the picture's address find none yet, so its local address shows first.
+    await system.cloud('POST', '/fail-next', { operation: 'files.getContentUrl', status: 404, count: 2 });
+    await driver.executeScript(
+      `const board = document.querySelector(arguments[0]);
+       const box = board.getBoundingClientRect();
+       const files = new DataTransfer();
+       files.items.add(new File(['Haul out on the first of April.'], 'refit.txt', { type: 'text/plain' }));
+       files.items.add(new File(['picture bytes'], 'bow.png', { type: 'image/png' }));
+       for (const type of ['dragenter', 'dragover', 'drop']) {
+         board.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true, clientX: box.left + 300, clientY: box.top + 200 }));
+       }`,
+      board,
+    );
+    const shownLocally = await until(
+      'the picture from its local bytes',
+      () =>
+        driver.executeScript(
+          "return document.querySelector('[data-node-type=\"media\"] img')?.getAttribute('src') ?? null",
+        ),
+      20_000,
+    );
+    assert.match(shownLocally, /^blob:/);
+    const fileNode = await until(
+      'the file node',
+      () =>
+        driver.executeScript(
+          'const node = document.querySelector(\'[data-node-type="file"]\'); return node ? node.textContent : null',
+        ),
+      20_000,
+    );
+    assert.match(fileNode, /refit\.txt/);
+    const uploads = (await system.cloud('GET', '/journal?operation=files.upload')).entries.slice(uploadsBefore);
+    assert.deepEqual(
+      uploads.map((entry) => [entry.status, entry.body.file.name]),
+      [
+        [201, 'refit.txt'],
+        [201, 'bow.png'],
+      ],
+    );
+    const fromCloud = await until(
+      'the picture from the cloud',
+      async () => {
+        const src = await driver.executeScript(
+          "return document.querySelector('[data-node-type=\"media\"] img')?.getAttribute('src') ?? null",
+        );
+        return src && !src.startsWith('blob:') ? src : null;
+      },
+      30_000,
+    );
+    // The stand-in's content address carries the bytes themselves.
+    assert.equal(fromCloud, `data:image/png;base64,${Buffer.from('picture bytes').toString('base64')}`);
+    const saved = await lastSaveWhere(
+      'the board with both nodes and the picture’s address',
+      (doc) => doc.nodes.length === 2 && doc.nodes.some((n) => n.url === fromCloud),
+    );
+    const picture = saved.nodes.find((node) => node.type === 'media');
+    assert.equal(typeof picture.file_ref, 'string');
+    assert.equal(saved.nodes.find((node) => node.type === 'file').title, 'refit.txt');
+    for (const entry of await saves()) assert.doesNotMatch(JSON.stringify(entry.body), /blob:/);
+    await saveScreenshotAfterPaint(driver, 'canvas-board-drop');
+  });
 });
