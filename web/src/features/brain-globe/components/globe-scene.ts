@@ -29,7 +29,8 @@ import {
 } from 'three';
 import { memoryCategories } from '../../../lib/memory/model';
 import { globeSizes, unitRgb, type BrainColors } from '../../../lib/memory/globe/look';
-import { azimuthOf, TEMPLATE_UNIT, type GlobeData } from '../../../lib/memory/globe/runtime';
+import type { Vec3 } from '../../../lib/memory/globe/orbit';
+import { TEMPLATE_UNIT, type GlobeData } from '../../../lib/memory/globe/runtime';
 import { skyPositions } from '../../../lib/memory/globe/sky';
 import {
   advanceSparks,
@@ -83,6 +84,10 @@ export interface FrameInput {
   readonly focusActive: boolean;
   readonly zoom: number;
   readonly camera: Camera;
+  /** The orbit's target, in the group's units: the sky is centred on it and the frame stands there. */
+  readonly target: Vec3;
+  /** Per category, its azimuth in the world (NaN where absent), as `compassAzimuths` gives. */
+  readonly azimuths: Float64Array;
 }
 
 export interface GlobeScene {
@@ -212,32 +217,37 @@ export function buildGlobeScene(data: GlobeData, colors: BrainColors, random: ()
   );
   const circlers = [new Mesh(circlerGeometry, circlerMaterial), new Mesh(circlerGeometry, circlerMaterial)];
   frame.add(inner, outer, ...circlers);
-  const marks: { dot: MeshBasicMaterial; halo: MeshBasicMaterial; tick: MeshBasicMaterial }[] = [];
+  const marks: {
+    category: number;
+    mark: Group;
+    dot: MeshBasicMaterial;
+    halo: MeshBasicMaterial;
+    tick: MeshBasicMaterial;
+  }[] = [];
   const [dotGeometry] = keep(new SphereGeometry(globeSizes.markDot, 10, 8), frameMaterial('#ffffff', 1));
   const [markHaloGeometry] = keep(new SphereGeometry(globeSizes.markHalo, 10, 8), frameMaterial('#ffffff', 1));
   const [tickGeometry] = keep(new BoxGeometry(...globeSizes.tick), frameMaterial('#ffffff', 1));
   memoryCategories.forEach((category, c) => {
     if ((data.categoryCounts[c] as number) === 0) return;
-    const azimuth = azimuthOf(data.categoryCentres[c] as [number, number, number]);
-    const along = (r: number) => new Vector3(r * Math.sin(azimuth), 0, r * Math.cos(azimuth));
     const look = {
       dot: frameMaterial(category.color, 1),
       halo: frameMaterial(category.color, 0.18),
       tick: frameMaterial(category.color, 0.8),
     };
     materials.push(look.dot, look.halo, look.tick);
+    // Built at azimuth 0 (+z); each frame turns the mark to its category's azimuth.
     const dot = new Mesh(dotGeometry, look.dot);
     const halo = new Mesh(markHaloGeometry, look.halo);
     const tick = new Mesh(tickGeometry, look.tick);
-    dot.position.copy(along(globeSizes.innerRing));
-    halo.position.copy(along(globeSizes.innerRing));
-    tick.position.copy(along(globeSizes.tickAt));
-    tick.rotation.y = azimuth - Math.PI / 2;
+    dot.position.set(0, 0, globeSizes.innerRing);
+    halo.position.set(0, 0, globeSizes.innerRing);
+    tick.position.set(0, 0, globeSizes.tickAt);
+    tick.rotation.y = -Math.PI / 2;
     const mark = new Group();
     mark.name = `brain-compass-${category.id}`;
     mark.add(halo, dot, tick);
     frame.add(mark);
-    marks.push(look);
+    marks.push({ category: c, mark, ...look });
   });
 
   group.add(sky, orbitals, frame, halos, cores, lines, sparkPoints);
@@ -303,23 +313,27 @@ export function buildGlobeScene(data: GlobeData, colors: BrainColors, random: ()
       sparks = assignSparks(data, input.highlight, focusActive, motionOn);
       placeSparks();
     },
-    frame({ time, dt, focusActive, zoom, camera }) {
+    frame({ time, dt, focusActive, zoom, camera, target, azimuths }) {
       ico.rotation.set(0.09 * time, 0.12 * time, 0);
       glowMaterial.opacity = focusActive ? 0.25 : 0.7 + 0.1 * Math.sin(0.7 * time);
       innerMaterial.opacity = focusActive ? 0.1 : 0.26;
       outerMaterial.opacity = Math.min(0.5, (focusActive ? 0.07 : 0.14) + 0.35 * Math.max(0, zoom - 1));
+      // The frame stands at the anchor unturned: it undoes the globe's turn.
+      frame.quaternion.copy(group.getWorldQuaternion(groupTurn).invert());
+      frame.position.set(target[0], target[1], target[2]);
       // The outer ring faces the camera whichever way the globe is seen.
-      group.getWorldQuaternion(groupTurn);
-      outer.quaternion.copy(groupTurn.invert().multiply(camera.getWorldQuaternion(facing)));
+      outer.quaternion.copy(camera.getWorldQuaternion(facing));
       circlers.forEach((circler, j) => {
         const angle = 0.16 * time + 2 * j;
         circler.position.set(globeSizes.innerRing * Math.cos(angle), 0, globeSizes.innerRing * Math.sin(angle));
       });
       marks.forEach((look) => {
+        look.mark.rotation.y = azimuths[look.category] ?? 0;
         look.dot.opacity = focusActive ? 0.45 : 1;
         look.halo.opacity = focusActive ? 0.08 : 0.18;
         look.tick.opacity = focusActive ? 0.35 : 0.8;
       });
+      sky.position.set(target[0], target[1], target[2]);
       sky.scale.setScalar(1 / zoom);
       if (dt > 0) {
         advanceSparks(sparks, dt);

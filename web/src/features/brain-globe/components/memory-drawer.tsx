@@ -1,9 +1,10 @@
 // "What she remembers": the selected node's details, its connections, a
 // question for the chat, and forgetting it when it is a stored memory.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { forgetMemory, useNodeDetail } from '../api/memory';
 import { systemClock, type Clock } from '../../../lib/clock';
-import { fonts } from '../../../lib/kit';
+import { fonts, springPanel, useSpringValues } from '../../../lib/kit';
+import { REDUCED_MOTION, useMediaQuery } from '../../../lib/page/media-query';
 import { askAboutPrompt, canForget } from '../../../lib/memory/filters';
 import { GRAPH_EVENTS } from '../../../lib/memory/graph-data';
 import { ageWords } from '../../../lib/memory/globe/orbit';
@@ -22,6 +23,7 @@ import {
 } from '../../../lib/memory/model';
 import { sendToChat } from '../../../lib/memory/send-to-chat';
 import { useStageAreaStore } from '../../../stores/stage-area-store';
+import { categoryColor, sourceLine } from './node-words';
 
 export const MAX_CONNECTION_ROWS = 9;
 const LAVENDER = '#a99bff';
@@ -41,10 +43,6 @@ export interface MemoryDrawerProps {
   readonly clock?: Clock;
 }
 
-const categoryLabel = (type: string) =>
-  memoryCategories.find((c) => c.id === categoryOf(type))?.label ?? typeName(type);
-const categoryColor = (type: string) => memoryCategories.find((c) => c.id === categoryOf(type))?.color ?? '#c9d2e3';
-
 function keptLine(created: string | null, now: number): string | null {
   const t = created === null ? Number.NaN : Date.parse(created);
   if (!Number.isFinite(t)) return null;
@@ -59,11 +57,11 @@ export function MemoryDrawer(props: MemoryDrawerProps) {
   const detail = useNodeDetail(node.id);
   const [forget, setForget] = useState<{ id: string; state: ForgetState }>({ id: node.id, state: 'idle' });
   const forgetState = forget.id === node.id ? forget.state : 'idle';
-  const [shown, setShown] = useState(false);
-  useEffect(() => {
-    const frame = requestAnimationFrame(() => setShown(true));
-    return () => cancelAnimationFrame(frame);
-  }, []);
+  const reducedMotion = useMediaQuery(REDUCED_MOTION, false);
+  const slide = useSpringValues({ x: 0, opacity: 1 }, springPanel, {
+    from: { x: 16, opacity: 0 },
+    reduced: reducedMotion,
+  });
 
   const summary = detail.data?.snippet ?? node.summary ?? '';
   const neighbours: readonly NodeNeighbour[] =
@@ -107,9 +105,8 @@ export function MemoryDrawer(props: MemoryDrawerProps) {
         boxShadow: '0 30px 80px rgba(0,0,0,.55)',
         color: 'rgba(255,255,255,0.86)',
         fontFamily: fonts.sans,
-        transform: shown ? 'translateX(0)' : 'translateX(16px)',
-        opacity: shown ? 1 : 0,
-        transition: 'transform 320ms cubic-bezier(.2,.9,.3,1), opacity 200ms ease',
+        transform: `translateX(${slide.x}px)`,
+        opacity: slide.opacity,
         zIndex: 20,
         outlineColor: LAVENDER,
       }}
@@ -122,7 +119,7 @@ export function MemoryDrawer(props: MemoryDrawerProps) {
               className="inline-block h-2 w-2 rounded-full"
               style={{ background: categoryColor(node.type) }}
             />
-            {categoryLabel(node.type)} · {typeName(node.type)}
+            {sourceLine(node.type)}
           </p>
           <h2 className="mt-1 line-clamp-3 text-lg font-semibold" style={{ color: 'rgba(255,255,255,0.97)' }}>
             {node.label}

@@ -2,13 +2,14 @@
 // as the selection and filters change, and moved frame by frame only while it
 // can be seen and motion is on. Loaded on first use, with the 3D code.
 import { Canvas, useFrame, useThree } from '@react-three/fiber';
-import { useEffect, useMemo, useRef } from 'react';
-import { Matrix4, Quaternion, Vector3, type Group } from 'three';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { MathUtils, Matrix4, Quaternion, Vector3, type Group, type PerspectiveCamera } from 'three';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { brainColors } from '../../../lib/memory/globe/look';
 import { motionOn, stepGlobeClock } from '../../../lib/memory/globe/frame-clock';
 import { buildGlobeData, TEMPLATE_UNIT, type GlobeData } from '../../../lib/memory/globe/runtime';
 import {
+  DEFAULT_CAMERA_DISTANCE,
   flightSprings,
   flyTo,
   framingPose,
@@ -17,11 +18,15 @@ import {
   INTRO_POSE,
   jumpTo,
   markInteraction,
+  panBy,
   poseOf,
+  rotateBy,
   setZoom,
   stepOrbit,
+  zoomByWheel,
   type OrbitPose,
   type OrbitState,
+  type Vec3,
 } from '../../../lib/memory/globe/orbit';
 import { highlightOf, styleOf } from '../../../lib/memory/globe/style';
 import type { GraphEdge, GraphNode } from '../../../lib/memory/model';
@@ -33,7 +38,13 @@ import { useBrainFocusStore } from '../../../stores/brain-focus-store';
 import { useGraphicsSettings, worldCanvasOptions } from '../../../stores/graphics-store';
 import { BRAIN_OCCUPANT_ID } from '../../../stores/swarm-store';
 import { getThemeForAgent } from '../../../stores/orb-themes';
-import { useGlobeControl } from '../hooks/globe-control';
+import { useGlobeControl, type GlobeRequest } from '../hooks/globe-control';
+import { GlobeView } from '../hooks/globe-view';
+import { GlobeCompass } from './globe-compass';
+import { GlobeInteraction } from './globe-interaction';
+import { GlobeLabels } from './globe-labels';
+import { HoverCard } from './hover-card';
+import { compassAzimuths, projectGlobe } from './globe-projection';
 import { buildGlobeScene } from './globe-scene';
 
 /** The globe group's scale at zoom 1: the occupant's radius × 0.93. */
@@ -51,6 +62,8 @@ export interface BrainGlobeSceneProps {
   readonly clock?: Clock;
   /** Told the number of nodes drawn, after each build. */
   readonly onDrawn?: (count: number) => void;
+  /** Where the layers over the canvas learn the layout and each frame's picture. */
+  readonly view?: GlobeView;
 }
 
 export function BrainGlobeScene({
@@ -60,6 +73,7 @@ export function BrainGlobeScene({
   random = Math.random,
   clock = systemClock,
   onDrawn,
+  view,
 }: BrainGlobeSceneProps) {
   const data = useMemo(() => buildGlobeData(nodes, edges, clock.now()), [nodes, edges, clock]);
   const scene = useMemo(
@@ -74,7 +88,8 @@ export function BrainGlobeScene({
   const motionPaused = useBrainFocusStore((s) => s.motionPaused);
   const reducedMotion = useMediaQuery(REDUCED_MOTION, false);
   const selected = selectedNode ? (data.indexById.get(selectedNode.id) ?? null) : null;
-  const hovered: number | null = null;
+  const hoveredId = useGlobeControl((s) => s.hovered);
+  const hovered = hoveredId === null ? null : (data.indexById.get(hoveredId) ?? null);
   const weights = useMemo(() => Float32Array.from(data.nodes, (n) => emphasis.get(n.id) ?? 1), [data, emphasis]);
   const motion = { motionPaused, reducedMotion, documentHidden: false };
 
@@ -84,14 +99,18 @@ export function BrainGlobeScene({
   useEffect(() => {
     const highlight = highlightOf(data, hovered ?? selected);
     const input = { selected, hovered, highlight, showAllLabels, emphasis: weights };
-    scene.restyle(styleOf(data, input), input, moving);
-  }, [scene, data, selected, hovered, showAllLabels, weights, moving]);
+    const style = styleOf(data, input);
+    scene.restyle(style, input, moving);
+    view?.setModel({ data, style });
+  }, [scene, data, selected, hovered, showAllLabels, weights, moving, view]);
 
   const time = useRef(0);
   const orbit = useRef<OrbitState>(initialOrbit());
   const returnPose = useRef<OrbitPose | null>(null);
   const introduced = useRef(false);
-  const camera = useThree((s) => s.camera);
+  const camera = useThree((s) => s.camera) as PerspectiveCamera;
+  const canvas = useThree((s) => s.gl.domElement);
+  const canvasHeight = useThree((s) => s.size.height);
 
   // The first time the globe is drawn it flies in from afar; under reduced motion it is simply there.
   useEffect(() => {
@@ -111,9 +130,9 @@ export function BrainGlobeScene({
       return;
     }
     returnPose.current ??= poseOf(current);
-    const pose = nodePose(data, selected, current, returnPose.current);
+    const pose = nodePose(data, selected, current, returnPose.current, distanceFrom(camera, current.anchor));
     orbit.current = reducedMotion ? jumpTo(current, pose) : flyTo(current, pose, flightSprings.toNode);
-  }, [selected, data, reducedMotion]);
+  }, [selected, data, reducedMotion, camera]);
 
   // A fly request (the drawer's "Where this came from", the panels) frames that node again.
   const flyRequest = useBrainFocusStore((s) => s.flyToRequest);
@@ -122,20 +141,17 @@ export function BrainGlobeScene({
     if (i === undefined) return;
     const current = orbit.current;
     returnPose.current ??= poseOf(current);
-    const pose = nodePose(data, i, current, returnPose.current);
+    const pose = nodePose(data, i, current, returnPose.current, distanceFrom(camera, current.anchor));
     orbit.current = reducedMotion ? jumpTo(current, pose) : flyTo(current, pose, flightSprings.toNode);
-  }, [flyRequest, data, reducedMotion]);
+  }, [flyRequest, data, reducedMotion, camera]);
 
   const place = useMemo(() => new GroupPlacement(), []);
+  const azimuths = useMemo(() => new Float64Array(data.categoryCounts.length), [data]);
   useFrame((_, delta) => {
     const now = clock.now();
     for (const request of useGlobeControl.getState().take()) {
-      const touched = markInteraction(orbit.current, now);
-      if (request.kind === 'zoom') orbit.current = setZoom(touched, touched.zoom * request.factor);
-      else {
-        returnPose.current = null;
-        orbit.current = flyTo(touched, HOME_POSE, flightSprings.back);
-      }
+      orbit.current = applyRequest(markInteraction(orbit.current, now), request, camera, canvasHeight);
+      if (request.kind === 'reset') returnPose.current = null;
     }
     const on = motionOn({ ...motion, documentHidden: document.hidden });
     orbit.current = stepOrbit(orbit.current, { dt: delta, now, autoRotate: on && selected === null });
@@ -143,21 +159,67 @@ export function BrainGlobeScene({
     time.current = step.time;
     // Coming in, the globe slides with the world's crossing.
     const slide = sideShiftAt(worldCrossing.state.offsets.brain, camera.position.length());
+    const { zoom, target, anchor } = orbit.current;
     place.apply(scene.group, orbit.current, camera.position, slide);
-    useGlobeControl.getState().showZoom(orbit.current.zoom);
-    scene.frame({ time: step.time, dt: step.dt, focusActive, zoom: orbit.current.zoom, camera });
+    useGlobeControl.getState().showZoom(zoom);
+    compassAzimuths(data, scene.group, azimuths);
+    scene.frame({ time: step.time, dt: step.dt, focusActive, zoom, camera, target, azimuths });
+    const model = view?.getModel();
+    if (view && model?.data === data) {
+      const box = canvas.getBoundingClientRect();
+      const moving = !reducedMotion;
+      const placed = [anchor[0] + slide, anchor[1], anchor[2]] as const;
+      view.publish(projectGlobe({ ...model, group: scene.group, camera, anchor: placed, azimuths, box, now, moving }));
+    }
   });
 
   return <primitive object={scene.group} />;
 }
 
+/** One input from the controls, applied to the orbit (already marked as an interaction). */
+function applyRequest(
+  orbit: OrbitState,
+  request: GlobeRequest,
+  camera: PerspectiveCamera,
+  canvasHeight: number,
+): OrbitState {
+  switch (request.kind) {
+    case 'zoom':
+      return setZoom(orbit, orbit.zoom * request.factor);
+    case 'reset':
+      return flyTo(orbit, HOME_POSE, flightSprings.back);
+    case 'wheel':
+      return zoomByWheel(orbit, request.pixels);
+    case 'orbit':
+      return rotateBy(orbit, request.dx, request.dy, canvasHeight);
+    case 'pan': {
+      const perPixel =
+        (2 * Math.tan(MathUtils.degToRad(camera.fov) / 2) * distanceFrom(camera, orbit.anchor)) /
+        Math.max(1, canvasHeight);
+      camera.updateMatrixWorld();
+      const right = new Vector3().setFromMatrixColumn(camera.matrixWorld, 0).toArray() as unknown as Vec3;
+      const up = new Vector3().setFromMatrixColumn(camera.matrixWorld, 1).toArray() as unknown as Vec3;
+      return panBy(orbit, request.dx, request.dy, perPixel, right, up);
+    }
+    case 'touch':
+      return orbit;
+  }
+}
+
+const distanceFrom = (camera: PerspectiveCamera, [x, y, z]: Vec3) =>
+  camera.position.distanceTo(new Vector3(x, y, z)) || DEFAULT_CAMERA_DISTANCE;
+
 /** The pose framing node `i`, zoomed in at least as far as 1.35 or the pose to return to. */
-function nodePose(data: GlobeData, i: number, current: OrbitPose, back: OrbitPose): OrbitPose {
-  const framed = framingPose(current, {
-    home: [data.home[i * 3] ?? 0, data.home[i * 3 + 1] ?? 0, data.home[i * 3 + 2] ?? 0],
-    radius: data.radius[i] ?? 0,
-    degree: data.degree[i] ?? 0,
-  });
+function nodePose(data: GlobeData, i: number, current: OrbitPose, back: OrbitPose, cameraDistance: number): OrbitPose {
+  const framed = framingPose(
+    current,
+    {
+      home: [data.home[i * 3] ?? 0, data.home[i * 3 + 1] ?? 0, data.home[i * 3 + 2] ?? 0],
+      radius: data.radius[i] ?? 0,
+      degree: data.degree[i] ?? 0,
+    },
+    cameraDistance,
+  );
   return { ...framed, zoom: Math.min(framed.zoom, Math.max(1.35, back.zoom)) };
 }
 
@@ -209,24 +271,31 @@ const camera = {
   far: 100,
 };
 
-/** The canvas: it draws only while the brain's layer can be seen. */
+/** The canvas, and over it the compass, the labels, the hover card and the input area; it draws only while seen. */
 export default function MemoryGlobe(props: BrainGlobeSceneProps) {
   const holder = useRef<HTMLDivElement>(null);
   const seen = useSeen(holder);
   const options = worldCanvasOptions(useGraphicsSettings());
+  const [view] = useState(() => new GlobeView());
   return (
-    <div ref={holder} data-brain-globe className="absolute inset-0" style={{ pointerEvents: 'none' }}>
-      <Canvas
-        frameloop={seen ? 'always' : 'never'}
-        key={String(options.antialias)}
-        dpr={[options.dpr[0], options.dpr[1]]}
-        gl={{ antialias: options.antialias, powerPreference: options.powerPreference, alpha: true }}
-        camera={camera}
-        style={{ pointerEvents: 'none' }}
-        onCreated={({ camera: view }) => view.lookAt(0, 0, 0)}
-      >
-        <BrainGlobeScene {...props} />
-      </Canvas>
-    </div>
+    <>
+      <div ref={holder} data-brain-globe className="absolute inset-0" style={{ pointerEvents: 'none' }}>
+        <Canvas
+          frameloop={seen ? 'always' : 'never'}
+          key={String(options.antialias)}
+          dpr={[options.dpr[0], options.dpr[1]]}
+          gl={{ antialias: options.antialias, powerPreference: options.powerPreference, alpha: true }}
+          camera={camera}
+          style={{ pointerEvents: 'none' }}
+          onCreated={({ camera: view }) => view.lookAt(0, 0, 0)}
+        >
+          <BrainGlobeScene {...props} view={view} />
+        </Canvas>
+      </div>
+      <GlobeInteraction view={view} />
+      <GlobeCompass view={view} />
+      <GlobeLabels view={view} />
+      <HoverCard view={view} clock={props.clock} />
+    </>
   );
 }
