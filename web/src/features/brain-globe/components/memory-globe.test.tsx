@@ -10,6 +10,7 @@ import type { GraphEdge } from '../../../lib/memory/model';
 import { graphNode } from '../../../lib/memory/test-nodes';
 import { useBrainFocusStore } from '../../../stores/brain-focus-store';
 import { resetGlobeControl, useGlobeControl } from '../hooks/globe-control';
+import { GlobeView } from '../hooks/globe-view';
 import { BrainGlobeScene, type BrainGlobeSceneProps } from './memory-globe';
 
 type Renderer = Awaited<ReturnType<typeof ReactThreeTestRenderer.create>>;
@@ -146,5 +147,25 @@ describe('fly requests', () => {
     await act(async () => useBrainFocusStore.getState().requestFlyTo(props.nodes[3]!.id));
     await act(async () => renderer.advanceFrames(200, 1 / 60));
     expect(useGlobeControl.getState().zoom).toBeGreaterThanOrEqual(1.35 - 0.005);
+  });
+});
+
+describe('the globe seen by the layers over it', () => {
+  it('publishes where every node stands, moved by a drag and zoomed out by the wheel to 50 %', async () => {
+    const view = new GlobeView();
+    const { renderer } = await mount(10, { view });
+    await act(async () => renderer.advanceFrames(400, 1 / 60));
+    const frame = view.frame!;
+    expect(frame.nodes).toHaveLength(10);
+    expect(frame.compass.length).toBeGreaterThan(0);
+    // The test canvas has no size on screen: depth shows the turn.
+    const before = frame.nodes.map((n) => n.depth);
+    const control = () => useGlobeControl.getState();
+    control().request({ kind: 'orbit', dx: 120, dy: 0 });
+    await act(async () => renderer.advanceFrames(120, 1 / 60));
+    expect(view.frame!.nodes.map((n) => n.depth)).not.toEqual(before);
+    for (let i = 0; i < 100; i += 1) control().request({ kind: 'wheel', pixels: 300 });
+    await act(async () => renderer.advanceFrames(1, 1 / 60));
+    expect(Math.round(100 * control().zoom)).toBe(50);
   });
 });
