@@ -7,6 +7,7 @@ import { FOG_COLOR } from '../../../lib/memory/globe/look';
 import { LIVE_MS } from '../../../lib/memory/globe/runtime';
 import { useMemoryGraph } from '../../../lib/memory/use-memory-graph';
 import { useBrainFocusStore } from '../../../stores/brain-focus-store';
+import { useSwarmStore } from '../../../stores/swarm-store';
 import type { GraphEdge, GraphNode } from '../../../lib/memory/model';
 import { resetGlobeControl } from '../hooks/globe-control';
 import { GlobeToolbar } from './globe-toolbar';
@@ -27,6 +28,11 @@ export function BrainLayer({ children }: { readonly children?: ReactNode }) {
     },
     [],
   );
+  // The layer outlives the brain's focus while the globe slides out; input and the selection end with the focus.
+  const focused = useSwarmStore((s) => s.orchestrators[s.focusIndex]?.kind === 'brain');
+  useEffect(() => {
+    if (!focused) useBrainFocusStore.getState().selectNode(null);
+  }, [focused]);
   useEscapeClears();
   const selected = useBrainFocusStore((s) => s.selected);
   const cardOpen = useBrainFocusStore((s) => s.cardOpen);
@@ -42,13 +48,14 @@ export function BrainLayer({ children }: { readonly children?: ReactNode }) {
         <WorldSurface fallback={null}>
           <Suspense fallback={null}>
             <MemoryGlobe
+              interactive={focused}
               nodes={graph.nodes}
               edges={graph.edges}
               emphasis={graph.emphasis.emphasis}
               onDrawn={setDrawn}
             />
           </Suspense>
-          <GlobeToolbar />
+          {focused && <GlobeToolbar />}
         </WorldSurface>
       )}
       <MemoryStatus state={graph.state} onRetry={graph.refetch} />

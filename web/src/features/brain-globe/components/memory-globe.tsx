@@ -272,7 +272,10 @@ const camera = {
 };
 
 /** The canvas, and over it the compass, the labels, the hover card and the input area; it draws only while seen. */
-export default function MemoryGlobe(props: BrainGlobeSceneProps) {
+export default function MemoryGlobe({
+  interactive = true,
+  ...props
+}: BrainGlobeSceneProps & { interactive?: boolean }) {
   const holder = useRef<HTMLDivElement>(null);
   const seen = useSeen(holder);
   const options = worldCanvasOptions(useGraphicsSettings());
@@ -292,10 +295,14 @@ export default function MemoryGlobe(props: BrainGlobeSceneProps) {
           <BrainGlobeScene {...props} view={view} />
         </Canvas>
       </div>
-      <GlobeInteraction view={view} />
-      <GlobeCompass view={view} />
-      <GlobeLabels view={view} />
-      <HoverCard view={view} clock={props.clock} />
+      {interactive && (
+        <>
+          <GlobeInteraction view={view} />
+          <GlobeCompass view={view} />
+          <GlobeLabels view={view} />
+          <HoverCard view={view} clock={props.clock} />
+        </>
+      )}
     </>
   );
 }
