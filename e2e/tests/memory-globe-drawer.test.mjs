@@ -6,7 +6,7 @@
 // the page shows, never for frames or time.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { By, Origin } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 import { clickOn, clickUntil, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -15,7 +15,6 @@ import { until } from '../lib/system.mjs';
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const Q3 = { id: 'm-q3', payloadId: 'mem-q3', label: 'Q3 plan' };
 
-const drawer = By.css('[role="dialog"][aria-label="What she remembers"]');
 const q3Label = By.css(`[data-globe-labels] button[aria-label="Open ${Q3.label}"]`);
 const inDrawer = (text) => By.xpath(`//*[@aria-label="What she remembers"]//button[normalize-space()="${text}"]`);
 const confirmForget = By.xpath(
@@ -33,28 +32,27 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
     driver.executeScript(`return document.querySelector('[data-zoom-readout]')?.textContent ?? null`);
   const readoutIs = (text) =>
     until(`the zoom readout at ${text}`, async () => ((await readout()) === text ? true : null), 60_000);
-  const drawerText = async () => {
-    const [found] = await driver.findElements(drawer);
-    return found ? found.getText() : null;
-  };
-  const labelShown = () =>
+  // The text as laid out, whether or not the drawer's slide in has finished.
+  const drawerText = () =>
     driver.executeScript(
-      `const label = document.querySelector(arguments[0]);
-       return label !== null && getComputedStyle(label).visibility === 'visible';`,
-      `[data-globe-labels] button[aria-label="Open ${Q3.label}"]`,
+      `return document.querySelector('[role="dialog"][aria-label="What she remembers"]')?.textContent ?? null`,
     );
 
-  /** `steps` wheel notches of `deltaY` pixels each over the middle of the globe's area. */
-  async function wheel(steps, deltaY) {
-    const { x, y, zoom } = await driver.executeScript(`
-      const box = document.querySelector('[data-globe-area]').getBoundingClientRect();
-      return { x: box.left + box.width / 2, y: box.top + box.height / 2, zoom: window.outerWidth / window.innerWidth };`);
-    let actions = driver.actions();
-    for (let i = 0; i < steps; i += 1) {
-      actions = actions.scroll(Math.round(x * zoom), Math.round(y * zoom), 0, deltaY, Origin.VIEWPORT);
-    }
-    await actions.perform();
-  }
+  /**
+   * `steps` wheel notches of `deltaY` pixels each on the globe's area. They are dispatched by the
+   * page: this driver's wheel actions reach the page as one event however many notches are sent.
+   */
+  const wheel = (steps, deltaY) =>
+    driver.executeScript(
+      `const area = document.querySelector('[data-globe-area]');
+       const box = area.getBoundingClientRect();
+       const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 };
+       for (let i = 0; i < arguments[0]; i += 1) {
+         area.dispatchEvent(new WheelEvent('wheel', { ...at, deltaY: arguments[1], bubbles: true, cancelable: true }));
+       }`,
+      steps,
+      deltaY,
+    );
 
   it('zooms by the wheel no further than 50 % and 450 %, and "Reset view" brings back 100 %', async () => {
     await signInThroughPage(driver, ada);
@@ -72,6 +70,9 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
     );
     const area = await driver.findElement(By.css('[data-globe-area]'));
     assert.equal(await area.getAttribute('aria-label'), 'Her brain — drag to orbit, shift drag to pan, scroll to zoom');
+    await driver.executeScript(
+      `window.__wheels = 0; addEventListener('wheel', () => { window.__wheels += 1; }, { capture: true });`,
+    );
     await wheel(100, 100);
     await readoutIs('50%');
     await wheel(100, -100);
@@ -87,13 +88,25 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
 
   it('opens "What she remembers" from a label, with the detail read from the cloud', async () => {
     since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-    // Still, so the label stays where it is clicked.
+    // Still, so the label stays where it is clicked: no turning on its own, the flight home ended.
     const motion = By.xpath('//*[@aria-label="Brain view controls"]//button[normalize-space()="Motion"]');
     await clickOn(driver, await driver.findElement(motion));
-    await until('the label of Q3 plan shown', async () => ((await labelShown()) ? true : null), 60_000);
-    await clickUntil(driver, q3Label, 'the drawer of Q3 plan', async () =>
-      (await drawerText())?.includes(Q3.label) ? true : null,
+    await until(
+      'the label of Q3 plan shown and still over two frames',
+      () =>
+        driver.executeAsyncScript(
+          `const done = arguments[arguments.length - 1];
+           const label = document.querySelector(arguments[0]);
+           const place = () => label && getComputedStyle(label).visibility === 'visible' ? label.style.transform : null;
+           const before = place();
+           requestAnimationFrame(() => requestAnimationFrame(() => done(before !== null && before === place() || null)));`,
+          `[data-globe-labels] button[aria-label="Open ${Q3.label}"]`,
+        ),
+      90_000,
     );
+    // One click: the camera flies to the node at once, and a second click would land elsewhere.
+    await clickOn(driver, await driver.findElement(q3Label));
+    await until('the drawer of Q3 plan', async () => ((await drawerText())?.includes(Q3.label) ? true : null), 30_000);
     const text = await drawerText();
     for (const part of ['Memories · Memory', 'connections', 'Healthy: linked and current', 'Connections', 'Forget']) {
       assert.ok(text.includes(part), `the drawer shows "${part}"`);
