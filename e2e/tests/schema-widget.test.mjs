@@ -101,6 +101,8 @@ describe('a custom widget on a dashboard', { timeout: 300_000 }, () => {
     assert.deepEqual(look, ['1.5px', 'solid', 'rgba(255, 255, 255, 0.03)', 'hidden']);
     await driver.executeScript("document.querySelector(arguments[0]).scrollIntoView({ block: 'center' })", frame);
     await saveScreenshotAfterPaint(driver, 'schema-widget');
-    assert.equal(await driver.findElement(By.css('[data-card="card-berths"] h2')).getText(), 'Berth fees');
+    // The card's title bar (its text cut to one line, which this driver's visible-text rule reads as empty).
+    const title = await driver.findElement(By.css('[data-card="card-berths"] h2'));
+    assert.equal(await title.getAttribute('textContent'), 'Berth fees');
   });
 });

@@ -147,7 +147,10 @@ describe('the ready-made dashboard cards', { timeout: 300_000 }, () => {
     );
     await box.clear();
     await box.sendKeys('Ropes checked');
-    await clickOn(driver, await driver.findElement(By.xpath(`//*[@data-card="card-markdown"]//button[.="Save"]`)));
+    // A card has the height of its grid rows; its content scrolls inside it.
+    const save = await driver.findElement(By.xpath(`//*[@data-card="card-markdown"]//button[.="Save"]`));
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'nearest' })", save);
+    await clickOn(driver, save);
     const saved = await until(
       'the saved card list',
       async () => (await system.cloud('GET', '/journal?operation=dashboards.updateCards')).entries.at(-1) ?? null,

@@ -52,7 +52,7 @@ export function GridCard({
       data-card={card.id}
       data-cell={[card.x, card.y, card.w, card.h].join(',')}
       aria-label={title}
-      className="group absolute flex flex-col overflow-hidden rounded-xl"
+      className="group absolute flex flex-col overflow-clip rounded-xl"
       style={{
         left: box.x,
         top: box.y,
