@@ -92,8 +92,8 @@ describe('the first-run setup', () => {
       goals: [{ interest_id: 'business-ops', goal: 'Inbox zero' }],
     });
     expect((await t.api.user.getProfile<{ user: Record<string, unknown> }>()).user.onboarding_complete).toBe(true);
-    const goals = (await t.api.goals.list()) as { title: string; source: string; setup_steps: unknown[] }[];
-    expect(goals.filter((g) => g.source === 'onboarding').map((g) => [g.title, g.setup_steps.length])).toEqual([
+    const goals = (await t.api.goals.list()) as { title: string; source: string; setup_recs: unknown[] }[];
+    expect(goals.filter((g) => g.source === 'onboarding').map((g) => [g.title, g.setup_recs.length])).toEqual([
       ['Inbox zero', 3],
     ]);
   });

@@ -91,6 +91,27 @@ describe('goals', () => {
     await expect(t.api.goals.update('nope', { progress: 5 })).rejects.toMatchObject({ status: 404 });
   });
 
+  it('makes onboarding goals in the same shape, with set-up steps a step at a time', async () => {
+    await t.api.onboarding.submitInterests({
+      interests: ['work', 'home'],
+      goals: [
+        { interest_id: 'work', goal: 'ship the app' },
+        { interest_id: 'home', goal: '   ' },
+      ],
+    });
+    const goals = (await t.api.goals.list()) as (Goal & Record<string, unknown>)[];
+    expect(goals).toHaveLength(1);
+    const [goal] = goals;
+    expect(goal).toMatchObject({ title: 'ship the app', source: 'onboarding', progress: 0, suggestions: [] });
+    expect(goal).not.toHaveProperty('setup_steps');
+    expect(goal?.setup_recs_at).toEqual(expect.any(String));
+    expect(goal?.setup_recs.map((rec) => rec.kind)).toEqual(['composio', 'machine', 'files']);
+    expect(goal?.setup_recs.every((rec) => !('done' in rec) && rec.done_at === undefined)).toBe(true);
+    expect(await pushed()).toEqual({ goal_id: goal?.id });
+    const done = (await t.api.goals.update(goal?.id ?? '', { start_rec: 1 })) as Goal;
+    expect(done.setup_recs.map((rec) => rec.done_at !== undefined)).toEqual([false, true, false]);
+  });
+
   it('refuses a create through the shared failure switch and makes nothing', async () => {
     await t.control('/fail-next', { body: { operation: 'goals.create', status: 503 } });
     await expect(t.api.goals.create('x')).rejects.toMatchObject({ status: 503 });

@@ -3,9 +3,11 @@
 import { randomUUID } from 'node:crypto';
 import { isRecord, objectBody, ok, refuse } from '../http';
 import { streamKey, type Standin } from '../state';
+import { addGoal } from './goals';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
-const SETUP_STEPS = [
+// What a new goal needs set up first; none done yet.
+const SETUP_RECS = [
   { kind: 'composio', label: 'Connect Gmail', toolkit: 'gmail' },
   { kind: 'machine', label: 'Set up this computer' },
   { kind: 'files', label: 'Choose the folders Olvy can use' },
@@ -20,13 +22,13 @@ function submitInterests(call: CallContext) {
   const goals = body.goals.filter(isRecord);
   user.profile.onboarding_answers = body;
   user.profile.onboarding_complete = true;
-  const store = call.standin.store(tenant.id);
   for (const entry of goals) {
-    store.create('/goals', {
-      title: typeof entry.goal === 'string' ? entry.goal : '',
-      interest_id: entry.interest_id,
+    // An interest picked without a goal written makes no goal.
+    if (typeof entry.goal !== 'string' || entry.goal.trim() === '') continue;
+    addGoal(call.standin, tenant.id, {
+      title: entry.goal,
       source: 'onboarding',
-      setup_steps: SETUP_STEPS.map((step) => ({ ...step, done: false })),
+      setup_recs: SETUP_RECS.map((rec) => ({ ...rec })),
     });
   }
   return ok({ ok: true });
