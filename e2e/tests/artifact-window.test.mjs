@@ -82,10 +82,44 @@ describe('the artifact window', { timeout: 300_000 }, () => {
     return label;
   }
 
-  it('opens "notes.txt" with its text', async () => {
+  it('shows the Library, reads a second page from offset 0 on "Load more", and opens "notes.txt" from it', async () => {
     await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     main = await driver.getWindowHandle();
+    const artifactsTotal = By.xpath('//nav[@aria-label="Library"]//button[contains(normalize-space(), "Artifacts")]');
+    // The shell hears the request once it is up; asked again until the Library shows.
+    await until(
+      'the Library',
+      async () => {
+        await driver.executeScript(
+          "window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: 'knowledge' } }))",
+        );
+        return until(
+          'its totals',
+          async () => {
+            const [button] = await driver.findElements(artifactsTotal);
+            return button && (await button.getText()).replace(/\s+/g, ' ') === 'Artifacts 41' ? button : null;
+          },
+          3_000,
+        ).catch(() => null);
+      },
+      30_000,
+    );
+    await find(withText('40 shown'));
+    await saveScreenshotAfterPaint(driver, 'library');
+    await markJournal();
+    await press(By.xpath('//button[normalize-space()="Load more"]'));
+    const [read] = await journalled('library.artifacts');
+    assert.deepEqual([read.query.limit, read.query.offset], ['80', '0']);
+    await find(withText('41 shown'));
+    await press(By.xpath('//button[.//*[normalize-space()="notes.txt"] or normalize-space()="notes.txt"]'));
+    await find(windowDialog);
+    await find(By.xpath(`//*[@role="dialog"][@aria-label="Artifact"]//pre[contains(., ${xpathText(NOTES_TEXT)})]`));
+    await press(inWindow('Close'));
+    await until('the window closed', async () => ((await driver.findElements(windowDialog)).length === 0 ? true : null), 10_000);
+  });
+
+  it('opens "notes.txt" with its text', async () => {
     await openArtifact(NOTES_ID, windowDialog);
     await find(By.xpath(`//*[@role="dialog"][@aria-label="Artifact"]//h2[normalize-space()="notes.txt"]`));
     await find(By.xpath(`//*[@role="dialog"][@aria-label="Artifact"]//pre[contains(., ${xpathText(NOTES_TEXT)})]`));

@@ -68,13 +68,12 @@ describe('the documents view', { timeout: 300_000 }, () => {
   it('opens the documents view with the seeded folder and entries', async () => {
     await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
-    // The shell hears the request once it is up; asked again until the view shows.
+    // The documents panel shows over the page while the world's camera is on the
+    // island; the store is there once the shell is up.
     await until(
-      'the documents view',
+      'the documents panel',
       async () => {
-        await driver.executeScript(
-          "window.dispatchEvent(new CustomEvent('olvy-navigate', { detail: { nav: 'knowledge' } }))",
-        );
+        await driver.executeScript("window.__swarmStore?.getState().setCameraMode('island')");
         return until(
           'the sidebar',
           async () => (await driver.findElements(By.css('aside[aria-label="Knowledge"]')))[0] ?? null,

@@ -27,6 +27,9 @@ fillMachineAccessHooks(streamHooks);
 // Voice lives in the main window: the microphone pauses while a video plays.
 followVoiceForMedia();
 
+// Drawn only while the camera is on the island, so loaded when first shown.
+const DocumentsPanel = lazy(() => import('./documents-panel'));
+
 // The shell, with what other views put in it: the conversation drawer holds
 // the actions switch in its footer; the settings window holds the panes; the
 // world layer is the stage.
@@ -84,6 +87,7 @@ const Shell = lazy(async () => {
     connectEvents: connectTaskEvents,
     ArtifactWindow: artifactWindow.ArtifactWindow,
     FocusHud: consoleHud.ComposedFocusHud,
+    DocumentsPanel,
   };
   return { default: () => <shell.AppShell pieces={pieces} /> };
 });

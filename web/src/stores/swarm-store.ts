@@ -472,3 +472,6 @@ registerReplay(SWARM_XWIN_EVENT, (payload) => void replaySwarmAction(payload));
 
 export const resetSwarmStore = () => useSwarmStore.setState(initialSwarmFields());
 onSessionEnd(resetSwarmStore);
+
+// Published for the whole-system tests, which set what no control of the page sets yet.
+(globalThis as { __swarmStore?: typeof useSwarmStore }).__swarmStore = useSwarmStore;

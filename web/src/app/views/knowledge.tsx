@@ -1,13 +1,15 @@
-// The documents: the knowledge sidebar beside the open entry ("knowledge:<id>").
-import { KnowledgePage } from '../../features/knowledge/components/knowledge-page';
+// The library, with an open knowledge entry ("knowledge:<id>") in place of its lists.
+import { KnowledgeEntryView } from '../../features/knowledge/components/knowledge-entry-view';
+import { LibraryView } from '../../features/library/components/library-view';
 import type { ShellViewProps } from '../../features/shell/components/app-shell';
 
 export default function KnowledgeView({ navigate, entryId }: ShellViewProps) {
   return (
-    <KnowledgePage
+    <LibraryView
       entryId={entryId ?? null}
-      onOpen={(id) => navigate(`knowledge:${id}`)}
-      onClose={() => navigate('knowledge')}
+      onOpenEntry={(id) => navigate(`knowledge:${id}`)}
+      onCloseEntry={() => navigate('knowledge')}
+      EntryView={KnowledgeEntryView}
     />
   );
 }

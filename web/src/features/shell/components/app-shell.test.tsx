@@ -129,6 +129,16 @@ describe('AppShell', () => {
     expect(screen.getByText('artifact window')).toBeInTheDocument();
   });
 
+  it('the documents panel shows over the page only while the camera is on the island', async () => {
+    mount('personal', {}, { ...pieces, DocumentsPanel: () => <p>documents panel</p> });
+    await screen.findByText('world sections');
+    expect(screen.queryByText('documents panel')).toBeNull();
+    act(() => useSwarmStore.getState().setCameraMode('island'));
+    expect(await screen.findByText('documents panel')).toBeInTheDocument();
+    act(() => useSwarmStore.getState().setCameraMode('orbs'));
+    expect(screen.queryByText('documents panel')).toBeNull();
+  });
+
   it('"olvy-navigate" to a dashboard shows it and leaves the stored one', async () => {
     localStorage.setItem('olvy_active_dashboard', 'd1');
     const { settle, places } = mount();

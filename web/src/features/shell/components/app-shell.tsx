@@ -131,6 +131,8 @@ export interface ShellPieces {
   readonly Onboarding?: ComponentType;
   /** In every mode: the floating artifact window, opened by the artifact-open request. */
   readonly ArtifactWindow?: ComponentType;
+  /** The documents sidebar, over the page while the world's camera mode is "island". */
+  readonly DocumentsPanel?: ComponentType;
   /** Personal workspaces: the voice session that follows the voice store's wake and sleep. */
   readonly VoiceSession?: ComponentType;
   /** Connects the activity event store; answers what disconnects it. */
@@ -245,6 +247,7 @@ export function AppShell({
   const streamStatus = useChatStore((state) => state.wsStatus);
   const focused = useSwarmStore((state) => state.orchestrators[state.focusIndex]);
   const cardViewOpen = useSwarmStore((state) => state.cardViewOpen);
+  const onIsland = useSwarmStore((state) => state.cameraMode === 'island');
   const drawerCompanion = useSwarmStore((state) =>
     state.orchestrators.find((entry) => entry.label.toLowerCase() === DRAWER_COMPANION.id),
   );
@@ -302,6 +305,7 @@ export function AppShell({
     SettingsWindow,
     WorkOrderCard,
     ArtifactWindow,
+    DocumentsPanel,
   } = pieces;
   const { Tour, SupportDialog, CheckIn, AnalyticsNotice, FirstRun, Onboarding, VoiceSession, FocusHud } = pieces;
   const [worldMounted, setWorldMounted] = useState(false);
@@ -419,6 +423,11 @@ export function AppShell({
       {MachineLayer && <MachineLayer />}
       {personal && WorkOrderCard && <WorkOrderCard />}
       {personal && flags.personalSettings && SettingsWindow && <SettingsWindow onClose={() => setView('world')} />}
+      {onIsland && DocumentsPanel && (
+        <Suspense fallback={null}>
+          <DocumentsPanel />
+        </Suspense>
+      )}
       {ArtifactWindow && <ArtifactWindow />}
       <ApiKeyBanner banner={banner} />
       {personal && supportOpen && SupportDialog && <SupportDialog onClose={() => setSupportOpen(false)} />}
