@@ -58,6 +58,8 @@ CommandResult to_command_result(Result<T>&& result) {
   if (!result) return std::unexpected(std::move(result.error()));
   if constexpr (std::is_void_v<T>) {
     return nlohmann::ordered_json(nullptr);
+  } else if constexpr (std::is_same_v<T, JsonText>) {
+    return shell::carry(std::move(*result));
   } else {
     return value_to_json(*result);
   }

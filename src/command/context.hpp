@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/json_text.hpp"
+
 // What every command handler sees. A handler is a plain function
 //   Result<T> handler(const CommandContext&, Args...)
 // (or, for an async command, one returning asio::awaitable<Result<T>>), where
@@ -24,6 +26,9 @@ using Result = std::expected<T, std::string>;
 // declared key order, so answers are ordered JSON; a handler's generic
 // nlohmann::json value converts with its keys in ascending order.
 using CommandResult = Result<nlohmann::ordered_json>;
+
+// A handler may answer with JSON text it wrote itself.
+using shell::JsonText;
 
 // Optional arguments: absent or null in the call's JSON.
 template <typename T>

@@ -7,6 +7,7 @@
 
 #include "context/identity.hpp"
 #include "context/origin.hpp"
+#include "shell/json_text.hpp"
 
 namespace olvy_os::shell::bridge {
 namespace {
@@ -51,6 +52,7 @@ std::string lower(std::string_view text) {
 }
 
 std::string dump(const ordered_json& value) {
+  if (auto text = carried_text(value)) return std::string(*text);
   return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 

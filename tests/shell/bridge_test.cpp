@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/json_text.hpp"
+
 namespace olvy_os::shell::bridge {
 namespace {
 
@@ -132,6 +134,9 @@ TEST(Bridge, WritesAnswersAndEventsAsJsonText) {
   value["alpha"] = "two";
   EXPECT_EQ(answer_message("a-1", value),
             R"({"kind":"answer","id":"a-1","ok":true,"value":{"zeta":1,"alpha":"two"}})");
+  // A value written as text by its command goes in as it is.
+  EXPECT_EQ(answer_message(3, carry(JsonText{R"({"b":[1,2.5],"a":null})"})),
+            R"({"kind":"answer","id":3,"ok":true,"value":{"b":[1,2.5],"a":null}})");
   EXPECT_EQ(answer_message(7, std::unexpected(std::string("Command x not found"))),
             R"({"kind":"answer","id":7,"ok":false,"error":"Command x not found"})");
   EXPECT_EQ(event_message("menu-zoom", "0.75"),

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "main/dispatcher.hpp"
+#include "shell/json_text.hpp"
 
 namespace olvy_os::testing {
 
@@ -38,6 +39,10 @@ command::CommandResult TestHost::call(const std::string& name, nlohmann::json ar
                              [&answer](command::CommandResult r) { answer = std::move(r); }});
   if (!pump_until([&] { return answer.has_value(); }, limit)) {
     return std::unexpected(std::string("test host: no answer in time"));
+  }
+  // An answer written as text reads as the value the page would parse.
+  if (*answer) {
+    if (auto text = shell::carried_text(**answer)) return nlohmann::ordered_json::parse(*text);
   }
   return std::move(*answer);
 }

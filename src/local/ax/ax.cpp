@@ -224,6 +224,14 @@ void append_json(std::string& out, const AxSnapshot& s) {
   out.push_back('}');
 }
 
+void append_json_text(std::string& out, std::string_view text) {
+  put_text(out, text);
+}
+
+void append_json_number(std::string& out, double value) {
+  put_number(out, value);
+}
+
 void to_json(Json& out, const AxElement& element) {
   out = Json::object();
   // Appended without the key look-ups of operator[] and with room for the ten

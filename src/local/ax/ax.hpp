@@ -69,6 +69,9 @@ void to_json(nlohmann::ordered_json& out, const AxSnapshot& snapshot);
 // U+FFFD), appended to `out` straight from the snapshot: a snapshot of
 // thousands of elements as a JSON value costs more than the walk itself.
 void append_json(std::string& out, const AxSnapshot& snapshot);
+// A string and a number as JSON text, as the bridge writes them.
+void append_json_text(std::string& out, std::string_view text);
+void append_json_number(std::string& out, double value);
 
 // What the walk asks of a node, in the order it asks.
 class AxNode {

@@ -18,16 +18,22 @@ constexpr std::string_view read_failed = "Accessibility read failed";
 
 }  // namespace
 
-asio::awaitable<command::Result<ScreenView>> local_describe_screen(
+asio::awaitable<command::Result<command::JsonText>> local_describe_screen(
     const command::CommandContext& ctx, command::opt<std::string> app,
     command::opt<std::uint64_t> max_elements, command::opt<std::string> monitor) {
   const command::App& host = ctx.app;
-  auto work = [&host, app, max_elements, monitor]() -> command::Result<ScreenView> {
-    return command::guarded(read_failed, [&]() -> command::Result<ScreenView> {
+  // The answer's text is written on the pool too: for a large tree it costs
+  // about what the walk does.
+  auto work = [&host, app, max_elements, monitor]() -> command::Result<command::JsonText> {
+    return command::guarded(read_failed, [&]() -> command::Result<command::JsonText> {
       auto view = describe_screen_blocking(host, app, max_elements, monitor);
-      if (!view)
+      if (!view) {
         log::warn(log_target, fmt::format("[machine] screen describe failed: {}", view.error()));
-      return view;
+        return std::unexpected(std::move(view.error()));
+      }
+      command::JsonText answer;
+      append_json(answer.text, *view);
+      return answer;
     });
   };
   co_return co_await ctx.app.runtime().run_blocking(std::move(work));

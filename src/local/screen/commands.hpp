@@ -13,7 +13,7 @@
 // commands, whose bodies run on the blocking pool.
 namespace olvy_os::local::screen::commands {
 
-asio::awaitable<command::Result<ScreenView>> local_describe_screen(
+asio::awaitable<command::Result<command::JsonText>> local_describe_screen(
     const command::CommandContext& ctx, command::opt<std::string> app,
     command::opt<std::uint64_t> max_elements, command::opt<std::string> monitor);
 

@@ -200,6 +200,56 @@ void to_json(nlohmann::ordered_json& out, const ScreenView& view) {
   out["note"] = view.note ? nlohmann::ordered_json(*view.note) : nlohmann::ordered_json(nullptr);
 }
 
+void append_json(std::string& out, const ScreenView& view) {
+  using ax::append_json_number;
+  using ax::append_json_text;
+  out += "{\"displays\":[";
+  for (std::size_t d = 0; d < view.displays.size(); ++d) {
+    const auto& display = view.displays[d];
+    if (d > 0) out.push_back(',');
+    out += "{\"monitor\":";
+    out += std::to_string(display.monitor);
+    out += ",\"label\":";
+    append_json_text(out, display.label);
+    if (display.bounds) {
+      const auto& b = *display.bounds;
+      out += ",\"bounds\":{\"x\":";
+      append_json_number(out, b.x);
+      out += ",\"y\":";
+      append_json_number(out, b.y);
+      out += ",\"w\":";
+      append_json_number(out, b.w);
+      out += ",\"h\":";
+      append_json_number(out, b.h);
+      out.push_back('}');
+    }
+    out += ",\"apps\":[";
+    for (std::size_t a = 0; a < display.apps.size(); ++a) {
+      const auto& app = display.apps[a];
+      if (a > 0) out.push_back(',');
+      out += "{\"name\":";
+      append_json_text(out, app.name);
+      if (app.snapshot) {
+        out += ",\"snapshot\":";
+        ax::append_json(out, *app.snapshot);
+      }
+      if (app.note) {
+        out += ",\"note\":";
+        append_json_text(out, *app.note);
+      }
+      out.push_back('}');
+    }
+    out += "]}";
+  }
+  out += "],\"note\":";
+  if (view.note) {
+    append_json_text(out, *view.note);
+  } else {
+    out += "null";
+  }
+  out.push_back('}');
+}
+
 void to_json(nlohmann::ordered_json& out, const FoundElement& found) {
   out = nlohmann::ordered_json::object();
   out["monitor"] = found.monitor;

@@ -41,6 +41,8 @@ struct ScreenView {
   std::optional<std::string> note;  // null when absent
 };
 void to_json(nlohmann::ordered_json& out, const ScreenView& view);
+// The same text the bridge writes for `to_json`, written straight from the view.
+void append_json(std::string& out, const ScreenView& view);
 
 // A matching element, flat, with an empty `children` list.
 struct FoundElement {

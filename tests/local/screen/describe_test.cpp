@@ -189,6 +189,37 @@ TEST(DescribeScreen, NamedAppsAndTheScreenGate) {
   EXPECT_TRUE(saw_terminal);
 }
 
+// The answer is written as text straight from the view; it must be the
+// bridge's dump of the view's JSON value, byte for byte, whichever keys the
+// view leaves out.
+TEST(DescribeScreen, WritesTheTextOfItsJsonValue) {
+  json two = base({display(1, 0), display(2, 1440)});
+  add(two, 801, "Alpha \xff", "com.example.alpha", {10, 1500}, tree_of(5));
+  add(two, 803, "Terminal", "com.apple.Terminal", {30}, tree_of(5));
+  struct Case {
+    const char* name;
+    json doc;
+    std::optional<std::string> app;
+    std::optional<std::uint64_t> budget;
+  };
+  const Case cases[] = {
+      {"three apps", three_apps(), std::nullopt, std::nullopt},
+      {"nothing expanded", three_apps(), std::nullopt, 0},
+      {"two monitors, a refused app", two, std::nullopt, std::nullopt},
+      {"one named app", two, "alpha", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TestHost host = host_for(c.doc);
+    auto view = describe_screen_blocking(host.app, c.app, c.budget, std::nullopt);
+    ASSERT_TRUE(view.has_value()) << c.name << ": " << view.error();
+    std::string text;
+    append_json(text, *view);
+    EXPECT_EQ(text, nlohmann::ordered_json(*view).dump(
+                        -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+        << c.name;
+  }
+}
+
 TEST(FindOnScreen, MatchesJoinedFieldsAndNeverASecureValue) {
   json doc = base({display(1, 0)});
   add(doc, 801, "Editor", "com.example.editor", {10},
