@@ -6,6 +6,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { systemClock, type Clock } from '../clock';
 import { openExternalUrl } from '../safe-links';
 import { api } from './api';
+import { libraryOverviewKey, libraryOverviewQuery } from './library-overview';
 import {
   connectedToolkitIds,
   fetchConnections,
@@ -36,7 +37,7 @@ const CONFIG_CHANGED_EVENT = 'config-changed';
 export const companionHudKeys = {
   reports: (companionId: string) => ['library-reports', companionId] as const,
   artifacts: ['library-artifacts-list'] as const,
-  overview: ['library-overview'] as const,
+  overview: libraryOverviewKey,
   integrations: integrationKeys.list,
 };
 
@@ -138,12 +139,7 @@ export function useCompanionHud(
         enabled: companionEnabled,
         ...libraryTimes,
       }),
-      queryOptions({
-        queryKey: companionHudKeys.overview,
-        queryFn: () => api.library.overview<unknown>(),
-        enabled,
-        ...libraryTimes,
-      }),
+      queryOptions({ ...libraryOverviewQuery, enabled }),
     ],
   });
   const integrationsQuery = useConnections({

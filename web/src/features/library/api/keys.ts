@@ -1,6 +1,5 @@
 // The Library's query keys and page sizes.
 export const libraryKeys = {
-  overview: ['library-overview'] as const,
   reports: (limit: number) => ['library-shell-reports', limit] as const,
   artifacts: (limit: number) => ['library-shell-artifacts', limit] as const,
   uploads: (limit: number) => ['library-shell-uploads', limit] as const,

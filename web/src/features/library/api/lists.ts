@@ -1,36 +1,26 @@
 // The Library's totals and its three lists, each read a page size at a time from offset 0.
 import { queryOptions, useQuery } from '@tanstack/react-query';
 import { api } from '../../../lib/cloud/api';
+import { libraryOverviewQuery, type LibraryOverview } from '../../../lib/cloud/library-overview';
 import { isRecord, rowsOf, type CloudRecord } from '../hooks/records';
 import { libraryKeys } from './keys';
 
 export type Totals = Readonly<Record<ListKind, number | undefined>>;
 export type ListKind = 'artifacts' | 'reports' | 'uploads';
 
-const totalOf = (answer: Readonly<Record<string, unknown>>, kind: ListKind) => {
+const totalOf = (answer: LibraryOverview, kind: ListKind) => {
   const part = answer[kind];
   const total = isRecord(part) ? part.total : undefined;
   return typeof total === 'number' && Number.isFinite(total) ? total : undefined;
 };
 
-export async function fetchOverview(): Promise<Totals> {
-  const answer = await api.library.overview<unknown>();
-  const record = isRecord(answer) ? answer : {};
-  return {
-    artifacts: totalOf(record, 'artifacts'),
-    reports: totalOf(record, 'reports'),
-    uploads: totalOf(record, 'uploads'),
-  };
-}
-
-export const overviewQuery = queryOptions({
-  queryKey: libraryKeys.overview,
-  queryFn: fetchOverview,
-  staleTime: 30_000,
-  refetchInterval: 120_000,
+export const overviewTotals = (answer: LibraryOverview): Totals => ({
+  artifacts: totalOf(answer, 'artifacts'),
+  reports: totalOf(answer, 'reports'),
+  uploads: totalOf(answer, 'uploads'),
 });
 
-export const useLibraryOverview = () => useQuery(overviewQuery);
+export const useLibraryOverview = () => useQuery({ ...libraryOverviewQuery, select: overviewTotals });
 
 const readers: Readonly<Record<ListKind, (limit: number) => Promise<unknown>>> = {
   artifacts: (limit) => api.library.artifacts<unknown>({ limit, offset: 0 }),

@@ -4,6 +4,7 @@ import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { libraryOverviewQuery } from '../../../lib/cloud/library-overview';
 import { at, cloud } from '../../../test/cloud';
 import { LibraryView, type LibraryEntryView } from './library-view';
 
@@ -44,10 +45,12 @@ beforeEach(() => {
   );
 });
 
-function show(entryId: string | null = null) {
+function show(
+  entryId: string | null = null,
+  client = new QueryClient({ defaultOptions: { queries: { retry: false } } }),
+) {
   const onOpenEntry = vi.fn();
   const onCloseEntry = vi.fn();
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
       <LibraryView
@@ -86,6 +89,15 @@ describe('the Library', () => {
         'Nothing filed yet. Every task a companion runs generates a report here — what was asked, what was done, and what it cost.',
       ),
     ).toBeInTheDocument();
+  });
+
+  it('shows the totals when another view read the overview first, from the one cached answer', async () => {
+    const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+    // The companions' HUD reads the same overview, keeping parts the Library does not show.
+    await client.fetchQuery(libraryOverviewQuery);
+    show(null, client);
+    expect(await nav().findByRole('button', { name: 'Artifacts 41' })).toBeInTheDocument();
+    expect(nav().getByRole('button', { name: 'Uploads 0' })).toBeInTheDocument();
   });
 
   it('shows "Load more" under exactly a page, reads from offset 0 with a larger limit, and hides it when no more came', async () => {
