@@ -45,7 +45,16 @@ describe('the documents view', { timeout: 300_000 }, () => {
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
     return element;
   };
-  const press = async (locator) => clickOn(driver, await shown(locator));
+  // A row the list redraws (after a move) goes stale; it is found again and pressed.
+  const press = (locator) =>
+    until(
+      `${locator} pressed`,
+      async () => {
+        await clickOn(driver, await shown(locator));
+        return true;
+      },
+      20_000,
+    );
 
   const choosersOpened = async () =>
     (await readFile(system.logFile, 'utf8')).split('waits for the test control.').length - 1;

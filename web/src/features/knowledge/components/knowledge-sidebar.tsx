@@ -88,7 +88,7 @@ export function KnowledgeSidebar({ onSelect, overlay = false, clock, storage }: 
   return (
     <aside
       aria-label="Knowledge"
-      className={`relative flex h-full flex-col ${overlay ? 'fixed left-0 top-0 z-[60] shadow-2xl' : 'shrink-0'}`}
+      className={`flex h-full flex-col ${overlay ? 'fixed left-0 top-0 z-[60] shadow-2xl' : 'relative shrink-0'}`}
       style={{ width: model.width, ...surfaces.panel, borderRight: `1px solid ${palette.border}`, color: palette.body }}
     >
       <div className="flex items-center gap-1 px-3 pb-2 pt-3">
