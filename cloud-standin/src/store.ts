@@ -70,7 +70,8 @@ function queryFields(query: URLSearchParams): Record<string, unknown> {
   return fields;
 }
 
-function page(records: StoredRecord[], query: URLSearchParams): StoredRecord[] {
+/** The `offset` and `limit` of a list read; a missing or unreadable limit takes all. */
+export function page(records: StoredRecord[], query: URLSearchParams): StoredRecord[] {
   const offset = Math.max(0, Number.parseInt(query.get('offset') ?? '0', 10) || 0);
   const limit = Number.parseInt(query.get('limit') ?? '', 10);
   return records.slice(offset, limit > 0 ? offset + limit : undefined);

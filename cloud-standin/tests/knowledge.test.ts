@@ -60,6 +60,14 @@ describe('knowledge and skill packs', () => {
     await expect(t.api.knowledge.get(made.id)).rejects.toMatchObject({ status: 404 });
   });
 
+  it('lists the newest entries first when asked, up to the limit', async () => {
+    for (const title of ['First', 'Second', 'Third']) await t.api.knowledge.create({ title });
+    const newest = await t.api.knowledge.list<Row[]>({ limit: 2, sort: 'newest' });
+    expect(newest.map((entry) => entry.title)).toEqual(['Third', 'Second']);
+    const stored = await t.api.knowledge.list<Row[]>({});
+    expect(stored.slice(-3).map((entry) => entry.title)).toEqual(['First', 'Second', 'Third']);
+  });
+
   it('refuses an entry without a title or in a folder that does not exist, and announces nothing', async () => {
     await expect(t.api.knowledge.create({ content: 'x' })).rejects.toMatchObject({ status: 400 });
     await expect(t.api.knowledge.create({ title: 'x', folder_id: 'nope' })).rejects.toMatchObject({ status: 404 });

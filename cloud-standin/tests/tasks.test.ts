@@ -117,6 +117,41 @@ describe('figure sets and data collections', () => {
     }
   });
 
+  it('merges a record write into whichever collection holds the record, deletes it, and knows no other id', async () => {
+    await t.control('/data-collections/c1', { method: 'PUT', body: { records } });
+    await t.control('/data-collections/c2', {
+      method: 'PUT',
+      body: { records: [{ id: 'x/1', data: { status: 'Todo' } }] },
+    });
+    const updated = await t.direct.dataRecords.update<{ data: unknown }>('x/1', { status: 'Done', owner: 'Ada' });
+    expect(updated.data).toEqual({ status: 'Done', owner: 'Ada' });
+    const read = await t.direct.dataCollections.listRecords<{ records: { id: string; data: unknown }[] }>('c2', {
+      limit: 50,
+    });
+    expect(read.records).toMatchObject([{ id: 'x/1', data: { status: 'Done', owner: 'Ada' } }]);
+
+    await t.direct.dataRecords.delete('r2');
+    const left = await t.direct.dataCollections.listRecords<{ records: { id: string }[] }>('c1', { limit: 50 });
+    expect(left.records.map((record) => record.id)).toEqual(['r1', 'r3']);
+    expect(await failureOf(t.direct.dataRecords.update('r2', { status: 'open' }))).toBe(404);
+    expect(await failureOf(t.direct.dataRecords.delete('nobody'))).toBe(404);
+  });
+
+  it('refuses the next record write or delete through the shared failure switch, changing nothing', async () => {
+    await t.control('/data-collections/c1', { method: 'PUT', body: { records } });
+    await t.control('/fail-next', { body: { operation: 'dataRecords.update' } });
+    await t.control('/fail-next', { body: { operation: 'dataRecords.delete', status: 409 } });
+    expect(await failureOf(t.direct.dataRecords.update('r1', { status: 'closed' }))).toBe(500);
+    expect(await failureOf(t.direct.dataRecords.delete('r1'))).toBe(409);
+    const kept = await t.direct.dataCollections.listRecords<{ records: { id: string; data: unknown }[] }>('c1', {
+      limit: 50,
+    });
+    expect(kept.records[0]).toMatchObject({ id: 'r1', data: records[0]?.data });
+    expect(await t.direct.dataRecords.update<{ data: unknown }>('r1', { status: 'closed' })).toMatchObject({
+      data: { ...records[0]?.data, status: 'closed' },
+    });
+  });
+
   it.each([
     ['no list', { records: 'r1' }],
     ['a record without data', { records: [{ id: 'r1' }] }],

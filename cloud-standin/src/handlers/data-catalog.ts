@@ -1,7 +1,8 @@
 // Data a schema widget binds to: named sets of system figures and collections
 // of records. The "tasks" set is counted from the tenant's tasks; the others,
-// and every collection, are what the control interface set.
-import { isRecord, ok, refuse } from '../http';
+// and every collection, are what the control interface set; a record of any
+// collection is changed or removed by its id alone.
+import { isRecord, noContent, ok, refuse } from '../http';
 import type { Standin } from '../state';
 import { limitOf, taskFigures } from './tasks';
 import { callerOf, type CallContext, type HandlerTable } from './types';
@@ -87,7 +88,37 @@ export function collectionRecords(collectionId: string, given: unknown, stamp: s
   });
 }
 
+/** The record with that id in whichever of the tenant's collections holds it. */
+function heldRecord(call: CallContext): { records: DataRecord[]; index: number } {
+  const { tenant } = callerOf(call);
+  const id = call.params.recordId ?? '';
+  for (const records of dataBook(call.standin, tenant.id).collections.values()) {
+    const index = records.findIndex((record) => record.id === id);
+    if (index >= 0) return { records, index };
+  }
+  return refuse(404, 'No such record.');
+}
+
+/** Merges the body's `data` into the record's own and answers the record. */
+function updateRecord(call: CallContext) {
+  if (!isRecord(call.body) || !isRecord(call.body.data))
+    refuse(400, 'Give the changed fields as an object under data.');
+  const { records, index } = heldRecord(call);
+  const record = records[index]!;
+  const updated = { ...record, data: { ...record.data, ...call.body.data }, updated_at: call.standin.stamp() };
+  records[index] = updated;
+  return ok(updated);
+}
+
+function deleteRecord(call: CallContext) {
+  const { records, index } = heldRecord(call);
+  records.splice(index, 1);
+  return noContent;
+}
+
 export const dataCatalogHandlers: HandlerTable = {
   'dataCatalog.getSystem': { handle: getSystem },
   'dataCollections.listRecords': { handle: listRecords },
+  'dataRecords.update': { handle: updateRecord },
+  'dataRecords.delete': { handle: deleteRecord },
 };

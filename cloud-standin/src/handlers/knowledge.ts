@@ -4,7 +4,7 @@
 // whoever made it.
 import { noContent, objectBody, ok, refuse, textField } from '../http';
 import { streamKey } from '../state';
-import type { StoredRecord, TenantStore } from '../store';
+import { page, type StoredRecord, type TenantStore } from '../store';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
 const ENTRIES = '/knowledge';
@@ -57,6 +57,17 @@ const textList = (value: unknown, field: string): string[] => {
   }
   return value as string[];
 };
+
+/** The entries in stored order, or newest first with `sort=newest`, paged by `offset` and `limit`. */
+function listEntries(call: CallContext) {
+  const entries = scopeOf(call).store.list(ENTRIES);
+  if (call.query.get('sort') === 'newest') {
+    // Later-stored entries first among those made in the same millisecond; an entry without a time last.
+    const made = (entry: StoredRecord) => (typeof entry.created_at === 'string' ? entry.created_at : '');
+    entries.reverse().sort((a, b) => made(b).localeCompare(made(a)));
+  }
+  return ok(page(entries, call.query));
+}
 
 function createEntry(call: CallContext) {
   const { store, announce } = scopeOf(call);
@@ -209,6 +220,7 @@ function reorder(collection: string, field: string, what: string) {
 }
 
 export const knowledgeHandlers: HandlerTable = {
+  'knowledge.list': { handle: listEntries },
   'knowledge.create': { handle: createEntry },
   'knowledge.update': { handle: updateEntry },
   'knowledge.delete': { handle: deleteEntry },

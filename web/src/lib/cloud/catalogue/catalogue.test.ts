@@ -156,6 +156,8 @@ describe('direct catalogue requests', () => {
     ['financials without a month send no query', (d) => d.propertyManagement.financials(), 'GET', '/modules/property_management/financials'],
     ['a voice preview encodes the voice and the name, and leaves out a missing text', (d) => d.voicePreview.play({ voice_id: 'v/1', agent_name: 'Juno Two' }), 'POST', '/voices/preview?voice_id=v%2F1&agent_name=Juno%20Two'],
     ['records send the limit, then sort and direction, then the filter', (d) => d.dataCollections.listRecords('c 1', { limit: 5, filter: { field: 'status', value: 'a&b' }, sort: { field: 'due', dir: 'desc' } }), 'GET', '/data-collections/c%201/records?limit=5&sort=due&sort_dir=desc&filter_field=status&filter_value=a%26b'],
+    ['a record write goes to its encoded id', (d) => d.dataRecords.update('a/b', { status: 'Done' }), 'PATCH', '/data-records/a%2Fb'],
+    ['a record is deleted under its encoded id', (d) => d.dataRecords.delete('r 1'), 'DELETE', '/data-records/r%201'],
     ['a figure set is named in its own segment', (d) => d.dataCatalog.getSystem('../../billing'), 'GET', '/data-catalog/system/..%2F..%2Fbilling'],
     ['a recording is asked under the call id, encoded', (d) => d.communications.recording('call/7 b'), 'GET', '/communications/calls/call%2F7%20b/recording'],
     ['the call log sends its limit only when given', (d) => d.communications.calls(), 'GET', '/communications/calls'],

@@ -1,6 +1,6 @@
 // Cloud calls that the interface makes outside the namespaces of the catalogue
 // proper: the remote action bridge, the e-mail confirmation gate, the
-// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the voice room, the agents on the phone and SMS channels, the phone line's calls and test messages, the organization's team, and signing out every device. Kept here so the stand-in serves exactly these paths too.
+// what's-new check, the answers to tool approvals, the outcome of local background jobs, the business modules' manifest, the browser answers of the Claude Code wrappers, the credit wallet, support tickets, voice previews, the voice room, the agents on the phone and SMS channels, the phone line's calls and test messages, the organization's team, the records of data collections, and signing out every device. Kept here so the stand-in serves exactly these paths too.
 import { multipart, op, record } from './core';
 
 export interface DeviceRegistration {
@@ -327,4 +327,10 @@ export const dataCollections = {
       filter_value: query.filter?.value,
     },
   })),
+};
+
+/** One record of a data collection, whichever collection holds it: `data` holds only the changed fields. */
+export const dataRecords = {
+  update: op('PATCH', '/data-records/{recordId}', (data: Readonly<Record<string, unknown>>) => ({ body: { data } })),
+  delete: op('DELETE', '/data-records/{recordId}'),
 };

@@ -12,6 +12,7 @@ import {
   credits,
   dataCatalog,
   dataCollections,
+  dataRecords,
   deviceSessions,
   emailVerification,
   freshStart,
@@ -120,6 +121,7 @@ export const directCatalogue = {
   agentConfig,
   dataCatalog,
   dataCollections,
+  dataRecords,
   communications,
   team,
   // Named as the cloud names it, beside the catalogue's own sign-in calls.
