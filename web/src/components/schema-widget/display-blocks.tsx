@@ -2,6 +2,7 @@
 import type { BlockComponent } from './block-kit';
 import { ChartBlock } from './chart-block';
 import { ActivityBlock, ConversationListBlock, ErrorsBlock } from './feed-blocks';
+import { KanbanBlock } from './kanban-block';
 import { GaugeBlock, ProgressBlock, StatBlock } from './figure-blocks';
 import { BadgeBlock, CalendarBlock, NoteBlock } from './plain-blocks';
 import { ListBlock, TableBlock, TimelineBlock } from './record-blocks';
@@ -20,4 +21,5 @@ export const displayBlocks: Readonly<Record<string, BlockComponent>> = {
   conversation_list: ConversationListBlock,
   activity: ActivityBlock,
   errors: ErrorsBlock,
+  kanban: KanbanBlock,
 };
