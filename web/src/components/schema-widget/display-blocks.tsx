@@ -2,6 +2,8 @@
 import type { BlockComponent } from './block-kit';
 import { ChartBlock } from './chart-block';
 import { ActivityBlock, ConversationListBlock, ErrorsBlock } from './feed-blocks';
+import { ButtonRowBlock, FilterBarBlock } from './action-blocks';
+import { FormBlock } from './form-block';
 import { KanbanBlock } from './kanban-block';
 import { GaugeBlock, ProgressBlock, StatBlock } from './figure-blocks';
 import { BadgeBlock, CalendarBlock, NoteBlock } from './plain-blocks';
@@ -22,4 +24,7 @@ export const displayBlocks: Readonly<Record<string, BlockComponent>> = {
   activity: ActivityBlock,
   errors: ErrorsBlock,
   kanban: KanbanBlock,
+  form: FormBlock,
+  button_row: ButtonRowBlock,
+  filter_bar: FilterBarBlock,
 };
