@@ -25,6 +25,23 @@ export interface SchemaPieces {
   readonly random: () => number;
 }
 
+/** What the content picker answers: a knowledge entry or an uploaded file, by its fields. */
+export type PickedContent = Readonly<Record<string, unknown>>;
+
+/** The content picker dialog, shown while `open`. */
+export type ContentPickerPiece = ComponentType<{
+  readonly open: boolean;
+  readonly onClose: () => void;
+  readonly onSelect: (picked: PickedContent) => void;
+}>;
+
+/** Pieces the page around the widgets gives every block under it. */
+export interface SchemaHostPieces {
+  readonly ContentPicker?: ContentPickerPiece;
+}
+
+export const SchemaHostContext = createContext<SchemaHostPieces>({});
+
 export const SchemaPiecesContext = createContext<SchemaPieces>({ clock: systemClock, random: Math.random });
 
 export const useSchemaPieces = () => use(SchemaPiecesContext);

@@ -5,6 +5,7 @@ import { ActivityBlock, ConversationListBlock, ErrorsBlock } from './feed-blocks
 import { ButtonRowBlock, FilterBarBlock } from './action-blocks';
 import { FormBlock } from './form-block';
 import { KanbanBlock } from './kanban-block';
+import { KnowledgeListBlock } from './knowledge-list-block';
 import { GaugeBlock, ProgressBlock, StatBlock } from './figure-blocks';
 import { BadgeBlock, CalendarBlock, NoteBlock } from './plain-blocks';
 import { ListBlock, TableBlock, TimelineBlock } from './record-blocks';
@@ -27,4 +28,5 @@ export const displayBlocks: Readonly<Record<string, BlockComponent>> = {
   form: FormBlock,
   button_row: ButtonRowBlock,
   filter_bar: FilterBarBlock,
+  knowledge_list: KnowledgeListBlock,
 };
