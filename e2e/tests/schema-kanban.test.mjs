@@ -92,12 +92,17 @@ describe('a kanban board on a dashboard', { timeout: 300_000 }, () => {
     await driver.executeScript("document.querySelector('[data-popover-backdrop]').click()");
     await until('the details closed', async () => !(await boardState()).popover || null, 10_000);
 
-    // Six pixels is a drag: within its own column it opens nothing and writes nothing.
-    await dragAcross(driver, r1, { x: r1.x + 6, y: r1.y });
+    // Past the threshold it is a drag: within its own column it opens nothing and writes nothing. (The
+    // pointer lands in the zoomed view's own pixels, so the page sees a few pixels' move a pixel off.)
+    await dragAcross(driver, r1, { x: r1.x + 8, y: r1.y });
     assert.deepEqual(await boardState(), { columns: { Todo: ['r1', 'r2'], Doing: [], Done: [] }, popover: false });
     assert.deepEqual(await writes(), []);
 
     // Dragged onto "Done": the card moves at once and the record is written with its new column.
+    // Where the page last saw the pointer, to place the ghost against.
+    await driver.executeScript(
+      "window.addEventListener('pointermove', (event) => { window.__pointerAt = [event.clientX, event.clientY]; }, true)",
+    );
     const done = await centreOf('[data-column="Done"]');
     const zoom = await driver.executeScript('return window.outerWidth / window.innerWidth');
     const at = ({ x, y }) => ({ origin: Origin.VIEWPORT, x: Math.round(x * zoom), y: Math.round(y * zoom) });
@@ -114,15 +119,14 @@ describe('a kanban board on a dashboard', { timeout: 300_000 }, () => {
       () =>
         driver.executeScript(
           `const ghost = document.querySelector('[data-drag-ghost]');
-           return ghost ? { text: ghost.textContent, left: Math.round(ghost.getBoundingClientRect().left), top: Math.round(ghost.getBoundingClientRect().top) } : null;`,
+           if (!ghost) return null;
+           const box = ghost.getBoundingClientRect();
+           const [x, y] = window.__pointerAt;
+           return { text: ghost.textContent, left: Math.round(box.left - x), top: Math.round(box.top - y) };`,
         ),
       10_000,
     );
-    assert.deepEqual(ghost, {
-      text: 'Paint the hull',
-      left: Math.round(midway.x) - 60,
-      top: Math.round(midway.y) - 16,
-    });
+    assert.deepEqual(ghost, { text: 'Paint the hull', left: -60, top: -16 });
     await saveScreenshotAfterPaint(driver, 'schema-kanban-drag');
     await driver
       .actions()
@@ -161,7 +165,11 @@ describe('a kanban board on a dashboard', { timeout: 300_000 }, () => {
       },
       10_000,
     );
-    const refused = (await writes()).map((entry) => [entry.path, entry.body, entry.status]);
-    assert.deepEqual(refused[1], ['/data-records/r2', { data: { status: 'Done' } }, 500]);
+    // A refusal is journalled before the body is read.
+    const refused = (await writes()).map((entry) => [entry.path, entry.status]);
+    assert.deepEqual(refused, [
+      ['/data-records/r1', 200],
+      ['/data-records/r2', 500],
+    ]);
   });
 });

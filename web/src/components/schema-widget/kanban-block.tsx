@@ -4,6 +4,7 @@
 // opens its details. Moves and renames write the records back; the board is
 // not reloaded after its own writes, so its overrides keep what was moved.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { createPortal } from 'react-dom';
 import { tokens } from '../../lib/kit';
 import { useDataBinding } from '../../lib/schema-widget/data-binding';
 import {
@@ -59,6 +60,7 @@ function followPointer(onMove: (event: PointerEvent) => void, onUp: (event: Poin
   const body = document.body.style;
   const selection = body.userSelect;
   body.userSelect = 'none';
+  window.getSelection()?.removeAllRanges();
   const up = (event: PointerEvent) => {
     window.removeEventListener('pointermove', onMove);
     window.removeEventListener('pointerup', up);
@@ -135,6 +137,8 @@ export function KanbanBlock({ block }: BlockProps) {
 
   const startCardDrag = (event: ReactPointerEvent<HTMLElement>, record: DataRecord, origin: string) => {
     if (event.button !== 0) return;
+    // No text selection starts under a card being dragged.
+    event.preventDefault();
     const card = event.currentTarget;
     let drag: CardDrag = {
       record,
@@ -336,21 +340,24 @@ export function KanbanBlock({ block }: BlockProps) {
           </div>
         );
       })}
-      {dragging && (
-        <div
-          data-drag-ghost
-          className="pointer-events-none fixed z-50 rounded-md px-2 py-1.5 text-[11px] shadow-lg"
-          style={{
-            left: dragging.x - 60,
-            top: dragging.y - 16,
-            background: 'rgba(24,24,28,0.95)',
-            border: `1px solid ${tokens.warm}`,
-            color: tokens.heading,
-          }}
-        >
-          {title(dragging.record) ?? 'Moving...'}
-        </div>
-      )}
+      {/* On the page itself: the frame's backdrop filter would otherwise hold a fixed element inside it. */}
+      {dragging &&
+        createPortal(
+          <div
+            data-drag-ghost
+            className="pointer-events-none fixed z-50 rounded-md px-2 py-1.5 text-[11px] shadow-lg"
+            style={{
+              left: dragging.x - 60,
+              top: dragging.y - 16,
+              background: 'rgba(24,24,28,0.95)',
+              border: `1px solid ${tokens.warm}`,
+              color: tokens.heading,
+            }}
+          >
+            {title(dragging.record) ?? 'Moving...'}
+          </div>,
+          document.body,
+        )}
       {columnDragging && (
         <div
           data-column-ghost
