@@ -14,6 +14,26 @@ const ENDED = 'This session has ended. Sign in again.';
 const digest = (token: string) => createHash('sha256').update(token).digest('hex');
 const sixDigits = () => String(randomInt(0, 1_000_000)).padStart(6, '0');
 
+/** A new account with a new user's settings: signed up, or invited into a team. */
+export function addAccount(
+  standin: Standin,
+  fields: { tenant_id: string; email: string; password: string; name: string; email_verified: boolean },
+): User {
+  return standin.addUser({
+    id: randomUUID(),
+    ...fields,
+    mfa: 'off',
+    mfa_code: sixDigits(),
+    password_set: true,
+    onboarding_complete: false,
+    billing_mode: 'subscription',
+    inference_mode: 'all_api',
+    byo_key_set: false,
+    voice_mode: 'push_to_talk',
+    avatar_url: null,
+  });
+}
+
 /** Five failed sign-ins for one address within 15 minutes hold it back until the oldest ages out. */
 function checkThrottle(standin: Standin, email: string): void {
   const key = email.trim().toLowerCase();
@@ -99,22 +119,12 @@ function signup({ standin, body }: CallContext) {
     org_slug: `personal-${randomBytes(4).toString('hex')}`,
     branding: {},
   });
-  const user = standin.addUser({
-    id: randomUUID(),
+  const user = addAccount(standin, {
     tenant_id: tenant.id,
     email,
     password,
     name: typeof fields.name === 'string' ? fields.name : email,
-    mfa: 'off',
-    mfa_code: sixDigits(),
-    password_set: true,
     email_verified: false,
-    onboarding_complete: false,
-    billing_mode: 'subscription',
-    inference_mode: 'all_api',
-    byo_key_set: false,
-    voice_mode: 'push_to_talk',
-    avatar_url: null,
   });
   sendVerificationCode(standin, user);
   return ok(standin.session(user, optionalText(fields.device_id)), 201);

@@ -3,9 +3,10 @@
 // an account here. An invitation makes an account that signs in with the
 // temporary password it answers. Only an owner or an admin changes the team; a
 // personal workspace has none.
-import { randomBytes, randomUUID } from 'node:crypto';
+import { randomBytes } from 'node:crypto';
 import { noContent, objectBody, ok, refuse, textField } from '../http';
 import type { Caller, Standin } from '../state';
+import { addAccount } from './auth';
 import { callerOf, type CallContext, type HandlerTable } from './types';
 
 export const TEAM_PATH = '/team/members';
@@ -97,22 +98,12 @@ function invite(call: CallContext) {
     refuse(409, 'That email already belongs to an account.');
   }
   const tempPassword = randomBytes(9).toString('base64url');
-  const user = call.standin.addUser({
-    id: randomUUID(),
+  const user = addAccount(call.standin, {
     tenant_id: caller.tenant.id,
     email,
     password: tempPassword,
     name: name || email,
-    mfa: 'off',
-    mfa_code: String(100000 + (randomBytes(3).readUIntBE(0, 3) % 900000)),
-    password_set: true,
     email_verified: true,
-    onboarding_complete: false,
-    billing_mode: 'subscription',
-    inference_mode: 'all_api',
-    byo_key_set: false,
-    voice_mode: 'push_to_talk',
-    avatar_url: null,
   });
   members.push({ id: user.id, name: name || email, email, role, user_type: 'member', nav_scopes: null });
   call.standin.store(caller.tenant.id).setDocument(TEAM_PATH, members);

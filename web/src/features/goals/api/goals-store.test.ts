@@ -4,6 +4,7 @@ import { http, HttpResponse } from 'msw';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { at, cloud } from '../../../test/cloud';
 import { ManualClock } from '../../../test/fakes';
+import { goalRecord } from '../../../test/goals';
 import { runSessionEnd } from '../../../lib/session-end';
 import { goalsEnv, PROGRESS_SAVE_MS, resetGoalsStore, useGoalsStore, type GoalsEnv } from './goals-store';
 
@@ -12,19 +13,6 @@ interface Sent {
   path: string;
   body: unknown;
 }
-
-const record = (id: string, title: string, extra: Record<string, unknown> = {}) => ({
-  id,
-  title,
-  progress: 0,
-  created_at: '2026-01-01T00:00:00Z',
-  source: 'manual',
-  suggestions: [],
-  suggestions_at: null,
-  setup_recs: [],
-  setup_recs_at: null,
-  ...extra,
-});
 
 function deferred<T>() {
   let resolve!: (value: T) => void;
@@ -67,7 +55,7 @@ beforeEach(() => {
     http.get(at('/goals'), () => HttpResponse.json(listed)),
     http.patch(at('/goals/:id'), async ({ request, params }) => {
       await keep(request);
-      return HttpResponse.json(record(String(params.id), 'answered'));
+      return HttpResponse.json(goalRecord(String(params.id), 'answered'));
     }),
     http.delete(at('/goals/:id'), async ({ request }) => {
       await keep(request);
@@ -102,13 +90,13 @@ function createAnswers(answer: Promise<Response>) {
 describe('loading and normalising', () => {
   it('reads the cloud record into the store goal', async () => {
     listed = [
-      record('a', 'Run', {
+      goalRecord('a', 'Run', {
         progress: 104.6,
         created_at: 'not a time',
         source: 'onboarding',
         setup_recs_at: '2026-01-02T00:00:00Z',
       }),
-      record('b', 'Read', {
+      goalRecord('b', 'Read', {
         progress: -3,
         suggestions: [{ task: 'Open it', why: 'Start' }, { nope: 1 }],
         suggestions_at: '2026-01-03T00:00:00Z',
@@ -130,7 +118,7 @@ describe('loading and normalising', () => {
   });
 
   it('shows loading only while empty, keeps the list on a failure, and runs one load at a time', async () => {
-    listed = [record('a', 'Run')];
+    listed = [goalRecord('a', 'Run')];
     const first = store().load();
     expect(store().status).toBe('loading');
     expect(store().load()).toBe(first);
@@ -151,10 +139,10 @@ describe('adding', () => {
     const adding = store().add('  ship   the  app ');
     expect(titles()).toEqual(['ship the app (pending)']);
     await vi.waitFor(() => expect(sent).toEqual([{ method: 'POST', path: '/goals', body: { title: 'ship the app' } }]));
-    listed = [record('g1', 'Ship the App')];
+    listed = [goalRecord('g1', 'Ship the App')];
     await store().load();
     expect(titles()).toEqual(['Ship the App']);
-    answer.resolve(HttpResponse.json(record('g1', 'ship the app'), { status: 201 }));
+    answer.resolve(HttpResponse.json(goalRecord('g1', 'ship the app'), { status: 201 }));
     expect(await adding).toMatchObject({ id: 'g1' });
     expect(store().goals.map((g) => g.id)).toEqual(['g1']);
   });
@@ -162,11 +150,11 @@ describe('adding', () => {
   it('keeps the pending goal through a reload, takes the answer, and drops it when the create fails', async () => {
     const answer = deferred<Response>();
     createAnswers(answer.promise);
-    listed = [record('a', 'Old')];
+    listed = [goalRecord('a', 'Old')];
     const adding = store().add('New');
     await store().load();
     expect(titles()).toEqual(['Old', 'New (pending)']);
-    answer.resolve(HttpResponse.json(record('n', 'New'), { status: 201 }));
+    answer.resolve(HttpResponse.json(goalRecord('n', 'New'), { status: 201 }));
     await adding;
     expect(store().goals.map((g) => [g.id, g.pending])).toEqual([
       ['a', false],
@@ -187,7 +175,7 @@ describe('adding', () => {
 
 describe('progress', () => {
   it('saves once, with the last value, 400 ms after the last move', async () => {
-    listed = [record('a', 'Run')];
+    listed = [goalRecord('a', 'Run')];
     await store().load();
     for (let value = 0; value <= 100; value += 5) {
       store().setProgress('a', value);
@@ -214,7 +202,7 @@ describe('progress', () => {
 
 describe('removing', () => {
   it('puts the whole list back when the removal fails', async () => {
-    listed = [record('a', 'A'), record('b', 'B'), record('c', 'C')];
+    listed = [goalRecord('a', 'A'), goalRecord('b', 'B'), goalRecord('c', 'C')];
     await store().load();
     const before = store().goals;
     cloud.use(http.delete(at('/goals/:id'), () => new HttpResponse(null, { status: 500 })));
@@ -231,12 +219,12 @@ describe('removing', () => {
     await store().remove(store().goals[0]!.id);
     expect(store().goals).toEqual([]);
     expect(sent.filter((s) => s.method === 'DELETE')).toEqual([]);
-    answer.resolve(HttpResponse.json(record('x', 'Gone soon'), { status: 201 }));
+    answer.resolve(HttpResponse.json(goalRecord('x', 'Gone soon'), { status: 201 }));
     expect(await adding).toBeNull();
     await vi.waitFor(() =>
       expect(sent.filter((s) => s.method === 'DELETE')).toEqual([{ method: 'DELETE', path: '/goals/x', body: null }]),
     );
-    listed = [record('x', 'Gone soon')];
+    listed = [goalRecord('x', 'Gone soon')];
     await store().load();
     expect(store().goals).toEqual([]);
   });
@@ -260,7 +248,7 @@ describe('starting steps', () => {
 
   it('asks in the chat for a suggestion, marks it started, then tells the cloud', async () => {
     listed = [
-      record('a', 'ship the app', {
+      goalRecord('a', 'ship the app', {
         suggestions: [{ task: 'One' }, { task: 'List what is in the way' }],
         suggestions_at: '2026-01-01T00:00:00Z',
       }),
@@ -290,7 +278,7 @@ describe('starting steps', () => {
     [0, 'Set up access to this computer so you can help with my goal "Inbox zero".'],
     [1, 'Set up access to the folders and files you\'ll need for my goal "Inbox zero".'],
   ])('asks in the chat for set-up step %i', async (index, message) => {
-    listed = [record('a', 'Inbox zero', { source: 'onboarding', setup_recs: recs })];
+    listed = [goalRecord('a', 'Inbox zero', { source: 'onboarding', setup_recs: recs })];
     await store().load();
     await store().startRec('a', index);
     expect(chat).toEqual([{ agentSlug: 'olvy', message }]);
@@ -301,7 +289,7 @@ describe('starting steps', () => {
     ['javascript:alert(1)', false],
     ['https://auth.example.test/connect?x=1', true],
   ])('connects a toolkit at %s', async (address, opens) => {
-    listed = [record('a', 'Inbox zero', { source: 'onboarding', setup_recs: recs })];
+    listed = [goalRecord('a', 'Inbox zero', { source: 'onboarding', setup_recs: recs })];
     await store().load();
     // A failed step update leaves the step done here until the next reload.
     cloud.use(
@@ -330,7 +318,7 @@ describe('starting steps', () => {
 
   it('opens a browser window outside the desktop shell', async () => {
     env.inShell = () => false;
-    listed = [record('a', 'Inbox zero', { source: 'onboarding', setup_recs: recs })];
+    listed = [goalRecord('a', 'Inbox zero', { source: 'onboarding', setup_recs: recs })];
     await store().load();
     cloud.use(
       http.get(at('/integrations/composio/gmail/connect'), () =>
@@ -345,14 +333,16 @@ describe('starting steps', () => {
 });
 
 it('asks again for suggestions, and a session end empties the store', async () => {
-  listed = [record('a', 'Run')];
+  listed = [goalRecord('a', 'Run')];
   await store().load();
   const answer = deferred<Response>();
   cloud.use(http.post(at('/goals/a/suggest'), () => answer.promise));
   const asking = store().suggestAgain('a');
   expect(store().goals[0]?.suggesting).toBe(true);
   answer.resolve(
-    HttpResponse.json(record('a', 'Run', { suggestions: [{ task: 'New' }], suggestions_at: '2026-01-01T00:00:00Z' })),
+    HttpResponse.json(
+      goalRecord('a', 'Run', { suggestions: [{ task: 'New' }], suggestions_at: '2026-01-01T00:00:00Z' }),
+    ),
   );
   await asking;
   expect(store().goals[0]).toMatchObject({ suggesting: false, suggestions: [{ task: 'New' }] });

@@ -4,22 +4,10 @@ import { act, fireEvent, render, screen, waitFor, within } from '@testing-librar
 import { http, HttpResponse } from 'msw';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { at, cloud } from '../../../test/cloud';
+import { goalRecord } from '../../../test/goals';
 import { resetGoalsStore, useGoalsStore } from '../api/goals-store';
 import { progressForKey, progressWord } from '../hooks/goal-rules';
 import { AddGoalButton, GoalsPanel } from './goals-panel';
-
-const record = (id: string, title: string, extra: Record<string, unknown> = {}) => ({
-  id,
-  title,
-  progress: 0,
-  created_at: '2026-01-01T00:00:00Z',
-  source: 'manual',
-  suggestions: [],
-  suggestions_at: null,
-  setup_recs: [],
-  setup_recs_at: null,
-  ...extra,
-});
 
 beforeEach(() => resetGoalsStore());
 afterEach(() => resetGoalsStore());
@@ -60,7 +48,7 @@ describe('the panel', () => {
     cloud.use(
       http.post(at('/goals'), async ({ request }) => {
         created = await request.json();
-        return HttpResponse.json(record('g1', 'ship the app'), { status: 201 });
+        return HttpResponse.json(goalRecord('g1', 'ship the app'), { status: 201 });
       }),
     );
     renderPanel();
@@ -93,7 +81,7 @@ describe('the panel', () => {
     let fail = true;
     cloud.use(
       http.get(at('/goals'), () =>
-        fail ? new HttpResponse(null, { status: 500 }) : HttpResponse.json([record('a', 'Run a marathon')]),
+        fail ? new HttpResponse(null, { status: 500 }) : HttpResponse.json([goalRecord('a', 'Run a marathon')]),
       ),
     );
     renderPanel();
@@ -102,14 +90,16 @@ describe('the panel', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Try again' }));
     expect(await screen.findByText('Run a marathon')).toBeInTheDocument();
     cloud.use(
-      http.get(at('/goals'), () => HttpResponse.json([record('a', 'Run a marathon'), record('b', 'Read more')])),
+      http.get(at('/goals'), () =>
+        HttpResponse.json([goalRecord('a', 'Run a marathon'), goalRecord('b', 'Read more')]),
+      ),
     );
     act(() => void window.dispatchEvent(new Event('olvy-goals-changed')));
     expect(await screen.findByText('Read more')).toBeInTheDocument();
   });
 
   it('moves the slider by keys and shows the word and the milestones', async () => {
-    cloud.use(http.get(at('/goals'), () => HttpResponse.json([record('a', 'Run', { progress: 50 })])));
+    cloud.use(http.get(at('/goals'), () => HttpResponse.json([goalRecord('a', 'Run', { progress: 50 })])));
     renderPanel();
     const slider = await screen.findByRole('slider', { name: 'Run progress' });
     expect(slider).toHaveAttribute('aria-valuetext', '50% — Past halfway');
@@ -130,12 +120,12 @@ describe('the panel', () => {
     cloud.use(
       http.get(at('/goals'), () =>
         HttpResponse.json([
-          record('a', 'Run', {
+          goalRecord('a', 'Run', {
             suggestions: [{ task: 'Buy shoes', why: 'Comfort', started_at: '2026-01-01T00:00:00Z' }, { task: 'Jog' }],
             suggestions_at: '2026-01-01T00:00:00Z',
           }),
-          record('b', 'Read', { suggestions_at: '2026-01-01T00:00:00Z' }),
-          record('c', 'Inbox', {
+          goalRecord('b', 'Read', { suggestions_at: '2026-01-01T00:00:00Z' }),
+          goalRecord('c', 'Inbox', {
             source: 'onboarding',
             setup_recs: [
               { kind: 'composio', label: 'Connect Gmail', toolkit: 'gmail', done_at: '2026-01-01T00:00:00Z' },
@@ -143,7 +133,7 @@ describe('the panel', () => {
             ],
             setup_recs_at: '2026-01-01T00:00:00Z',
           }),
-          record('d', 'Later', { source: 'onboarding' }),
+          goalRecord('d', 'Later', { source: 'onboarding' }),
         ]),
       ),
     );
