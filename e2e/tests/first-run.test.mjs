@@ -49,7 +49,8 @@ describe('the first-run setup', { timeout: 300_000 }, () => {
       browser.kill();
       await gone;
     }
-    await rm(home, { recursive: true, force: true });
+    // Its helper processes may still be writing for a moment after it.
+    await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
   const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
   const group = (name) => By.css(`[role="dialog"] [role="group"][aria-label=${JSON.stringify(name)}]`);

@@ -55,7 +55,9 @@ describe('the tenant event stream', { timeout: 240_000 }, () => {
     assert.equal(attempts.length, 3, `three attempts (${entries.map((e) => e.at).join(', ')})`);
     const gaps = [attempts[0] - droppedAt, attempts[1] - attempts[0], attempts[2] - attempts[1]];
     assert.ok(gaps[0] >= 2_500, `the first attempt waited (${gaps})`);
-    assert.ok(gaps[0] < gaps[1] && gaps[1] < gaps[2], `each gap longer than the one before (${gaps})`);
+    // The first gap also holds the time the page takes to notice the drop, which a busy
+    // machine stretches by seconds; between attempts only the pauses differ.
+    assert.ok(gaps[1] < gaps[2], `each pause longer than the one before (${gaps})`);
   });
 
   it('skips an event it cannot read and handles the next one', async () => {
