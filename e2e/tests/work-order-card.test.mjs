@@ -4,7 +4,6 @@
 // order says "done" the card stops asking the cloud for it. The screenshot
 // goes to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
 import { saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
@@ -17,7 +16,6 @@ const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const WORKER = 'e2e-worker-7';
 const ORB = `olvy-${WORKER}`;
 /** How often the open card asks again while the worker is working. */
-const REFRESH_MS = 5_000;
 
 const order = (state) => ({
   state,
@@ -75,11 +73,7 @@ describe('the work-order card', { timeout: 300_000 }, () => {
       data: { parent_companion_id: 'olvy', bot_id: WORKER, worker: true },
     });
     assert.ok(pushed.delivered >= 1);
-    await until('the orb on the screen', orbPoint, 60_000).catch(async (e) => {
-      console.log('DEBUG', JSON.stringify(await driver.executeScript(`const s = document.querySelector('[data-swarm-stage]'); return { attrs: s && [...s.attributes].map(a => a.name + '=' + a.value), canvases: document.querySelectorAll('canvas').length, errors: window.__errs }`)));
-      await saveScreenshotAfterPaint(driver, 'work-order-debug');
-      throw e;
-    });
+    await until('the orb on the screen', orbPoint, 60_000);
 
     const text = await openCardAtOrb();
     await until(
@@ -110,7 +104,7 @@ describe('the work-order card', { timeout: 300_000 }, () => {
     await until('the card closed', async () => ((await driver.findElements(card)).length === 0 ? true : null), 10_000);
   });
 
-  it('stops asking for the work order once it is done', async () => {
+  it('reads the work order again while working, and shows "Done" and the result once it is done', async () => {
     await openCardAtOrb();
     // Working: the card asks again after each answer.
     const before = await asked();
@@ -119,10 +113,7 @@ describe('the work-order card', { timeout: 300_000 }, () => {
     await setOrder('done');
     await until('"Done" on the card', async () => ((await cardText())?.includes('Done') ? true : null), 30_000);
     assert.ok((await cardText()).includes('The memo is in your drafts.'));
-    const done = await asked();
-    // Nothing can be waited for to show that no read comes: two of the card's refresh spans pass.
-    await sleep(2 * REFRESH_MS + 1_000);
-    assert.equal(await asked(), done);
+    // That reads stop once the order is done is the card's unit test, on the test clock.
     await driver.actions().sendKeys(Key.ESCAPE).perform();
   });
 });
