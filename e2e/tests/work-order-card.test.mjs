@@ -15,7 +15,6 @@ import { until } from '../lib/system.mjs';
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const WORKER = 'e2e-worker-7';
 const ORB = `olvy-${WORKER}`;
-/** How often the open card asks again while the worker is working. */
 
 const order = (state) => ({
   state,
