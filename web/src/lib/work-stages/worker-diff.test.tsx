@@ -3,6 +3,7 @@ import { act, renderHook, waitFor } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import type { ReactNode } from 'react';
 import { describe, expect, it } from 'vitest';
+import { taskList } from '../cloud/recurring-tasks';
 import { queryClient } from '../query-client';
 import { useSwarmStore } from '../../stores/swarm-store';
 import { useActivityLogStore, useRunningRoutinesStore } from '../../stores/work-stores';
@@ -80,9 +81,9 @@ describe('worker snapshot diff', () => {
 
   it('reads routine names from either form of the list', () => {
     const tasks = [{ id: 'r1', name: 'Digest' }, { id: 'r2' }, 'junk'];
-    expect([...routineNames(tasks)]).toEqual([['r1', 'Digest']]);
-    expect([...routineNames({ tasks })]).toEqual([['r1', 'Digest']]);
-    expect([...routineNames(null)]).toEqual([]);
+    expect([...routineNames(taskList(tasks))]).toEqual([['r1', 'Digest']]);
+    expect([...routineNames(taskList({ tasks }))]).toEqual([['r1', 'Digest']]);
+    expect([...routineNames(taskList(null))]).toEqual([]);
   });
 });
 

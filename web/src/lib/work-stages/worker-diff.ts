@@ -3,7 +3,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { useEffect, useMemo, useRef } from 'react';
 import { systemClock, type Clock } from '../clock';
-import { api } from '../cloud/api';
+import { recurringTasksQuery, type RecurringTask } from '../cloud/recurring-tasks';
 import { useSwarmStore, type SpawnedOrb } from '../../stores/swarm-store';
 import { useActivityLogStore, useRunningRoutinesStore, type ActivityEntry } from '../../stores/work-stores';
 import { STAGE } from './process-stages';
@@ -102,34 +102,23 @@ export function takeSnapshot(
 
 // --- The routine list --------------------------------------------------------------
 
-export const ROUTINES_KEY = ['recurring-tasks'] as const;
-const ROUTINES_STALE_MS = 15_000;
-
-/** Routine id -> name, from an answer that is a list or an object with a `tasks` list. */
-export function routineNames(answer: unknown): Map<string, string> {
-  const list = Array.isArray(answer)
-    ? answer
-    : typeof answer === 'object' && answer !== null && Array.isArray((answer as { tasks?: unknown }).tasks)
-      ? (answer as { tasks: unknown[] }).tasks
-      : [];
+/** Routine id -> name, for the routines that have one. */
+export function routineNames(tasks: readonly RecurringTask[]): Map<string, string> {
   const names = new Map<string, string>();
-  for (const item of list) {
-    if (typeof item !== 'object' || item === null) continue;
-    const { id, name } = item as { id?: unknown; name?: unknown };
-    if (typeof id === 'string' && typeof name === 'string' && name.trim() !== '') names.set(id, name);
+  for (const { id, name } of tasks) {
+    if (typeof name === 'string' && name.trim() !== '') names.set(id, name);
   }
   return names;
 }
 
-const fetchRoutines = () => api.recurringTasks.list<unknown>();
+const noNames: ReadonlyMap<string, string> = new Map();
 
 /**
  * While the calling view is shown: every change of the worker orbs or the
  * running routines is compared with the one before and its lines logged.
  */
 export function useWorkerActivity(clock: Clock = systemClock): void {
-  const answer = useQuery({ queryKey: ROUTINES_KEY, queryFn: fetchRoutines, staleTime: ROUTINES_STALE_MS }).data;
-  const names = useMemo(() => routineNames(answer), [answer]);
+  const names = useQuery({ ...recurringTasksQuery, select: routineNames }).data ?? noNames;
   const orbs = useSwarmStore((state) => state.spawnedOrbs);
   const running = useRunningRoutinesStore((state) => state.running);
   const previous = useRef<WorkerSnapshot | null>(null);

@@ -1,30 +1,10 @@
 // The account's automations and every change to them.
-import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { api } from '../../../lib/cloud/api';
-import type { RecurringTask } from '../hooks/search';
+import { recurringTasksQuery, type RecurringTask } from '../../../lib/cloud/recurring-tasks';
 import { automationKeys } from './keys';
 
-/** The tasks out of either answer shape (`{tasks}` or an array). */
-export function taskList(answer: unknown): RecurringTask[] {
-  const items = Array.isArray(answer)
-    ? answer
-    : Array.isArray((answer as { tasks?: unknown } | null)?.tasks)
-      ? (answer as { tasks: unknown[] }).tasks
-      : [];
-  return items.filter(
-    (item): item is RecurringTask =>
-      item !== null && typeof item === 'object' && typeof (item as { id?: unknown }).id === 'string',
-  );
-}
-
-export const tasksQuery = () =>
-  queryOptions({
-    queryKey: automationKeys.tasks,
-    queryFn: async () => taskList(await api.recurringTasks.list<unknown>()),
-    staleTime: 15_000,
-  });
-
-export const useTasks = () => useQuery(tasksQuery());
+export const useTasks = () => useQuery(recurringTasksQuery);
 
 function useTaskChange<V, R = unknown>(action: string | undefined, call: (variables: V) => Promise<R>) {
   const client = useQueryClient();

@@ -5,7 +5,7 @@ import { useCopied } from '../../../lib/clipboard';
 import type { Clock } from '../../../lib/clock';
 import { inboundWebhookUrl } from '../../../lib/cloud/webhooks';
 import { palette } from '../../../lib/kit';
-import type { RecurringTask } from '../hooks/search';
+import type { RecurringTask } from '../../../lib/cloud/recurring-tasks';
 
 export function cardSubtitle(task: RecurringTask): string {
   const head = task.trigger_type === 'webhook' ? 'Webhook' : task.schedule_human_readable || task.schedule_cron || '';

@@ -10,7 +10,7 @@ import { createQueryClient } from '../../../lib/query-client';
 import { at, cloud } from '../../../test/cloud';
 import { ManualClock } from '../../../test/fakes';
 import { REPEAT_OPTIONS } from '../hooks/schedule';
-import type { RecurringTask } from '../hooks/search';
+import type { RecurringTask } from '../../../lib/cloud/recurring-tasks';
 import { AutomationEditorModal, MODAL_POSITION_KEY } from './automation-editor-modal';
 
 function open(task: RecurringTask | null, now: Date, onClose = vi.fn()) {

@@ -30,7 +30,7 @@ import {
   MONTHS,
   type Repeat,
 } from '../hooks/schedule';
-import type { RecurringTask } from '../hooks/search';
+import type { RecurringTask } from '../../../lib/cloud/recurring-tasks';
 import { RunDatePicker } from './run-date-picker';
 import { TimeFields } from './time-fields';
 

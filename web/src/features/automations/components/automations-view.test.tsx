@@ -1,17 +1,23 @@
-import { QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
+import { render, renderHook, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { delay, http, HttpResponse } from 'msw';
+import type { ReactNode } from 'react';
 import { describe, expect, it } from 'vitest';
 import { createQueryClient } from '../../../lib/query-client';
+import { useWorkerActivity } from '../../../lib/work-stages/worker-diff';
 import { at, cloud } from '../../../test/cloud';
 import { ManualClock } from '../../../test/fakes';
-import type { RecurringTask } from '../hooks/search';
+import type { RecurringTask } from '../../../lib/cloud/recurring-tasks';
 import { AutomationsView } from './automations-view';
 
-function show() {
+function newClient() {
   const client = createQueryClient();
   client.setDefaultOptions({ queries: { retry: false } });
+  return client;
+}
+
+function show(client: QueryClient = newClient()) {
   render(
     <QueryClientProvider client={client}>
       <AutomationsView clock={new ManualClock()} />
@@ -67,6 +73,19 @@ describe('the automations view', () => {
     expect(within(card('Payments')).getByText('.../incoming/abcdef12...')).toBeInTheDocument();
     expect(within(card('Payments')).queryByRole('button', { name: 'Run now' })).not.toBeInTheDocument();
     expect(within(card('Payments')).getByRole('button', { name: 'Resume' })).toBeInTheDocument();
+  });
+
+  it('shows the cards when the worker log read the list first, from the one cached answer', async () => {
+    withTasks();
+    const client = newClient();
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <QueryClientProvider client={client}>{children}</QueryClientProvider>
+    );
+    renderHook(() => useWorkerActivity(new ManualClock()), { wrapper });
+    await waitFor(() => expect(client.getQueryState(['recurring-tasks'])?.status).toBe('success'));
+    show(client);
+    expect(await screen.findByRole('button', { name: 'My Task' })).toBeInTheDocument();
+    expect(card('Payments')).toBeInTheDocument();
   });
 
   it('sends one run-now while the first is still under way', async () => {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { automationsFocusPath, confirmsName, matchingTasks, type RecurringTask } from './search';
+import type { RecurringTask } from '../../../lib/cloud/recurring-tasks';
+import { automationsFocusPath, confirmsName, matchingTasks } from './search';
 
 const companions = new Map([['c1', 'Juno']]);
 const webhooks = new Map([['w1', 'Stripe events']]);

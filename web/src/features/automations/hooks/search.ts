@@ -1,20 +1,5 @@
 // Finding automations by what the user remembers of them.
-
-export interface RecurringTask {
-  readonly id: string;
-  readonly name: string;
-  readonly prompt?: string | null;
-  readonly status?: string;
-  readonly trigger_type?: string | null;
-  readonly trigger_webhook_id?: string | null;
-  readonly schedule_cron?: string | null;
-  readonly schedule_human_readable?: string | null;
-  readonly target_agent_type?: string | null;
-  readonly target_companion_id?: string | null;
-  readonly timezone?: string | null;
-  readonly next_run_at?: string | null;
-  readonly run_count?: number | null;
-}
+import type { RecurringTask } from '../../../lib/cloud/recurring-tasks';
 
 /** The texts a search looks in: name, companion, schedule, webhook, and the trigger's own word. */
 export function searchTexts(

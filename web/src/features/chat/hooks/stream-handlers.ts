@@ -1,6 +1,7 @@
 // The tenant-stream events whose whole effect is refreshing caches, raising
 // page events, keeping the modes and notes, and handing over to other views.
 import { integrationKeys } from '../../../lib/cloud/integrations';
+import { recurringTasksKey } from '../../../lib/cloud/recurring-tasks';
 import { noteTexts, type Note } from './account-notes';
 import type { Payload, StreamContext } from './stream-context';
 
@@ -61,7 +62,7 @@ export const ownHandlers = {
   companion_created: rosterChange('companion_created'),
   companion_deleted: rosterChange('companion_deleted'),
 
-  automations_changed: refresh(() => ['recurring-tasks']),
+  automations_changed: refresh(() => recurringTasksKey),
   integrations_changed: refresh(() => ['custom-integrations']),
   skills_changed: (payload, context) => {
     context.invalidate(['skills', payload.agent_id]);

@@ -2,6 +2,7 @@
 // tool steps and automation runs become live steps, status lines, busy marks,
 // open delegation pairs, notifications and the world's dispatch visuals.
 import type { Clock, TimerHandle } from '../../../lib/clock';
+import { recurringTasksKey } from '../../../lib/cloud/recurring-tasks';
 import { requestArtifactWindowOpen } from '../../../lib/page/artifact-window';
 import type { ChatArtifact, ChatState, StatusAck, StepPhase } from '../../../stores/chat-store';
 import { useNotificationStore } from '../../../stores/notification-store';
@@ -177,7 +178,7 @@ export function createWorkHandlers(state: WorkState): WorkHandlers {
     chat().removeStatusAck(`automation-${runKey}`);
     chat().setAgentIdle(slug);
     if (taskId) useRunningRoutinesStore.getState().end(taskId);
-    context.invalidate(['recurring-tasks']);
+    context.invalidate(recurringTasksKey);
     void state.refreshHistory(slug, timeOf(payload.run_started_at));
   }
 
@@ -542,7 +543,7 @@ export function createWorkHandlers(state: WorkState): WorkHandlers {
       const runKey = taskId ?? String(clock.now());
       const title = filled(payload.title);
       if (taskId) useRunningRoutinesStore.getState().start(taskId, clock.now());
-      context.invalidate(['recurring-tasks']);
+      context.invalidate(recurringTasksKey);
       notify({
         id: `auto-start-${runKey}`,
         type: 'automation',

@@ -1,13 +1,11 @@
 // "Automations": the first few that run on their own, grouped by family.
 import { Repeat } from 'lucide-react';
-import { useMemo } from 'react';
 import { fonts, palette, withAlpha } from '../../../lib/kit';
 import { useRunningRoutinesStore } from '../../../stores/work-stores';
 import { useRoutineList } from '../api/routines';
 import { openAutomationsView } from '../api/openers';
 import {
   automationGroups,
-  automationRows,
   automationState,
   BADGES,
   type AutomationRow,
@@ -80,7 +78,7 @@ function Row({ row, title, state }: { row: AutomationRow; title: string; state: 
 function Body() {
   const query = useRoutineList();
   const running = useRunningRoutinesStore((state) => state.running);
-  const rows = useMemo(() => automationRows(query.data), [query.data]);
+  const rows = query.data ?? [];
   if (query.isPending) return <Placeholders count={2} className="h-9" />;
   if (query.isError) return <ReadFailed text="Couldn't load your automations." onRetry={() => void query.refetch()} />;
   if (rows.length === 0) {

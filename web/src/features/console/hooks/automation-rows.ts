@@ -1,5 +1,6 @@
 // The Console's automation rows: what each shows, its state and badge, and the
 // families consecutive rows are grouped under.
+import type { RecurringTask } from '../../../lib/cloud/recurring-tasks';
 
 export const AUTOMATION_ROWS_SHOWN = 4;
 
@@ -16,26 +17,14 @@ export interface AutomationRow {
 }
 
 const textOf = (value: unknown): string => (typeof value === 'string' ? value : '');
-type Task = Readonly<Record<string, unknown>> & { readonly id: string };
-
-/** The tasks of a `recurringTasks.list` answer: a list, or an object holding one under `tasks`. */
-export function tasksOf(answer: unknown): Task[] {
-  const list = Array.isArray(answer) ? answer : (answer as { tasks?: unknown } | null)?.tasks;
-  if (!Array.isArray(list)) return [];
-  return list.filter(
-    (item): item is Task =>
-      typeof item === 'object' && item !== null && typeof (item as { id?: unknown }).id === 'string',
-  );
-}
 
 /** The rows of the task list, switched-off ones left out. */
-export function automationRows(answer: unknown): AutomationRow[] {
-  return tasksOf(answer)
+export function automationRows(tasks: readonly RecurringTask[]): AutomationRow[] {
+  return tasks
     .filter((task) => task.status !== 'disabled')
     .map((task) => {
-      const fields = task;
       const trigger = task.trigger_type === 'webhook' ? 'webhook' : 'schedule';
-      const description = textOf(fields.description).trim();
+      const description = textOf(task.description).trim();
       return {
         id: task.id,
         name: textOf(task.name),
@@ -44,7 +33,7 @@ export function automationRows(answer: unknown): AutomationRow[] {
             ? 'Webhook'
             : textOf(task.schedule_human_readable) || textOf(task.schedule_cron) || 'No schedule yet',
         status: textOf(task.status),
-        lastRunStatus: textOf(fields.last_run_status) || null,
+        lastRunStatus: textOf(task.last_run_status) || null,
         description: description === '' ? null : description,
         trigger,
       };

@@ -1,6 +1,7 @@
 // The Console's rules: automation families, states and the row limit; app
 // tiles, their names and logos; the helper lines of the activity log.
 import { describe, expect, it } from 'vitest';
+import { taskList } from '../../../lib/cloud/recurring-tasks';
 import { faviconUrl, toolkitLogoUrl } from '../../../lib/favicon';
 import { waitingCaption } from '../../../lib/work-stages/worker-diff';
 import type { ActivityEntry } from '../../../stores/work-stores';
@@ -23,16 +24,18 @@ describe('automations', () => {
   });
 
   it('reads the schedule text and leaves switched-off tasks out', () => {
-    const rows = automationRows({
-      tasks: [
-        { id: 'a', name: 'A', trigger_type: 'webhook', schedule_human_readable: 'Daily' },
-        { id: 'b', name: 'B', schedule_human_readable: 'Weekly on Mon', description: '  Sums up  ' },
-        { id: 'c', name: 'C', schedule_cron: '0 9 * * *' },
-        { id: 'd', name: 'D' },
-        { id: 'e', name: 'E', status: 'disabled' },
-        { name: 'no id' },
-      ],
-    });
+    const rows = automationRows(
+      taskList({
+        tasks: [
+          { id: 'a', name: 'A', trigger_type: 'webhook', schedule_human_readable: 'Daily' },
+          { id: 'b', name: 'B', schedule_human_readable: 'Weekly on Mon', description: '  Sums up  ' },
+          { id: 'c', name: 'C', schedule_cron: '0 9 * * *' },
+          { id: 'd', name: 'D' },
+          { id: 'e', name: 'E', status: 'disabled' },
+          { name: 'no id' },
+        ],
+      }),
+    );
     expect(rows.map((r) => [r.id, r.when, r.description])).toEqual([
       ['a', 'Webhook', null],
       ['b', 'Weekly on Mon', 'Sums up'],
