@@ -2,12 +2,22 @@
 // through the API with one card of every type that needs no connected service,
 // opened from the top strip, each card drawing the stand-in's figures; a stat
 // card over a web address following its answers; notes edited and saved with
-// the card. The screenshot goes to build/screenshots/ for a person to look at.
+// the card; the Activity Log following a companion that watches the screen of
+// the simulated Mac. The screenshots go to build/screenshots/ for a person to
+// look at.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { asOtherDevice } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import {
+  appOrigin,
+  clickOn,
+  installBridge,
+  invoke,
+  openView,
+  saveScreenshotAfterPaint,
+  signInThroughPage,
+} from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
 
@@ -159,5 +169,55 @@ describe('the ready-made dashboard cards', { timeout: 300_000 }, () => {
     assert.equal(saved.status, 200);
     const kept = saved.body.cards.find((c) => c.id === 'card-markdown');
     assert.deepEqual(kept.config, { title: 'Harbour notes', text: 'Ropes checked' });
+  });
+
+  it('follows a companion watching the screen in the Activity Log', async () => {
+    const log = '[data-card="card-activity_log"]';
+    /** The following-along block: its heading and its notes, or null while absent. */
+    const following = () =>
+      driver.executeScript(
+        `const block = document.querySelector(arguments[0] + ' [data-following-along]');
+         return block && { heading: block.querySelector('p').textContent,
+           notes: [...block.querySelectorAll('li')].map((li) => li.lastElementChild.textContent) };`,
+        log,
+      );
+    assert.equal(await following(), null);
+
+    await installBridge(driver);
+    const started = await invoke(driver, 'local_watch_start', { actor: 'Juno' });
+    assert.equal(started.ok, true, started.error);
+    // The first pass notes the app in front of the built-in scenario's screen.
+    const shown = await until(
+      'the watch notes in the Activity Log',
+      async () => {
+        const now = await following();
+        return now?.notes.includes('TextEdit') ? now : null;
+      },
+      20_000,
+    );
+    assert.equal(shown.heading, 'Juno is following along · on this Mac only');
+    // Nothing moves on that screen, so the watch keeps one note and the card shows it.
+    const notes = await invoke(driver, 'local_watch_notes');
+    assert.equal(notes.ok, true, notes.error);
+    assert.deepEqual(
+      notes.value.map((note) => note.app),
+      ['TextEdit'],
+    );
+    assert.deepEqual(shown.notes, ['TextEdit']);
+
+    await driver.executeScript("document.querySelector(arguments[0]).scrollIntoView({ block: 'center' })", log);
+    await saveScreenshotAfterPaint(driver, 'widgets-following-along');
+
+    const stopped = await invoke(driver, 'local_watch_stop');
+    assert.equal(stopped.ok, true, stopped.error);
+    const ended = await until(
+      'the last session',
+      async () => {
+        const now = await following();
+        return now?.heading.startsWith('Last session') ? now : null;
+      },
+      10_000,
+    );
+    assert.ok(ended.notes.includes('TextEdit'));
   });
 });
