@@ -2,19 +2,12 @@
 // the voices with their previews, the test room's token and the SMS test chat.
 import { queryOptions, useQuery } from '@tanstack/react-query';
 import { api, directApi } from '../../../lib/cloud/api';
+import { agentConfigQuery } from '../../../lib/cloud/agent-config';
 import type { VoiceToken } from '../../../lib/cloud/catalogue';
-import { agentConfigOf, voicesOf, type AgentChannel, type AgentPatch } from '../hooks/bench-rules';
+import { voicesOf, type AgentChannel, type AgentPatch } from '../hooks/bench-rules';
 
 // Read at every opening of a bench, never from an earlier one.
-export const agentConfigQuery = queryOptions({
-  queryKey: ['communications-agent-config'],
-  queryFn: async () => agentConfigOf(await directApi.agentConfig.get()),
-  gcTime: 0,
-  staleTime: 0,
-  retry: false,
-});
-
-export const useAgentConfig = () => useQuery(agentConfigQuery);
+export const useAgentConfig = () => useQuery({ ...agentConfigQuery, gcTime: 0, staleTime: 0 });
 
 export const saveAgent = (channel: AgentChannel, patch: AgentPatch) =>
   directApi.agentConfig.update(channel, { ...patch });

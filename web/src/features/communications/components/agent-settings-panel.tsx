@@ -3,7 +3,8 @@
 import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { palette } from '../../../lib/kit';
 import { saveAgent } from '../api/bench';
-import type { AgentChannel, AgentChannelConfig } from '../hooks/bench-rules';
+import type { AgentChannelConfig } from '../../../lib/cloud/agent-config';
+import type { AgentChannel } from '../hooks/bench-rules';
 import { useCommsDeps } from '../hooks/comms-deps';
 import { FIELD, fieldStyle, LABEL, labelStyle, PANEL, panelStyle, SMALL_BUTTON, smallButtonStyle } from './bench-look';
 import { PropertyPicker } from './property-picker';

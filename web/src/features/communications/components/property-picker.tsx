@@ -4,7 +4,8 @@ import { X } from 'lucide-react';
 import { useRef, useState } from 'react';
 import { palette, surfaces, shadows } from '../../../lib/kit';
 import { useOutsidePress } from '../../../lib/page/outside-press';
-import { matchingProperties, type Property } from '../hooks/bench-rules';
+import type { Property } from '../../../lib/cloud/agent-config';
+import { matchingProperties } from '../hooks/bench-rules';
 import { FIELD, fieldStyle } from './bench-look';
 
 export interface PropertyPickerProps {

@@ -1,13 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import {
-  addToolActivity,
-  initialVoice,
-  matchingProperties,
-  toolActivityOf,
-  type AgentChannelConfig,
-  type Property,
-  type ToolActivity,
-} from './bench-rules';
+import type { AgentChannelConfig, Property } from '../../../lib/cloud/agent-config';
+import { addToolActivity, initialVoice, matchingProperties, toolActivityOf, type ToolActivity } from './bench-rules';
 
 const properties: Property[] = Array.from({ length: 20 }, (_, i) => ({
   property_id: `p${i}`,

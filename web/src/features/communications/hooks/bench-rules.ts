@@ -1,59 +1,14 @@
 // The test benches' data and rules: the agents' configuration, the voices, the
 // property search and the tool activity list.
+import type { AgentChannelConfig, AgentSettings, Property } from '../../../lib/cloud/agent-config';
 
 export type AgentChannel = 'phone' | 'sms';
-
-export interface AgentSettings {
-  readonly emergency_transfer_number?: string;
-  readonly phone_voice_id?: string | null;
-  readonly marketed_property_ids?: readonly string[];
-}
-
-export interface ChannelAgent {
-  readonly name?: string;
-  readonly persona?: string;
-  readonly config?: AgentSettings;
-}
-
-export interface Property {
-  readonly property_id: string;
-  readonly name: string;
-  readonly address: string;
-  readonly status: string;
-}
-
-export interface AgentChannelConfig {
-  readonly phone: ChannelAgent | null;
-  readonly sms: ChannelAgent | null;
-  readonly all_properties: readonly Property[];
-  readonly marketed_property_ids: readonly string[];
-}
 
 /** One setting saved on its own. */
 export type AgentPatch = { readonly name: string } | { readonly persona: string } | { readonly config: AgentSettings };
 
 const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null;
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const texts = (value: unknown) => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
-
-export function agentConfigOf(answer: unknown): AgentChannelConfig {
-  const raw = isObject(answer) ? answer : {};
-  const agent = (value: unknown) => (isObject(value) ? (value as ChannelAgent) : null);
-  return {
-    phone: agent(raw.phone),
-    sms: agent(raw.sms),
-    all_properties: (Array.isArray(raw.all_properties) ? raw.all_properties : [])
-      .filter(isObject)
-      .map((p) => ({
-        property_id: text(p.property_id),
-        name: text(p.name),
-        address: text(p.address),
-        status: text(p.status),
-      }))
-      .filter((p) => p.property_id !== ''),
-    marketed_property_ids: texts(raw.marketed_property_ids),
-  };
-}
 
 export interface Voice {
   readonly id: string;

@@ -2,7 +2,8 @@
 // member; a click toggles it, and a picked file becomes a new pack.
 import { Check } from 'lucide-react';
 import { palette } from '../../../lib/kit';
-import { assignPack, unassignPack, useRefetchSkillPacks, useSkillPacks, type SkillPack } from '../api/skill-packs';
+import type { SkillPack } from '../../../lib/cloud/skill-packs';
+import { assignPack, unassignPack, useRefetchSkillPacks, useSkillPacks } from '../api/skill-packs';
 import { useSkillUpload } from '../hooks/use-skill-upload';
 import { SkillUploadButton } from './skill-upload-button';
 

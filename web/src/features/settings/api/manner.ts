@@ -1,11 +1,12 @@
 // How Olvy works with the person: her communication style in the preferences,
 // and the cloud reads the abilities panel shows.
 import { queryOptions } from '@tanstack/react-query';
-import { api, directApi } from '../../../lib/cloud/api';
+import { agentConfigKey, agentConfigQuery as sharedAgentConfig } from '../../../lib/cloud/agent-config';
+import { api } from '../../../lib/cloud/api';
 
 export const settingsKeys = {
   preferences: ['user-preferences'],
-  agentConfig: ['communications-agent-config'],
+  agentConfig: agentConfigKey,
   workerCaps: ['worker-caps'],
   notifications: ['user-notifications'],
 } as const;
@@ -41,13 +42,7 @@ export const saveStyle = (style: CommunicationStyle) =>
   api.user.updatePreferences<UserPreferences>({ communication_style: style });
 
 /** Whether a companion answers the phone line (only its presence matters here). */
-export const agentConfigQuery = () =>
-  queryOptions({
-    queryKey: settingsKeys.agentConfig,
-    queryFn: async () => (await directApi.agentConfig.get<{ phone?: unknown } | null>()) ?? {},
-    staleTime: 30_000,
-    retry: false,
-  });
+export const agentConfigQuery = () => queryOptions({ ...sharedAgentConfig, staleTime: 30_000 });
 
 export interface WorkerCaps {
   readonly max_per_job?: unknown;

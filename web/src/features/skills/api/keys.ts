@@ -1,6 +1,8 @@
 // The skills view's query keys and how long each answer stays fresh.
+import { skillPacksKey } from '../../../lib/cloud/skill-packs';
+
 export const skillsKeys = {
-  packs: ['skill-packs'] as const,
+  packs: skillPacksKey,
   pack: (id: string) => ['skill-pack', id] as const,
   docs: (id: string) => ['skill-docs', id] as const,
   links: (id: string) => ['skill-integrations', id] as const,
@@ -8,7 +10,6 @@ export const skillsKeys = {
 };
 
 export const FRESH_MS = {
-  packs: 10_000,
   pack: 5_000,
   integrations: 30_000,
   catalog: 300_000,

@@ -2,6 +2,7 @@
 import { queryOptions, useQuery } from '@tanstack/react-query';
 import { api } from '../../../lib/cloud/api';
 import { useConnections, useIntegrationCatalogue } from '../../../lib/cloud/integrations';
+import { skillPacksQuery, type SkillPack } from '../../../lib/cloud/skill-packs';
 import { FRESH_MS, skillsKeys } from './keys';
 import { listOf, toCustomIntegration, toLink, toSkill, toSkillDocument } from './records';
 
@@ -10,12 +11,7 @@ const checkedList = <T>(answer: unknown, read: (value: unknown) => T | null): T[
   return listOf(answer, read);
 };
 
-export const packsQuery = () =>
-  queryOptions({
-    queryKey: skillsKeys.packs,
-    queryFn: async () => checkedList(await api.skillPacks.list(), toSkill),
-    staleTime: FRESH_MS.packs,
-  });
+const skillsOf = (packs: readonly SkillPack[]) => listOf(packs, toSkill);
 
 export const packQuery = (id: string) =>
   queryOptions({
@@ -49,7 +45,7 @@ export const customsQuery = () =>
     staleTime: FRESH_MS.integrations,
   });
 
-export const usePacks = () => useQuery(packsQuery());
+export const usePacks = () => useQuery({ ...skillPacksQuery, select: skillsOf });
 export const usePack = (id: string) => useQuery(packQuery(id));
 export const useDocs = (id: string) => useQuery(docsQuery(id));
 export const useLinks = (id: string) => useQuery(linksQuery(id));
