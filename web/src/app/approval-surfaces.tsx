@@ -3,7 +3,7 @@
 // machine's consent cards are drawn in both by the machine views.
 import { ApprovalStack } from '../features/approvals/components/approval-stack';
 import { ToastHost } from '../features/approvals/components/toast-host';
-import { useIsBusiness } from '../features/approvals/hooks/use-is-business';
+import { useIsBusiness } from '../lib/cloud/use-is-business';
 import { machineConsent } from '../features/machine/components/consent-card';
 import type { Clock } from '../lib/clock';
 

@@ -33,6 +33,10 @@ export function isStale(token: string | null | undefined, now: number): boolean 
   return typeof exp === 'number' && Number.isFinite(exp) && exp * 1000 - now < STALE_MARGIN_MS;
 }
 
+/** Only a token saying "business" is a business tenant's; anything unreadable is personal. */
+export const isBusinessToken = (token: string | null | undefined): boolean =>
+  decodeClaims(token)?.tenant_type === 'business';
+
 /** The workspace address of a business tenant's token, else null. */
 export function businessOrgSlug(token: string | null | undefined): string | null {
   const claims = decodeClaims(token);

@@ -7,7 +7,7 @@ import type { Clock } from '../../../lib/clock';
 import { MAX_NOTIFICATIONS, type AppNotification } from '../../../stores/notification-store';
 import { toastDuration } from '../hooks/notification-kinds';
 import { useNewNotifications } from '../hooks/use-new-notifications';
-import { useIsBusiness } from '../hooks/use-is-business';
+import { useIsBusiness } from '../../../lib/cloud/use-is-business';
 import type { ConsentSlot } from './consent-slot';
 import { ToastCard } from './toast-card';
 

@@ -30,7 +30,7 @@ import {
   type CatalogCard,
   type CategoryChoice,
 } from '../hooks/catalogue-rules';
-import { useIsBusiness } from '../hooks/use-is-business';
+import { useIsBusiness } from '../../../lib/cloud/use-is-business';
 import { ApiKeyConnectDialog } from './api-key-dialog';
 import { CategoryChips, IntegrationCard, IntegrationCardSkeleton } from './catalogue-parts';
 import { ConnectionCard, DataSourceCard, DisconnectSourceDialog } from './connected-cards';

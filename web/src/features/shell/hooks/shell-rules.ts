@@ -1,13 +1,13 @@
 // The shell's rules without rendering: the tenant's mode, the forms of a view
 // id, the lists of views, the flags derived from the view, the texts reported
 // as the user's place, and the API-key notice.
-import { decodeClaims } from '../../../lib/cloud/session-token';
+import { isBusinessToken } from '../../../lib/cloud/session-token';
 
 export type TenantMode = 'personal' | 'business';
 
 /** Only a token saying "business" gives business mode; anything unreadable is personal. */
 export function tenantMode(token: string | null | undefined): TenantMode {
-  return decodeClaims(token)?.tenant_type === 'business' ? 'business' : 'personal';
+  return isBusinessToken(token) ? 'business' : 'personal';
 }
 
 export interface ViewEntry {
