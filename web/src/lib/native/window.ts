@@ -19,6 +19,14 @@ export const openWithSystem = (path: string) => invokeNative<void>('plugin:shell
 export const onWindowMoved = subscribe<{ x: number; y: number }>('shell:moved');
 /** This window was resized. */
 export const onWindowResized = subscribe<{ width: number; height: number }>('shell:resized');
+/** Files dragged onto the web view from the desktop; `position` is in window coordinates. */
+export interface DragDropEvent {
+  readonly type: 'enter' | 'over' | 'drop' | 'leave';
+  readonly paths: readonly string[];
+  readonly position: { readonly x: number; readonly y: number };
+}
+/** The web view's own drag-and-drop of desktop files (heard only where the window lets the host take drops). */
+export const onDragDropEvent = subscribe<DragDropEvent>('shell:drag-drop');
 /** The menu's zoom items: a factor as text ("0.5" to "2.0"). */
 export const onMenuZoom = subscribe<unknown>('menu-zoom');
 /** The menu's navigation items: where to go ("settings"). */

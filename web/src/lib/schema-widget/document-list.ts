@@ -128,7 +128,8 @@ export const UPLOAD_FILTERS = [
   { name: 'All Files', extensions: ['*'] },
 ];
 
-const lastPart = (path: string) => path.split(/[\\/]/).pop() || 'file';
+/** A path's last part: the file name ("file" when empty). */
+export const lastPart = (path: string) => path.split(/[\\/]/).pop() || 'file';
 
 /**
  * Asks for files, reads and uploads each in turn, and tells `onItem` of each

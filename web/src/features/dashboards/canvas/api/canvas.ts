@@ -4,6 +4,7 @@ import { MutationObserver, queryOptions, useQuery, type QueryClient } from '@tan
 import { openFileNatively } from '../../../../lib/native/workspace';
 import { openExternalUrl } from '../../../../lib/safe-links';
 import { api } from '../../../../lib/cloud/api';
+import { apiUpload } from '../../../../lib/cloud/cloud-client';
 import { withoutLocalUrls } from '../hooks/media';
 import { readCanvas, type CanvasDoc, type FileItem } from '../hooks/model';
 
@@ -67,9 +68,15 @@ export async function reportCanvasFocus(id: string, name: string | null): Promis
   }
 }
 
-/** Uploads a file to the cloud's file store; the answer's id is the upload id. */
-export async function uploadBoardFile(file: Blob): Promise<string> {
-  const answer = (await api.files.upload(file)) as { id?: unknown } | null;
+/**
+ * Uploads a file to the cloud's file store, with the path it was read from on
+ * this machine when it came from disk; the answer's id is the upload id.
+ */
+export async function uploadBoardFile(file: File, localPath?: string): Promise<string> {
+  const form = new FormData();
+  form.append('file', file, file.name);
+  if (localPath !== undefined) form.append('local_path', localPath);
+  const answer = (await apiUpload('/files/upload', form)) as { id?: unknown } | null;
   if (typeof answer?.id !== 'string' || answer.id === '') throw new Error('The upload answered no id.');
   return answer.id;
 }

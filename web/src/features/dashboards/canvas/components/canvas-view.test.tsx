@@ -1,7 +1,8 @@
 import { QueryClientProvider } from '@tanstack/react-query';
-import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, createEvent, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { SchemaHostContext, type ContentPickerPiece } from '../../../../components/schema-widget/block-kit';
 import { queryClient } from '../../../../lib/query-client';
 import { useNotificationStore } from '../../../../stores/notification-store';
 import { at, cloud } from '../../../../test/cloud';
@@ -35,11 +36,13 @@ function boardCloud({ cards = original as unknown, saveStatus = 200 } = {}) {
   return { saved, focus };
 }
 
-async function show(id: string | null = 'd1') {
+async function show(id: string | null = 'd1', ContentPicker?: ContentPickerPiece) {
   const clock = new ManualClock();
   render(
     <QueryClientProvider client={queryClient}>
-      <CanvasView dashboardId={id} clock={clock} />
+      <SchemaHostContext value={{ ContentPicker }}>
+        <CanvasView dashboardId={id} clock={clock} />
+      </SchemaHostContext>
     </QueryClientProvider>,
   );
   if (id) await waitFor(() => expect(screen.getByLabelText('Canvas')).toHaveAttribute('aria-busy', 'false'));
@@ -191,5 +194,148 @@ describe('the canvas board', () => {
     await show(null);
     expect(screen.getByLabelText('Canvas')).toHaveAttribute('aria-busy', 'false');
     expect(nodeIds()).toEqual([]);
+  });
+});
+
+const item = (id: string, name = `${id}.md`) => ({ id, source: 'knowledge', name, knowledge_entry_id: `k-${id}` });
+const listNode = (items: unknown[], height = 180) => ({
+  id: 'f',
+  type: 'file',
+  x: 0,
+  y: 0,
+  width: 300,
+  height,
+  content: '',
+  items,
+});
+// jsdom's drag events carry no pointer position.
+const at40 = (event: Event) => Object.defineProperty(event, 'clientY', { value: 40 });
+const rowNames = () => [...nodeCard('f').querySelectorAll('[data-item]')].map((row) => row.textContent);
+
+describe("a file node's list", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  // Rows 33 px tall from the top of the page; everything else has no box.
+  function rowsStacked() {
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+      if (this.dataset.itemRow === undefined) return new DOMRect(0, 0, 0, 0);
+      const index = [...nodeCard('f').querySelectorAll('[data-item-row]')].indexOf(this);
+      return new DOMRect(0, index * 33, 300, 33);
+    });
+  }
+
+  function navigations() {
+    const seen: unknown[] = [];
+    const listen = (event: Event) => seen.push((event as CustomEvent).detail);
+    window.addEventListener('olvy-navigate', listen);
+    return { seen, stop: () => window.removeEventListener('olvy-navigate', listen) };
+  }
+
+  function dragRow(name: string, from: { x: number; y: number }, to: { x: number; y: number }) {
+    const row = within(nodeCard('f')).getByRole('button', { name });
+    fireEvent.mouseDown(row, { button: 0, clientX: from.x, clientY: from.y });
+    fireEvent.mouseMove(window, { clientX: to.x, clientY: to.y });
+    const selection = document.body.style.userSelect;
+    fireEvent.mouseUp(window, { button: 0, clientX: to.x, clientY: to.y });
+    fireEvent.click(row);
+    return selection;
+  }
+
+  it('moves an item one place down when it is dragged below the next row, opening nothing', async () => {
+    const { saved } = boardCloud({ cards: { nodes: [listNode([item('a'), item('b'), item('c')])], edges: [] } });
+    const clock = await show();
+    rowsStacked();
+    const opened = navigations();
+    // Released below the middle of row b and above that of row c: target 2, so place 1.
+    const selectionDuringDrag = dragRow('a.md', { x: 10, y: 16 }, { x: 10, y: 70 });
+    opened.stop();
+    expect(selectionDuringDrag).toBe('none');
+    expect(document.body.style.userSelect).toBe('');
+    expect(opened.seen).toEqual([]);
+    expect(rowNames()).toEqual(['b.md', 'a.md', 'c.md']);
+    await act(async () => clock.advance(500));
+    await waitFor(() => expect(saved).toHaveLength(1));
+    expect(saved[0]!.nodes[0]!.items!.map((i) => i.id)).toEqual(['b', 'a', 'c']);
+  });
+
+  it('takes a 5 px drag for a press: the item opens and stays where it was', async () => {
+    boardCloud({ cards: { nodes: [listNode([item('a'), item('b')])], edges: [] } });
+    await show();
+    rowsStacked();
+    const opened = navigations();
+    dragRow('a.md', { x: 10, y: 16 }, { x: 13, y: 18 });
+    opened.stop();
+    expect(opened.seen).toEqual([{ nav: 'knowledge:k-a' }]);
+    expect(rowNames()).toEqual(['a.md', 'b.md']);
+  });
+
+  it('adds files dropped on it at the place the bar marks, without placing them on the board too', async () => {
+    const { saved } = boardCloud({ cards: { nodes: [listNode([item('a'), item('b')])], edges: [] } });
+    let uploads = 0;
+    cloud.use(
+      http.post(at('/files/upload'), async ({ request }) => {
+        const form = await request.formData();
+        expect(form.has('local_path')).toBe(false);
+        return HttpResponse.json({ id: `up-${++uploads}` });
+      }),
+      http.get(at('/files/:id/content'), ({ params }) =>
+        HttpResponse.json({ download_url: `https://files.test/${String(params.id)}`, expires_at: '2030-01-01' }),
+      ),
+    );
+    const clock = await show();
+    rowsStacked();
+    const list = nodeCard('f').querySelector('[data-file-list]')!;
+    const dataTransfer = {
+      types: ['Files'],
+      files: [new File(['1'], 'one.txt', { type: 'text/plain' }), new File(['2'], 'two.txt', { type: 'text/plain' })],
+    };
+    fireEvent(list, at40(createEvent.dragOver(list, { dataTransfer })));
+    // The bar stands between the two rows.
+    expect(nodeCard('f').querySelector('[data-drop-bar] + [data-item-row] [data-item="b"]')).not.toBeNull();
+    fireEvent(list, at40(createEvent.drop(list, { dataTransfer })));
+    expect(nodeCard('f').querySelectorAll('[data-drop-bar]')).toHaveLength(0);
+    await waitFor(() => expect(rowNames()).toEqual(['a.md', 'two.txt', 'one.txt', 'b.md']));
+    expect(nodeIds()).toEqual(['f']);
+    await act(async () => clock.advance(500));
+    await waitFor(() => expect(saved.at(-1)?.nodes[0]!.items).toHaveLength(4));
+    expect(saved.at(-1)!.nodes[0]!.items![2]).toMatchObject({
+      source: 'upload',
+      name: 'one.txt',
+      mime_type: 'text/plain',
+      url: 'https://files.test/up-1',
+    });
+  });
+
+  it('reads "Drop file here" while files are over an empty node, and clears it when they leave', async () => {
+    boardCloud({ cards: { nodes: [listNode([])], edges: [] } });
+    await show();
+    const list = nodeCard('f').querySelector('[data-file-list]')!;
+    fireEvent.dragOver(list, { clientY: 10, dataTransfer: { types: ['Files'], files: [] } });
+    expect(within(nodeCard('f')).getByText('Drop file here')).toBeInTheDocument();
+    fireEvent.dragLeave(list, { relatedTarget: document.body });
+    expect(within(nodeCard('f')).queryByText('Drop file here')).toBeNull();
+  });
+
+  it('"Insert" appends what the content picker answers and closes it', async () => {
+    const { saved } = boardCloud({ cards: { nodes: [listNode([item('a')])], edges: [] } });
+    const Picker: ContentPickerPiece = ({ open, onSelect, onClose }) =>
+      open ? (
+        <div role="dialog" aria-label="Picker">
+          <button type="button" onClick={() => onSelect({ knowledge_entry_id: 'k9', name: 'Hull plan' })}>
+            Pick
+          </button>
+          <button type="button" onClick={onClose}>
+            Close
+          </button>
+        </div>
+      ) : null;
+    const clock = await show('d1', Picker);
+    fireEvent.click(within(nodeCard('f')).getByRole('button', { name: 'Insert' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Pick' }));
+    expect(screen.queryByRole('dialog', { name: 'Picker' })).toBeNull();
+    expect(rowNames()).toEqual(['a.md', 'Hull plan']);
+    await act(async () => clock.advance(500));
+    await waitFor(() => expect(saved).toHaveLength(1));
+    expect(saved[0]!.nodes[0]!.items![1]).toMatchObject({ source: 'knowledge', knowledge_entry_id: 'k9' });
   });
 });

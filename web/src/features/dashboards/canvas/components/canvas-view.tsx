@@ -1,25 +1,17 @@
 // A canvas dashboard: an endless board of notes, files and pictures joined by
 // arrows, panned and zoomed freely and saved whole after every change.
-import { useEffect, useLayoutEffect, useRef, useState, type DragEvent } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { systemClock, type Clock } from '../../../../lib/clock';
 import { palette } from '../../../../lib/kit';
 import { BoardElements, gridStyle, worldTransform } from '../hooks/board-drawing';
 import { boardCommand, isTyping } from '../hooks/board-keys';
-import {
-  addJoinedNode,
-  addNode,
-  duplicateNodes,
-  removeEdge,
-  removeItem,
-  removeNodes,
-  updateNode,
-} from '../hooks/edits';
+import { addJoinedNode, addNode, duplicateNodes, removeEdge, removeNodes, updateNode } from '../hooks/edits';
 import { clampZoom, type View } from '../hooks/geometry';
 import { makeNode, type CanvasDoc, type NodeType, type Rect } from '../hooks/model';
 import { useBoardGestures, type EdgeStart, type NewNodeMenu } from '../hooks/use-board-gestures';
 import { useCanvasDocument } from '../hooks/use-canvas-document';
-import { dropFilesOnBoard, pictureRatio, type DropServices } from '../hooks/board-drops';
-import { contentUrlOf, uploadBoardFile } from '../api/canvas';
+import type { LocalServices } from '../hooks/local-files';
+import { ADD_OFFSET, useBoardFiles } from '../hooks/use-board-files';
 import { ConnectHint, KindMenu, ZoomControls } from './board-controls';
 import { EdgeLayer } from './edge-layer';
 import { NodeCard } from './node-card';
@@ -27,15 +19,13 @@ import { NodeCard } from './node-card';
 export interface CanvasViewProps {
   readonly dashboardId: string | null;
   readonly clock?: Clock;
-  /** How dropped files are uploaded and shown; the cloud and the page's own by default. */
-  readonly dropServices?: Partial<DropServices>;
+  /** How files are read, uploaded and shown; the host's, the cloud's and the page's own by default. */
+  readonly fileServices?: Partial<LocalServices>;
 }
 
 const START_VIEW: View = { pan: { x: 0, y: 0 }, zoom: 1 };
-/** New nodes from the "+" menu go this far into the visible board. */
-const ADD_OFFSET = 200;
 
-export function CanvasView({ dashboardId, clock = systemClock, dropServices }: CanvasViewProps) {
+export function CanvasView({ dashboardId, clock = systemClock, fileServices }: CanvasViewProps) {
   const board = useCanvasDocument(dashboardId, clock);
   const { doc } = board;
   const container = useRef<HTMLDivElement>(null);
@@ -115,8 +105,14 @@ export function CanvasView({ dashboardId, clock = systemClock, dropServices }: C
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 
+  const files = useBoardFiles({ board, container, view: liveView, clock, services: fileServices });
+
   const addFromMenu = (type: NodeType) => {
     setAddOpen(false);
+    if (type === 'media') {
+      files.addMedia();
+      return;
+    }
     const { pan, zoom } = liveView.current;
     board.commit(addNode(board.current(), makeNode(type, -pan.x / zoom + ADD_OFFSET, -pan.y / zoom + ADD_OFFSET)));
   };
@@ -140,26 +136,6 @@ export function CanvasView({ dashboardId, clock = systemClock, dropServices }: C
     if (before && before !== board.current()) board.commit(board.current(), before);
   };
 
-  const dropFiles = (event: DragEvent<HTMLDivElement>) => {
-    const files = [...event.dataTransfer.files];
-    if (files.length === 0) return;
-    event.preventDefault();
-    const box = container.current?.getBoundingClientRect();
-    const { pan, zoom } = liveView.current;
-    const at = box
-      ? { x: (event.clientX - box.left - pan.x) / zoom, y: (event.clientY - box.top - pan.y) / zoom }
-      : { x: 200, y: 200 };
-    void dropFilesOnBoard(files, at, board, {
-      upload: uploadBoardFile,
-      contentUrl: contentUrlOf,
-      objectUrl: (file) => URL.createObjectURL(file),
-      release: (url) => URL.revokeObjectURL(url),
-      ratioOf: pictureRatio,
-      clock,
-      ...dropServices,
-    });
-  };
-
   const register = (id: string, element: HTMLElement | null) => {
     if (element) elements.nodes.set(id, element);
     else elements.nodes.delete(id);
@@ -177,7 +153,7 @@ export function CanvasView({ dashboardId, clock = systemClock, dropServices }: C
       onDragOver={(event) => {
         if (event.dataTransfer.types.includes('Files')) event.preventDefault();
       }}
-      onDrop={dropFiles}
+      onDrop={files.dropOnBoard}
     >
       <div
         ref={(element) => elements.attach('grid', element)}
@@ -212,7 +188,7 @@ export function CanvasView({ dashboardId, clock = systemClock, dropServices }: C
               onDelete={(id) => board.commit(removeNodes(board.current(), new Set([id])))}
               onType={type}
               onTypingDone={typingDone}
-              onRemoveItem={(id, itemId) => board.commit(removeItem(board.current(), id, itemId))}
+              files={files.fileActions}
             />
           ))}
         </div>

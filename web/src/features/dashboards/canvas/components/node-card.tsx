@@ -1,13 +1,14 @@
 // One node on the board: its card with a header, its body by type, the eight
 // resize handles and the four connection dots.
-import { File as FileIcon, FileText, GripVertical, Image as ImageIcon, Link2, Trash2, Video, X } from 'lucide-react';
-import { fileColour } from '../../../../lib/activity/file-kinds';
-import { openItem, useMediaAddress } from '../api/canvas';
+import { GripVertical, Image as ImageIcon, Trash2, Video } from 'lucide-react';
+import { useMediaAddress } from '../api/canvas';
 import type { MouseEvent as ReactMouseEvent, ReactNode } from 'react';
 import { palette, withAlpha } from '../../../../lib/kit';
 import { cardBox } from '../hooks/board-drawing';
 import { DOT_POINTS, HANDLES, nearestDot, type Handle } from '../hooks/geometry';
-import { CARD_MARGIN, kindOf, type CanvasNode, type FileItem, type Side } from '../hooks/model';
+import { CARD_MARGIN, kindOf, type CanvasNode, type Side } from '../hooks/model';
+import type { FileActions } from '../hooks/node-files';
+import { FileList } from './file-list';
 
 export interface NodeCardProps {
   readonly node: CanvasNode;
@@ -18,7 +19,7 @@ export interface NodeCardProps {
   readonly onDelete: (id: string) => void;
   readonly onType: (id: string, content: string) => void;
   readonly onTypingDone: () => void;
-  readonly onRemoveItem: (nodeId: string, itemId: string) => void;
+  readonly files: FileActions;
 }
 
 const SIDES = Object.keys(DOT_POINTS) as Side[];
@@ -56,7 +57,7 @@ export function NodeCard({
   onDelete,
   onType,
   onTypingDone,
-  onRemoveItem,
+  files,
 }: NodeCardProps) {
   const label = kindOf(node.type).label;
   return (
@@ -98,7 +99,7 @@ export function NodeCard({
           </button>
         </header>
         <div className="min-h-0 flex-1 overflow-hidden">
-          <NodeBody node={node} onType={onType} onTypingDone={onTypingDone} onRemoveItem={onRemoveItem} />
+          <NodeBody node={node} onType={onType} onTypingDone={onTypingDone} files={files} />
         </div>
         {HANDLES.map((handle) => (
           <div key={handle} data-handle={handle} className={`absolute ${HANDLE_PLACES[handle]}`} />
@@ -128,8 +129,8 @@ function NodeBody({
   node,
   onType,
   onTypingDone,
-  onRemoveItem,
-}: Pick<NodeCardProps, 'node' | 'onType' | 'onTypingDone' | 'onRemoveItem'>) {
+  files,
+}: Pick<NodeCardProps, 'node' | 'onType' | 'onTypingDone' | 'files'>) {
   if (node.type === 'text') {
     return (
       <textarea
@@ -149,48 +150,7 @@ function NodeBody({
     );
   }
   if (node.type === 'media') return <MediaBody node={node} />;
-  return (
-    <div className="flex h-full flex-col gap-1 p-2">
-      {node.title && (
-        <p className="truncate text-[12px] font-medium" style={{ color: palette.heading }}>
-          {node.title}
-        </p>
-      )}
-      <ul data-scroll-list className="min-h-0 flex-1 overflow-y-auto">
-        {(node.items ?? []).map((item) => (
-          <ItemRow key={item.id} item={item} onRemove={() => onRemoveItem(node.id, item.id)} />
-        ))}
-      </ul>
-    </div>
-  );
-}
-
-function ItemRow({ item, onRemove }: { readonly item: FileItem; readonly onRemove: () => void }) {
-  const Icon = item.source === 'knowledge' ? FileText : item.source === 'integration' ? Link2 : FileIcon;
-  return (
-    <li className="group/item flex h-[33px] items-center gap-2 px-1 text-[12px]" style={{ color: palette.body }}>
-      <button
-        type="button"
-        data-item={item.id}
-        className="flex min-w-0 flex-1 cursor-pointer items-center gap-2 text-left"
-        onClick={() =>
-          void openItem(item).catch((error: unknown) => console.error('[canvas] Could not open the item:', error))
-        }
-      >
-        <Icon size={13} aria-hidden style={{ color: fileColour(item.name) }} />
-        <span className="truncate">{item.name}</span>
-      </button>
-      <button
-        type="button"
-        title="Remove"
-        aria-label="Remove"
-        className="cursor-pointer rounded p-0.5 opacity-60 hover:opacity-100"
-        onClick={onRemove}
-      >
-        <X size={12} aria-hidden />
-      </button>
-    </li>
-  );
+  return <FileList node={node} actions={files} />;
 }
 
 function MediaBody({ node }: { readonly node: CanvasNode }) {

@@ -9,7 +9,8 @@ import { makeNode, type Point } from './model';
 import type { CanvasDocument } from './use-canvas-document';
 
 export interface DropServices {
-  readonly upload: (file: Blob) => Promise<string>;
+  /** Uploads a file, with the path it was read from when it came from disk; answers the upload id. */
+  readonly upload: (file: File, localPath?: string) => Promise<string>;
   readonly contentUrl: (uploadId: string) => Promise<string>;
   readonly objectUrl: (file: Blob) => string;
   readonly release: (url: string) => void;
@@ -18,37 +19,59 @@ export interface DropServices {
   readonly clock: Clock;
 }
 
+export type Board = Pick<CanvasDocument, 'current' | 'commit'>;
+
+/**
+ * Uploads one file and puts it on the board at a place: a picture or video
+ * shows at once from its local bytes until the cloud's address arrives; any
+ * other file becomes a file node listing it.
+ */
+export async function placeFile(
+  file: File,
+  place: Point,
+  board: Board,
+  services: DropServices,
+  localPath?: string,
+): Promise<void> {
+  const uploadId = await services.upload(file, localPath);
+  const mode = mediaModeOf(file.name);
+  const fromDisk = localPath === undefined ? {} : { file_path: localPath };
+  if (!mode) {
+    const node = makeNode('file', place.x, place.y);
+    const item = fileItem({
+      source: 'upload',
+      name: file.name,
+      ...(file.type ? { mime_type: file.type } : {}),
+      ...fromDisk,
+    });
+    board.commit(addNode(board.current(), { ...node, title: file.name, ...fromDisk, items: [item] }));
+    return;
+  }
+  const local = services.objectUrl(file);
+  const ratio = mode === 'video' ? DEFAULT_RATIO : await services.ratioOf(local);
+  const node = mediaNodeFrom({ name: file.name, url: local, ratio, mode, fileRef: uploadId }, place);
+  board.commit(addNode(board.current(), { ...node, ...fromDisk }));
+  waitForContentUrl(
+    services.clock,
+    () => services.contentUrl(uploadId),
+    (url) => {
+      const shown = board.current().nodes.find((n) => n.id === node.id);
+      if (shown && isLocalUrl(shown.url)) board.commit(updateNode(board.current(), node.id, { url }));
+      services.release(local);
+    },
+  );
+}
+
 /** The i-th file goes 20 × i units right of and below the drop point. */
 export async function dropFilesOnBoard(
   files: readonly File[],
   at: Point,
-  board: Pick<CanvasDocument, 'current' | 'commit'>,
+  board: Board,
   services: DropServices,
 ): Promise<void> {
   for (const [index, file] of files.entries()) {
-    const place = { x: at.x + 20 * index, y: at.y + 20 * index };
     try {
-      const uploadId = await services.upload(file);
-      const mode = mediaModeOf(file.name);
-      if (!mode) {
-        const node = makeNode('file', place.x, place.y);
-        const item = fileItem({ source: 'upload', name: file.name, mime_type: file.type });
-        board.commit(addNode(board.current(), { ...node, title: file.name, items: [item] }));
-        continue;
-      }
-      const local = services.objectUrl(file);
-      const ratio = mode === 'video' ? DEFAULT_RATIO : await services.ratioOf(local);
-      const node = mediaNodeFrom({ name: file.name, url: local, ratio, mode, fileRef: uploadId }, place);
-      board.commit(addNode(board.current(), node));
-      waitForContentUrl(
-        services.clock,
-        () => services.contentUrl(uploadId),
-        (url) => {
-          const shown = board.current().nodes.find((n) => n.id === node.id);
-          if (shown && isLocalUrl(shown.url)) board.commit(updateNode(board.current(), node.id, { url }));
-          services.release(local);
-        },
-      );
+      await placeFile(file, { x: at.x + 20 * index, y: at.y + 20 * index }, board, services);
     } catch (error) {
       console.error('[canvas] File upload failed:', error);
     }

@@ -1,11 +1,13 @@
 // Editing operations on the document, each giving a new document.
 import { edgeSides } from './geometry';
 import {
+  fileNodeMinHeight,
   makeId,
   makeNode,
   type CanvasDoc,
   type CanvasEdge,
   type CanvasNode,
+  type FileItem,
   type NodeType,
   type Point,
   type Rect,
@@ -112,4 +114,31 @@ export function removeItem(doc: CanvasDoc, nodeId: string, itemId: string): Canv
       return { ...rest, items };
     }),
   };
+}
+
+/** Puts items into a file node at an index (the end when it lies outside the list); the node grows to hold them. */
+export function insertItems(doc: CanvasDoc, nodeId: string, index: number, added: readonly FileItem[]): CanvasDoc {
+  return {
+    ...doc,
+    nodes: doc.nodes.map((node) => {
+      if (node.id !== nodeId) return node;
+      const items = [...(node.items ?? [])];
+      items.splice(index >= 0 && index <= items.length ? index : items.length, 0, ...added);
+      return { ...node, items, height: Math.max(node.height, fileNodeMinHeight(items.length)) };
+    }),
+  };
+}
+
+/**
+ * Moves an item to where a reorder drag ended: `target` counts the rows as
+ * they stood, so a target after the start is one less once the item is out.
+ */
+export function moveItem(doc: CanvasDoc, nodeId: string, from: number, target: number): CanvasDoc {
+  const node = doc.nodes.find((n) => n.id === nodeId);
+  const items = [...(node?.items ?? [])];
+  const to = target > from ? target - 1 : target;
+  if (!node || to === from || from < 0 || from >= items.length) return doc;
+  const [moved] = items.splice(from, 1);
+  items.splice(to, 0, moved!);
+  return updateNode(doc, nodeId, { items });
 }
