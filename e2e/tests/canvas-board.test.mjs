@@ -249,4 +249,77 @@ describe('a canvas board', { timeout: 300_000 }, () => {
     for (const entry of await saves()) assert.doesNotMatch(JSON.stringify(entry.body), /blob:/);
     await saveScreenshotAfterPaint(driver, 'canvas-board-drop');
   });
+
+  it('adds a file dropped on a file node to its list, and opens only a checked web address when an item is pressed', async () => {
+    const web = 'https://charts.harbour.test/moorings';
+    const items = [
+      { id: 'item-1-aaaa', source: 'integration', name: 'Passwords', url: 'file:///etc/passwd' },
+      { id: 'item-2-bbbb', source: 'integration', name: 'Mooring chart', url: web },
+    ];
+    const made = await asOtherDevice(ada, 'POST', '/dashboards', {
+      name: 'Item board',
+      view_type: 'canvas',
+      cards: {
+        nodes: [{ id: 'list', type: 'file', x: 0, y: 0, width: 300, height: 220, content: '', title: 'Charts', items }],
+        edges: [],
+      },
+    });
+    assert.equal(made.status, 201);
+    await driver.navigate().refresh();
+    await openView(driver, 'Item board');
+    await untilBoard();
+    const rowNames = () =>
+      driver.executeScript(
+        'return [...document.querySelectorAll(\'[data-node-id="list"] [data-item]\')].map((r) => r.textContent)',
+      );
+    await until('the two items', async () => (await rowNames()).length === 2, 10_000);
+
+    const since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+    // Dropped between the two rows, as the desktop window delivers files to the page.
+    await driver.executeScript(
+      `const list = document.querySelector('[data-node-id="list"] [data-file-list]');
+       const second = document.querySelector('[data-node-id="list"] [data-item-row]:nth-of-type(2)').getBoundingClientRect();
+       const files = new DataTransfer();
+       files.items.add(new File(['Berth 14, pontoon C.'], 'berth.txt', { type: 'text/plain' }));
+       for (const type of ['dragenter', 'dragover', 'drop']) {
+         list.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true, clientX: second.left + 40, clientY: second.top + 4 }));
+       }`,
+    );
+    await until('the dropped file in the list', async () => (await rowNames()).includes('berth.txt'), 20_000);
+    assert.deepEqual(await rowNames(), ['Passwords', 'berth.txt', 'Mooring chart']);
+    assert.deepEqual(await nodeIds(), ['list']);
+    const journal = (await system.cloud('GET', `/journal?since=${since}`)).entries;
+    const upload = journal.find((entry) => entry.operation === 'files.upload');
+    const content = journal.find((entry) => entry.operation === 'files.getContentUrl');
+    assert.equal(upload?.status, 201);
+    assert.equal(content?.status, 200);
+    assert.ok(upload.seq < content.seq, 'the address is asked after the upload');
+    const saved = await lastSaveWhere('the list with the dropped file', (doc) => doc.nodes[0]?.items?.length === 3);
+    assert.deepEqual(
+      saved.nodes[0].items.map((item) => [item.name, item.source]),
+      [
+        ['Passwords', 'integration'],
+        ['berth.txt', 'upload'],
+        ['Mooring chart', 'integration'],
+      ],
+    );
+    assert.match(saved.nodes[0].items[1].url, /^data:text\/plain;base64,/);
+    await saveScreenshotAfterPaint(driver, 'canvas-board-file-node');
+
+    // The local address is refused before anything reaches the opener; the web address goes through it.
+    const openedBefore = (await system.opened()).length;
+    const row = (name) =>
+      driver.findElement(By.xpath(`//*[@data-node-id="list"]//button[@data-item][normalize-space()="${name}"]`));
+    await clickOn(driver, await row('Passwords'));
+    await clickOn(driver, await row('Mooring chart'));
+    const opened = await until(
+      'the chart in the system browser',
+      async () => {
+        const now = (await system.opened()).slice(openedBefore);
+        return now.includes(web) ? now : null;
+      },
+      20_000,
+    );
+    assert.deepEqual(opened, [web]);
+  });
 });
