@@ -6,4 +6,5 @@ export * from './console-geometry';
 export * from './with-alpha';
 export * from './hud';
 export * from './olvy-accent';
+export * from './portal-color';
 export * from './use-spring-values';

@@ -25,9 +25,15 @@ export interface WorldShare {
   readonly entries: readonly SharedEntry[];
 }
 
+/** A synced world the user's folder is shared with, and its partner's name. */
+export interface FolderPartner {
+  readonly worldId: string;
+  readonly name: string;
+}
+
 export interface Worlds {
-  /** By own folder id: the partners it is shared with. */
-  readonly partnersByFolder: Readonly<Record<string, readonly string[]>>;
+  /** By own folder id: the worlds it is shared with. */
+  readonly partnersByFolder: Readonly<Record<string, readonly FolderPartner[]>>;
   /** Worlds sharing at least one folder or entry. */
   readonly shared: readonly WorldShare[];
 }
@@ -53,9 +59,9 @@ function ownSharedFolders(world: Fields): string[] {
 /** One world after another; a world whose share cannot be read is left out. */
 export async function fetchWorlds(): Promise<Worlds> {
   const synced = records(await api.portals.list()).filter((world) => world.status === 'synced' && withId(world));
-  const partnersByFolder: Record<string, string[]> = {};
+  const partnersByFolder: Record<string, FolderPartner[]> = {};
   for (const world of synced) {
-    const partner = text(world.partner_user_name) || 'Unknown';
+    const partner = { worldId: String(world.id), name: text(world.partner_user_name) || 'Unknown' };
     for (const id of ownSharedFolders(world)) (partnersByFolder[id] ??= []).push(partner);
   }
   const shared: WorldShare[] = [];

@@ -4,6 +4,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { portalColor } from '../../../lib/kit';
 import { changesOf, playViewsCloud, type ViewsCloud } from '../../../test/knowledge-views';
 import { useSwarmStore } from '../../../stores/swarm-store';
 import { KnowledgeSidebar } from './knowledge-sidebar';
@@ -53,7 +54,10 @@ describe('the knowledge sidebar', () => {
     show();
     await userEvent.click(await screen.findByRole('button', { name: 'Home' }));
     expect(await screen.findByRole('button', { name: 'Coffee order' })).toBeInTheDocument();
-    expect(screen.getByLabelText('Shared with Harbour Partner')).toBeInTheDocument();
+    // One dot per world sharing the folder, in that world's colour.
+    const dots = [...screen.getByLabelText('Shared with Harbour Partner').children];
+    expect(dots).toHaveLength(1);
+    expect(dots[0]).toHaveStyle({ background: portalColor('w1') });
     expect(screen.getByRole('button', { name: 'Morning routine' })).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'report.pdf' })).toBeInTheDocument();
     expect(screen.getByText('2 entries')).toBeInTheDocument();

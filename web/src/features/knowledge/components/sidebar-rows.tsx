@@ -2,7 +2,7 @@
 // each a drag source and a drop target, marked where a drop would land.
 import type { CSSProperties, PointerEvent as ReactPointerEvent } from 'react';
 import { FileText, Folder as FolderIcon, FolderOpen, Paperclip, Trash2, X } from 'lucide-react';
-import { palette } from '../../../lib/kit';
+import { palette, portalColor } from '../../../lib/kit';
 import { useSwarmStore } from '../../../stores/swarm-store';
 import type { Entry, Folder, Upload } from '../api/records';
 import { childFolders, folderCounts, folderItems, type Item } from '../hooks/tree';
@@ -123,6 +123,7 @@ export function FolderRow({ model, folder, depth, entries, uploads }: FolderRowP
   const renaming = model.renaming?.kind === 'folder' && model.renaming.id === folder.id;
   const counts = folderCounts(folder, entries, uploads, folders);
   const partners = worlds.partnersByFolder[folder.id] ?? [];
+  const partnerNames = partners.map((partner) => partner.name).join(', ');
   const children = childFolders(folders, folder.id);
   const items = folderItems(entries, uploads, folder.id);
   const countText = [
@@ -176,14 +177,14 @@ export function FolderRow({ model, folder, depth, entries, uploads }: FolderRowP
         {partners.length > 0 && (
           <span
             className="flex gap-0.5"
-            title={`Shared with ${partners.join(', ')}`}
-            aria-label={`Shared with ${partners.join(', ')}`}
+            title={`Shared with ${partnerNames}`}
+            aria-label={`Shared with ${partnerNames}`}
           >
             {partners.map((partner, index) => (
               <span
-                key={`${partner}-${index}`}
+                key={`${partner.worldId}-${index}`}
                 className="h-1.5 w-1.5 rounded-full"
-                style={{ background: palette.brainBlue }}
+                style={{ background: portalColor(partner.worldId) }}
               />
             ))}
           </span>

@@ -4,12 +4,11 @@
 import { ChevronDown, ChevronRight, Plus } from 'lucide-react';
 import { useState } from 'react';
 import type { Clock } from '../../../lib/clock';
-import { palette } from '../../../lib/kit';
+import { palette, portalColor } from '../../../lib/kit';
 import { usePendingPortals, usePortalActivity, usePortals } from '../api/portals';
 import {
   groupActivity,
   portalActivityPhrase,
-  portalColor,
   relativeTime,
   type Portal,
   type PortalActivity,

@@ -7,7 +7,7 @@ import { createQueryClient } from '../../../lib/query-client';
 import { useAuthStore } from '../../../stores/auth-store';
 import { at, cloud, makeJwt } from '../../../test/cloud';
 import { ManualClock } from '../../../test/fakes';
-import { portalColor } from '../hooks/portal-rules';
+import { portalColor } from '../../../lib/kit';
 import { PortalsPreview } from './portals-preview';
 import { PortalsView } from './portals-view';
 

@@ -1,14 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import {
-  ageGroup,
-  mergeActivity,
-  PORTAL_PALETTE,
-  portalActivityPhrase,
-  portalColor,
-  readPortals,
-  relativeTime,
-} from './portal-rules';
+import { PORTAL_PALETTE, portalColor } from '../../../lib/kit';
+import { ageGroup, mergeActivity, portalActivityPhrase, readPortals, relativeTime } from './portal-rules';
 
 const NOW = Date.parse('2026-06-15T12:00:00Z');
 const ago = (ms: number) => new Date(NOW - ms).toISOString();

@@ -23,26 +23,6 @@ export interface PortalActivity extends PortalAuditEvent {
   readonly partner: string;
 }
 
-export const PORTAL_PALETTE = [
-  '#e06c75',
-  '#61afef',
-  '#c678dd',
-  '#56b6c2',
-  '#e5c07b',
-  '#98c379',
-  '#d19a66',
-  '#be5046',
-  '#7ec8e3',
-  '#c3a6ff',
-] as const;
-
-/** A portal's colour: the same id always gives the same one. */
-export function portalColor(id: string): string {
-  let h = 0;
-  for (let i = 0; i < id.length; i++) h = (Math.imul(h, 31) + id.charCodeAt(i)) | 0;
-  return PORTAL_PALETTE[Math.abs(h) % PORTAL_PALETTE.length] ?? PORTAL_PALETTE[0];
-}
-
 const PHRASES: Readonly<Record<string, string>> = {
   invite_sent: 'sent an invite',
   invite_accepted: 'accepted the invite',
