@@ -306,13 +306,13 @@ describe("a file node's list", () => {
     });
   });
 
-  it('reads "Drop file here" while files are over an empty node, and clears it when they leave', async () => {
+  it('reads "Drop file here" while files are over any part of an empty node, and clears it when they leave', async () => {
     boardCloud({ cards: { nodes: [listNode([])], edges: [] } });
     await show();
-    const list = nodeCard('f').querySelector('[data-file-list]')!;
-    fireEvent.dragOver(list, { clientY: 10, dataTransfer: { types: ['Files'], files: [] } });
+    const header = nodeCard('f').querySelector('header')!;
+    fireEvent.dragOver(header, { dataTransfer: { types: ['Files'], files: [] } });
     expect(within(nodeCard('f')).getByText('Drop file here')).toBeInTheDocument();
-    fireEvent.dragLeave(list, { relatedTarget: document.body });
+    fireEvent.dragLeave(header, { relatedTarget: document.body });
     expect(within(nodeCard('f')).queryByText('Drop file here')).toBeNull();
   });
 

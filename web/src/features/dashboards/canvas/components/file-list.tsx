@@ -15,14 +15,11 @@ const REORDER_THRESHOLD = 6;
 
 const hasFiles = (event: DragEvent) => event.dataTransfer.types.includes('Files');
 
-export function FileList({ node, actions }: { readonly node: CanvasNode; readonly actions: FileActions }) {
-  const items = node.items ?? [];
+/** Where dropped files or a dragged row would go, and the handlers that make the whole node a drop target. */
+export function useFileDropTarget(node: CanvasNode, actions: FileActions) {
   const list = useRef<HTMLUListElement>(null);
-  // Where dropped files or the dragged row would go; null when nothing is dragged over.
+  // The insertion index while something is dragged over the list; null otherwise.
   const [bar, setBar] = useState<number | null>(null);
-  const [picking, setPicking] = useState(false);
-  const reordered = useRef(false);
-  const { ContentPicker } = use(SchemaHostContext);
 
   const indexUnder = (pointerY: number) =>
     indexAt(
@@ -30,12 +27,53 @@ export function FileList({ node, actions }: { readonly node: CanvasNode; readonl
       pointerY,
     );
 
+  const handlers =
+    node.type !== 'file'
+      ? {}
+      : {
+          onDragOver: (event: DragEvent) => {
+            if (!hasFiles(event)) return;
+            event.preventDefault();
+            setBar(indexUnder(event.clientY));
+          },
+          onDragLeave: (event: DragEvent) => {
+            if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setBar(null);
+          },
+          onDrop: (event: DragEvent) => {
+            const files = [...event.dataTransfer.files];
+            setBar(null);
+            if (files.length === 0) return;
+            // The node takes the files; the board around it must not place them again.
+            event.preventDefault();
+            event.stopPropagation();
+            actions.drop(node.id, files, indexUnder(event.clientY));
+          },
+        };
+  return { list, bar, setBar, indexUnder, handlers };
+}
+
+export type FileDropTarget = ReturnType<typeof useFileDropTarget>;
+
+export function FileList({
+  node,
+  actions,
+  target: { list, bar, setBar, indexUnder },
+}: {
+  readonly node: CanvasNode;
+  readonly actions: FileActions;
+  readonly target: FileDropTarget;
+}) {
+  const items = node.items ?? [];
+  const [picking, setPicking] = useState(false);
+  const reordered = useRef(false);
+  const { ContentPicker } = use(SchemaHostContext);
+
   const startReorder = (event: ReactMouseEvent, from: number) => {
     reordered.current = false;
     if (event.button !== 0) return;
     const start = { x: event.clientX, y: event.clientY };
     let dragging = false;
-    let target = from;
+    let to = from;
     const selection = document.body.style.userSelect;
     const move = (moved: MouseEvent) => {
       if (!dragging && Math.abs(moved.clientX - start.x) + Math.abs(moved.clientY - start.y) <= REORDER_THRESHOLD) {
@@ -43,8 +81,8 @@ export function FileList({ node, actions }: { readonly node: CanvasNode; readonl
       }
       if (!dragging) document.body.style.userSelect = 'none';
       dragging = true;
-      target = indexUnder(moved.clientY);
-      setBar(target);
+      to = indexUnder(moved.clientY);
+      setBar(to);
     };
     const up = () => {
       window.removeEventListener('mousemove', move);
@@ -53,7 +91,7 @@ export function FileList({ node, actions }: { readonly node: CanvasNode; readonl
       document.body.style.userSelect = selection;
       setBar(null);
       reordered.current = true;
-      actions.move(node.id, from, target);
+      actions.move(node.id, from, to);
     };
     window.addEventListener('mousemove', move);
     window.addEventListener('mouseup', up);
@@ -68,30 +106,8 @@ export function FileList({ node, actions }: { readonly node: CanvasNode; readonl
     void openItem(item).catch((error: unknown) => console.error('[canvas] Could not open the item:', error));
   };
 
-  const drop = (event: DragEvent) => {
-    const files = [...event.dataTransfer.files];
-    setBar(null);
-    if (files.length === 0) return;
-    // The node takes the files; the board around it must not place them again.
-    event.preventDefault();
-    event.stopPropagation();
-    actions.drop(node.id, files, indexUnder(event.clientY));
-  };
-
   return (
-    <div
-      data-file-list
-      className="flex h-full flex-col gap-1 p-2"
-      onDragOver={(event) => {
-        if (!hasFiles(event)) return;
-        event.preventDefault();
-        setBar(indexUnder(event.clientY));
-      }}
-      onDragLeave={(event) => {
-        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setBar(null);
-      }}
-      onDrop={drop}
-    >
+    <div data-file-list className="flex h-full flex-col gap-1 p-2">
       {node.title && (
         <p className="truncate text-[12px] font-medium" style={{ color: palette.heading }}>
           {node.title}

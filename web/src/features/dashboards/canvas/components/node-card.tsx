@@ -8,7 +8,7 @@ import { cardBox } from '../hooks/board-drawing';
 import { DOT_POINTS, HANDLES, nearestDot, type Handle } from '../hooks/geometry';
 import { CARD_MARGIN, kindOf, type CanvasNode, type Side } from '../hooks/model';
 import type { FileActions } from '../hooks/node-files';
-import { FileList } from './file-list';
+import { FileList, useFileDropTarget, type FileDropTarget } from './file-list';
 
 export interface NodeCardProps {
   readonly node: CanvasNode;
@@ -60,6 +60,7 @@ export function NodeCard({
   files,
 }: NodeCardProps) {
   const label = kindOf(node.type).label;
+  const dropTarget = useFileDropTarget(node, files);
   return (
     <div
       ref={(element) => register(node.id, element)}
@@ -74,6 +75,7 @@ export function NodeCard({
       onMouseLeave={(event) => markDot(event.currentTarget, null)}
     >
       <div
+        {...dropTarget.handlers}
         className="absolute flex flex-col overflow-visible rounded-xl"
         style={{
           inset: CARD_MARGIN,
@@ -99,7 +101,7 @@ export function NodeCard({
           </button>
         </header>
         <div className="min-h-0 flex-1 overflow-hidden">
-          <NodeBody node={node} onType={onType} onTypingDone={onTypingDone} files={files} />
+          <NodeBody node={node} onType={onType} onTypingDone={onTypingDone} files={files} dropTarget={dropTarget} />
         </div>
         {HANDLES.map((handle) => (
           <div key={handle} data-handle={handle} className={`absolute ${HANDLE_PLACES[handle]}`} />
@@ -130,7 +132,8 @@ function NodeBody({
   onType,
   onTypingDone,
   files,
-}: Pick<NodeCardProps, 'node' | 'onType' | 'onTypingDone' | 'files'>) {
+  dropTarget,
+}: Pick<NodeCardProps, 'node' | 'onType' | 'onTypingDone' | 'files'> & { readonly dropTarget: FileDropTarget }) {
   if (node.type === 'text') {
     return (
       <textarea
@@ -150,7 +153,7 @@ function NodeBody({
     );
   }
   if (node.type === 'media') return <MediaBody node={node} />;
-  return <FileList node={node} actions={files} />;
+  return <FileList node={node} actions={files} target={dropTarget} />;
 }
 
 function MediaBody({ node }: { readonly node: CanvasNode }) {
