@@ -45,17 +45,61 @@ describe('the work-order card', { timeout: 300_000 }, () => {
       ORB,
     );
 
-  /** Clicks the worker's orb where it is now, again while it turns away under a slow frame, until the card shows. */
+  /** The worker whose card the click opened, as the world's store holds it (e2e/README.md). */
+  const openedWorker = () => driver.executeScript('return window.__swarmStore.getState().workOrderWorkerId');
+
+  /** Runs `act` with the world held still (e2e/README.md), so the orb stays at the point the page gives. */
+  const holdingTheWorld = async (act) => {
+    const hold = (on) =>
+      driver.executeScript(
+        `const stage = document.querySelector('[data-swarm-stage]');
+         if (arguments[0]) stage.setAttribute('data-hold-motion', '');
+         else stage?.removeAttribute('data-hold-motion');`,
+        on,
+      );
+    await hold(true);
+    try {
+      await until(
+        'the world held',
+        () =>
+          driver.executeScript(
+            `return document.querySelector('[data-swarm-stage]').getAttribute('data-hold-motion') === 'held' || null`,
+          ),
+        20_000,
+      );
+      return await act();
+    } finally {
+      await hold(false);
+    }
+  };
+
+  /**
+   * Clicks the worker's orb while the world is held. Behind Olvy the orb is out of reach (Olvy's
+   * own orb takes the click), so after a miss the world turns on until the orb has moved, and the
+   * click is made again.
+   */
   const openCardAtOrb = () =>
     until(
       'the card opened from the orb',
       async () => {
-        const point = await orbPoint();
-        if (!point) return null;
-        await driver.actions().move({ origin: Origin.VIEWPORT, x: point[0], y: point[1] }).click().perform();
-        return until('the card', async () => (await cardText()) ?? null, 3_000).catch(() => null);
+        if ((await openedWorker()) === WORKER) return true;
+        const missedAt = await holdingTheWorld(async () => {
+          const point = await orbPoint();
+          await driver.actions().move({ origin: Origin.VIEWPORT, x: point[0], y: point[1] }).click().perform();
+          return (await openedWorker()) === WORKER ? null : point;
+        });
+        if (!missedAt) return true;
+        await until(
+          'the orb turned on',
+          async () => {
+            const point = await orbPoint();
+            return point && (point[0] !== missedAt[0] || point[1] !== missedAt[1]) ? true : null;
+          },
+          30_000,
+        );
+        return null;
       },
-      60_000,
+      120_000,
     );
 
   it('opens from a click on the worker’s orb, with what the worker was told', async () => {
@@ -74,7 +118,7 @@ describe('the work-order card', { timeout: 300_000 }, () => {
     assert.ok(pushed.delivered >= 1);
     await until('the orb on the screen', orbPoint, 60_000);
 
-    const text = await openCardAtOrb();
+    await openCardAtOrb();
     await until(
       'the work order read',
       async () => ((await cardText())?.includes('Draft the harbour memo') ? true : null),
@@ -96,7 +140,6 @@ describe('the work-order card', { timeout: 300_000 }, () => {
     ]) {
       assert.ok(shown.includes(words), `the card shows "${words}": ${shown}`);
     }
-    assert.ok(text);
     await saveScreenshotAfterPaint(driver, 'work-order-card');
 
     await driver.actions().sendKeys(Key.ESCAPE).perform();

@@ -17,6 +17,7 @@ import {
 } from '../../../lib/world/occupant-crossing';
 import { useSwarmStore, type SwarmFields } from '../../../stores/swarm-store';
 import { CompanionOrb } from './companion-orb';
+import { stepUnlessHeld } from './motion-hold';
 import { OrchestratorStreams } from './orchestrator-streams';
 import { SpawnedOrbs } from './spawned-orbs';
 import { StageFrame } from './stage-frame';
@@ -76,10 +77,12 @@ export function StageScene() {
   }, [companions, layout, reduced, frame]);
 
   const camera = useThree((state) => state.camera);
+  const gl = useThree((state) => state.gl);
   const look = useRef<Vector3 | null>(null);
   const group = useRef<Group>(null);
 
-  useFrame((_, delta) => {
+  useFrame((_, frameDelta) => {
+    const delta = stepUnlessHeld(gl.domElement.closest('[data-swarm-stage]'), frameDelta);
     frame.advance(delta);
     const { state: crossing, distances } = worldCrossing;
     stepCrossing(crossing, delta, distances);
