@@ -48,55 +48,50 @@ describe('the work-order card', { timeout: 300_000 }, () => {
   /** The worker whose card the click opened, as the world's store holds it (e2e/README.md). */
   const openedWorker = () => driver.executeScript('return window.__swarmStore.getState().workOrderWorkerId');
 
-  /** Runs `act` with the world held still (e2e/README.md), so the orb stays at the point the page gives. */
-  const holdingTheWorld = async (act) => {
-    const hold = (on) =>
-      driver.executeScript(
-        `const stage = document.querySelector('[data-swarm-stage]');
-         if (arguments[0]) stage.setAttribute('data-hold-motion', '');
-         else stage?.removeAttribute('data-hold-motion');`,
-        on,
-      );
-    await hold(true);
-    try {
-      await until(
-        'the world held',
-        () =>
-          driver.executeScript(
-            `return document.querySelector('[data-swarm-stage]').getAttribute('data-hold-motion') === 'held' || null`,
-          ),
-        20_000,
-      );
-      return await act();
-    } finally {
-      await hold(false);
-    }
-  };
+  /**
+   * Watches the page frame by frame and holds the world (e2e/README.md) at the first frame where a
+   * click at the orb's point reaches it: on the world, with no panel over it, and in front of Olvy,
+   * whose own orb takes a click on a worker behind it. A world already held is held again only if
+   * the orb is still in reach, and "held" is answered anew after that.
+   */
+  const holdWithOrbInReach = () =>
+    driver.executeScript(
+      `const [orb] = arguments;
+       const stage = document.querySelector('[data-swarm-stage]');
+       if (stage.hasAttribute('data-hold-motion')) stage.setAttribute('data-hold-motion', '');
+       const watch = () => {
+         const point = JSON.parse(stage.dataset.workerOrbPoints ?? '{}')[orb];
+         const onWorld = point && document.elementFromPoint(point[0], point[1])?.closest('[data-stage-canvas]');
+         if (point?.[2] && onWorld) return stage.setAttribute('data-hold-motion', '');
+         stage.removeAttribute('data-hold-motion');
+         if (stage.isConnected) requestAnimationFrame(watch);
+       };
+       requestAnimationFrame(watch);`,
+      ORB,
+    );
+  const held = () =>
+    driver.executeScript(
+      `return document.querySelector('[data-swarm-stage]').getAttribute('data-hold-motion') === 'held' || null`,
+    );
+  const letGo = () =>
+    driver.executeScript(`document.querySelector('[data-swarm-stage]')?.removeAttribute('data-hold-motion')`);
 
   /**
-   * Clicks the worker's orb while the world is held. Behind Olvy the orb is out of reach (Olvy's
-   * own orb takes the click), so after a miss the world turns on until the orb has moved, and the
-   * click is made again.
+   * Clicks the worker's orb while the world is held with it in reach, and keeps the world held, so
+   * the orb is still in reach for the next opening. A click on an orb still growing out of Olvy goes
+   * to Olvy, so then the world moves on and the click is made again.
    */
   const openCardAtOrb = () =>
     until(
       'the card opened from the orb',
       async () => {
         if ((await openedWorker()) === WORKER) return true;
-        const missedAt = await holdingTheWorld(async () => {
-          const point = await orbPoint();
-          await driver.actions().move({ origin: Origin.VIEWPORT, x: point[0], y: point[1] }).click().perform();
-          return (await openedWorker()) === WORKER ? null : point;
-        });
-        if (!missedAt) return true;
-        await until(
-          'the orb turned on',
-          async () => {
-            const point = await orbPoint();
-            return point && (point[0] !== missedAt[0] || point[1] !== missedAt[1]) ? true : null;
-          },
-          30_000,
-        );
+        await holdWithOrbInReach();
+        await until('the world held with the orb in reach', held, 60_000);
+        const [x, y] = await orbPoint();
+        await driver.actions().move({ origin: Origin.VIEWPORT, x, y }).click().perform();
+        if ((await openedWorker()) === WORKER) return true;
+        await letGo();
         return null;
       },
       120_000,
@@ -157,5 +152,6 @@ describe('the work-order card', { timeout: 300_000 }, () => {
     assert.ok((await cardText()).includes('The memo is in your drafts.'));
     // That reads stop once the order is done is the card's unit test, on the test clock.
     await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await letGo();
   });
 });

@@ -50,7 +50,7 @@ function SpawnedOrbView({ id, frame }: { readonly id: string; readonly frame: St
       pose.position[2] - dx * Math.sin(turn) + dz * Math.cos(turn),
     ];
     group.current.position.set(...at);
-    if (orb.isWorker) frame.workerPositions.set(id, at);
+    if (orb.isWorker) frame.workerPositions.set(id, { at, parent: pose.position });
     Object.assign(inputs.current, {
       brightness: look.brightness,
       birthProgress: orb.birthProgress,

@@ -11,11 +11,17 @@ export interface Pose {
   readonly radius: number;
 }
 
+/** A drawn worker orb's centre and its parent's, this frame. */
+export interface WorkerPlace {
+  readonly at: Vec3;
+  readonly parent: Vec3;
+}
+
 export class StageFrame {
   readonly motions = new Map<string, SlotMotion>();
   readonly poses = new Map<string, Pose>();
-  /** Each drawn worker orb's centre this frame, by orb id. */
-  readonly workerPositions = new Map<string, Vec3>();
+  /** Each drawn worker orb's place this frame, by orb id. */
+  readonly workerPositions = new Map<string, WorkerPlace>();
   private hoveredId: string | null = null;
   private seconds = 0;
 

@@ -28,14 +28,19 @@ describe('worker orb points', () => {
     expect(nearX).toBeGreaterThan(x);
   });
 
-  it('names each worker with its point', () => {
+  it('names each worker with its point, and whether it is in front of its parent', () => {
+    const parent: [number, number, number] = [0, 0.8, 0];
     const points = new Map([
-      ['olvy-w1', [0, 0.8, 0] as [number, number, number]],
-      ['olvy-w2', [-1, 0.8, 0] as [number, number, number]],
+      ['olvy-w1', { at: [0, 0.8, 2] as [number, number, number], parent }],
+      ['olvy-w2', { at: [-1, 0.8, -2] as [number, number, number], parent }],
     ]);
-    const parsed = JSON.parse(workerPointsText(points, stageCamera(800 / 600), box)) as Record<string, number[]>;
+    const parsed = JSON.parse(workerPointsText(points, stageCamera(800 / 600), box)) as Record<
+      string,
+      [number, number, boolean]
+    >;
     expect(Object.keys(parsed)).toEqual(['olvy-w1', 'olvy-w2']);
-    expect(parsed['olvy-w1']).toEqual([410, 348]);
+    expect(parsed['olvy-w1']).toEqual([410, 348, true]);
     expect(parsed['olvy-w2']![0]).toBeLessThan(410);
+    expect(parsed['olvy-w2']![2]).toBe(false);
   });
 });

@@ -1,11 +1,12 @@
-// Where each worker orb sits on the screen, written on the stage as
-// `data-worker-orb-points` for whole-system checks to click at. Written only
-// while worker orbs are drawn, and only when a point has moved by a pixel.
+// Where each worker orb sits on the screen, and whether it is in front of its
+// parent, written on the stage as `data-worker-orb-points` for whole-system
+// checks to click at. Written only while worker orbs are drawn, and only when
+// that text changes.
 import { useFrame, useThree } from '@react-three/fiber';
 import { useEffect, useRef } from 'react';
 import { Vector3, type Camera } from 'three';
 import type { Vec3 } from '../../../lib/world/focus-slot';
-import type { StageFrame } from './stage-frame';
+import type { StageFrame, WorkerPlace } from './stage-frame';
 
 export const WORKER_POINTS_ATTRIBUTE = 'data-worker-orb-points';
 
@@ -27,10 +28,15 @@ export function screenPoint(position: Vec3, camera: Camera, box: ScreenBox): [nu
   ];
 }
 
-/** The attribute's text: each worker's id with its point, in the frame's order. */
-export function workerPointsText(points: ReadonlyMap<string, Vec3>, camera: Camera, box: ScreenBox): string {
-  const out: Record<string, [number, number]> = {};
-  for (const [id, position] of points) out[id] = screenPoint(position, camera, box);
+/** Whether `place`'s orb is nearer `camera` than its parent's centre: in front of it, not hidden behind it. */
+const nearerThanParent = (place: WorkerPlace, camera: Camera) =>
+  camera.position.distanceToSquared(scratch.set(...place.at)) <
+  camera.position.distanceToSquared(scratch.set(...place.parent));
+
+/** The attribute's text: each worker's id with its point and whether it is nearer than its parent, in the frame's order. */
+export function workerPointsText(places: ReadonlyMap<string, WorkerPlace>, camera: Camera, box: ScreenBox): string {
+  const out: Record<string, [number, number, boolean]> = {};
+  for (const [id, place] of places) out[id] = [...screenPoint(place.at, camera, box), nearerThanParent(place, camera)];
   return JSON.stringify(out);
 }
 
