@@ -10,10 +10,11 @@ import { createSystem } from './system.mjs';
  * Registers the hooks of a suite that runs against one system and returns that
  * system; `system.driver` is there once the tests run. `options` go to
  * createSystem; `ready(system)` runs after the start, still in the set-up
- * (signing in, waiting for a stream).
+ * (signing in, waiting for a stream). The 3D world is off unless `options`
+ * say `webgl: true`: drawn in software it takes the cores the test needs.
  */
 export function systemForSuite(options = {}, { startTimeoutMs = 180_000, ready } = {}) {
-  const system = createSystem(options);
+  const system = createSystem({ webgl: false, ...options });
   let showLog = false;
 
   before(async () => {

@@ -146,7 +146,7 @@ const listening = /Cloud stand-in listening on (http:\/\/127\.0\.0\.1:\d+)\/api/
 // The cloud stand-in on a free port (or on `origin`'s), with its control
 // interface on under a token made for this run. Its output goes to `log` (a
 // descriptor, or 'ignore'); its first line names the port.
-export async function startCloud(log, signal, origin) {
+export async function startCloud(log, signal, origin, track = () => {}) {
   const token = randomBytes(24).toString('hex');
   if (origin) {
     const taken = await fetch(`${origin}/api/health`).then(() => true, () => false);
@@ -159,6 +159,7 @@ export async function startCloud(log, signal, origin) {
     env: { ...process.env, OLVY_STANDIN_PORT: origin ? new URL(origin).port : '0', OLVY_STANDIN_CONTROL_TOKEN: token },
     stdio: ['ignore', 'pipe', log],
   });
+  track(child);
   let seen = '';
   const started = new Promise((done) => {
     child.stdout.on('data', (chunk) => {
@@ -248,7 +249,8 @@ async function startKeyring(env, log, signal) {
  * view reports to pages as a reduced-motion preference. With `claude`, the
  * Claude Code stand-in tool is first on the host's PATH as `claude`, with a
  * folder of its own for its script (`system.claudeScript(script)`) and its
- * journal (`system.claudeJournal(event?)`).
+ * journal (`system.claudeJournal(event?)`). With `webgl` false, the page draws no 3D
+ * world, through its own switch in page storage.
  */
 export function createSystem({
   extraEnv = {},
@@ -257,6 +259,9 @@ export function createSystem({
   updates,
   reducedMotion = false,
   claude = false,
+  // false: the page's own switch turns the 3D world off before the sign-in page shows, for every
+  // page of the run (its storage outlives reloads); files about the world keep it on.
+  webgl = true,
   // Another program in the host's place (a benchmark's reference), and arguments added to its own.
   program = hostBinary,
   programArgs = [],
@@ -323,28 +328,9 @@ export function createSystem({
       await writeFile(join(bin, 'xdg-open'), '#!/bin/sh\nprintf \'%s\\n\' "$@" >>"$OLVY_E2E_OPENED"\n', { mode: 0o755 });
       log = await open(system.logFile, 'a');
 
-      let updater = {};
-      if (cloud || updates) {
-        const standin = await startCloud(log.fd, abandon.signal);
-        children.push(standin.process);
-        system.cloud = standin.control;
-        system.cloudOrigin = standin.url;
-      }
-      if (updates) {
-        await system.cloud('PUT', '/update', {
-          payload: Buffer.from('#!/bin/sh\nexit 0\n').toString('base64'),
-          signature: 'valid',
-          ...updates,
-        });
-        const { pubkey } = await system.cloud('GET', '/update/key');
-        system.updateTarget = join(scratch, 'installed-program');
-        await writeFile(system.updateTarget, 'the running version\n', { mode: 0o755 });
-        updater = {
-          OLVY_TEST_UPDATER_ENDPOINT: `${system.cloudOrigin}/api/update/latest.json`,
-          OLVY_TEST_UPDATER_PUBKEY: pubkey,
-          OLVY_TEST_UPDATER_INSTALL_TO: system.updateTarget,
-        };
-      }
+      // The stand-in starts beside the keyring and the display; only the host waits for its address.
+      const cloudStarted = cloud || updates ? startCloud(log.fd, abandon.signal, undefined, (child) => children.push(child)) : null;
+      cloudStarted?.catch(() => {});
       let claudeEnv = {};
       let claudeBin = '';
       if (claude) {
@@ -369,6 +355,27 @@ export function createSystem({
       const xvfb = await startDisplay(log.fd);
       children.push(xvfb.process);
       system.display = xvfb.display;
+      let updater = {};
+      if (cloudStarted) {
+        const standin = await cloudStarted;
+        system.cloud = standin.control;
+        system.cloudOrigin = standin.url;
+      }
+      if (updates) {
+        await system.cloud('PUT', '/update', {
+          payload: Buffer.from('#!/bin/sh\nexit 0\n').toString('base64'),
+          signature: 'valid',
+          ...updates,
+        });
+        const { pubkey } = await system.cloud('GET', '/update/key');
+        system.updateTarget = join(scratch, 'installed-program');
+        await writeFile(system.updateTarget, 'the running version\n', { mode: 0o755 });
+        updater = {
+          OLVY_TEST_UPDATER_ENDPOINT: `${system.cloudOrigin}/api/update/latest.json`,
+          OLVY_TEST_UPDATER_PUBKEY: pubkey,
+          OLVY_TEST_UPDATER_INSTALL_TO: system.updateTarget,
+        };
+      }
       control = join(scratch, 'control.fifo');
       execFileSync('mkfifo', ['-m', '600', control]);
       const inspectorPort = await freePort();
@@ -440,11 +447,18 @@ export function createSystem({
       } finally {
         abandon.abort();
       }
-      await until(
-        'the first page',
-        async () => (await system.driver.executeScript('return document.readyState')) === 'complete',
-        30_000,
-      );
+      const firstPage = () =>
+        until(
+          'the first page',
+          async () => (await system.driver.executeScript('return document.readyState')) === 'complete',
+          30_000,
+        );
+      await firstPage();
+      if (!webgl) {
+        await system.driver.executeScript("localStorage.setItem('olvy.webgl', 'off')");
+        await system.driver.navigate().refresh();
+        await firstPage();
+      }
       return system;
     },
 

@@ -24,7 +24,7 @@ const confirmForget = By.xpath(
 describe('exploring the memory globe', { timeout: 400_000 }, () => {
   let driver;
   let since = 0;
-  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
   const journal = async (operation) =>
     (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
 
