@@ -7,8 +7,7 @@ import { ChatWindow } from '../features/chat/components/chat-window';
 import { ChatEngineProvider } from '../features/chat/hooks/chat-engine-provider';
 import { useComposerAttachments } from '../features/attachments/components/composer-attachments';
 import { ArtifactWindowContent } from '../features/library/components/artifact-window-content';
-import { CanvasView } from '../features/dashboards/canvas/components/canvas-view';
-import { DashboardPanel } from './dashboard-panel';
+import { CanvasPanel, DashboardPanel } from './dashboard-panel';
 
 function ChatPanel({ companionId }: { readonly companionId?: string }) {
   return (
@@ -24,7 +23,7 @@ export function DetachedEntry() {
       <DetachedShell
         ChatPanel={ChatPanel}
         ArtifactPanel={ArtifactWindowContent}
-        CanvasPanel={CanvasView}
+        CanvasPanel={CanvasPanel}
         DashboardPanel={DashboardPanel}
       />
       <ToastHost />
