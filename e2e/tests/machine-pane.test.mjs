@@ -18,6 +18,9 @@ const clicked = 'Clicked at 26% across, 79% down monitor 2 (right) in Sketchbook
 const stopped = 'The user hit STOP — no more actions run on this Mac until they resume from the driving indicator.';
 
 const bannerSelector = '[role="status"][aria-label="Driving indicator"]';
+// A consent card; the 3D-off notice shares its frame and role.
+const consentCard = '[role="alertdialog"]:not([aria-label^="The 3D world is off"])';
+
 // The machine pane in the settings window.
 const paneSelector = By.css('[data-settings-window] [data-section="machine"]');
 
@@ -89,7 +92,7 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
     const issued = await issue(clickSketchbook);
     const card = await until(
       'the consent card',
-      async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0],
+      async () => (await driver.findElements(By.css(consentCard)))[0],
       20_000,
     );
     assert.match(await card.getText(), /Pax wants to control Sketchbook — to click in Sketchbook\./);
@@ -199,7 +202,7 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
     assert.ok(pushed.delivered >= 1);
     const card = await until(
       'the machine-access card',
-      async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0],
+      async () => (await driver.findElements(By.css(consentCard)))[0],
       20_000,
     );
     assert.match(
