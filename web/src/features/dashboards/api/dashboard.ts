@@ -10,7 +10,7 @@ import {
   type QueryClient,
 } from '@tanstack/react-query';
 import { api } from '../../../lib/cloud/api';
-import { listEntry, readDashboard, type Dashboard, type DashboardCard } from '../hooks/cards';
+import { listEntry, neighbourOf, readDashboard, type Dashboard, type DashboardCard } from '../hooks/cards';
 
 // Under the dashboards list's key, so a reload of the list reloads the open dashboard too.
 export const dashboardKey = (id: string) => ['dashboards', 'one', id] as const;
@@ -70,9 +70,15 @@ export const useChangeIcon = () =>
     onError: () => {},
   });
 
+/** Deletes a dashboard; answers the one to show in its place (null: none is left). */
 export const useDeleteDashboard = () =>
   useMutation({
-    mutationFn: (id: string) => api.dashboards.delete(id),
+    mutationFn: async (id: string) => {
+      // Read before the delete, so the neighbour is known; without the list the delete still goes ahead.
+      const list = await api.dashboards.list<unknown>().catch(() => null);
+      await api.dashboards.delete(id);
+      return neighbourOf(list, id);
+    },
     meta: { action: 'delete the dashboard' },
   });
 

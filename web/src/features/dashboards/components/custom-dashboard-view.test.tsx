@@ -51,8 +51,8 @@ interface Calls {
   readonly deletes: string[];
 }
 
-/** The cloud of two dashboards; `fail` names the calls that answer 500. */
-function dashboardsCloud(fail: readonly string[] = []) {
+/** The cloud of two dashboards (or of `ids`); `fail` names the calls that answer 500. */
+function dashboardsCloud(fail: readonly string[] = [], ids: readonly string[] = ['d1', 'd2']) {
   const calls: Calls = { saves: [], focus: [], deletes: [] };
   const board = (id: string) => ({
     id,
@@ -64,7 +64,7 @@ function dashboardsCloud(fail: readonly string[] = []) {
     http.get(at('/dashboards/:id'), ({ params }) =>
       fail.includes('get') ? HttpResponse.json({}, { status: 500 }) : HttpResponse.json(board(String(params.id))),
     ),
-    http.get(at('/dashboards'), () => HttpResponse.json([board('d1'), board('d2')])),
+    http.get(at('/dashboards'), () => HttpResponse.json(ids.map(board))),
     http.patch(at('/dashboards/:id/cards'), async ({ params, request }) => {
       const body = (await request.json()) as { cards: Record<string, unknown>[] };
       calls.saves.push({ id: String(params.id), cards: body.cards });
@@ -297,5 +297,49 @@ describe('dialogs', () => {
     } finally {
       delete window.__refreshDashboards;
     }
+  });
+
+  /** Deletes the shown dashboard through its settings and waits for the dialogs to close. */
+  async function deleteShown() {
+    fireEvent.click(await screen.findByTitle('Dashboard settings'));
+    fireEvent.click(screen.getByRole('button', { name: 'Delete Dashboard' }));
+    fireEvent.click(
+      within(screen.getByRole('dialog', { name: 'Delete this dashboard?' })).getByRole('button', { name: 'Delete' }),
+    );
+    await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
+  }
+
+  it('shows the next stored dashboard once the shown one is deleted', async () => {
+    dashboardsCloud();
+    show();
+    await deleteShown();
+    expect(await screen.findByText('Fleet')).toBeInTheDocument();
+    expect(screen.queryByText('Harbour')).not.toBeInTheDocument();
+    expect(localStorage.getItem('olvy_active_dashboard')).toBe('d2');
+  });
+
+  it('asks the shell for the dashboard after the deleted one, else the one before it', async () => {
+    dashboardsCloud([], ['d0', 'd1']);
+    const asked: unknown[] = [];
+    const onNavigate = (event: Event) => asked.push((event as CustomEvent<unknown>).detail);
+    window.addEventListener('olvy-navigate', onNavigate);
+    try {
+      show({ dashboardId: 'd1' });
+      await deleteShown();
+      await waitFor(() => expect(asked).toEqual([{ nav: 'dash:d0' }]));
+      expect(screen.queryByText('Harbour')).not.toBeInTheDocument();
+    } finally {
+      window.removeEventListener('olvy-navigate', onNavigate);
+    }
+  });
+
+  it('shows the empty state once the last dashboard is deleted', async () => {
+    const calls = dashboardsCloud([], ['d1']);
+    show({ dashboardId: 'd1' });
+    await deleteShown();
+    expect(await screen.findByText('Empty dashboard')).toBeInTheDocument();
+    expect(screen.queryByText('Harbour')).not.toBeInTheDocument();
+    expect(calls.deletes).toEqual(['d1']);
+    expect(localStorage.getItem('olvy_active_dashboard')).toBeNull();
   });
 });

@@ -5,8 +5,11 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { palette } from '../../../lib/kit';
+import { requestNavigation } from '../../../lib/page/navigate';
+import { ACTIVE_DASHBOARD_KEY, pageStorage } from '../../../lib/page/page-storage';
 import {
   SAVE_ACTIONS,
+  dashboardKey,
   refreshNavigation,
   reportDashboardFocus,
   saveCards,
@@ -39,7 +42,10 @@ interface Local {
 }
 
 export function CustomDashboardView({ dashboardId, MiniInput, clock = systemClock }: CustomDashboardViewProps) {
-  const id = useDashboardId(dashboardId);
+  const shownId = useDashboardId(dashboardId);
+  // A deleted dashboard is never shown again, whatever still names it.
+  const [deleted, setDeleted] = useState<string | null>(null);
+  const id = shownId === deleted ? null : shownId;
   const query = useDashboard(id);
   const client = useQueryClient();
   const [saver] = useState(() => createDelayedSave(clock));
@@ -110,8 +116,17 @@ export function CustomDashboardView({ dashboardId, MiniInput, clock = systemCloc
   };
   const onDelete = () => {
     if (!dashboard) return;
-    remove.mutate(dashboard.id, {
-      onSuccess: () => {
+    const gone = dashboard.id;
+    remove.mutate(gone, {
+      onSuccess: (next) => {
+        client.removeQueries({ queryKey: dashboardKey(gone) });
+        setDeleted(gone);
+        setLocal(null);
+        if (pageStorage.get(ACTIVE_DASHBOARD_KEY) === gone) {
+          if (next === null) pageStorage.remove(ACTIVE_DASHBOARD_KEY);
+          else pageStorage.set(ACTIVE_DASHBOARD_KEY, next);
+        }
+        if (next !== null && dashboardId === gone) requestNavigation({ nav: `dash:${next}` });
         refreshNavigation();
         setConfirming(false);
         setSettingsOpen(false);

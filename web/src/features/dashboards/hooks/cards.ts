@@ -47,6 +47,16 @@ export function listEntry(answer: unknown, id: string): unknown {
   return Array.isArray(list) ? list.find((entry) => isRecord(entry) && entry.id === id) : undefined;
 }
 
+/** The dashboard to show once `id` is deleted: the one after it in the list, else the one before, else none. */
+export function neighbourOf(answer: unknown, id: string): string | null {
+  const list = Array.isArray(answer) ? answer : isRecord(answer) ? answer.dashboards : null;
+  const ids = (Array.isArray(list) ? list : []).flatMap((entry) =>
+    isRecord(entry) && typeof entry.id === 'string' && entry.id !== '' ? [entry.id] : [],
+  );
+  const at = ids.indexOf(id);
+  return (at < 0 ? ids[0] : (ids[at + 1] ?? ids[at - 1])) ?? null;
+}
+
 /** The full card list with one card's config replaced. */
 export const withCardConfig = (
   cards: readonly DashboardCard[],
