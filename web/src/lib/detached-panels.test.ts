@@ -228,4 +228,21 @@ describe('the main window at start', () => {
     await panel.emitTo('main', 'xwin:notify', { action: 'push', args: [notification] });
     expect(useNotificationStore.getState().notifications).toEqual([notification]);
   });
+
+  it('raises a detached window’s request to the assistant in the main window', async () => {
+    const { shell } = twoPages();
+    await flush();
+    const { CONFIG_REQUEST_EVENT } = await import('./page/config-request');
+    const heard: unknown[] = [];
+    const listen = (event: Event) => heard.push((event as CustomEvent).detail);
+    window.addEventListener(CONFIG_REQUEST_EVENT, listen);
+    try {
+      const panel = shell.page('detached-dashboard-d1', '/detached/dashboard/d1');
+      const request = { source: 'add_widget', message: 'show the weather' };
+      await panel.emitTo('main', 'xwin:config-request', request);
+      expect(heard).toEqual([request]);
+    } finally {
+      window.removeEventListener(CONFIG_REQUEST_EVENT, listen);
+    }
+  });
 });

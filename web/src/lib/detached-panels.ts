@@ -21,6 +21,7 @@ import {
   type PanelRef,
   type WebviewWindowOptions,
 } from './native/window';
+import { CONFIG_REQUEST_XWIN_EVENT } from './page/config-request';
 import { MAIN_WINDOW_LABEL, replayCrossWindow } from './page/cross-window';
 import { pageStorage, type KeyValueStorage } from './page/page-storage';
 import { detachedChatIds, panelKey, useDetachedPanels } from '../stores/detached-panels';
@@ -30,7 +31,7 @@ export const RESTORED_CHAT_TITLE = 'Chat — Olvy OS';
 export const RESTORE_DELAY_MS = 500;
 export const REDETACH_DELAY_MS = 100;
 export const DOCK_CLOSE_DELAY_MS = 150;
-const CROSS_WINDOW_EVENTS = ['xwin:notify', 'xwin:swarm'] as const;
+const CROSS_WINDOW_EVENTS = ['xwin:notify', 'xwin:swarm', CONFIG_REQUEST_XWIN_EVENT] as const;
 
 /** "detached-" + type + "-" + the id with every character but letters, digits, "-" and "_" made "-". */
 export function panelWindowLabel(panelType: string, panelId: string): string {

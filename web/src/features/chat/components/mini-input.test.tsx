@@ -1,6 +1,8 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { CONFIG_REQUEST_EVENT, MiniInput } from './mini-input';
+import { CONFIG_REQUEST_EVENT } from '../../../lib/page/config-request';
+import { replayCrossWindow, setWindowLink } from '../../../lib/page/cross-window';
+import { MiniInput } from './mini-input';
 
 const heard: unknown[] = [];
 const listen = (event: Event) => heard.push((event as CustomEvent).detail);
@@ -8,6 +10,7 @@ const listen = (event: Event) => heard.push((event as CustomEvent).detail);
 afterEach(() => {
   window.removeEventListener(CONFIG_REQUEST_EVENT, listen);
   heard.length = 0;
+  setWindowLink(null);
 });
 
 describe('the mini input', () => {
@@ -34,4 +37,33 @@ describe('the mini input', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Send to Olvy' }));
     expect(heard).toEqual([{ source: 'tools', message: 'add a tool' }]);
   });
+
+  it('in a detached window sends the request to the main window, where the assistant hears it', () => {
+    window.addEventListener(CONFIG_REQUEST_EVENT, listen);
+    const sentToMain: [string, unknown][] = [];
+    setWindowLink({
+      label: () => 'detached-dashboard-d1',
+      emitToMain: (event, payload) => sentToMain.push([event, payload]),
+    });
+    render(<MiniInput source="dashboard_config" metadata={{ name: 'Harbour', id: 'd1' }} />);
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'add a revenue chart' } });
+    fireEvent.keyDown(screen.getByRole('textbox'), { key: 'Enter' });
+    const request = { name: 'Harbour', id: 'd1', source: 'dashboard_config', message: 'add a revenue chart' };
+    expect(heard).toEqual([]);
+    expect(sentToMain).toEqual([['xwin:config-request', request]]);
+
+    setWindowLink(null);
+    const [[event, payload]] = sentToMain as [[string, unknown]];
+    expect(replayCrossWindow(event, payload)).toBe(true);
+    expect(heard).toEqual([request]);
+  });
+
+  it.each([null, 'text', { source: 'tools' }, { message: 'x' }, { source: 1, message: 'x' }])(
+    'in main, a cross-window request %j that is not one raises nothing',
+    (payload) => {
+      window.addEventListener(CONFIG_REQUEST_EVENT, listen);
+      replayCrossWindow('xwin:config-request', payload);
+      expect(heard).toEqual([]);
+    },
+  );
 });

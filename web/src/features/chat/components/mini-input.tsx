@@ -2,8 +2,7 @@
 import { useState, type KeyboardEvent } from 'react';
 import { TextInput } from '../../../components/ui';
 import { palette } from '../../../lib/kit';
-
-export const CONFIG_REQUEST_EVENT = 'olvy-config-request';
+import { requestConfiguration } from '../../../lib/page/config-request';
 
 export interface MiniInputProps {
   /** Where the request comes from; the main assistant reads it. */
@@ -28,7 +27,7 @@ export function MiniInput({
 
   const send = () => {
     if (message === '') return;
-    window.dispatchEvent(new CustomEvent(CONFIG_REQUEST_EVENT, { detail: { ...metadata, source, message } }));
+    requestConfiguration({ ...metadata, source, message });
     setText('');
     onSent?.();
   };

@@ -5,6 +5,7 @@
 import type { Clock } from '../../../lib/clock';
 import type { KeyValueStorage } from '../../../lib/page/page-storage';
 import type { ChatMessage } from '../../../stores/chat-store';
+import { CONFIG_REQUEST_EVENT } from '../../../lib/page/config-request';
 import { configMessage, type ConfigRequest } from './config-requests';
 import type { StreamHandlers } from './event-routes';
 import { HISTORY_LIMIT, historyMessage, REFRESH_LIMIT, refreshedReplies, type ApprovalText } from './history';
@@ -433,7 +434,7 @@ export function createChatEngine(deps: ChatEngineDeps): ChatEngine {
   async function start() {
     tornDown = false;
     listen('olvy-widget-request', onConfigRequest);
-    listen('olvy-config-request', onConfigRequest);
+    listen(CONFIG_REQUEST_EVENT, onConfigRequest);
     listen('olvy-topology-chat', onTopologyChat);
     const upkeep = deps.upkeep;
     if (upkeep) listen(MODE_CHANGED_EVENT, (event) => void upkeep.modeChanged((event as CustomEvent).detail));

@@ -6,6 +6,7 @@ import { useState, type ComponentType, type KeyboardEvent } from 'react';
 import { createPortal } from 'react-dom';
 import { systemClock, type Clock } from '../../../lib/clock';
 import { useDraggableModal } from '../../../lib/draggable-modal';
+import { requestConfiguration } from '../../../lib/page/config-request';
 import { guardedStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
 import { palette, surfaces } from '../../../lib/kit';
 import {
@@ -27,7 +28,6 @@ import { MemoryTab } from './memory-tab';
 import { SkillsTab } from './skills-tab';
 import { VoiceTab } from './voice-tab';
 
-export const CONFIG_REQUEST_EVENT = 'olvy-config-request';
 export const MODAL_POSITION_KEY = 'olvy_config_modal_pos';
 
 const sessionStore: KeyValueStorage = guardedStorage(() => globalThis.sessionStorage);
@@ -90,16 +90,12 @@ export function AgentConfigModal({
   const send = () => {
     const message = request.trim();
     if (!message) return;
-    window.dispatchEvent(
-      new CustomEvent(CONFIG_REQUEST_EVENT, {
-        detail: {
-          source: isBot(member) ? 'bot_config' : 'companion_config',
-          message,
-          name: member.name,
-          id: member.id,
-        },
-      }),
-    );
+    requestConfiguration({
+      source: isBot(member) ? 'bot_config' : 'companion_config',
+      message,
+      name: member.name,
+      id: member.id,
+    });
     setRequest('');
   };
   const onRequestKey = (event: KeyboardEvent<HTMLInputElement>) => {

@@ -3,20 +3,17 @@
 import { useState } from 'react';
 import { Loader2 } from 'lucide-react';
 import { palette } from '../../../lib/kit';
+import { requestConfiguration } from '../../../lib/page/config-request';
 import type { CustomIntegration } from '../api/records';
 import type { PickerComponent } from '../hooks/documents';
-import { CONFIG_REQUEST_EVENT, selectedCustoms, VALIDATE_SOURCE, validateMessage, wordCount } from '../hooks/rules';
+import { selectedCustoms, VALIDATE_SOURCE, validateMessage, wordCount } from '../hooks/rules';
 import { useEditSkill } from '../hooks/use-edit-skill';
 import { DetailsFields } from './details-fields';
 import { DocumentEditor, DocumentRow } from './pending-list';
 import { DocumentSources, EndpointsBadge, IntegrationTiles, PresetBadge, SkillDialog, Tabs } from './skill-parts';
 
 function validate(custom: CustomIntegration) {
-  window.dispatchEvent(
-    new CustomEvent(CONFIG_REQUEST_EVENT, {
-      detail: { source: VALIDATE_SOURCE, name: custom.service_name, message: validateMessage(custom) },
-    }),
-  );
+  requestConfiguration({ source: VALIDATE_SOURCE, name: custom.service_name, message: validateMessage(custom) });
 }
 
 function EndpointDocs({

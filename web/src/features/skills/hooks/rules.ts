@@ -98,7 +98,6 @@ export const selectedCustoms = (customs: readonly CustomIntegration[], selection
   customs.filter((custom) => selection.some((link) => sameLink(link, customLink(custom.id))));
 
 export const VALIDATE_SOURCE = 'validate_integration';
-export const CONFIG_REQUEST_EVENT = 'olvy-config-request';
 
 export function validateMessage(custom: CustomIntegration): string {
   const docs = custom.docs_url ? ` with docs at ${custom.docs_url}` : '';

@@ -18,6 +18,7 @@ import {
 import { Field } from '../../../components/ui';
 import { systemClock, type Clock, type TimerHandle } from '../../../lib/clock';
 import { palette, surfaces } from '../../../lib/kit';
+import { requestConfiguration } from '../../../lib/page/config-request';
 import { prefersReducedMotion } from '../../../lib/page/media-query';
 import { pageStorage, type KeyValueStorage } from '../../../lib/page/page-storage';
 import { useChatStore } from '../../../stores/chat-store';
@@ -39,7 +40,6 @@ import { BoardLinks } from './board-links';
 import { CARD_HEIGHT, NodeCard } from './node-card';
 import { QuickMessage } from './quick-message';
 
-export const CONFIG_REQUEST_EVENT = 'olvy-config-request';
 export const FIRST_PAN_Y = 60;
 export const GRID_PX = 40;
 const QUICK_LINGER_MS = 200;
@@ -310,9 +310,7 @@ export function TopologyView({
   const sendRequest = () => {
     const message = request.trim();
     if (!message) return;
-    window.dispatchEvent(
-      new CustomEvent(CONFIG_REQUEST_EVENT, { detail: { source: 'Configuration', message, view: 'topology' } }),
-    );
+    requestConfiguration({ source: 'Configuration', message, view: 'topology' });
     setRequest('');
   };
   const onRequestKey = (event: KeyboardEvent<HTMLInputElement>) => {
