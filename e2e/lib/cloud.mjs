@@ -69,3 +69,42 @@ export async function untilChatStreamOpen(system) {
     20_000,
   );
 }
+
+/**
+ * Answers the seq of the cloud journal's last entry (0 while it is empty), so
+ * a later read can ask for only what came after.
+ */
+export async function lastJournalSeq(system) {
+  return (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+}
+
+/**
+ * Reads the cloud journal from a mark, so a step sees only the requests it
+ * caused. The mark starts at the journal's beginning; `mark(seq)` moves it to
+ * `seq`, or to the journal's end when none is given. `entries(operation)`
+ * answers the entries after the mark (every operation's when none is named);
+ * `until(operation, count, limitMs)` waits for at least `count` of them and
+ * answers them all.
+ */
+export function journalOf(system) {
+  let since = 0;
+  const entries = async (operation) => {
+    const query = new URLSearchParams({ ...(operation === undefined ? {} : { operation }), since: String(since) });
+    return (await system.cloud('GET', `/journal?${query}`)).entries;
+  };
+  return {
+    async mark(seq) {
+      since = seq ?? (await lastJournalSeq(system));
+    },
+    entries,
+    until: (operation, count = 1, limitMs = 20_000) =>
+      until(
+        `${count} × ${operation} in the journal`,
+        async () => {
+          const found = await entries(operation);
+          return found.length >= count ? found : null;
+        },
+        limitMs,
+      ),
+  };
+}

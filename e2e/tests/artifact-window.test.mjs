@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, installBridge, invoke, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -24,19 +25,7 @@ describe('the artifact window', { timeout: 300_000 }, () => {
   let driver;
   let main;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  let since = 0;
-  const markJournal = async () => {
-    since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-  };
-  const journalled = (operation) =>
-    until(
-      `${operation} in the journal`,
-      async () => {
-        const { entries } = await system.cloud('GET', `/journal?operation=${operation}&since=${since}`);
-        return entries.length > 0 ? entries : null;
-      },
-      20_000,
-    );
+  const journal = journalOf(system);
   const find = (locator, limitMs = 20_000) =>
     until(`${locator}`, async () => (await driver.findElements(locator))[0] ?? null, limitMs);
   const press = async (locator) => {
@@ -107,9 +96,9 @@ describe('the artifact window', { timeout: 300_000 }, () => {
     );
     await find(withText('40 shown'));
     await saveScreenshotAfterPaint(driver, 'library');
-    await markJournal();
+    await journal.mark();
     await press(By.xpath('//button[normalize-space()="Load more"]'));
-    const [read] = await journalled('library.artifacts');
+    const [read] = await journal.until('library.artifacts');
     assert.deepEqual([read.query.limit, read.query.offset], ['80', '0']);
     await find(withText('41 shown'));
     await press(By.xpath('//button[.//*[normalize-space()="notes.txt"] or normalize-space()="notes.txt"]'));
@@ -128,14 +117,14 @@ describe('the artifact window', { timeout: 300_000 }, () => {
   });
 
   it('creates a link from "Share", copies its address and says "Copied"', async () => {
-    await markJournal();
+    await journal.mark();
     await press(inWindow('Share'));
     const popover = By.css('[role="dialog"][aria-label="Share this artifact"]');
     await find(popover);
     await find(withText('Not shared by link yet.'));
     await saveScreenshotAfterPaint(driver, 'artifact-share-popover');
     await press(By.xpath('//*[@aria-label="Share this artifact"]//button[normalize-space()="Create link"]'));
-    const [created] = await journalled('artifactSharing.createLink');
+    const [created] = await journal.until('artifactSharing.createLink');
     assert.equal(created.method, 'POST');
     assert.equal(created.status, 200);
     await find(withText('Copied'), 10_000);
@@ -170,14 +159,14 @@ describe('the artifact window', { timeout: 300_000 }, () => {
   it('saves "Launch brief" edited in its own window', async () => {
     await openArtifact(BRIEF_ID, By.xpath('//*[@role="dialog"][@aria-label="Artifact"]//h2[normalize-space()="Launch brief"]'));
     await popOut(BRIEF_ID, By.xpath('//*[@data-testid="detached-content"]//button[normalize-space()="Edit"]'));
-    await markJournal();
+    await journal.mark();
     await press(By.xpath('//button[normalize-space()="Edit"]'));
     const editor = await find(By.css('textarea[aria-label="Content"]'));
     await until('the entry in the editor', async () => ((await editor.getAttribute('value')).endsWith('in May.') ? true : null), 10_000);
     await editor.sendKeys(' Crew of four.');
     await until('the edit typed', async () => ((await editor.getAttribute('value')).endsWith(' Crew of four.') ? true : null), 10_000);
     await press(By.xpath('//button[normalize-space()="Save"]'));
-    const [saved] = await journalled('knowledge.update');
+    const [saved] = await journal.until('knowledge.update');
     assert.equal(saved.method, 'PATCH');
     assert.match(saved.path, new RegExp(`/knowledge/${BRIEF_ID}$`));
     assert.deepEqual(saved.body, { content: '# Launch brief\n\nShip the harbour app in May. Crew of four.' });

@@ -7,6 +7,7 @@ import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, clickUntil, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -21,12 +22,7 @@ const arrivals = By.css('[aria-label="Files arriving in the brain"]');
 describe('the memory panel', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  let since = 0;
-  const markJournal = async () => {
-    since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-  };
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
+  const journal = journalOf(system);
   const shown = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const gone = (locator) => async () => ((await driver.findElements(locator)).length === 0 ? true : null);
   const text = async () =>
@@ -47,12 +43,12 @@ describe('the memory panel', { timeout: 300_000 }, () => {
     await clickUntil(driver, dot, 'the memory panel', shown(panel));
     await until('the stored categories', async () => ((await text()).includes('Memories') ? true : null), 20_000);
     await saveScreenshotAfterPaint(driver, 'brain-hud-expanded');
-    await markJournal();
+    await journal.mark();
     const field = await driver.findElement(By.css(`aside[aria-label="${PANEL}"] input[aria-label="Search memory"]`));
     await field.sendKeys('plan');
     await until('the match count', async () => (/\d+\s*of these match/.test(await text()) ? true : null), 20_000);
     const searchesNow = async () =>
-      (await system.cloud('GET', `/journal?since=${since}`)).entries.filter((e) => e.path === '/search');
+      (await journal.entries()).filter((e) => e.path === '/search');
     const searches = await until(
       'the search',
       async () => ((await searchesNow()).length > 0 ? searchesNow() : null),
@@ -72,7 +68,7 @@ describe('the memory panel', { timeout: 300_000 }, () => {
   });
 
   it('puts a note for her into the chat without sending it', async () => {
-    await markJournal();
+    await journal.mark();
     await clickOn(driver, await driver.findElement(within('Tell her something')));
     await until(
       'the note in the chat',
@@ -84,7 +80,7 @@ describe('the memory panel', { timeout: 300_000 }, () => {
       },
       10_000,
     );
-    assert.equal((await journal('conversations.sendMessage')).length, 0, 'nothing is sent');
+    assert.equal((await journal.entries('conversations.sendMessage')).length, 0, 'nothing is sent');
     await driver.executeScript(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))`);
   });
 
@@ -93,14 +89,14 @@ describe('the memory panel', { timeout: 300_000 }, () => {
     const b = join(system.home, 'second-notes.md');
     await writeFile(a, '# First\n');
     await writeFile(b, '# Second\n');
-    await markJournal();
+    await journal.mark();
     await choose('Files…', 'hud-files-input', [a, b]);
     await until(
       'the outcome',
       async () => ((await text()).includes('She has all 2 — watch them arrive.') ? true : null),
       20_000,
     );
-    const uploads = await journal('files.upload');
+    const uploads = await journal.entries('files.upload');
     assert.deepEqual(
       uploads.map((u) => u.body?.file?.name),
       ['first-notes.md', 'second-notes.md'],
@@ -109,7 +105,7 @@ describe('the memory panel', { timeout: 300_000 }, () => {
     await until('the arrivals card gone', gone(arrivals), 15_000);
   });
   it('files a chosen folder into a folder of its name', async () => {
-    await markJournal();
+    await journal.mark();
     await clickOn(driver, await driver.findElement(within('Upload files & folders')));
     await clickOn(driver, await driver.wait(async () => (await driver.findElements(within('A folder…')))[0], 5_000));
     // This driver cannot choose a folder in the chooser; the input is answered as the chooser
@@ -124,18 +120,14 @@ describe('the memory panel', { timeout: 300_000 }, () => {
       }
       input.files = chosen.files;
       input.dispatchEvent(new Event('change', { bubbles: true }));`);
-    const made = await until('the folder made', async () => (await journal('knowledge.createFolder'))[0] ?? null, 20_000);
+    const [made] = await journal.until('knowledge.createFolder');
     assert.equal(made.body?.name, 'Trip');
-    const moved = await until(
-      'both files moved',
-      async () => ((await journal('files.moveToFolder')).length >= 2 ? journal('files.moveToFolder') : null),
-      20_000,
-    );
+    const moved = await journal.until('files.moveToFolder', 2);
     assert.equal(moved.length, 2);
     assert.equal(moved[0].body.folder_id, moved[1].body.folder_id);
     assert.ok(moved[0].body.folder_id, 'a folder, not the top');
     assert.deepEqual(
-      (await journal('files.upload')).map((u) => u.body?.file?.name),
+      (await journal.entries('files.upload')).map((u) => u.body?.file?.name),
       ['ferry.md', 'hotel.md'],
     );
   });

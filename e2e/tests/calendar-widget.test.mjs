@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { asOtherDevice } from '../lib/cloud.mjs';
+import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -21,9 +21,7 @@ const labelled = (name) => By.css(`${widget} button[aria-label="${name}"]`);
 describe('the calendar widget', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation, since = 0) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
-  const lastSeq = async () => (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+  const journal = journalOf(system);
   const textOf = (selector) =>
     driver.executeScript(`return document.querySelector(arguments[0])?.textContent ?? ''`, selector);
   const viewShown = (view) => async () =>
@@ -51,7 +49,7 @@ describe('the calendar widget', { timeout: 300_000 }, () => {
     const now = new Date();
     const title = now.toLocaleDateString('en-US', { month: 'long', year: 'numeric' }).toUpperCase();
     assert.equal(await textOf(`${widget} h3`), title);
-    const [read] = await journal('calendar.listEvents');
+    const [read] = await journal.entries('calendar.listEvents');
     assert.equal(read.query.time_min, new Date(now.getFullYear(), now.getMonth(), 1 - 7).toISOString());
     assert.equal(read.query.time_max, new Date(now.getFullYear(), now.getMonth() + 1, 1 + 7).toISOString());
     await screenshot('calendar-widget-month');
@@ -71,7 +69,7 @@ describe('the calendar widget', { timeout: 300_000 }, () => {
     const weekMin = new Date(now.getFullYear(), now.getMonth(), now.getDate() - now.getDay() - 7).toISOString();
     await until(
       'the week read',
-      async () => ((await journal('calendar.listEvents')).some((e) => e.query.time_min === weekMin) ? true : null),
+      async () => ((await journal.entries('calendar.listEvents')).some((e) => e.query.time_min === weekMin) ? true : null),
       10_000,
     );
     await screenshot('calendar-widget-week');
@@ -80,13 +78,9 @@ describe('the calendar widget', { timeout: 300_000 }, () => {
   it('reads the next week, and "Today" comes back', async () => {
     const today = labelled('Jump to today');
     assert.equal(await driver.findElement(today).isEnabled(), false);
-    const since = await lastSeq();
+    await journal.mark();
     await clickUntil(driver, labelled('Next Week'), 'Today enabled', async () => driver.findElement(today).isEnabled());
-    await until(
-      'the next week read',
-      async () => ((await journal('calendar.listEvents', since)).length > 0 ? true : null),
-      10_000,
-    );
+    await journal.until('calendar.listEvents', 1, 10_000);
     await clickUntil(driver, today, 'Today disabled', async () => !(await driver.findElement(today).isEnabled()));
   });
 

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, isViewShown, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -29,9 +30,7 @@ const dialogNamed = (name) => By.css(`[role="dialog"][aria-label=${JSON.stringif
 describe('the calendar', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation, since = 0) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
-  const lastSeq = async () => (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+  const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const gone = (locator) => async () => ((await driver.findElements(locator)).length === 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
@@ -42,20 +41,20 @@ describe('the calendar', { timeout: 300_000 }, () => {
     await openView(driver, 'Calendar');
     await until('today’s events', present(dayPanelRow('Team sync')), 20_000);
     await until('the menu of both calendars', present(buttonNamed('All (2)')), 10_000);
-    const [read] = await journal('calendar.listEvents');
+    const [read] = await journal.entries('calendar.listEvents');
     assert.ok(read.query.time_min && read.query.time_max, 'the window is sent');
     assert.equal(read.query.calendar_ids, undefined, 'no calendar named while all count');
     await saveScreenshot(driver, 'calendar-month');
   });
 
   it('reads only the work calendar once Holidays is cleared, and remembers it', async () => {
-    const since = await lastSeq();
+    await journal.mark();
     await click(buttonNamed('All (2)'), 'the calendar menu', present(By.css('[role="menu"][aria-label="Calendars"]')));
     await click(byText('menuitemcheckbox', 'Holidays'), 'Holidays cleared', present(buttonNamed('1/2')));
     await until(
       'a read of the work calendar',
       async () =>
-        (await journal('calendar.listEvents', since)).some((e) => e.query.calendar_ids === WORK) ? true : null,
+        (await journal.entries('calendar.listEvents')).some((e) => e.query.calendar_ids === WORK) ? true : null,
       10_000,
     );
     assert.equal(
@@ -69,13 +68,13 @@ describe('the calendar', { timeout: 300_000 }, () => {
   });
 
   it('creates an event on today from "+" at 9 to 10 on the work calendar', async () => {
-    const since = await lastSeq();
+    await journal.mark();
     await click(buttonNamed('New event'), 'the new event dialog', present(dialogNamed('New Event')));
     const title = await driver.findElement(By.css('[role="dialog"] input[placeholder="Event title..."]'));
     await title.sendKeys('Walkthrough');
     await saveScreenshot(driver, 'calendar-dialog-create');
     await click(buttonNamed('Create'), 'the dialog closed', gone(dialogNamed('New Event')));
-    const [created] = await journal('calendar.createEvent', since);
+    const [created] = await journal.entries('calendar.createEvent');
     assert.deepEqual(
       { ...created.body, guests: undefined },
       {
@@ -90,20 +89,17 @@ describe('the calendar', { timeout: 300_000 }, () => {
       },
     );
     assert.equal(created.status, 201);
-    await until(
-      'the events read again',
-      async () => ((await journal('calendar.listEvents', created.seq)).length > 0 ? true : null),
-      10_000,
-    );
+    await journal.mark(created.seq);
+    await journal.until('calendar.listEvents', 1, 10_000);
     await until('the new event listed', present(dayPanelRow('Walkthrough')), 10_000);
   });
 
   it('deletes "Office closed" from the holiday calendar', async () => {
-    const since = await lastSeq();
+    await journal.mark();
     await click(dayPanelRow('Office closed'), 'its details', present(dialogNamed('Event Details')));
     await saveScreenshot(driver, 'calendar-dialog-view');
     await click(buttonNamed('Delete'), 'the dialog closed', gone(dialogNamed('Event Details')));
-    const [deleted] = await journal('calendar.deleteEvent', since);
+    const [deleted] = await journal.entries('calendar.deleteEvent');
     assert.equal(deleted.query.calendar_id, HOLIDAYS);
     assert.equal(deleted.status, 204);
     await until('Office closed gone', gone(dayPanelRow('Office closed')), 10_000);
@@ -126,14 +122,14 @@ describe('the calendar', { timeout: 300_000 }, () => {
 
   it('shows the notice without reading events when no calendar is connected, and leads to Integrations', async () => {
     await system.cloud('PUT', '/calendar', { connected: false });
-    const since = await lastSeq();
+    await journal.mark();
     await driver.navigate().refresh();
     await openView(driver, 'Calendar');
     const notice = By.xpath('//h2[normalize-space()="Google Calendar Not Connected"]');
     await until('the notice', present(notice), 20_000);
     await saveScreenshot(driver, 'calendar-not-connected');
     await click(buttonNamed('Open Integrations'), 'the integrations view', () => isViewShown(driver, 'Integrations'));
-    assert.deepEqual(await journal('calendar.listEvents', since), []);
+    assert.deepEqual(await journal.entries('calendar.listEvents'), []);
     await system.cloud('PUT', '/calendar', { connected: true });
   });
 });

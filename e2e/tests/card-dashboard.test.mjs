@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import {
   appOrigin,
   clickOn,
@@ -31,19 +32,7 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
   let driver;
   let dashboardId;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  let since = 0;
-  const markJournal = async () => {
-    since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-  };
-  const journalled = (operation) =>
-    until(
-      `${operation} in the journal`,
-      async () => {
-        const { entries } = await system.cloud('GET', `/journal?operation=${operation}&since=${since}`);
-        return entries.length > 0 ? entries : null;
-      },
-      20_000,
-    );
+  const journal = journalOf(system);
   const find = (locator, limitMs = 20_000) =>
     until(`${locator}`, async () => (await driver.findElements(locator))[0] ?? null, limitMs);
   const press = async (locator) => clickOn(driver, await find(locator));
@@ -78,7 +67,7 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
   });
 
   it('moves a card dragged by its grip to a free place, saves it once, and keeps it after a reload', async () => {
-    await markJournal();
+    await journal.mark();
     // From the grip of System Metrics (column 0, row 3) to column 8, row 0, where nothing is.
     const { from, to } = await driver.executeScript(
       `const grip = document.querySelector('[data-card="${METRICS}"] [data-grip]').getBoundingClientRect();
@@ -89,7 +78,7 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
        return { from, to: { x: from.x + 8 * step, y: from.y - 3 * 52 } };`,
     );
     await dragAcross(driver, from, to);
-    const [saved] = await journalled('dashboards.updateCards');
+    const [saved] = await journal.until('dashboards.updateCards');
     assert.equal(saved.status, 200);
     assert.equal(saved.path, `/dashboards/${dashboardId}/cards`);
     assert.deepEqual(
@@ -100,7 +89,7 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
         [METRICS, 8, 0],
       ],
     );
-    const { entries } = await system.cloud('GET', `/journal?operation=dashboards.updateCards&since=${since}`);
+    const entries = await journal.entries('dashboards.updateCards');
     assert.equal(entries.length, 1, 'one save for one drag');
 
     await driver.navigate().refresh();
@@ -109,13 +98,13 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
   });
 
   it('removes a card by its "×" at once', async () => {
-    await markJournal();
+    await journal.mark();
     // The cards may still glide to the width of a panel that just opened: clicked until the card goes.
     const remove = By.css(`[data-card="${COMPANIONS}"] button[title="Remove card"]`);
     await clickUntil(driver, remove, 'the card removed', async () =>
       (await driver.findElements(By.css(`[data-card="${COMPANIONS}"]`))).length === 0 ? true : null,
     );
-    const [saved] = await journalled('dashboards.updateCards');
+    const [saved] = await journal.until('dashboards.updateCards');
     assert.deepEqual(
       saved.body.cards.map((card) => card.id),
       ['card-1765929600000', METRICS],
@@ -167,13 +156,13 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
   });
 
   it('deletes the dashboard from its settings, and the navigation no longer lists it', async () => {
-    await markJournal();
+    await journal.mark();
     await press(By.css('button[title="Dashboard settings"]'));
     await press(By.xpath('//*[@aria-label="Settings"]//button[normalize-space()="Delete Dashboard"]'));
     const confirm = By.css('[role="dialog"][aria-label="Delete this dashboard?"]');
     assert.match(await (await find(confirm)).getText(), /Harbour overview will be permanently deleted\. This cannot be undone\./);
     await press(By.xpath('//*[@aria-label="Delete this dashboard?"]//button[normalize-space()="Delete"]'));
-    const [deleted] = await journalled('dashboards.delete');
+    const [deleted] = await journal.until('dashboards.delete');
     assert.equal(deleted.path, `/dashboards/${dashboardId}`);
     const dialogs = By.css('[role="dialog"][aria-label="Settings"], [role="dialog"][aria-label="Delete this dashboard?"]');
     await until('both dialogs closed', async () => ((await driver.findElements(dialogs)).length === 0 ? true : null), 10_000);

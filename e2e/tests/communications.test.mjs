@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -25,9 +26,7 @@ const inRegion = (name, text) =>
 describe('the communications view', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation, since = 0) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
-  const lastSeq = async () => (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+  const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
   const push = (event, data) => system.cloud('POST', '/streams/push', { event, data, email: grace.email });
@@ -42,7 +41,7 @@ describe('the communications view', { timeout: 300_000 }, () => {
     const text = (element) => element.getAttribute('textContent');
     assert.deepEqual(await Promise.all(tabs.map(text)), ['Phone', 'SMS', 'Phone Test', 'SMS Test']);
     assert.match(await text(await driver.findElement(callLine('Elm Prospect'))), /inbound · 2m 5s/);
-    assert.equal((await journal('communications.voiceToken')).length > 0, true, 'the token was asked');
+    assert.equal((await journal.entries('communications.voiceToken')).length > 0, true, 'the token was asked');
     const number = await driver.findElement(By.css('input[placeholder="Enter number..."]'));
     for (const digit of ['6', '0', '1']) {
       const before = await number.getAttribute('value');
@@ -72,14 +71,12 @@ describe('the communications view', { timeout: 300_000 }, () => {
   });
 
   it('reloads the log when a call is logged, keeping the selection', async () => {
-    const since = await lastSeq();
+    await journal.mark();
     await until(
       'a reload of the call log',
       async () => {
         await push('call_logged', { call_id: 'call-new' });
-        return until('the read', async () => ((await journal('communications.calls', since)).length > 0 ? true : null), 2_000).catch(
-          () => null,
-        );
+        return journal.until('communications.calls', 1, 2_000).catch(() => null);
       },
       20_000,
     );
@@ -89,35 +86,28 @@ describe('the communications view', { timeout: 300_000 }, () => {
   });
 
   it('tries the phone agent: its settings, an emptied transfer number, a test call, live tool activity', async () => {
-    const since = await lastSeq();
+    await journal.mark();
     await click(tab('Phone Test'), 'the phone bench', present(region('Phone Settings')));
     const transfer = By.css('input[placeholder="+16015551234 — calls transfer here"]');
     await until('the phone agent loaded', present(transfer), 20_000);
-    const [voices] = await journal('voices.list', since);
+    const [voices] = await journal.entries('voices.list');
     assert.deepEqual(voices.query, { gender: 'female', limit: '10' });
-    assert.ok((await journal('agentConfig.get', since)).length > 0);
+    assert.ok((await journal.entries('agentConfig.get')).length > 0);
     const field = await driver.findElement(transfer);
     assert.equal(await field.getAttribute('value'), '+16015550000');
     await driver.executeScript('arguments[0].focus(); arguments[0].select();', field);
     await field.sendKeys('\uE003', '\uE007');
-    const [saved] = await until(
-      'the transfer number saved',
-      async () => {
-        const found = await journal('agentConfig.update', since);
-        return found.length > 0 ? found : null;
-      },
-      10_000,
-    );
+    const [saved] = await journal.until('agentConfig.update', 1, 10_000);
     assert.equal(saved.path, '/communications/agent-config/phone');
     assert.deepEqual(saved.body, { config: { emergency_transfer_number: '' } });
 
     const start = button('Start Test Call');
     await until('a voice chosen', present(By.xpath('//section[@aria-label="Voice Test"]//button[@aria-haspopup="menu"][normalize-space()="Ava"]')), 10_000);
-    const tokenSince = await lastSeq();
+    await journal.mark();
     // The stand-in's voice room refuses this join, as a room that cannot be joined would.
     await system.cloud('POST', '/voice-rooms/refuse-joins', { count: 1 });
-    await click(start, 'a room token asked', async () => (await journal('livekit.token', tokenSince)).length > 0);
-    const [token] = await journal('livekit.token', tokenSince);
+    await click(start, 'a room token asked', async () => (await journal.entries('livekit.token')).length > 0);
+    const [token] = await journal.entries('livekit.token');
     assert.equal(token.body.agent_name, 'phone-agent');
     assert.equal(token.body.voice_id, 'voice-ava');
     // The room was not joined: the panel stays as it was.
@@ -137,14 +127,14 @@ describe('the communications view', { timeout: 300_000 }, () => {
   });
 
   it('messages the SMS agent and shows its reply', async () => {
-    const since = await lastSeq();
+    await journal.mark();
     await click(tab('SMS Test'), 'the SMS bench', present(selectedTab('SMS Test')));
     const field = By.css('textarea[placeholder="Type a test message..."]');
     await until('the test chat', present(field), 10_000);
     await driver.findElement(field).sendKeys('Is 12 Elm St free?', '\uE007');
     const reply = By.xpath('//*[@role="log"]//*[normalize-space()="Thanks — the agent got: Is 12 Elm St free?"]');
     await until('the agent’s reply', present(reply), 10_000);
-    const [sent] = await journal('communications.smsTest', since);
+    const [sent] = await journal.entries('communications.smsTest');
     assert.deepEqual(sent.body, { body: 'Is 12 Elm St free?' });
     assert.match(await driver.findElement(By.css('[role="log"]')).getText(), /Agent \d\d:\d\d/);
   });
@@ -169,7 +159,7 @@ describe('the communications view', { timeout: 300_000 }, () => {
     );
     assert.deepEqual(pictures, ['https://images.example.com/12-elm-front.jpg']);
 
-    const since = await lastSeq();
+    await journal.mark();
     const field = await driver.findElement(By.css('section[aria-label="Elm Prospect"] textarea[placeholder="Type a message..."]'));
     await field.sendKeys('Friday at 10 works.', '\uE007');
     const bubble = By.xpath('//*[@role="log"]/div[.//*[normalize-space()="Friday at 10 works."]]');
@@ -181,7 +171,7 @@ describe('the communications view', { timeout: 300_000 }, () => {
       const [found] = await driver.findElements(bubble);
       return found && !(await found.getAttribute('textContent')).includes('Sending...') ? true : null;
     }, 10_000);
-    const [sent] = await journal('communications.smsSend', since);
+    const [sent] = await journal.entries('communications.smsSend');
     assert.deepEqual(sent.body, { thread_id: 'thread-elm', body: 'Friday at 10 works.' });
     await saveScreenshotAfterPaint(driver, 'communications-sms');
 

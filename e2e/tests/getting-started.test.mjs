@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, openProfileMenu, saveScreenshotAfterPaint as screenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -34,7 +35,7 @@ const untilText = (driver, locator, pattern, what) =>
 describe('getting started', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const tourName = async () => (await driver.findElement(tourDialog)).getAttribute('aria-label');
   const untilTour = (name) =>
     until(`"${name}"`, async () => {
@@ -84,7 +85,7 @@ describe('getting started', { timeout: 300_000 }, () => {
     await screenshot(driver, 'getting-started-tour-stop');
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await until('the tour closed', gone(driver, tourDialog), 10_000);
-    assert.deepEqual(await journal('onboardingChecklist.complete'), []);
+    assert.deepEqual(await journal.entries('onboardingChecklist.complete'), []);
 
     await clickUntil(driver, row('Take the tour'), 'the tour again', exists(driver, tourDialog));
     for (let stop = 1; stop < 5; stop += 1) {
@@ -95,8 +96,8 @@ describe('getting started', { timeout: 300_000 }, () => {
     }
     assert.equal(await tourName(), 'Tour, step 5 of 5: The brain HUD');
     await clickUntil(driver, tourButton('Got it'), 'the tour finished', gone(driver, tourDialog));
-    await until('the step journalled', async () => ((await journal('onboardingChecklist.complete')).length > 0 ? true : null), 10_000);
-    const [completed] = await journal('onboardingChecklist.complete');
+    await journal.until('onboardingChecklist.complete', 1, 10_000);
+    const [completed] = await journal.entries('onboardingChecklist.complete');
     assert.deepEqual([completed.method, completed.path], ['POST', '/onboarding/checklist/tour/complete']);
     await untilText(driver, card, /Three left/, '"Three left"');
     const done = await driver.executeScript(
@@ -122,18 +123,18 @@ describe('getting started', { timeout: 300_000 }, () => {
     await clickUntil(driver, suggestion, 'the dialog closed', gone(driver, firstTask));
     const message = "First task: Go through this week's inbox and sort what needs me.";
     await until('the message sent', async () =>
-      (await journal('conversations.sendMessage')).some((e) => e.body?.content === message) ? true : null,
+      (await journal.entries('conversations.sendMessage')).some((e) => e.body?.content === message) ? true : null,
     30_000);
-    assert.equal((await journal('onboardingChecklist.startFirstTask')).at(-1).path, '/onboarding/first-task-suggestions/s1/start');
+    assert.equal((await journal.entries('onboardingChecklist.startFirstTask')).at(-1).path, '/onboarding/first-task-suggestions/s1/start');
     await until('the step journalled', async () =>
-      (await journal('onboardingChecklist.complete')).some((e) => e.path === '/onboarding/checklist/first_task/complete') ? true : null,
+      (await journal.entries('onboardingChecklist.complete')).some((e) => e.path === '/onboarding/checklist/first_task/complete') ? true : null,
     10_000);
   });
 
   it('collapses into the pill and comes back from it', async () => {
     await clickUntil(driver, button('Collapse'), 'the pill', exists(driver, button('Open getting started')));
-    await until('the collapse journalled', async () => ((await journal('onboardingChecklist.collapse')).length > 0 ? true : null), 10_000);
-    assert.deepEqual((await journal('onboardingChecklist.collapse')).map((e) => e.body), [{ collapsed: true }]);
+    await journal.until('onboardingChecklist.collapse', 1, 10_000);
+    assert.deepEqual((await journal.entries('onboardingChecklist.collapse')).map((e) => e.body), [{ collapsed: true }]);
     await screenshot(driver, 'getting-started-pill');
     await clickUntil(driver, button('Open getting started'), 'the card back', exists(driver, button('Collapse')));
   });
@@ -144,7 +145,7 @@ describe('getting started', { timeout: 300_000 }, () => {
     await openProfileMenu(driver);
     const item = By.xpath('//button[@role="menuitem"][normalize-space()="Getting started"]');
     await clickUntil(driver, item, 'the card back', exists(driver, card));
-    const resets = await journal('onboardingChecklist.reset');
+    const resets = await journal.entries('onboardingChecklist.reset');
     assert.deepEqual(resets.map((e) => [e.method, e.path]), [['POST', '/onboarding/checklist/reset']]);
   });
 });

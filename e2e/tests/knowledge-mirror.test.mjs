@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { access, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
+import { journalOf } from '../lib/cloud.mjs';
 import { signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, sleep, until } from '../lib/system.mjs';
@@ -27,9 +28,7 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const knowledge = (...parts) => join(system.home, 'VeziRA', 'workspace', 'knowledge', ...parts);
-  const lastSeq = async () => (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-  const journal = async (operation, since) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
+  const journal = journalOf(system);
 
   // The same account on another device, as the cloud's other clients change it.
   let jwt;
@@ -86,13 +85,13 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
   it('sends an edit made on disk to the cloud once', async () => {
     const path = knowledge('Projects', 'Plans', 'Launch plan.md');
     await sleep(AFTER_HOST_WRITE_MS);
-    const since = await lastSeq();
+    await journal.mark();
     const text = await readFile(path, 'utf8');
     await writeFile(path, text.replace('Ship in May.', 'Ship in June, after the review.'));
-    await until('the update in the cloud', async () => (await journal('knowledge.update', since)).length > 0, 20_000);
+    await journal.until('knowledge.update');
     // Long enough for the cloud's announcement of the change to come back and be written.
     await sleep(5_000);
-    const updates = await journal('knowledge.update', since);
+    const updates = await journal.entries('knowledge.update');
     assert.deepEqual(
       updates.map((e) => [e.method, e.path, e.body]),
       [['PATCH', `/knowledge/${launch.id}`, { content: 'Ship in June, after the review.', title: 'Launch plan' }]],
@@ -103,10 +102,10 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
   it('rewrites the file for a change made in the cloud, and sends nothing back', async () => {
     await sleep(AFTER_HOST_WRITE_MS);
     await cloud('PATCH', `/knowledge/${launch.id}`, { content: 'Ship in July.' });
-    const since = await lastSeq();
+    await journal.mark();
     await fileWith(knowledge('Projects', 'Plans', 'Launch plan.md'), 'Ship in July.');
     await sleep(5_000);
-    assert.deepEqual(await journal('knowledge.update', since), []);
+    assert.deepEqual(await journal.entries('knowledge.update'), []);
   });
 
   it('moves the entries of a folder deleted in the cloud to the top, deleting none of them', async () => {
@@ -117,13 +116,13 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
       folder_id: archive.id,
     });
     await fileWith(knowledge('Archive', 'Old note.md'), 'Kept for later.');
-    const since = await lastSeq();
+    await journal.mark();
     await cloud('DELETE', `/knowledge/folders/${archive.id}`);
     await fileWith(knowledge('Old note.md'), 'Kept for later.');
     await until('the folder gone from disk', async () => !(await exists(knowledge('Archive'))), 20_000);
     // Past the host's quiet time and its cooldowns: any report of the removed files would have been acted on.
     await sleep(AFTER_HOST_WRITE_MS + 1_000);
-    assert.deepEqual(await journal('knowledge.delete', since), []);
+    assert.deepEqual(await journal.entries('knowledge.delete'), []);
     assert.equal((await cloud('GET', `/knowledge/${old.id}`)).folder_id, null);
   });
 
@@ -131,13 +130,13 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
     const topPlans = await cloud('POST', '/knowledge/folders', { name: 'Plans', parent_folder_id: null });
     await cloud('POST', '/knowledge', { title: 'Top note', content: 'Not a project.', folder_id: topPlans.id });
     await fileWith(knowledge('Plans', 'Top note.md'), 'Not a project.');
-    const since = await lastSeq();
+    await journal.mark();
     await cloud('PATCH', `/knowledge/folders/${plans.id}`, { name: 'Roadmap' });
     await fileWith(knowledge('Projects', 'Roadmap', 'Launch plan.md'), 'Ship in July.');
     assert.equal(await exists(knowledge('Projects', 'Plans')), false);
     assert.equal(await exists(knowledge('Plans', 'Top note.md')), true);
     await sleep(AFTER_HOST_WRITE_MS);
-    const sent = (await system.cloud('GET', `/journal?since=${since}`)).entries.filter(
+    const sent = (await journal.entries()).filter(
       (e) => e.operation === 'knowledge.update' || e.operation === 'knowledge.delete',
     );
     assert.deepEqual(sent, []);

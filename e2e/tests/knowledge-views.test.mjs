@@ -7,6 +7,7 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, contextClickOn, dragAcross, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -23,21 +24,7 @@ const entryRow = (title) =>
 describe('the documents view', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  let since = 0;
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
-  const markJournal = async () => {
-    since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-  };
-  const journalled = (operation, count = 1) =>
-    until(
-      `${count} ${operation} in the journal`,
-      async () => {
-        const entries = await journal(operation);
-        return entries.length >= count ? entries : null;
-      },
-      20_000,
-    );
+  const journal = journalOf(system);
 
   const find = (locator) => until(`${locator}`, async () => (await driver.findElements(locator))[0] ?? null, 20_000);
   const shown = async (locator) => {
@@ -98,26 +85,26 @@ describe('the documents view', { timeout: 300_000 }, () => {
   it('uploads a file picked in the native dialog, shown under Uploads', async () => {
     const path = join(system.home, 'VeziRA', 'tide-table.txt');
     await writeFile(path, 'High water at 06:12.\n');
-    await markJournal();
+    await journal.mark();
     await answerChooserOf(() => press(By.xpath('//button[normalize-space()="Upload Files"]')), path);
-    const [upload] = await journalled('files.upload');
+    const [upload] = await journal.until('files.upload');
     assert.equal(upload.status, 201);
     await find(By.xpath('//div[@data-drop-kind="upload"]//button[normalize-space()="tide-table.txt"]'));
   });
 
   it('renames a new folder in place', async () => {
-    await markJournal();
+    await journal.mark();
     await press(By.css('button[aria-label="New folder"]'));
     const field = await find(By.css('input[aria-label="Folder name"]'));
     // The name comes selected, so typing replaces it.
     await field.sendKeys('Plans', Key.ENTER);
-    const [renamed] = await journalled('knowledge.updateFolder');
+    const [renamed] = await journal.until('knowledge.updateFolder');
     assert.deepEqual(renamed.body, { name: 'Plans' });
     await find(folderRow('Plans'));
   });
 
   it('moves "Morning routine" into "Home" when dragged onto the folder', async () => {
-    await markJournal();
+    await journal.mark();
     const box = async (locator) =>
       driver.executeScript(
         `const b = arguments[0].getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 };`,
@@ -126,14 +113,14 @@ describe('the documents view', { timeout: 300_000 }, () => {
     const from = await box(entryRow('Morning routine'));
     const to = await box(folderRow('Home'));
     await dragAcross(driver, from, to);
-    const [moved] = await journalled('knowledge.moveToFolder');
+    const [moved] = await journal.until('knowledge.moveToFolder');
     assert.equal(moved.status, 200);
     assert.ok(Array.isArray(moved.body), JSON.stringify(moved.body));
     assert.equal(moved.body.length, 1);
   });
 
   it('saves an edited document on Ctrl+S and says "Saved"', async () => {
-    await markJournal();
+    await journal.mark();
     await press(entryRow('Morning routine'));
     await press(By.xpath('//button[normalize-space()="Edit source"]'));
     const source = await find(By.css('textarea[aria-label="Source"]'));
@@ -144,7 +131,7 @@ describe('the documents view', { timeout: 300_000 }, () => {
     await source.sendKeys(Key.END, ' then stretch.');
     await until('the edit typed', async () => ((await value()).endsWith(' then stretch.') ? true : null), 10_000);
     await source.sendKeys(Key.chord(Key.CONTROL, 's'));
-    const [saved] = await journalled('knowledge.update');
+    const [saved] = await journal.until('knowledge.update');
     assert.equal(saved.method, 'PATCH');
     assert.match(saved.body.content, / then stretch\.$/);
     assert.equal(saved.body.word_count, saved.body.content.split(/\s+/).filter(Boolean).length);
@@ -158,18 +145,18 @@ describe('the documents view', { timeout: 300_000 }, () => {
         `const b = arguments[0].getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 };`,
         await shown(locator),
       );
-    await markJournal();
+    await journal.mark();
     await dragAcross(driver, await centreOf(folderRow('Plans')), await centreOf(folderRow('Home')));
-    const [nested] = await journalled('knowledge.updateFolder');
+    const [nested] = await journal.until('knowledge.updateFolder');
     assert.ok(nested.body.parent_folder_id, JSON.stringify(nested.body));
 
     await press(By.css('button[aria-label="New document"]'));
     const title = await find(By.css('input[aria-label="Document title"]'));
     await title.sendKeys('Harbour plan', Key.ENTER);
-    await journalled('knowledge.update');
-    await markJournal();
+    await journal.until('knowledge.update');
+    await journal.mark();
     await dragAcross(driver, await centreOf(entryRow('Harbour plan')), await centreOf(folderRow('Plans')));
-    await journalled('knowledge.moveToFolder');
+    await journal.until('knowledge.moveToFolder');
 
     await press(entryRow('Harbour plan'));
     await press(By.xpath('//button[normalize-space()="Edit source"]'));
@@ -180,9 +167,9 @@ describe('the documents view', { timeout: 300_000 }, () => {
       async () => ((await source.getAttribute('value')).endsWith('Moorings first.') ? true : null),
       10_000,
     );
-    await markJournal();
+    await journal.mark();
     await source.sendKeys(Key.chord(Key.CONTROL, 's'));
-    await journalled('knowledge.update');
+    await journal.until('knowledge.update');
     const copy = join(system.home, 'VeziRA', 'workspace', 'knowledge', 'Home', 'Plans', 'Harbour plan.md');
     await until(
       'the disk copy with the saved text',

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, clickUntil, dragAcross, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -16,16 +17,7 @@ const COFFEE = 'e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a01';
 describe('the memory file explorer', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
-  const journalled = (operation, count) =>
-    until(
-      `${count} × ${operation}`,
-      async () => {
-        const entries = await journal(operation);
-        return entries.length >= count ? entries : null;
-      },
-      20_000,
-    );
+  const journal = journalOf(system);
   const row = (name) => By.xpath(`//*[@role='listitem'][.//span[normalize-space()=${JSON.stringify(name)}]]`);
   const shown = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const menuItem = (name) => By.xpath(`//*[@role='menuitem'][normalize-space()=${JSON.stringify(name)}]`);
@@ -75,7 +67,7 @@ describe('the memory file explorer', { timeout: 300_000 }, () => {
     // The name comes selected, so typing replaces it. (A Ctrl+A chord would leave Ctrl held in this driver.)
     await field.sendKeys('Coffee notes', Key.ENTER);
     await until('the renamed row', shown(row('Coffee notes')), 10_000);
-    const updates = await journalled('knowledge.update', 1);
+    const updates = await journal.until('knowledge.update', 1);
     assert.deepEqual(
       updates.map((entry) => [entry.path, entry.body]),
       [[`/knowledge/${COFFEE}`, { title: 'Coffee notes' }]],
@@ -95,7 +87,7 @@ describe('the memory file explorer', { timeout: 300_000 }, () => {
   it('makes a new folder at the top', async () => {
     await toTop();
     await press(By.css('button[aria-label="New folder"]'));
-    const [made] = await journalled('knowledge.createFolder', 1);
+    const [made] = await journal.until('knowledge.createFolder', 1);
     assert.deepEqual(made.body, { name: 'New folder', parent_folder_id: null });
     const field = await until(
       'the new folder in rename',
@@ -110,7 +102,7 @@ describe('the memory file explorer', { timeout: 300_000 }, () => {
     await openMenu('Home');
     await press(menuItem('Move to…'));
     await press(menuItem('New folder'));
-    const [inside] = await journalled('knowledge.updateFolder', 1);
+    const [inside] = await journal.until('knowledge.updateFolder', 1);
     assert.equal(inside.path, `/knowledge/folders/${HOME}`);
     await until('Home inside the new folder', async () => ((await shown(row('Home'))()) ? null : true), 10_000);
     await press(row('New folder'));
@@ -118,7 +110,7 @@ describe('the memory file explorer', { timeout: 300_000 }, () => {
     await hudSettled();
     const all = await driver.findElement(topOfTrail);
     await dragAcross(driver, await centre(await driver.findElement(row('Home'))), await centre(all));
-    const moves = await journalled('knowledge.updateFolder', 2);
+    const moves = await journal.until('knowledge.updateFolder', 2);
     assert.deepEqual(moves.at(-1).body, { parent_folder_id: null });
     assert.equal(moves.at(-1).path, `/knowledge/folders/${HOME}`);
   });
@@ -141,9 +133,9 @@ describe('the memory file explorer', { timeout: 300_000 }, () => {
        }`,
       await driver.findElement(row('Home')),
     );
-    const uploads = await journalled('files.upload', 2);
+    const uploads = await journal.until('files.upload', 2);
     assert.deepEqual(uploads.map((entry) => entry.status), [201, 201]);
-    const moved = await journalled('files.moveToFolder', 2);
+    const moved = await journal.until('files.moveToFolder', 2);
     assert.deepEqual(
       moved.map((entry) => entry.body),
       [{ folder_id: HOME }, { folder_id: HOME }],

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -18,9 +19,7 @@ const textShown = (text) => By.xpath(`//*[@data-settings-window]//*[normalize-sp
 describe('the preferences and channels settings', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation, since = 0) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
-  const lastSeq = async () => (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+  const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const gone = (locator) => async () => ((await driver.findElements(locator)).length === 0 ? true : null);
   const press = async (element) => {
@@ -50,7 +49,7 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
     await press(await until('the permissions', settled(tier3, false), 20_000));
     await until('the switch on', settled(tier3, true), 10_000);
     await until('the warning', present(warning), 10_000);
-    const [sent] = await journal('user.updateToolApprovalConfig');
+    const [sent] = await journal.entries('user.updateToolApprovalConfig');
     assert.deepEqual(sent.body, { tier3_auto: true });
     await until('the manner rows', present(radioNamed('Casual')), 10_000);
     await saveScreenshotAfterPaint(driver, 'settings-preferences');
@@ -58,7 +57,7 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
 
   it("keeps the cloud's value and tells the person when a permission change is refused", async () => {
     await system.cloud('POST', '/fail-next', { operation: 'user.updateToolApprovalConfig' });
-    const since = await lastSeq();
+    await journal.mark();
     const tier3 = switchNamed('Deleting and sending');
     await press(await driver.findElement(tier3));
     const summaries = 'return (globalThis.__notifStore?.notifications ?? []).map((n) => n.summary)';
@@ -68,14 +67,10 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
       async () => ((await driver.executeScript(summaries)).includes(notice) ? true : null),
       10_000,
     );
-    await until(
-      'the cloud read again',
-      async () => ((await journal('user.getToolApprovalConfig', since)).length > 0 ? true : null),
-      10_000,
-    );
+    await journal.until('user.getToolApprovalConfig', 1, 10_000);
     await until("the switch at the cloud's value", settled(tier3, true), 10_000);
     assert.deepEqual(
-      (await journal('user.updateToolApprovalConfig', since)).map((entry) => entry.status),
+      (await journal.entries('user.updateToolApprovalConfig')).map((entry) => entry.status),
       [500],
     );
   });
@@ -83,7 +78,7 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
   it('sends one change for a quick double click under "Channels", and "Never" as none', async () => {
     await openSettings(system, driver, 'Channels');
     const inApp = switchNamed('In the app');
-    const since = await lastSeq();
+    await journal.mark();
     const element = await until('the notification switches', settled(inApp, true), 20_000);
     // Two clicks in one action, aimed in the web view's own pixels as clickOn aims one.
     const { x, y, zoom } = await driver.executeScript(
@@ -97,7 +92,7 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
     await driver.actions().move(at).click().click().perform();
     await until('the switch off', settled(inApp, false), 10_000);
     await system.cloud('PUT', '/user/notifications-delay', { delay_ms: 0 });
-    const changes = await journal('user.updateNotifications', since);
+    const changes = await journal.entries('user.updateNotifications');
     assert.deepEqual(
       changes.map((entry) => entry.body),
       [{ in_app_enabled: false }],
@@ -110,7 +105,8 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
       async () => ((await driver.findElement(never).getAttribute('aria-checked')) === 'true' ? true : null),
       10_000,
     );
-    const [digest] = await journal('user.updateNotifications', changes.at(-1).seq);
+    await journal.mark(changes.at(-1).seq);
+    const [digest] = await journal.entries('user.updateNotifications');
     assert.deepEqual(digest.body, { email_digest: 'none' });
   });
 

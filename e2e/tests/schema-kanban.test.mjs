@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { Origin } from 'selenium-webdriver/lib/input.js';
-import { asOtherDevice } from '../lib/cloud.mjs';
+import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
 import { appOrigin, dragAcross, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -59,7 +59,7 @@ describe('a kanban board on a dashboard', { timeout: 300_000 }, () => {
       selector,
     );
 
-  const writes = async () => (await system.cloud('GET', '/journal?operation=dataRecords.update')).entries;
+  const writes = () => journalOf(system).entries('dataRecords.update');
 
   it('opens details on a short press, moves a dragged card, and puts a card back when the write is refused', async () => {
     await system.cloud('PUT', '/data-collections/tasks', { records: tasks });

@@ -6,6 +6,7 @@ import { access, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, saveScreenshot, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -23,21 +24,7 @@ const dialog = (name) => By.css(`[role="dialog"][aria-label="${name}"]`);
 describe('the skills page', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  let since = 0;
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
-  const markJournal = async () => {
-    since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-  };
-  const journalled = (operation, count = 1) =>
-    until(
-      `${count} ${operation} in the journal`,
-      async () => {
-        const entries = await journal(operation);
-        return entries.length >= count ? entries : null;
-      },
-      20_000,
-    );
+  const journal = journalOf(system);
   const find = (locator, within = driver) =>
     until(`${locator}`, async () => (await within.findElements(locator))[0] ?? null, 20_000);
   const press = async (locator, within = driver) => {
@@ -86,10 +73,10 @@ describe('the skills page', { timeout: 300_000 }, () => {
     await find(By.css('[role="dialog"][aria-label="Insert Content"] h3'));
     await saveScreenshotAfterPaint(driver, 'skills-picker');
     await driver.actions().sendKeys(Key.ESCAPE).perform();
-    await markJournal();
+    await journal.mark();
     await press(button('Create Skill'), form);
-    const [made] = await journalled('skillPacks.create');
-    const [document] = await journalled('skillPacks.createDocument');
+    const [made] = await journal.until('skillPacks.create');
+    const [document] = await journal.until('skillPacks.createDocument');
     assert.ok(made.seq < document.seq, 'the skill first, then its document');
     assert.equal(document.body.title, 'Tone guide');
     await gone(dialog('New Skill'));
@@ -116,12 +103,12 @@ describe('the skills page', { timeout: 300_000 }, () => {
     );
     await saveScreenshot(driver, 'skills-edit');
     await name.sendKeys(Key.END, ' v2');
-    await markJournal();
+    await journal.mark();
     await press(button('Save Changes'), form);
-    const [update] = await journalled('skillPacks.update');
+    const [update] = await journal.until('skillPacks.update');
     assert.equal(update.body.name, 'Release notes v2');
     await gone(button('Save Changes'));
-    assert.deepEqual(await journal('skillPacks.updateIntegrations'), []);
+    assert.deepEqual(await journal.entries('skillPacks.updateIntegrations'), []);
   });
 
   it('sends the validation request of a ticked custom integration to the chat', async () => {
@@ -141,7 +128,7 @@ describe('the skills page', { timeout: 300_000 }, () => {
         ),
       20_000,
     );
-    const [sent] = await journalled('conversations.sendMessage');
+    const [sent] = await journal.until('conversations.sendMessage');
     // The chat names the request before the user's words.
     assert.equal(sent.body.content, `[Validate integration — "Weather API"] ${validateMessage}`);
   });
@@ -149,10 +136,10 @@ describe('the skills page', { timeout: 300_000 }, () => {
   it('deletes it once its name is typed, in any case', async () => {
     await press(By.css('button[aria-label="Delete Release notes v2"]'));
     const confirm = await find(By.css('[role="alertdialog"][aria-label="Delete Skill"]'));
-    await markJournal();
+    await journal.mark();
     await (await find(By.css('input'), confirm)).sendKeys(' release NOTES v2 ');
     await press(button('Delete'), confirm);
-    await journalled('skillPacks.remove');
+    await journal.until('skillPacks.remove');
     await gone(card('Release notes v2'));
   });
 });

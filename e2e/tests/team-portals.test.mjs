@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, logOut, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -36,9 +37,7 @@ const TABS = [
 describe('the team and portals view', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation, since = 0) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
-  const lastSeq = async () => (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+  const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
 
@@ -49,14 +48,14 @@ describe('the team and portals view', { timeout: 300_000 }, () => {
     await until('the seats', present(text('2 / 10 seats used')), 20_000);
     await until('the member list', present(By.xpath(row('Team Member'))), 10_000);
 
-    const since = await lastSeq();
+    await journal.mark();
     await click(button('Add Member'), 'the invitation panel', present(By.css('section[aria-label="Invite team member"]')));
     await driver.findElement(By.css('input[aria-label="Email address"]')).sendKeys('a@b.co');
     await click(button('Send Invite'), 'the invitation sent', present(By.xpath('//*[starts-with(normalize-space(), "Temporary password: ")]')));
     const panel = await driver.findElement(By.css('section[aria-label="Invite team member"]')).getAttribute('textContent');
     assert.match(panel, /Invited a@b\.co as Member/);
     assert.match(panel, /Temporary password: \S{8,}/);
-    const [sent] = await journal('team.invite', since);
+    const [sent] = await journal.entries('team.invite');
     assert.equal(JSON.stringify(sent.body), '{"email":"a@b.co","role":"member"}');
     await until('the list read again', present(text('3 / 10 seats used')), 10_000);
     await saveScreenshotAfterPaint(driver, 'team-invite');
@@ -67,12 +66,12 @@ describe('the team and portals view', { timeout: 300_000 }, () => {
     assert.deepEqual(own, []);
     const panel = By.xpath(`${row('Team Member')}//section[@aria-label="Visible Tabs"]`);
     await click(By.xpath(`${row('Team Member')}//button[normalize-space()="Tabs"]`), 'the visible tabs', present(panel));
-    const since = await lastSeq();
+    await journal.mark();
     const calendar = By.xpath(`${row('Team Member')}//button[@role="switch"][@aria-label="Calendar"]`);
     await click(calendar, 'Calendar switched off', async () =>
-      (await journal('team.setScopes', since)).length > 0 ? true : null,
+      (await journal.entries('team.setScopes')).length > 0 ? true : null,
     );
-    const [sent] = await journal('team.setScopes', since);
+    const [sent] = await journal.entries('team.setScopes');
     assert.deepEqual(sent.body, { nav_scopes: TABS.filter((id) => id !== 'calendar') });
     await until('the switch reads OFF', async () =>
       (await driver.findElement(calendar).getAttribute('textContent')) === 'OFF' ? true : null,
@@ -83,7 +82,7 @@ describe('the team and portals view', { timeout: 300_000 }, () => {
   it('personal: "Portals" shows the dimmed portals page, and a click says it is coming soon, writing nothing', async () => {
     await logOut(driver);
     await signInThroughPage(driver, ada);
-    const since = await lastSeq();
+    await journal.mark();
     await openView(driver, 'Portals');
     const preview = By.css('[data-testid="portals-preview"]');
     await until('the dimmed page', present(preview), 20_000);
@@ -101,9 +100,9 @@ describe('the team and portals view', { timeout: 300_000 }, () => {
     await click(By.xpath('//*[@role="dialog"]//button[normalize-space()="Got it"]'), 'the notice closed', async () =>
       (await driver.findElements(notice)).length === 0 ? true : null,
     );
-    const everything = (await system.cloud('GET', `/journal?since=${since}`)).entries;
+    const everything = await journal.entries();
     const writes = everything.filter((e) => e.method !== 'GET' && /^portals\./.test(e.operation ?? ''));
     assert.deepEqual(writes, []);
-    assert.ok((await journal('portals.getAudit', since)).length > 0, 'the audit was read');
+    assert.ok((await journal.entries('portals.getAudit')).length > 0, 'the audit was read');
   });
 });

@@ -4,6 +4,7 @@
 // the session when the refresh is refused.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, onSignInPage, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
@@ -17,9 +18,8 @@ describe('the tenant event stream', { timeout: 240_000 }, () => {
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
   const status = () => driver.executeScript(streamStatus);
-  const streamRequests = async (since = 0) =>
-    (await system.cloud('GET', `/journal?operation=conversations.tenantStreamUrl&since=${since}`)).entries;
-  const lastSeq = async () => (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+  const journal = journalOf(system);
+  const streamRequests = () => journal.entries('conversations.tenantStreamUrl');
 
   it('turns connected once the user has signed in', async () => {
     await signInThroughPage(driver, user);
@@ -27,7 +27,7 @@ describe('the tenant event stream', { timeout: 240_000 }, () => {
   });
 
   it('shows the error while the stream is refused, connects again, and waits longer each time', async () => {
-    const since = await lastSeq();
+    await journal.mark();
     // The desktop's action bridge holds a second connection with the same pauses,
     // so each of the two meets two refusals.
     await system.cloud('POST', '/streams/refuse', { count: 4 });
@@ -36,7 +36,7 @@ describe('the tenant event stream', { timeout: 240_000 }, () => {
     await until('the error', async () => ((await status()) === 'error' ? true : null), 10_000);
     await until('the stream connected again', async () => ((await status()) === 'connected' ? true : null), 60_000);
 
-    const entries = await streamRequests(since);
+    const entries = await streamRequests();
     const statuses = entries.map((e) => e.status);
     // Each reconnection refreshes the token first, and a refresh moves a stream
     // already open to the new token: when the two connections' last attempts
@@ -84,8 +84,8 @@ describe('the tenant event stream', { timeout: 240_000 }, () => {
     await system.cloud('POST', '/streams/drop', {});
     await until('the sign-in page', () => onSignInPage(driver), 30_000);
     assert.equal(await driver.getCurrentUrl(), `${appOrigin}/login`);
-    const since = await lastSeq();
+    await journal.mark();
     await sleep(10_000);
-    assert.deepEqual(await streamRequests(since), []);
+    assert.deepEqual(await streamRequests(), []);
   });
 });

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, openProfileMenu, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -21,7 +22,7 @@ const tourCard = By.css('[data-walkthrough-overlay] [role="dialog"]');
 describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
 
   it('shows the analytics notice, then the check-in once the notice is done', async () => {
     await system.cloud('PATCH', '/user', { checkin_answered: false, analytics_notice_shown: false });
@@ -36,10 +37,10 @@ describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, (
     await clickUntil(driver, done, 'the notice gone', gone(driver, notice));
     await until(
       'the notice journalled as seen',
-      async () => ((await journal('user.updateAnalyticsConsent')).some((e) => e.body?.notice_seen === true) ? true : null),
+      async () => ((await journal.entries('user.updateAnalyticsConsent')).some((e) => e.body?.notice_seen === true) ? true : null),
       10_000,
     );
-    const patches = await journal('user.updateAnalyticsConsent');
+    const patches = await journal.entries('user.updateAnalyticsConsent');
     assert.deepEqual(patches.map((e) => e.body), [{ notice_seen: true }]);
     const checkin = region('How is Olvy working for you?');
     await until('the check-in', exists(driver, checkin), 10_000);
@@ -103,7 +104,7 @@ describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, (
     await driver.findElement(details).sendKeys('No events since Monday');
     await saveScreenshotAfterPaint(driver, 'support-dialog');
     await clickUntil(driver, buttonNamed('Submit Ticket'), 'the ticket sent', exists(driver, By.xpath('//*[normalize-space()="Ticket submitted"]')));
-    const tickets = await journal('support.submitTicket');
+    const tickets = await journal.entries('support.submitTicket');
     assert.deepEqual(tickets.at(-1).body, { category: 'bug', subject: 'Calendar is empty', body: 'No events since Monday' });
     await until('the form back, empty', exists(driver, subject), 15_000);
     assert.equal(await driver.findElement(subject).getAttribute('value'), '');
@@ -111,7 +112,7 @@ describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, (
     await system.cloud('POST', '/fail-next', { method: 'POST', path: '/support/ticket' });
     await driver.findElement(subject).sendKeys('Second try');
     await driver.findElement(details).sendKeys('Still empty');
-    const refused = async () => ((await journal('support.submitTicket')).some((e) => e.status === 500) ? true : null);
+    const refused = async () => ((await journal.entries('support.submitTicket')).some((e) => e.status === 500) ? true : null);
     await clickUntil(driver, buttonNamed('Submit Ticket'), 'the refusal journalled', refused);
     await until('the form usable again', exists(driver, By.xpath('//button[normalize-space()="Submit Ticket"][not(@disabled)]')), 10_000);
     assert.equal(await driver.findElement(subject).getAttribute('value'), 'Second try');
