@@ -6,6 +6,7 @@ import { mkdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, clickUntil, onSignInPage, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { screenshot } from '../lib/screenshot.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
@@ -21,7 +22,7 @@ const textOf = (driver, element) => driver.executeScript('return arguments[0].te
 describe('account settings', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const find = (what, xpath, limitMs = 20_000) =>
     until(what, async () => (await driver.findElements(By.xpath(xpath)))[0], limitMs);
   const press = async (element) => {
@@ -84,7 +85,7 @@ describe('account settings', { timeout: 300_000 }, () => {
     const key = await driver.findElement(By.xpath(keyField));
     await key.sendKeys(BOT_KEY);
     await until('the key typed', async () => ((await key.getAttribute('value')) === BOT_KEY ? true : null), 10_000);
-    const since = (await journal('telegramBots.add')).length;
+    const since = (await journal.entries('telegramBots.add')).length;
     // The form may still be settling into place under the first press; "Connecting…" replaces the button,
     // so a press again can only follow a press that missed.
     const form = `//*[@data-settings-window]//section[@aria-label='Connect Olvy to Telegram']`;
@@ -96,7 +97,7 @@ describe('account settings', { timeout: 300_000 }, () => {
     );
     const card = await find('the card', `//*[@data-settings-window]//article[contains(., '@olvy_olvy_bot')]`);
     assert.match(await textOf(driver, card), /Waiting for your first message · chat pending/);
-    const added = (await journal('telegramBots.add')).slice(since);
+    const added = (await journal.entries('telegramBots.add')).slice(since);
     assert.equal(added.length, 1);
     assert.equal(added[0].method, 'POST');
     assert.deepEqual(added[0].query, { helper_id: 'olvy', bot_token: '[redacted]' });
@@ -126,7 +127,7 @@ describe('account settings', { timeout: 300_000 }, () => {
     await screenshot(driver, 'settings-account-delete');
     await press(await driver.findElement(By.xpath(`//*[@role='dialog'][@aria-label='Delete account']//button[normalize-space()='Cancel']`)));
     await until('the dialog closed', async () => ((await driver.findElements(By.css('[role="dialog"][aria-label="Delete account"]'))).length === 0 ? true : null), 10_000);
-    assert.deepEqual(await journal('user.deleteAccount'), []);
+    assert.deepEqual(await journal.entries('user.deleteAccount'), []);
   });
 
   it('keeps the user signed in when signing out everywhere fails, and shows why', async () => {
@@ -134,16 +135,16 @@ describe('account settings', { timeout: 300_000 }, () => {
     await press(await find('"Sign out everywhere"', `//*[@data-settings-window]//button[contains(., 'Sign out everywhere')]`));
     await find('the failure', `//*[@data-settings-window]//p[contains(., "Couldn't sign out your other devices — try again.")]`);
     assert.equal(await onSignInPage(driver), false);
-    assert.equal((await journal('auth.revokeAllDevices')).at(-1)?.status, 500);
+    assert.equal((await journal.entries('auth.revokeAllDevices')).at(-1)?.status, 500);
   });
 
   it('saves "Download my data" where the save chooser points', async () => {
     const documents = join(system.home, 'Documents');
     await mkdir(documents, { recursive: true });
     const target = join(documents, 'olvy-data-export.json');
-    const since = (await journal('user.exportData')).length;
+    const since = (await journal.entries('user.exportData')).length;
     await press(await find('"Download my data"', `//*[@data-settings-window]//button[contains(., 'Download my data')]`));
-    await until('the save chooser', async () => (await journal('user.exportData')).length > since, 20_000);
+    await until('the save chooser', async () => (await journal.entries('user.exportData')).length > since, 20_000);
     await system.answerDialog(target);
     const written = await until('the saved export', () => readFile(target, 'utf8').catch(() => null), 20_000);
     assert.equal(JSON.parse(written).profile.email, ada.email);

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { clickOn, installBridge, invoke, logOut, openPaletteAt, openView, saveScreenshot, signInThroughPage, untilSignedInAs } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
@@ -68,7 +69,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
     await until('the palette closed', async () => ((await driver.findElements(By.css('li[data-kind]'))).length === 0 ? true : null), 5_000);
     return { labels: rows.map((r) => r.label), current: rows.filter((r) => r.current).map((r) => r.label) };
   };
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
 
   async function signInAs(account) {
     await signInThroughPage(driver, account);
@@ -102,7 +103,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
     await until(
       'the place reported',
       async () =>
-        (await journal('activeContext.update')).find(
+        (await journal.entries('activeContext.update')).find(
           (e) =>
             e.body?.focus_path === 'Portals — cross-instance connections' &&
             e.body?.focus_type === 'conversation',
@@ -139,13 +140,13 @@ describe('the application shell', { timeout: 300_000 }, () => {
     );
     assert.equal(stored, '1');
 
-    const asked = (await journal('user.getProfile')).length;
+    const asked = (await journal.entries('user.getProfile')).length;
     await driver.navigate().refresh();
     await untilSignedInAs(driver, 'Ada Test');
     // The profile is asked again after the reload; a moment after its answer the banner would show.
     await until(
       'the profile asked again',
-      async () => ((await journal('user.getProfile')).length > asked ? true : null),
+      async () => ((await journal.entries('user.getProfile')).length > asked ? true : null),
       20_000,
     );
     await sleep(1_000);
@@ -182,7 +183,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
     await installBridge(driver);
     const grant = await invoke(driver, 'local_grant_app', { app: 'Pixel Studio' });
     assert.equal(grant.ok, true, grant.error);
-    const claimsBefore = (await journal('localActions.claim')).length;
+    const claimsBefore = (await journal.entries('localActions.claim')).length;
     await until(
       'the tenant stream',
       async () => {
@@ -208,6 +209,6 @@ describe('the application shell', { timeout: 300_000 }, () => {
     );
     assert.equal(action.error, null);
     assert.equal(action.result, 'Clicked at 50% across, 50% down monitor 2 (right) in Pixel Studio.');
-    assert.equal((await journal('localActions.claim')).length - claimsBefore, 1);
+    assert.equal((await journal.entries('localActions.claim')).length - claimsBefore, 1);
   });
 });

@@ -7,7 +7,7 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { asOtherDevice } from '../lib/cloud.mjs';
+import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
@@ -20,7 +20,7 @@ const chips = `return [...document.querySelectorAll('[aria-label="Attached files
 describe('attaching files to a message', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   let workspace;
 
   async function scrolledIntoView(element) {
@@ -91,7 +91,7 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
     const [upload] = await until(
       'the upload',
       async () => {
-        const entries = await journal('files.upload');
+        const entries = await journal.entries('files.upload');
         return entries.length > 0 ? entries : null;
       },
       20_000,
@@ -105,7 +105,7 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
     const [sent] = await until(
       'the message',
       async () => {
-        const entries = await journal('conversations.sendMessage');
+        const entries = await journal.entries('conversations.sendMessage');
         return entries.length > 0 ? entries : null;
       },
       20_000,
@@ -126,13 +126,13 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
     await system.cloud('POST', '/files/upload-next', { status: 413 });
     const path = join(workspace, 'survey-scans.pdf');
     await writeFile(path, 'not really a PDF');
-    const messagesBefore = (await journal('conversations.sendMessage')).length;
+    const messagesBefore = (await journal.entries('conversations.sendMessage')).length;
     await attachThroughDialog(path);
     await chipWith('survey-scans.pdfFile too large (50MB max)');
 
     await pressEnterInMessage();
     await sleep(1_500);
-    assert.equal((await journal('conversations.sendMessage')).length, messagesBefore, 'nothing is sent');
+    assert.equal((await journal.entries('conversations.sendMessage')).length, messagesBefore, 'nothing is sent');
     assert.deepEqual(await driver.executeScript(chips), ['survey-scans.pdfFile too large (50MB max)']);
     await until(
       'the log line',
@@ -150,12 +150,12 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
     await mkdir(documents, { recursive: true });
     const path = join(documents, 'tide-report.txt');
     await writeFile(path, 'Spring tides at dawn.');
-    const uploadsBefore = (await journal('files.upload')).length;
+    const uploadsBefore = (await journal.entries('files.upload')).length;
     await attachThroughDialog(path);
     const [upload] = await until(
       'the upload',
       async () => {
-        const entries = (await journal('files.upload')).slice(uploadsBefore);
+        const entries = (await journal.entries('files.upload')).slice(uploadsBefore);
         return entries.length > 0 ? entries : null;
       },
       20_000,
@@ -169,7 +169,7 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
   it('still refuses a picked file that looks like a credential store, and says what can be read', async () => {
     const path = join(system.home, 'Documents', '.env');
     await writeFile(path, 'TOKEN=not for the cloud');
-    const uploadsBefore = (await journal('files.upload')).length;
+    const uploadsBefore = (await journal.entries('files.upload')).length;
     await attachThroughDialog(path);
     const chip = await chipWith("Couldn't read the file from disk — ");
     assert.match(
@@ -177,12 +177,12 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
       /^\.envCouldn't read the file from disk — Access denied: that path is outside the folders you granted\. Only files in your workspace folder or a folder you granted can be read/,
     );
     assert.doesNotMatch(chip, /\.\./);
-    assert.equal((await journal('files.upload')).length, uploadsBefore, 'nothing is uploaded');
+    assert.equal((await journal.entries('files.upload')).length, uploadsBefore, 'nothing is uploaded');
     await removeChip('.env');
   });
 
   it('uploads both files of a drop', async () => {
-    const uploadsBefore = (await journal('files.upload')).length;
+    const uploadsBefore = (await journal.entries('files.upload')).length;
     await driver.executeScript(`
       const zone = document.querySelector('form[aria-label="Send a message"]').parentElement;
       const files = new DataTransfer();
@@ -195,7 +195,7 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
     const uploads = await until(
       'both uploads',
       async () => {
-        const entries = (await journal('files.upload')).slice(uploadsBefore);
+        const entries = (await journal.entries('files.upload')).slice(uploadsBefore);
         return entries.length === 2 ? entries : null;
       },
       20_000,

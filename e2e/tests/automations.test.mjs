@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, openView, saveScreenshot, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
@@ -37,8 +38,7 @@ describe('automations', { timeout: 300_000 }, () => {
     },
   );
 
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${encodeURIComponent(operation)}`)).entries;
+  const journal = journalOf(system);
   const find = (locator, what, ms = 20_000) =>
     until(what, async () => (await driver.findElements(locator))[0] ?? null, ms);
   async function press(element) {
@@ -81,7 +81,7 @@ describe('automations', { timeout: 300_000 }, () => {
     const [created] = await until(
       'the create',
       async () => {
-        const entries = await journal('recurringTasks.create');
+        const entries = await journal.entries('recurringTasks.create');
         return entries.length > 0 ? entries : null;
       },
       20_000,
@@ -143,7 +143,7 @@ describe('automations', { timeout: 300_000 }, () => {
     );
     const calls = await driver.executeScript('return window.__runNowCalls');
     assert.equal(calls.length, 1, calls.join(', '));
-    const runs = await journal('recurringTasks.runNow');
+    const runs = await journal.entries('recurringTasks.runNow');
     assert.deepEqual(
       runs.map(({ method, path }) => `${method} ${path}`),
       [`POST /recurring-tasks/${stored.id}/run-now`],
@@ -167,7 +167,7 @@ describe('automations', { timeout: 300_000 }, () => {
     const [removed] = await until(
       'the delete',
       async () => {
-        const entries = await journal('recurringTasks.remove');
+        const entries = await journal.entries('recurringTasks.remove');
         return entries.length > 0 ? entries : null;
       },
       20_000,

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, isViewShown, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -17,7 +18,7 @@ const two = (n) => String(n).padStart(2, '0');
 describe('the business home', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
   const texts = (css) =>
@@ -34,11 +35,11 @@ describe('the business home', { timeout: 300_000 }, () => {
       'Active Leases3',
       'Messages3',
     ]);
-    const [money] = await journal('propertyManagement.financials');
+    const [money] = await journal.entries('propertyManagement.financials');
     assert.equal(money.query.month, undefined);
-    const [calls] = await journal('communications.calls');
+    const [calls] = await journal.entries('communications.calls');
     assert.equal(calls.query.limit, '10');
-    assert.equal((await journal('communications.smsThreads')).length, 1);
+    assert.equal((await journal.entries('communications.smsThreads')).length, 1);
     await until('the action items', present(By.css('ul[aria-label="Action items"]')), 10_000);
     const names = await texts('ul[aria-label="Action items"] li .truncate.font-medium');
     assert.deepEqual(names, ['Elm Prospect', 'Test Caller', 'Elm Prospect', 'Oak Tenant']);
@@ -76,14 +77,14 @@ describe('the business home', { timeout: 300_000 }, () => {
     assert.deepEqual(sections, ['Description', 'Resident', 'Assignment', 'Property', 'Timeline', 'Internal Notes']);
     await saveScreenshotAfterPaint(driver, 'business-work-order');
     await click(withText('button', 'Back'), 'the list again', present(rowNamed('Kitchen sink leak')));
-    assert.equal((await journal('propertyManagement.workOrders')).length, 1);
+    assert.equal((await journal.entries('propertyManagement.workOrders')).length, 1);
   });
 
   it('reads the financials of the current month first, and offers the six reports', async () => {
     await openView(driver, 'Financials');
     await until('the waterfall', present(By.css('ol[aria-label="Waterfall"]')), 20_000);
     const now = new Date();
-    const [first] = await journal('propertyManagement.financials').then((entries) => entries.filter((e) => e.query.month));
+    const [first] = await journal.entries('propertyManagement.financials').then((entries) => entries.filter((e) => e.query.month));
     assert.equal(first.query.month, `${now.getFullYear()}-${two(now.getMonth() + 1)}`);
     await saveScreenshotAfterPaint(driver, 'business-financials');
     await click(By.xpath('//button[@role="tab"][normalize-space()="Reports"]'), 'the reports', present(By.css('ul[aria-label="Reports"]')));

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, isViewShown, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -19,7 +20,7 @@ const rowNamed = (name) => By.xpath(`//ul//button[.//*[normalize-space()=${JSON.
 describe('the business records', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
   const texts = (css) =>
@@ -72,7 +73,7 @@ describe('the business records', { timeout: 300_000 }, () => {
     await click(withText('button', 'Back'), 'the list again', present(rowNamed('12 Elm St')));
     // The search is kept, and the list was read once.
     assert.equal(await driver.findElement(By.css('input[aria-label="Search properties..."]')).getAttribute('value'), 'elm');
-    assert.equal((await journal('propertyManagement.properties')).length, 1);
+    assert.equal((await journal.entries('propertyManagement.properties')).length, 1);
   });
 
   it('hands a tenant\'s number to the communications view from "Text"', async () => {

@@ -8,7 +8,7 @@ import { By } from 'selenium-webdriver';
 import { appOrigin, clickOn, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
-import { untilChatStreamOpen } from '../lib/cloud.mjs';
+import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -22,7 +22,7 @@ describe('the chat feed', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const push = (event, data) => system.cloud('POST', '/streams/push', { event, data });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
 
   it('signs in and shows the chat', async () => {
     // The feed's following is checked here; the 3D world, drawn by software
@@ -136,14 +136,14 @@ describe('the chat feed', { timeout: 240_000 }, () => {
     const chip = await driver.findElement(By.css(`${reply} button[data-action-type="api_call"]`));
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", chip);
     await saveScreenshot(driver, 'chat-feed-reply-with-trail');
-    const before = (await journal('files.ping')).length;
+    const before = (await journal.entries('files.ping')).length;
     await clickOn(driver, chip);
     await clickOn(driver, chip);
     await until('"Retrying..."', async () => ((await chip.getText()) === 'Retrying...' ? true : null), 5_000);
     assert.equal(await chip.isEnabled(), false);
-    await until('the ping', async () => ((await journal('files.ping')).length > before ? true : null), 10_000);
+    await until('the ping', async () => ((await journal.entries('files.ping')).length > before ? true : null), 10_000);
     await sleep(1_500);
-    const pings = (await journal('files.ping')).slice(before);
+    const pings = (await journal.entries('files.ping')).slice(before);
     assert.equal(pings.length, 1);
     assert.equal(pings[0].path, '/files/f-tides/ping');
     await saveScreenshot(driver, 'chat-feed-chip-used');

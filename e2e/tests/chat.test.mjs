@@ -13,6 +13,7 @@ import {
   signInThroughPage,
   untilChatShown,
 } from '../lib/page.mjs';
+import { journalOf } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
@@ -27,7 +28,7 @@ const filed = (role) =>
 describe('chatting with the companions', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
 
   // What the user works with is scrolled into sight first.
   async function press(label) {
@@ -63,7 +64,7 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
     assert.ok(reply.startsWith(partial), 'the reply grows from its start');
     await until('the reply filed', async () => ((await driver.executeScript(filed('assistant'))).includes(reply) ? true : null), 20_000);
     assert.equal(await driver.executeScript(streaming), null);
-    const sent = (await journal('conversations.sendMessage')).at(-1);
+    const sent = (await journal.entries('conversations.sendMessage')).at(-1);
     assert.equal(sent.path, '/conversations/6f8b0d2c-3e5a-4b7c-9d1f-2a4b6c8e0f02/messages', "sent in Juno's conversation");
     await dockCompanionChat(driver, main);
   });
@@ -75,11 +76,11 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
     );
     const sent = await until(
       'the prefixed message',
-      async () => (await journal('conversations.sendMessage')).find((e) => e.body?.content === '[Canvas config — "Q3", node: n1] make it blue'),
+      async () => (await journal.entries('conversations.sendMessage')).find((e) => e.body?.content === '[Canvas config — "Q3", node: n1] make it blue'),
       10_000,
     );
     assert.ok(sent);
-    const trail = await until('the saved step', async () => (await journal('conversations.saveToolTrail')).at(-1), 20_000);
+    const trail = await until('the saved step', async () => (await journal.entries('conversations.saveToolTrail')).at(-1), 20_000);
     assert.equal(trail.method, 'POST');
     assert.match(trail.path, /^\/conversations\/messages\/[^/]+\/tool-trail$/);
     assert.deepEqual(trail.body, { trail: [{ text: 'Configuring: Q3', phase: 'complete' }] });
@@ -91,7 +92,7 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
     await sendChatMessage(driver, 'Tell me a long story');
     await until('the reply under way', async () => (((await driver.executeScript(streaming)) ?? '').length > 10 ? true : null), 20_000);
     await press('Stop Olvy');
-    await until('the cancel', async () => ((await journal('conversations.cancel')).length > 0 ? true : null), 10_000);
+    await until('the cancel', async () => ((await journal.entries('conversations.cancel')).length > 0 ? true : null), 10_000);
     await sleep(2_000);
     assert.equal(await driver.executeScript(streaming), null);
     const replies = await driver.executeScript(filed('assistant'));
@@ -100,11 +101,11 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
 
   it('asks for the first message after onboarding once', async () => {
     await driver.get(`${appOrigin}/?from=onboarding`);
-    await until('the first message asked for', async () => ((await journal('onboarding.triggerFirstMessage')).length === 1 ? true : null), 20_000);
+    await until('the first message asked for', async () => ((await journal.entries('onboarding.triggerFirstMessage')).length === 1 ? true : null), 20_000);
     await until('the address without the query', async () => ((await driver.getCurrentUrl()) === `${appOrigin}/` ? true : null), 10_000);
     await driver.get(`${appOrigin}/?from=onboarding`);
     await until('the chat again', () => driver.executeScript("return !!document.querySelector('form[aria-label=\"Send a message\"]') || null"), 20_000);
     await sleep(3_000);
-    assert.equal((await journal('onboarding.triggerFirstMessage')).length, 1);
+    assert.equal((await journal.entries('onboarding.triggerFirstMessage')).length, 1);
   });
 });

@@ -15,6 +15,7 @@ import {
   saveScreenshotAfterPaint,
   signInThroughPage,
 } from '../lib/page.mjs';
+import { journalOf } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -25,11 +26,11 @@ const dialog = By.css(`[data-config-dialog="${juno}"]`);
 describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const within = async (locator) => (await driver.findElement(dialog)).findElement(locator);
   const tab = (name) => within(By.xpath(`.//button[@role="tab"][normalize-space()=${JSON.stringify(name)}]`));
   const helperChanges = async (field) =>
-    (await journal('helpers.update')).filter((entry) => entry.path.endsWith(juno) && field in (entry.body ?? {}));
+    (await journal.entries('helpers.update')).filter((entry) => entry.path.endsWith(juno) && field in (entry.body ?? {}));
 
   it('opens when Juno is selected on the board', async () => {
     await driver.get(`${appOrigin}/?webgl=off`);
@@ -93,13 +94,13 @@ describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
     await system.answerFileChooser(file);
     const made = await until(
       'the pack made',
-      async () => (await journal('skillPacks.create')).find((entry) => entry.status === 201) ?? null,
+      async () => (await journal.entries('skillPacks.create')).find((entry) => entry.status === 201) ?? null,
       15_000,
     );
     assert.equal(made.body.name, 'Weekly report');
     const assigned = await until(
       'the pack assigned',
-      async () => (await journal('skillPacks.assign'))[0] ?? null,
+      async () => (await journal.entries('skillPacks.assign'))[0] ?? null,
       15_000,
     );
     assert.match(assigned.path, new RegExp(`/skill-packs/[^/]+/assign/${juno}$`));
@@ -130,7 +131,7 @@ describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
     // Ava's answer comes first; had its request not been aborted, it would have played.
     await until(
       'both previews answered',
-      async () => ((await journal('voicePreview.play')).length === 2 ? true : null),
+      async () => ((await journal.entries('voicePreview.play')).length === 2 ? true : null),
       20_000,
     );
     const played = await until(

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, installBridge, invoke, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, root, until } from '../lib/system.mjs';
@@ -35,8 +36,7 @@ describe('the Console', { timeout: 300_000 }, () => {
     },
   );
 
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${encodeURIComponent(operation)}`)).entries;
+  const journal = journalOf(system);
   const find = (locator, what, ms = 20_000) =>
     until(what, async () => (await driver.findElements(locator))[0] ?? null, ms);
   const gone = (locator, what, ms = 20_000) =>
@@ -82,7 +82,7 @@ describe('the Console', { timeout: 300_000 }, () => {
     const [created] = await until(
       'the create',
       async () => {
-        const entries = await journal('goals.create');
+        const entries = await journal.entries('goals.create');
         return entries.length > 0 ? entries : null;
       },
       10_000,
@@ -102,7 +102,7 @@ describe('the Console', { timeout: 300_000 }, () => {
       20_000,
     );
     // The suggestions came with a reload after the pushed change.
-    assert.ok((await journal('goals.list')).length >= 2);
+    assert.ok((await journal.entries('goals.list')).length >= 2);
   });
 
   it('takes End on the slider to "Done", saved once with 100', async () => {
@@ -117,7 +117,7 @@ describe('the Console', { timeout: 300_000 }, () => {
     const saves = await until(
       'the save',
       async () => {
-        const entries = await journal('goals.update');
+        const entries = await journal.entries('goals.update');
         return entries.length > 0 ? entries : null;
       },
       10_000,
@@ -133,7 +133,7 @@ describe('the Console', { timeout: 300_000 }, () => {
     const sent = await until(
       'the chat message',
       async () => {
-        const entries = await journal('conversations.sendMessage');
+        const entries = await journal.entries('conversations.sendMessage');
         return entries.find((e) => JSON.stringify(e.body).includes('List what is in the way')) ?? null;
       },
       20_000,

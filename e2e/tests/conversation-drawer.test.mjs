@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { untilChatStreamOpen } from '../lib/cloud.mjs';
+import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, clickUntil, installBridge, invoke, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
@@ -26,7 +26,7 @@ const freshTitle = `return document.querySelector('button[aria-label="Fresh star
 describe('the conversation drawer', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const field = () => driver.findElement(By.css('form[aria-label="Send a message"] textarea[name="message"]'));
   const button = (label) => driver.findElement(By.css(`button[aria-label=${JSON.stringify(label)}]`));
 
@@ -84,13 +84,13 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.ENTER).keyUp(Key.SHIFT).perform();
     await driver.actions().sendKeys('second line').perform();
     assert.equal(await input.getAttribute('value'), 'first line\nsecond line');
-    assert.equal((await journal('conversations.sendMessage')).length, 0, 'Shift+Enter sends nothing');
+    assert.equal((await journal.entries('conversations.sendMessage')).length, 0, 'Shift+Enter sends nothing');
 
     await system.cloud('POST', '/replies/next', { text: 'Noted, both lines.', chunk_size: 6, pause_ms: 20 });
     await driver.actions().sendKeys(Key.ENTER).perform();
     const sent = await until(
       'the message sent',
-      async () => (await journal('conversations.sendMessage')).at(-1),
+      async () => (await journal.entries('conversations.sendMessage')).at(-1),
       10_000,
     );
     assert.equal(sent.body.content, 'first line\nsecond line');
@@ -110,7 +110,7 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     );
     assert.equal(await input.getAttribute('placeholder'), 'esc to stop');
     await driver.actions().sendKeys(Key.ESCAPE).perform();
-    await until('the cancel', async () => ((await journal('conversations.cancel')).length === 1 ? true : null), 10_000);
+    await until('the cancel', async () => ((await journal.entries('conversations.cancel')).length === 1 ? true : null), 10_000);
     await until(
       'the placeholder after a stop',
       async () => ((await input.getAttribute('placeholder')) === 'Tell Olvy what to do instead…' ? true : null),
@@ -214,8 +214,8 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     );
     await driver.switchTo().window(chat);
     await clickOn(driver, approve);
-    await until('the answer', async () => ((await journal('toolApprovals.answer')).length === 1 ? true : null), 10_000);
-    assert.deepEqual((await journal('toolApprovals.answer'))[0].body, { approved: true });
+    await until('the answer', async () => ((await journal.entries('toolApprovals.answer')).length === 1 ? true : null), 10_000);
+    assert.deepEqual((await journal.entries('toolApprovals.answer'))[0].body, { approved: true });
     await driver.switchTo().window(main);
     await until(
       "the main window's card closed",
@@ -279,7 +279,7 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     );
     assert.equal(await driver.executeScript(bubbles), 0);
     assert.deepEqual(
-      (await journal('freshStart.start')).map((e) => [e.method, e.path, e.status]),
+      (await journal.entries('freshStart.start')).map((e) => [e.method, e.path, e.status]),
       [['POST', `/helpers/${junoId}/fresh-start`, 200]],
     );
   });
@@ -296,10 +296,10 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
       10_000,
     );
     await bringForward('Olvy');
-    const before = (await journal('freshStart.start')).length;
+    const before = (await journal.entries('freshStart.start')).length;
     await clickOn(driver, await button('Fresh start'));
     await sleep(2_000);
-    assert.equal((await journal('freshStart.start')).length, before);
+    assert.equal((await journal.entries('freshStart.start')).length, before);
     assert.equal(await driver.executeScript(bubbles), 0);
   });
 });

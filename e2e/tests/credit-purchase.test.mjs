@@ -8,6 +8,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
@@ -50,13 +51,13 @@ const untilGone = (driver, locator, what) =>
 describe('buying credits', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   /** Waits until the journal holds more than `count` calls of `operation`, and answers them. */
   const untilJournalled = (operation, count, what) =>
     until(
       what,
       async () => {
-        const entries = await journal(operation);
+        const entries = await journal.entries(operation);
         return entries.length > count ? entries : null;
       },
       20_000,
@@ -108,13 +109,13 @@ describe('buying credits', { timeout: 300_000 }, () => {
   });
 
   it('asks for a card on the first purchase, then buys the same pack with it', async () => {
-    const walletReads = (await journal('credits.wallet')).length;
+    const walletReads = (await journal.entries('credits.wallet')).length;
     await clickOn(driver, await driver.findElement(named('[data-settings-window] header', 'Top up — 20% off')));
     const pack = await untilFound(driver, named('[aria-label="Top-up amounts"]', '500 credits for $5.00'), 'the 500 pack');
     await clickOn(driver, pack);
 
     await untilFound(driver, cardEntry, 'card entry');
-    const [asked] = await journal('billing.creditsTopUp');
+    const [asked] = await journal.entries('billing.creditsTopUp');
     assert.deepEqual([asked.method, asked.status, asked.body], ['POST', 200, { pack_id: 'p500', embedded: true }]);
     const subscribe = await untilFound(
       driver,
@@ -124,7 +125,7 @@ describe('buying credits', { timeout: 300_000 }, () => {
     await clickOn(driver, subscribe);
     await untilText(driver, purchaseDialog, /500 credits landed — you're set\./, 'the purchase landed');
     await untilGone(driver, cardEntry, 'card entry closed');
-    const bought = await journal('billing.creditsTopUp');
+    const bought = await journal.entries('billing.creditsTopUp');
     assert.deepEqual(
       bought.map((entry) => entry.body),
       [
@@ -150,16 +151,16 @@ describe('buying credits', { timeout: 300_000 }, () => {
   });
 
   it('covers the shortfall under the balance, once with no card and once with the card on file', async () => {
-    const [offer] = await journal('credits.createOffer');
+    const [offer] = await journal.entries('credits.createOffer');
     assert.deepEqual(offer.body, { shortfall_millicredits: 12500, context: 'wallet_deficit' });
     await untilText(driver, usagePane, /You’re 13 credits short\. Here are two ways to fix it:/, 'the shortfall offer');
-    const walletReads = (await journal('credits.wallet')).length;
+    const walletReads = (await journal.entries('credits.wallet')).length;
     const accept = await driver.findElement(By.xpath('//*[@data-shortfall-offer]//button[normalize-space()="Accept"]'));
     await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', accept);
     await screenshot(driver, 'credit-shortfall-offer');
     await clickOn(driver, accept);
     await untilText(driver, usagePane, /13 credits are on the way\./, 'the accepted offer');
-    const [accepted] = await journal('credits.acceptOffer');
+    const [accepted] = await journal.entries('credits.acceptOffer');
     assert.equal(accepted.status, 200);
     await untilJournalled('credits.wallet', walletReads, 'the wallet read again');
     await untilText(driver, By.css('[data-credit-usage] [data-total]'), /^1,393$/, 'the balance with the offer');

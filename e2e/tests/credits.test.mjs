@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, clickUntil, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -45,7 +46,7 @@ async function retype(driver, locator, text) {
 describe('credits', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
 
   it('shows the Olvy controls over the world, whose Chat opens and closes the drawer', async () => {
     await driver.get(`${appOrigin}/?webgl=off`);
@@ -113,7 +114,7 @@ describe('credits', { timeout: 300_000 }, () => {
       /The top-up target has to be above the balance it triggers at\./,
       'the target alert',
     );
-    assert.deepEqual(await journal('credits.updateAutoRecharge'), []);
+    assert.deepEqual(await journal.entries('credits.updateAutoRecharge'), []);
 
     await retype(driver, target, '2500');
     await retype(driver, cap, '25');
@@ -121,7 +122,7 @@ describe('credits', { timeout: 300_000 }, () => {
     const [saved] = await until(
       'the saved settings',
       async () => {
-        const entries = await journal('credits.updateAutoRecharge');
+        const entries = await journal.entries('credits.updateAutoRecharge');
         return entries.length > 0 ? entries : null;
       },
       20_000,

@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startChromiumWithExtension } from '../lib/chromium.mjs';
-import { untilCloudActionsListen } from '../lib/cloud.mjs';
+import { journalOf, untilCloudActionsListen } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, clickUntil, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { freePort, until } from '../lib/system.mjs';
@@ -52,7 +52,7 @@ describe('the first-run setup', { timeout: 300_000 }, () => {
     // Its helper processes may still be writing for a moment after it.
     await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const group = (name) => By.css(`[role="dialog"] [role="group"][aria-label=${JSON.stringify(name)}]`);
   const textOf = async (locator) => {
     const found = await driver.findElements(locator);
@@ -90,7 +90,7 @@ describe('the first-run setup', { timeout: 300_000 }, () => {
       .sendKeys('  Be ready for tax season  ');
     await saveScreenshotAfterPaint(driver, 'first-run-goals');
     await clickUntil(driver, button('Next'), 'the machine step', exists(driver, text('Give Olvy her hands, eyes and ears.')));
-    const [saved] = await journal('onboarding.submitInterests');
+    const [saved] = await journal.entries('onboarding.submitInterests');
     assert.deepEqual(saved.body, {
       interests: ['business-ops', 'finance-legal'],
       goal: 'Get my inbox and calendar under control',
@@ -100,8 +100,8 @@ describe('the first-run setup', { timeout: 300_000 }, () => {
         { interest_id: 'finance-legal', goal: 'Be ready for tax season' },
       ],
     });
-    await until('the team activated', async () => ((await journal('onboarding.activateTeam')).length > 0 ? true : null), 10_000);
-    assert.deepEqual((await journal('onboarding.activateTeam'))[0].body, { helper_names: [] });
+    await until('the team activated', async () => ((await journal.entries('onboarding.activateTeam')).length > 0 ? true : null), 10_000);
+    assert.deepEqual((await journal.entries('onboarding.activateTeam'))[0].body, { helper_names: [] });
     assert.ok((await driver.findElements(button('Back'))).length > 0);
     await saveScreenshotAfterPaint(driver, 'first-run-machine');
   });
@@ -159,7 +159,7 @@ describe('the first-run setup', { timeout: 300_000 }, () => {
     await press(button('Enter your world'));
     await until('the setup gone', async () => ((await driver.findElements(setup)).length === 0 ? true : null), 20_000);
     const [trigger] = await until('the greeting asked for', async () => {
-      const entries = await journal('onboarding.triggerFirstMessage');
+      const entries = await journal.entries('onboarding.triggerFirstMessage');
       return entries.length > 0 ? entries : null;
     }, 10_000);
     assert.deepEqual(trigger.body, { brief: 'world' });

@@ -9,7 +9,7 @@ import { By } from 'selenium-webdriver';
 import { clickOn, installBridge, invoke, onSignInPage, openSettings, submitSignIn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
-import { asOtherDevice } from '../lib/cloud.mjs';
+import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
@@ -27,7 +27,7 @@ function contentHash(text) {
 describe('local files', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   let indexed;
 
   it('signs in with a granted folder registered for indexing, which it walks once without uploading', async () => {
@@ -41,10 +41,10 @@ describe('local files', { timeout: 300_000 }, () => {
     assert.equal(grant.ok, true, grant.error);
     await submitSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
-    await until('the folder list', async () => (await journal('localIndex.listFolders')).length > 0, 20_000);
+    await until('the folder list', async () => (await journal.entries('localIndex.listFolders')).length > 0, 20_000);
     // The first walk of a small folder follows the list at once.
     await sleep(2_000);
-    assert.deepEqual(await journal('localIndex.syncDelta'), []);
+    assert.deepEqual(await journal.entries('localIndex.syncDelta'), []);
   });
 
   it('uploads a file added on disk within the next sweep', async () => {
@@ -52,7 +52,7 @@ describe('local files', { timeout: 300_000 }, () => {
     const [delta] = await until(
       'the sync delta',
       async () => {
-        const entries = await journal('localIndex.syncDelta');
+        const entries = await journal.entries('localIndex.syncDelta');
         return entries.length > 0 ? entries : null;
       },
       NEXT_SWEEP_MS,
@@ -83,7 +83,7 @@ describe('local files', { timeout: 300_000 }, () => {
     );
     await driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', button);
     await clickOn(driver, button);
-    await until('the save dialog', async () => (await journal('user.exportData')).length > 0, 20_000);
+    await until('the save dialog', async () => (await journal.entries('user.exportData')).length > 0, 20_000);
     await system.answerDialog(target);
     const written = await until('the saved export', () => readFile(target, 'utf8').catch(() => null), 20_000);
 

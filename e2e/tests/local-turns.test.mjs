@@ -17,6 +17,7 @@ import {
   signInThroughPage,
   untilChatShown,
 } from '../lib/page.mjs';
+import { journalOf } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, sleep, until } from '../lib/system.mjs';
 
@@ -57,7 +58,7 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
       },
     },
   );
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
 
   it('answers a message typed in the chat with the tool, shown as it comes and stored in the cloud', async () => {
     await driver.get(`${appOrigin}/?webgl=off`);
@@ -80,7 +81,7 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
       async () => ((await driver.executeScript(filed('assistant'))).includes(answer.first) ? true : null),
       20_000,
     );
-    const early = await journal('byoSub.persist');
+    const early = await journal.entries('byoSub.persist');
     assert.deepEqual(
       early.map((e) => [e.body.user_content, e.body.assistant_response, e.body.continuing ?? false]),
       [
@@ -96,7 +97,7 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
     const stored = await until(
       'the rest stored',
       async () => {
-        const entries = await journal('byoSub.persist');
+        const entries = await journal.entries('byoSub.persist');
         return entries.length === 3 ? entries : null;
       },
       10_000,
@@ -105,8 +106,8 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
     assert.deepEqual([last.assistant_response, last.continuing], [answer.second, undefined]);
     assert.ok(stored.every((e) => e.body.conversation_id === olvyChat && e.status === 200));
     assert.notEqual(last.message_id, stored[1].body.message_id, 'the second part has an id of its own');
-    assert.equal((await journal('conversations.sendMessage')).length, 0, 'nothing went to the cloud model');
-    assert.equal((await journal('byoSub.turnContext')).length, 1);
+    assert.equal((await journal.entries('conversations.sendMessage')).length, 0, 'nothing went to the cloud model');
+    assert.equal((await journal.entries('byoSub.turnContext')).length, 1);
   });
 
   it("streams a turn the cloud asks for back to the cloud, in deltas and one end, with Olvy's chat popped out", async () => {
@@ -134,7 +135,7 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
     const posts = await until(
       'the end of the turn',
       async () => {
-        const entries = await journal('conversations.byoSubStream');
+        const entries = await journal.entries('conversations.byoSubStream');
         if (entries.length === 0) await system.cloud('POST', '/streams/push', prompt);
         return entries.some((e) => e.body.done) ? entries : null;
       },
@@ -158,7 +159,7 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
       data: { message_id: messageId, helper_name: 'Juno', user_content: 'again' },
     });
     await sleep(2_000);
-    assert.equal((await journal('conversations.byoSubStream')).filter((e) => e.body.done).length, 1);
+    assert.equal((await journal.entries('conversations.byoSubStream')).filter((e) => e.body.done).length, 1);
     await driver.switchTo().window(chat);
     await dockCompanionChat(driver, main);
   });
@@ -172,7 +173,7 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
     const ends = await until(
       'the empty end',
       async () => {
-        const entries = (await journal('conversations.byoSubStream')).filter(
+        const entries = (await journal.entries('conversations.byoSubStream')).filter(
           (e) => e.path === `/conversations/${olvyChat}/byo-sub-stream`,
         );
         return entries.length > 0 ? entries : null;

@@ -8,6 +8,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickUntil, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
@@ -22,7 +23,7 @@ describe('the memory globe', { timeout: 300_000 }, () => {
   const system = systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
 
   const graph = (body) => system.cloud('PUT', '/memory-graph', body);
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const status = () => driver.executeScript(statusNow);
   const statusReads = (text) => async () => ((await status())?.includes(text) ? true : null);
   const statusGone = async () => ((await status()) === null ? true : null);
@@ -91,12 +92,12 @@ describe('the memory globe', { timeout: 300_000 }, () => {
     await graph({ fail: true });
     await focusBrain();
     await until('the failure line', statusReads("Her memory isn't loading right now."), 10_000);
-    const before = (await journal('memoryGraph.snapshot')).length;
+    const before = (await journal.entries('memoryGraph.snapshot')).length;
     await graph({ fail: false });
     const retry = By.xpath('//*[@data-brain-layer]//button[normalize-space()="Retry"]');
     // The graph left empty above reads as empty once read again.
     await clickUntil(driver, retry, 'the graph read again', statusReads('Nothing here yet'));
-    const reads = (await journal('memoryGraph.snapshot')).slice(before);
+    const reads = (await journal.entries('memoryGraph.snapshot')).slice(before);
     assert.ok(reads.length >= 1, 'the retry reads the graph');
     assert.deepEqual(reads.at(-1).query, { limit: '5000' });
   });

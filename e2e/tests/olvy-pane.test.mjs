@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, navigateTo, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
@@ -16,10 +17,10 @@ const paxDialog = By.css(`[data-config-dialog="${pax}"]`);
 describe("Olvy's pane and a companion's own settings", { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const inside = async (container, locator) => (await driver.findElement(container)).findElement(locator);
   const colourSaves = async () =>
-    (await journal('helpers.update')).filter((entry) => entry.path.endsWith('/helpers/olvy') && 'color' in (entry.body ?? {}));
+    (await journal.entries('helpers.update')).filter((entry) => entry.path.endsWith('/helpers/olvy') && 'color' in (entry.body ?? {}));
 
   it("saves Olvy's colour once after a one-second drag", async () => {
     await driver.get(`${appOrigin}/?webgl=off`);
@@ -55,7 +56,7 @@ describe("Olvy's pane and a companion's own settings", { timeout: 300_000 }, () 
     // A later save through another path lands after any second colour save would have.
     await clickOn(driver, await inside(settings, By.xpath(`.//button[@role="radio"][normalize-space()="Workers"]`)));
     await clickOn(driver, await inside(settings, By.css('button[aria-label^="Workers: match Olvy"]')));
-    await until('the workers saved', async () => ((await journal('user.updatePreferences')).length > 0 ? true : null), 10_000);
+    await until('the workers saved', async () => ((await journal.entries('user.updatePreferences')).length > 0 ? true : null), 10_000);
     assert.equal((await colourSaves()).length, 1, JSON.stringify(saved));
     assert.match(saved[0].body.color, /^#[0-9a-fA-F]{6}$/);
   });
@@ -86,7 +87,7 @@ describe("Olvy's pane and a companion's own settings", { timeout: 300_000 }, () 
           : null,
       10_000,
     );
-    const changes = await journal('helpers.updateCustomConfig');
+    const changes = await journal.entries('helpers.updateCustomConfig');
     const fromPage = changes.filter((entry) => entry.body?.rules?.length === 20);
     assert.equal(fromPage.length, 1);
     assert.equal(fromPage[0].body.rules.at(-1), 'r'.repeat(280));

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, navigateTo, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -31,8 +32,7 @@ describe('organisation data view', { timeout: 300_000 }, () => {
 
   const find = (locator, what, ms = 20_000) =>
     until(what, async () => (await driver.findElements(locator))[0] ?? null, ms);
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${encodeURIComponent(operation)}`)).entries;
+  const journal = journalOf(system);
   const syncButton = (label) => byText('button', `Sync ${label}`);
 
   it('counts the two sources, and a sync disables only its own button', async () => {
@@ -43,8 +43,8 @@ describe('organisation data view', { timeout: 300_000 }, () => {
     await clickOn(driver, main);
     await until('Main Portfolio syncing', async () => ((await main.isEnabled()) ? null : true), 5_000);
     assert.equal(await (await driver.findElement(syncButton('Books'))).isEnabled(), true);
-    await until('the sync sent', async () => ((await journal('orgData.sync')).length > 0 ? true : null), 10_000);
-    assert.equal((await journal('orgData.sync'))[0].path, '/org-data/sources/src-main/sync');
+    await until('the sync sent', async () => ((await journal.entries('orgData.sync')).length > 0 ? true : null), 10_000);
+    assert.equal((await journal.entries('orgData.sync'))[0].path, '/org-data/sources/src-main/sync');
     await until('Main Portfolio free again', async () => ((await main.isEnabled()) ? true : null), 15_000);
   });
 
@@ -54,7 +54,7 @@ describe('organisation data view', { timeout: 300_000 }, () => {
     // Each keystroke asks again; sent unencoded, the "&" would cut the text and make a key "b" of its own.
     const entry = await until(
       'the whole text sent',
-      async () => (await journal('orgData.records')).find((e) => e.query.search === 'a&b') ?? null,
+      async () => (await journal.entries('orgData.records')).find((e) => e.query.search === 'a&b') ?? null,
       10_000,
     );
     assert.deepEqual(entry.query, { limit: '100', search: 'a&b' });

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, dragAcross, logOut, openSettings, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -27,7 +28,7 @@ const boxNow = `
 describe('the settings', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const shown = async () => (await driver.findElements(windowSelector)).length > 0;
   const closed = () => until('the settings closed', async () => ((await shown()) ? null : true), 10_000);
 
@@ -130,7 +131,7 @@ describe('the settings', { timeout: 300_000 }, () => {
     await until(
       'the place reported',
       async () =>
-        (await journal('activeContext.update')).some((e) => e.body?.focus_path === 'Settings → Machine access')
+        (await journal.entries('activeContext.update')).some((e) => e.body?.focus_path === 'Settings → Machine access')
           ? true
           : null,
       20_000,

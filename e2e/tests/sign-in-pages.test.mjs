@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { clickButton, clickOn, clickUntil, logOut, onSignInPage, saveScreenshot, typeSignIn, untilSignedInAs } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -19,7 +20,7 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const lastMail = async (kind) => (await system.cloud('GET', '/outbox')).mail.filter((m) => m.kind === kind).at(-1);
   const path = async () => new URL(await driver.getCurrentUrl()).pathname;
   const atPath = (wanted) =>
@@ -116,12 +117,12 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
   it('checks the second factor at its sixth digit, once', async () => {
     await signOut();
     await system.cloud('PATCH', '/user', { mfa: 'required' });
-    const before = (await journal('auth.mfaVerify')).length;
+    const before = (await journal.entries('auth.mfaVerify')).length;
     await typeSignIn(driver, user);
     await atPath('/mfa/verify');
     await typeInto('input[name="code"]', [fixedCode]);
     await signedIn();
-    assert.equal((await journal('auth.mfaVerify')).length - before, 1);
+    assert.equal((await journal.entries('auth.mfaVerify')).length - before, 1);
   });
 
   it('keeps the set-up token in the session slot only while the set-up page is shown', async () => {
@@ -183,7 +184,7 @@ describe('the sign-in pages', { timeout: 420_000 }, () => {
   });
 
   it('names one device, the desktop app, in every sign-in', async () => {
-    const logins = await journal('auth.login');
+    const logins = await journal.entries('auth.login');
     assert.ok(logins.length >= 2);
     const devices = new Set(logins.map((entry) => entry.body.device_id));
     assert.equal(devices.size, 1);

@@ -10,7 +10,7 @@ import { By, Key, Origin } from 'selenium-webdriver';
 import { appOrigin, clickOn, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
-import { untilCloudActionsListen } from '../lib/cloud.mjs';
+import { journalOf, untilCloudActionsListen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -42,7 +42,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
     // The action bridge keeps a stream of its own; the chat opens its one once the histories are read.
     await until(
       'the histories read',
-      async () => ((await journal('conversations.listMessages')).length >= 2 ? true : null),
+      async () => ((await journal.entries('conversations.listMessages')).length >= 2 ? true : null),
       20_000,
     );
     await until(
@@ -54,8 +54,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
   }
 
   const cards = () => driver.executeScript(cardsScript);
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${encodeURIComponent(operation)}`)).entries;
+  const journal = journalOf(system);
 
   async function push(event, data) {
     const pushed = await system.cloud('POST', '/streams/push', { event, data });
@@ -104,15 +103,15 @@ describe('tool approvals', { timeout: 240_000 }, () => {
     const field = await driver.findElement(By.css('form[aria-label="Send a message"] textarea[name="message"]'));
     await press(field);
     await field.sendKeys('hello there', Key.ENTER);
-    await until('the message sent', async () => (await journal('conversations.sendMessage')).length >= 1, 10_000);
-    assert.deepEqual(await journal('toolApprovals.answer'), []);
+    await until('the message sent', async () => (await journal.entries('conversations.sendMessage')).length >= 1, 10_000);
+    assert.deepEqual(await journal.entries('toolApprovals.answer'), []);
     assert.equal((await cards()).length, 3);
 
     const first = (await driver.findElements(By.css('[data-testid="approval-stack"] [role="alertdialog"]')))[0];
     await press(await first.findElement(By.xpath('.//button[normalize-space()="Approve"]')));
     await until('"Approved" on the first card', async () => (await cards())[0]?.text.includes('Approved'), 10_000);
     const approvedAt = Date.now();
-    const answers = await journal('toolApprovals.answer');
+    const answers = await journal.entries('toolApprovals.answer');
     assert.deepEqual(
       answers.map((entry) => [entry.method, entry.path, entry.body, entry.status]),
       [['POST', '/tool-approvals/ap-1', { approved: true }, 200]],
@@ -132,7 +131,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
 
     await push('tool_approval_resolved', { approval_id: 'ap-2', approved: true });
     await until('the resolved card to close', async () => (await cards()).length === 2, 10_000);
-    assert.deepEqual((await journal('toolApprovals.answer')).length, 1, 'the cloud resolution sent no answer');
+    assert.deepEqual((await journal.entries('toolApprovals.answer')).length, 1, 'the cloud resolution sent no answer');
 
     // The last two are settled from the cloud too, leaving the stack empty.
     await push('tool_approval_resolved', { approval_id: 'ap-3', approved: false });

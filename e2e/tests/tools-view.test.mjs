@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
@@ -40,8 +41,7 @@ describe('tools view', { timeout: 300_000 }, () => {
     },
   );
 
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${encodeURIComponent(operation)}`)).entries;
+  const journal = journalOf(system);
   const find = (locator, what, ms = 20_000) =>
     until(what, async () => (await driver.findElements(locator))[0] ?? null, ms);
   const gone = (locator, what) =>
@@ -74,7 +74,7 @@ describe('tools view', { timeout: 300_000 }, () => {
       ),
       'the warning',
     );
-    const patches = await journal('user.updateToolApprovalConfig');
+    const patches = await journal.entries('user.updateToolApprovalConfig');
     assert.deepEqual(
       patches.map((entry) => [entry.method, entry.path, entry.body]),
       [['PATCH', '/user/tool-approval-config', { tier3_auto: true }]],
@@ -89,7 +89,7 @@ describe('tools view', { timeout: 300_000 }, () => {
     await press(name);
     await name.sendKeys('Hello script');
     await driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform();
-    const created = await until('the create', async () => (await journal('customFunctions.create'))[0] ?? null, 20_000);
+    const created = await until('the create', async () => (await journal.entries('customFunctions.create'))[0] ?? null, 20_000);
     assert.equal(created.method, 'POST');
     assert.equal(created.path, '/functions');
     assert.deepEqual(created.body, {
@@ -104,7 +104,7 @@ describe('tools view', { timeout: 300_000 }, () => {
     assert.match(await textOf(scriptCard), /JS script/);
 
     await press(await scriptCard.findElement(By.css('button[title="Delete"]')));
-    const removed = await until('the delete', async () => (await journal('customFunctions.remove'))[0] ?? null, 20_000);
+    const removed = await until('the delete', async () => (await journal.entries('customFunctions.remove'))[0] ?? null, 20_000);
     assert.equal(removed.method, 'DELETE');
     assert.match(removed.path, /^\/functions\/[^/]+$/);
     await gone(card('Hello script'), 'the card to go');
@@ -168,7 +168,7 @@ describe('tools view', { timeout: 300_000 }, () => {
   it('opens the audit log with the latest 200 runs, grouped, the oldest on request', async () => {
     await press(await find(byText('button', 'Audit Log'), '"Audit Log"'));
     await find(byText('span', 'Juno called Send Sms Message'), 'the first run');
-    const reads = await journal('toolsApi.auditLog');
+    const reads = await journal.entries('toolsApi.auditLog');
     assert.deepEqual(reads.at(-1).query, { limit: '200', offset: '0' });
     await find(byText('button', 'View older (2 events)'), 'the older runs button');
     await press(await find(By.css('[role="dialog"][aria-label="Tool Audit Log"] button[aria-label="Close"]'), 'Close'));

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { appOrigin, clickUntil, installBridge, invoke, logOut, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
-import { untilChatStreamOpen } from '../lib/cloud.mjs';
+import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
 
@@ -21,7 +21,7 @@ const gone = (driver, locator) => async () => ((await driver.findElements(locato
 describe('the top bar', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
 
   it('signs in without the 3D world', async () => {
     // Drawn in software under Xvfb, the world would take most of the page's frames.
@@ -69,10 +69,10 @@ describe('the top bar', { timeout: 240_000 }, () => {
     await installBridge(driver);
     const { value: refreshToken } = await invoke(driver, 'keychain_get', { key: 'olvy_refresh' });
     assert.ok(refreshToken, 'a refresh token is kept');
-    const before = (await journal('auth.logout')).length;
+    const before = (await journal.entries('auth.logout')).length;
     await logOut(driver);
     assert.equal(new URL(await driver.getCurrentUrl()).pathname, '/login');
-    const calls = (await journal('auth.logout')).slice(before);
+    const calls = (await journal.entries('auth.logout')).slice(before);
     assert.equal(calls.length, 1);
     assert.equal(calls[0].method, 'POST');
     assert.equal(typeof calls[0].body?.refresh_token, 'string');

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, clickUntil, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
@@ -40,7 +41,7 @@ const cardBox = (name) =>
 describe('the team board', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
 
   /** The centre of an element in page pixels, and the page zoom that turns them into the web view's own. */
   async function centreOf(element) {
@@ -123,7 +124,7 @@ describe('the team board', { timeout: 300_000 }, () => {
     const [made] = await until(
       'the new companion',
       async () => {
-        const entries = await journal('helpers.add');
+        const entries = await journal.entries('helpers.add');
         return entries.length === 1 && entries[0].status === 201 ? entries : null;
       },
       10_000,
@@ -145,7 +146,7 @@ describe('the team board', { timeout: 300_000 }, () => {
     const bot = await until(
       'the new bot',
       async () => {
-        const entries = await journal('helpers.add');
+        const entries = await journal.entries('helpers.add');
         return entries.length === 2 && entries[1].status === 201 ? entries[1] : null;
       },
       10_000,
@@ -206,7 +207,7 @@ describe('the team board', { timeout: 300_000 }, () => {
     await saveScreenshot(driver, 'topology-archived');
     await clickOn(driver, restore);
     await until('Pax back on the board', async () => ((await hasCard('Pax')) ? true : null), 10_000);
-    const operations = (await journal('helpers.restore')).map((e) => e.status);
+    const operations = (await journal.entries('helpers.restore')).map((e) => e.status);
     assert.deepEqual(operations, [200]);
   });
 

@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, saveScreenshot, sendChatMessage, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -28,7 +29,7 @@ const caption = `
 describe('the voice session', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) => (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
   const rooms = async () => (await system.cloud('GET', '/voice-rooms')).rooms;
   const pillWhen = (what, test) =>
     until(
@@ -62,15 +63,15 @@ describe('the voice session', { timeout: 300_000 }, () => {
     assert.deepEqual(await driver.executeScript(voiceToasts), ["Couldn't reach voice. Try again in a moment."]);
     await saveScreenshot(driver, 'voice-unavailable');
 
-    const sentBefore = (await journal('conversations.sendMessage')).length;
+    const sentBefore = (await journal.entries('conversations.sendMessage')).length;
     await sendChatMessage(driver, 'Still there?');
     await until(
       'the message sent',
-      async () => ((await journal('conversations.sendMessage')).length > sentBefore ? true : null),
+      async () => ((await journal.entries('conversations.sendMessage')).length > sentBefore ? true : null),
       20_000,
     );
     // Nothing was connected, so nothing reconnects: still the one token, and no one in the room.
-    assert.equal((await journal('livekit.token')).length, 1);
+    assert.equal((await journal.entries('livekit.token')).length, 1);
     assert.deepEqual(
       (await rooms()).map((room) => room.joined),
       [false],
@@ -85,7 +86,7 @@ describe('the voice session', { timeout: 300_000 }, () => {
       (r) => r.joined && r.sent.includes('wake') && r.microphone === 'on',
     );
     assert.match(room.room, /^voice-.+-[0-9a-f]{6}$/);
-    const wakes = (await journal('livekit.wake')).map((entry) => entry.body);
+    const wakes = (await journal.entries('livekit.wake')).map((entry) => entry.body);
     assert.deepEqual(wakes, [{ action: 'wake', room: room.room }]);
 
     await agent({ agent_state: 'speaking', speakers: { user: false, agent: true } });
@@ -104,7 +105,7 @@ describe('the voice session', { timeout: 300_000 }, () => {
 
   it('joins the same room again after a drop, and sends "sleep" on the second click', async () => {
     const before = (await rooms()).at(-1);
-    const tokens = (await journal('livekit.token')).length;
+    const tokens = (await journal.entries('livekit.token')).length;
     await agent({ drop: true });
     const again = await roomWhen(
       'the room joined again',
@@ -112,7 +113,7 @@ describe('the voice session', { timeout: 300_000 }, () => {
     );
     assert.equal(again.room, before.room);
     // The first attempts reuse the token: no new one was asked.
-    assert.equal((await journal('livekit.token')).length, tokens);
+    assert.equal((await journal.entries('livekit.token')).length, tokens);
 
     await clickPill();
     await pillWhen('voice asleep', (now) => now.text === 'Spacebar for voice');
@@ -120,7 +121,7 @@ describe('the voice session', { timeout: 300_000 }, () => {
     const [signal] = await until(
       'the sleep signal',
       async () => {
-        const last = (await journal('livekit.wake')).at(-1);
+        const last = (await journal.entries('livekit.wake')).at(-1);
         return last?.body.action === 'sleep' ? [last] : null;
       },
       20_000,
