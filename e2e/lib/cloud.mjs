@@ -31,7 +31,7 @@ export async function untilCloudActionsListen(system) {
   const registration = await until(
     'the device registration',
     async () => {
-      const { entries } = await system.cloud('GET', '/journal?operation=localActions.register');
+      const entries = await journalOf(system).entries('localActions.register');
       return entries.find((entry) => entry.status === 200);
     },
     20_000,
@@ -52,14 +52,7 @@ export async function untilCloudActionsListen(system) {
  * tenant stream takes events (a harmless push is delivered).
  */
 export async function untilChatStreamOpen(system) {
-  await until(
-    'the histories read',
-    async () => {
-      const { entries } = await system.cloud('GET', '/journal?operation=conversations.listMessages');
-      return entries.length >= 2 ? true : null;
-    },
-    20_000,
-  );
+  await journalOf(system).until('conversations.listMessages', 2);
   await until(
     'the stream open',
     async () => {

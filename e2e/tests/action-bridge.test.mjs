@@ -9,7 +9,7 @@ import { describe, it } from 'node:test';
 import { installBridge, invoke, logOut, record, recorded, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
-import { untilCloudActionsListen } from '../lib/cloud.mjs';
+import { journalOf, untilCloudActionsListen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -225,7 +225,7 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
 
   it('registers again after signing out and in, and the next action reaches the host', async () => {
     const registrations = async () =>
-      (await system.cloud('GET', '/journal?operation=localActions.register')).entries.filter((e) => e.status === 200);
+      (await journalOf(system).entries('localActions.register')).filter((e) => e.status === 200);
     const before = (await registrations()).length;
     await logOut(driver);
     const tenantStreams = async () => {

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
-import { asOtherDevice } from '../lib/cloud.mjs';
+import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, dragAcross, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -17,7 +17,7 @@ describe('a canvas board', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
-  const saves = async () => (await system.cloud('GET', '/journal?operation=dashboards.updateCanvas')).entries;
+  const saves = () => journalOf(system).entries('dashboards.updateCanvas');
   const nodeIds = () =>
     driver.executeScript("return [...document.querySelectorAll('[data-node-id]')].map((n) => n.dataset.nodeId)");
   const boxOf = (css) =>
@@ -187,7 +187,7 @@ describe('a canvas board', { timeout: 300_000 }, () => {
     await driver.navigate().refresh();
     await openView(driver, 'Drop board');
     await untilBoard();
-    const uploadsBefore = (await system.cloud('GET', '/journal?operation=files.upload')).entries.length;
+    const uploadsBefore = (await journalOf(system).entries('files.upload')).length;
     // The first two asks for the picture's address find none yet, so its local address shows first.
     await system.cloud('POST', '/fail-next', { operation: 'files.getContentUrl', status: 404, count: 2 });
     await driver.executeScript(
@@ -219,7 +219,7 @@ describe('a canvas board', { timeout: 300_000 }, () => {
       20_000,
     );
     assert.match(fileNode, /refit\.txt/);
-    const uploads = (await system.cloud('GET', '/journal?operation=files.upload')).entries.slice(uploadsBefore);
+    const uploads = (await journalOf(system).entries('files.upload')).slice(uploadsBefore);
     assert.deepEqual(
       uploads.map((entry) => [entry.status, entry.body.file.name]),
       [
@@ -274,7 +274,8 @@ describe('a canvas board', { timeout: 300_000 }, () => {
       );
     await until('the two items', async () => (await rowNames()).length === 2, 10_000);
 
-    const since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+    const sinceDrop = journalOf(system);
+    await sinceDrop.mark();
     // Dropped between the two rows, as the desktop window delivers files to the page.
     await driver.executeScript(
       `const list = document.querySelector('[data-node-id="list"] [data-file-list]');
@@ -288,7 +289,7 @@ describe('a canvas board', { timeout: 300_000 }, () => {
     await until('the dropped file in the list', async () => (await rowNames()).includes('berth.txt'), 20_000);
     assert.deepEqual(await rowNames(), ['Passwords', 'berth.txt', 'Mooring chart']);
     assert.deepEqual(await nodeIds(), ['list']);
-    const journal = (await system.cloud('GET', `/journal?since=${since}`)).entries;
+    const journal = await sinceDrop.entries();
     const upload = journal.find((entry) => entry.operation === 'files.upload');
     const content = journal.find((entry) => entry.operation === 'files.getContentUrl');
     assert.equal(upload?.status, 201);

@@ -8,7 +8,7 @@ import { describe, it } from 'node:test';
 import { appOrigin, openCompanionChat, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
-import { untilChatStreamOpen } from '../lib/cloud.mjs';
+import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user and team (cloud-standin/README.md, data/seed.json).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -25,8 +25,7 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const push = (event, data) => system.cloud('POST', '/streams/push', { event, data });
-  const journal = async (operation, since = 0) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
+  const journal = journalOf(system);
   const showing = (name) => async () => ((await driver.executeScript(stageText)) === name ? true : null);
 
   // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
@@ -121,7 +120,7 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
     assert.deepEqual(received, { text: 'Find three cafés near the harbour.', phase: 'received' });
     await driver.switchTo().window(main);
 
-    const before = (await journal('conversations.listMessages')).at(-1)?.seq ?? 0;
+    await journal.mark((await journal.entries('conversations.listMessages')).at(-1)?.seq ?? 0);
     await push('task_completed', {
       task_id: 't-cafes',
       companion_id: junoId,
@@ -166,13 +165,13 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
     // Nothing is read again well before the 20 s are up.
     await sleep(Math.max(0, completedAt + 17_000 - Date.now()));
     assert.deepEqual(
-      (await journal('conversations.listMessages', before)).filter((e) => e.query.limit === '10'),
+      (await journal.entries('conversations.listMessages')).filter((e) => e.query.limit === '10'),
       [],
       'no refresh before 20 s',
     );
     const refreshed = await until(
       'the history read again',
-      async () => (await journal('conversations.listMessages', before)).find((e) => e.query.limit === '10'),
+      async () => (await journal.entries('conversations.listMessages')).find((e) => e.query.limit === '10'),
       10_000,
     );
     assert.equal(refreshed.path, `/conversations/${olvyConversation}/messages`, "the requester's conversation");

@@ -8,7 +8,7 @@ import { By } from 'selenium-webdriver';
 import { clickOn, installBridge, invoke, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
-import { untilCloudActionsListen } from '../lib/cloud.mjs';
+import { journalOf, untilCloudActionsListen } from '../lib/cloud.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -183,7 +183,7 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
     );
     await press(accessSwitch);
     await until('the switch to turn off', async () => (await checked()) === 'false', 10_000);
-    const { entries } = await system.cloud('GET', '/journal?operation=localMachine.setAccess');
+    const entries = await journalOf(system).entries('localMachine.setAccess');
     assert.deepEqual(
       entries.map((entry) => [entry.body, entry.status]),
       [[{ enabled: false }, 200]],
@@ -214,7 +214,7 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
     await until(
       'machine access back on',
       async () => {
-        const { entries: now } = await system.cloud('GET', '/journal?operation=localMachine.setAccess');
+        const now = await journalOf(system).entries('localMachine.setAccess');
         return now.some((entry) => entry.body?.enabled === true && entry.status === 200) ? true : null;
       },
       10_000,

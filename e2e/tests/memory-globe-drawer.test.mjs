@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { clickOn, clickUntil, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -23,10 +24,8 @@ const confirmForget = By.xpath(
 
 describe('exploring the memory globe', { timeout: 400_000 }, () => {
   let driver;
-  let since = 0;
   const system = systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${operation}&since=${since}`)).entries;
+  const journal = journalOf(system);
 
   const readout = () =>
     driver.executeScript(`return document.querySelector('[data-zoom-readout]')?.textContent ?? null`);
@@ -87,7 +86,7 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
   });
 
   it('opens "What she remembers" from a label, with the detail read from the cloud', async () => {
-    since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+    await journal.mark();
     // Still, so the label stays where it is clicked: no turning on its own, the flight home ended.
     const motion = By.xpath('//*[@aria-label="Brain view controls"]//button[normalize-space()="Motion"]');
     await clickOn(driver, await driver.findElement(motion));
@@ -111,8 +110,8 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
     for (const part of ['Memories · Memory', 'connections', 'Healthy: linked and current', 'Connections', 'Forget']) {
       assert.ok(text.includes(part), `the drawer shows "${part}"`);
     }
-    await until('the detail read', async () => ((await journal('memoryGraph.node')).length > 0 ? true : null), 20_000);
-    const reads = await journal('memoryGraph.node');
+    await journal.until('memoryGraph.node');
+    const reads = await journal.entries('memoryGraph.node');
     assert.equal(reads.at(-1).path, `/memory-graph/nodes/${Q3.id}`);
     await until(
       'the summary in place of "Reading it…"',
@@ -134,7 +133,7 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
         ),
       20_000,
     );
-    assert.equal((await journal('conversations.sendMessage')).length, 0, 'nothing is sent');
+    assert.equal((await journal.entries('conversations.sendMessage')).length, 0, 'nothing is sent');
   });
 
   it('keeps the memory when the cloud refuses the forget, and forgets it on the second try', async () => {
@@ -147,7 +146,7 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
       20_000,
     );
     assert.equal((await driver.findElements(q3Label)).length, 1, 'the label stays');
-    assert.equal((await journal('memory.forget')).length, 1);
+    assert.equal((await journal.entries('memory.forget')).length, 1);
 
     await clickOn(driver, await driver.findElement(inDrawer('Try again')));
     await clickOn(driver, await driver.findElement(confirmForget));
@@ -156,7 +155,7 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
       async () => ((await driver.findElements(q3Label)).length === 0 ? true : null),
       20_000,
     );
-    const forgets = await journal('memory.forget');
+    const forgets = await journal.entries('memory.forget');
     assert.equal(forgets.length, 2);
     assert.deepEqual(
       forgets.map((entry) => [entry.method, entry.path, entry.status]),

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { asOtherDevice } from '../lib/cloud.mjs';
+import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
 import { appOrigin, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -85,7 +85,7 @@ describe('a custom widget on a dashboard', { timeout: 300_000 }, () => {
       ],
     });
     // Each block asked for the collection by its own id, within the default page.
-    const { entries } = await system.cloud('GET', '/journal?operation=dataCollections.listRecords');
+    const entries = await journalOf(system).entries('dataCollections.listRecords');
     assert.notEqual(entries.length, 0);
     for (const entry of entries) {
       assert.deepEqual([entry.path, entry.query, entry.status], ['/data-collections/berths/records', { limit: '50' }, 200]);

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
+import { journalOf } from '../lib/cloud.mjs';
 import { installBridge, invoke, logOut, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { processRuns, until } from '../lib/system.mjs';
@@ -69,14 +70,7 @@ describe('local sessions kept warm', { timeout: 300_000 }, () => {
     assert.deepEqual(launches.map((l) => l.helperId).sort(), expected, 'one launch each, none for Scout');
     assert.ok(!launches.some((l) => l.helperId === scout));
 
-    const calls = await until(
-      'three MCP calls',
-      async () => {
-        const { entries } = await system.cloud('GET', '/journal?operation=mcp.message');
-        return entries.length >= 3 ? entries : null;
-      },
-      30_000,
-    );
+    const calls = await journalOf(system).until('mcp.message', 3, 30_000);
     assert.deepEqual(
       calls.map((c) => [c.query.helper_id, c.bearer_valid, c.status]).sort(),
       expected.map((id) => [id, true, 200]),

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
+import { journalOf } from '../lib/cloud.mjs';
 import { installBridge, invoke, logOut, onSignInPage, signedInName, typeSignIn, untilSignedInAs } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, sleep, until } from '../lib/system.mjs';
@@ -16,8 +17,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => { driver = started.driver; } });
 
-  const journal = async (operation) =>
-    (await system.cloud('GET', `/journal?operation=${operation}`)).entries;
+  const journal = journalOf(system);
 
   // Every session token the page has held, for the log check at the end.
   const tokens = new Set();
@@ -29,7 +29,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
   // True once the journal has not grown for a second.
   let lastLength = -1;
   const quiet = async () => {
-    const { length } = (await system.cloud('GET', '/journal')).entries;
+    const { length } = await journal.entries();
     const still = length === lastLength;
     lastLength = length;
     if (!still) await sleep(1_000);
@@ -41,7 +41,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     await typeSignIn(driver, user);
     await until('the signed-in page', async () => (await driver.getCurrentUrl()) === `${appOrigin}/`, 20_000);
     assert.equal(await signedInName(driver), 'Ada Test');
-    assert.equal((await journal('auth.login')).length, 1);
+    assert.equal((await journal.entries('auth.login')).length, 1);
     await noteToken();
   });
 
@@ -49,7 +49,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     await driver.navigate().refresh();
     await untilSignedInAs(driver, 'Ada Test');
     assert.equal(await driver.getCurrentUrl(), `${appOrigin}/`);
-    assert.equal((await journal('auth.login')).length, 1, 'no second sign-in');
+    assert.equal((await journal.entries('auth.login')).length, 1, 'no second sign-in');
   });
 
   it('reconnects the tenant stream after the cloud drops it', async () => {
@@ -61,7 +61,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
   });
 
   it('refreshes an expired session once for several calls at the same time', async () => {
-    const refreshesBefore = (await journal('auth.refresh')).length;
+    const refreshesBefore = (await journal.entries('auth.refresh')).length;
     // A token the cloud no longer accepts, which the page still thinks is valid.
     await driver.executeScript(`
       const token = localStorage.getItem('olvy_jwt');
@@ -71,7 +71,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     await driver.navigate().refresh();
     await until(
       'the counts after the refresh',
-      async () => ((await journal('auth.refresh')).length > refreshesBefore ? true : null),
+      async () => ((await journal.entries('auth.refresh')).length > refreshesBefore ? true : null),
       20_000,
     );
     await until(
@@ -79,7 +79,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
       () => driver.executeScript("return document.querySelectorAll('[data-world-switcher] [role=\"tab\"]').length >= 4 || null"),
       20_000,
     );
-    assert.equal((await journal('auth.refresh')).length, refreshesBefore + 1);
+    assert.equal((await journal.entries('auth.refresh')).length, refreshesBefore + 1);
     await noteToken();
   });
 
@@ -105,14 +105,15 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     // The page's start-up requests are done first: one still under way when the
     // tokens are refused would refresh the session on its own.
     await until('the page settled', quiet, 20_000);
-    const seqBefore = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-    const logoutsBefore = (await journal('auth.logout')).length;
+    const sinceLogout = journalOf(system);
+    await sinceLogout.mark();
+    const logoutsBefore = (await journal.entries('auth.logout')).length;
     await system.cloud('POST', '/session-tokens/refuse', {});
     await logOut(driver);
     const [logout] = await until(
       'the sign-out call',
       async () => {
-        const entries = (await journal('auth.logout')).slice(logoutsBefore);
+        const entries = (await journal.entries('auth.logout')).slice(logoutsBefore);
         return entries.length > 0 ? entries : null;
       },
       20_000,
@@ -120,7 +121,7 @@ describe('the signed-in session', { timeout: 240_000 }, () => {
     assert.equal(logout.status, 200);
     // The token was not spent by a refresh on the way out: the sign-out itself revoked it. (The page's
     // own polls may meet the refused token meanwhile and refresh; a refresh must follow such a refusal.)
-    const entries = (await system.cloud('GET', `/journal?since=${seqBefore}`)).entries;
+    const entries = await sinceLogout.entries();
     const beforeLogout = entries.slice(0, entries.findIndex((entry) => entry.operation === 'auth.logout'));
     const refreshes = beforeLogout.filter((entry) => entry.operation === 'auth.refresh').length;
     const refusedCalls = beforeLogout.filter((entry) => entry.status === 401 && entry.operation !== 'auth.refresh').length;

@@ -8,6 +8,7 @@ import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { clickButton, clickOn } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
@@ -65,7 +66,7 @@ describe('the update offered at launch', { timeout: 240_000 }, () => {
   });
 
   it('asked the cloud with the launch check headers', async () => {
-    const { entries } = await system.cloud('GET', '/journal?operation=updates.latestManifest');
+    const entries = await journalOf(system).entries('updates.latestManifest');
     const launch = entries.find((entry) => entry.headers?.['X-Olvy-Update-Check'] === 'launch');
     assert.ok(launch, 'a launch check reached the cloud');
     assert.equal(launch.headers['X-Olvy-App-Version'], '2.0.12');

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { asOtherDevice } from '../lib/cloud.mjs';
+import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
 import {
   appOrigin,
   clickOn,
@@ -139,7 +139,7 @@ describe('the ready-made dashboard cards', { timeout: 300_000 }, () => {
       30_000,
     );
     assert.equal(stat.trend, '-20');
-    const reads = (await system.cloud('GET', '/journal?operation=fixtures.webhook')).entries;
+    const reads = await journalOf(system).entries('fixtures.webhook');
     assert.ok(reads.some((entry) => entry.path === '/__fixtures/webhook/sales'));
 
     await driver.executeScript("document.querySelector('[data-card]').scrollIntoView({ block: 'start' })");
@@ -163,7 +163,7 @@ describe('the ready-made dashboard cards', { timeout: 300_000 }, () => {
     await clickOn(driver, save);
     const saved = await until(
       'the saved card list',
-      async () => (await system.cloud('GET', '/journal?operation=dashboards.updateCards')).entries.at(-1) ?? null,
+      async () => (await journalOf(system).entries('dashboards.updateCards')).at(-1) ?? null,
       20_000,
     );
     assert.equal(saved.status, 200);

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
 import { saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
-import { untilChatStreamOpen } from '../lib/cloud.mjs';
+import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -31,7 +31,7 @@ describe('the work-order card', { timeout: 300_000 }, () => {
   const system = systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
   const setOrder = (state) =>
     system.cloud('PUT', `/workers/${WORKER}/work-order?email=${encodeURIComponent(user.email)}`, order(state));
-  const asked = async () => (await system.cloud('GET', '/journal?operation=workers.workOrder')).entries.length;
+  const asked = async () => (await journalOf(system).entries('workers.workOrder')).length;
   const cardText = async () => {
     const [found] = await driver.findElements(card);
     return found ? driver.executeScript('return arguments[0].textContent', found) : null;

@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { journalOf } from '../lib/cloud.mjs';
 import { decodePng } from '../lib/png.mjs';
 import { appOrigin, clickOn, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
@@ -135,7 +136,8 @@ describe('the world', { timeout: 420_000 }, () => {
   });
 
   it('shows the shop in front of the marketplace, asking the cloud nothing for it', async () => {
-    const since = (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
+    const sinceStart = journalOf(system);
+    await sinceStart.mark();
     // The shop stays while it leaves; the last check's visit must be over, or it would be taken for this one.
     await until(
       'the earlier shop gone',
@@ -161,7 +163,7 @@ describe('the world', { timeout: 420_000 }, () => {
     const now = await switcherWhen('the marketplace in front', (s) => s.label === 'Marketplace');
     assert.equal(now.subtitle, 'The shop · what Olvy can become');
     // The page asks the cloud for other things meanwhile; nothing it asks is the shop's.
-    const after = (await system.cloud('GET', `/journal?since=${since}`)).entries;
+    const after = await sinceStart.entries();
     assert.deepEqual(
       after.filter((entry) => /shop|market/i.test(`${entry.operation} ${entry.path}`)),
       [],
