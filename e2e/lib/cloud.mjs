@@ -64,14 +64,6 @@ export async function untilChatStreamOpen(system) {
 }
 
 /**
- * Answers the seq of the cloud journal's last entry (0 while it is empty), so
- * a later read can ask for only what came after.
- */
-export async function lastJournalSeq(system) {
-  return (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
-}
-
-/**
  * Reads the cloud journal from a mark, so a step sees only the requests it
  * caused. The mark starts at the journal's beginning; `mark(seq)` moves it to
  * `seq`, or to the journal's end when none is given. `entries(operation)`
@@ -87,7 +79,7 @@ export function journalOf(system) {
   };
   return {
     async mark(seq) {
-      since = seq ?? (await lastJournalSeq(system));
+      since = seq ?? (await system.cloud('GET', '/journal')).entries.at(-1)?.seq ?? 0;
     },
     entries,
     until: (operation, count = 1, limitMs = 20_000) =>
