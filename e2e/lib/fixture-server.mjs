@@ -2,7 +2,7 @@
 // navigate, reload and go back through real HTTP history.
 import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
-import { extname, join, resolve, sep } from 'node:path';
+import { extname, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const pagesDir = resolve(fileURLToPath(new URL('../pages', import.meta.url)));

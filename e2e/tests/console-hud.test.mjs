@@ -41,7 +41,6 @@ describe('the Console', { timeout: 300_000 }, () => {
     until(what, async () => (await driver.findElements(locator))[0] ?? null, ms);
   const gone = (locator, what, ms = 20_000) =>
     until(what, async () => ((await driver.findElements(locator)).length === 0 ? true : null), ms);
-  const textOf = (element) => element.getAttribute('textContent');
   async function press(element) {
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", element);
     await clickOn(driver, element);

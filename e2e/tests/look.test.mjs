@@ -29,7 +29,7 @@ const runningAnimations = (selector) => `
 
 describe('the look of the interface', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
   it('runs the border light of the sign-in button', async () => {
     await until('the sign-in page', () => onSignInPage(driver), 20_000);

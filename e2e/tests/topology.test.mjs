@@ -63,23 +63,6 @@ describe('the team board', { timeout: 300_000 }, () => {
     await actions.release().perform();
   }
 
-  /** Waits for an element to stop moving (the page scrolls smoothly). */
-  async function settled(element) {
-    let last = '';
-    await until(
-      'the element at rest',
-      async () => {
-        const now = JSON.stringify(
-          await driver.executeScript('const b = arguments[0].getBoundingClientRect(); return [b.left, b.top]', element),
-        );
-        const still = now === last;
-        last = now;
-        return still ? true : null;
-      },
-      5_000,
-    );
-  }
-
   async function openBoard() {
     await navigateTo(driver, 'dashboard', By.css('[data-card]'));
     await until('the board with the seeded team', async () => {

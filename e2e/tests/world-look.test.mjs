@@ -14,7 +14,7 @@ const stored = (key) => `return localStorage.getItem(${JSON.stringify(key)})`;
 
 describe('the orb colours and the world look', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
   const storedJson = async (key) => {
     const text = await driver.executeScript(stored(key));
