@@ -56,8 +56,13 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
   it('zooms by the wheel no further than 50 % and 450 %, and "Reset view" brings back 100 %', async () => {
     await signInThroughPage(driver, ada);
     const dot = By.css('[data-world-switcher] [role="tab"][aria-label="Bring Brain forward"]');
-    await clickUntil(driver, dot, 'the globe with its input area', async () =>
-      (await driver.findElements(By.css('[data-brain-layer] [data-globe-area]'))).length > 0 ? true : null,
+    // The globe's code and its software-drawn scene load first: long on 2 busy cores.
+    await clickUntil(
+      driver,
+      dot,
+      'the globe with its input area',
+      async () => ((await driver.findElements(By.css('[data-brain-layer] [data-globe-area]'))).length > 0 ? true : null),
+      60_000,
     );
     await until(
       'the twelve seeded nodes drawn',
