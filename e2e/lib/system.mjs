@@ -329,7 +329,8 @@ export function createSystem({
       log = await open(system.logFile, 'a');
 
       // The stand-in starts beside the keyring and the display; only the host waits for its address.
-      const cloudStarted = cloud || updates ? startCloud(log.fd, abandon.signal, undefined, (child) => children.push(child)) : null;
+      const cloudStarted =
+        cloud || updates ? startCloud(log.fd, abandon.signal, undefined, (child) => children.push(child)) : null;
       cloudStarted?.catch(() => {});
       let claudeEnv = {};
       let claudeBin = '';

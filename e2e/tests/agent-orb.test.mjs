@@ -88,7 +88,10 @@ const orange = ([r, g, b]) => r > g && g > b;
 
 describe('the focused companion’s orb in the world', { timeout: 420_000 }, () => {
   let driver;
-  systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
+  systemForSuite(
+    { cloud: true, keyring: true, webgl: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
 
   it('draws an orange orb at the origin, brighter than the box’s edge', async () => {
     await signInThroughPage(driver, user);

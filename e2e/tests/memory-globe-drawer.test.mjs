@@ -24,7 +24,10 @@ const confirmForget = By.xpath(
 
 describe('exploring the memory globe', { timeout: 400_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite(
+    { cloud: true, keyring: true, webgl: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
   const journal = journalOf(system);
 
   const readout = () =>
@@ -61,7 +64,8 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
       driver,
       dot,
       'the globe with its input area',
-      async () => ((await driver.findElements(By.css('[data-brain-layer] [data-globe-area]'))).length > 0 ? true : null),
+      async () =>
+        (await driver.findElements(By.css('[data-brain-layer] [data-globe-area]'))).length > 0 ? true : null,
       60_000,
     );
     await until(

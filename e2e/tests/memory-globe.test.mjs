@@ -20,7 +20,10 @@ const statusNow = `return document.querySelector('[data-brain-layer] [data-memor
 
 describe('the memory globe', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite(
+    { cloud: true, keyring: true, webgl: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
 
   const graph = (body) => system.cloud('PUT', '/memory-graph', body);
   const journal = journalOf(system);

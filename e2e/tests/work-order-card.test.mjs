@@ -28,7 +28,10 @@ const card = By.css('[role="dialog"][aria-label="Help\'s work order"]');
 
 describe('the work-order card', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite(
+    { cloud: true, keyring: true, webgl: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
   const setOrder = (state) =>
     system.cloud('PUT', `/workers/${WORKER}/work-order?email=${encodeURIComponent(user.email)}`, order(state));
   const asked = async () => (await journalOf(system).entries('workers.workOrder')).length;

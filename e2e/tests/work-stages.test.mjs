@@ -63,7 +63,10 @@ const showing = (driver, name) => async () => ((await driver.executeScript(stage
 
 describe('the work stage', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite(
+    { cloud: true, keyring: true, webgl: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
 
   it('shows Define while the reply is pending, Decide once it streams, and neither a while later', async () => {
     await signInToChat(system, driver);

@@ -73,7 +73,10 @@ const inside = (rect, margin) => (x, y) =>
 
 describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, () => {
   let driver;
-  systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
+  systemForSuite(
+    { cloud: true, keyring: true, webgl: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
 
   /** The screenshot and the page's boxes, scaled to the screenshot's pixels. */
   async function shoot(script) {

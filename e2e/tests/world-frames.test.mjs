@@ -47,7 +47,10 @@ const showWorldBox = (driver) =>
 
 describe('the world’s render loops', { timeout: 300_000 }, () => {
   let driver;
-  systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
+  systemForSuite(
+    { cloud: true, keyring: true, webgl: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
 
   it('draw nothing behind the team board and draw again once it closes', async () => {
     await driver.manage().setTimeouts({ script: 60_000 });

@@ -41,7 +41,10 @@ const pillText = `return document.querySelector('[data-walkthrough="voice-pill"]
 
 describe('the world', { timeout: 420_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true, webgl: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite(
+    { cloud: true, keyring: true, webgl: true },
+    { ready: (started) => void (driver = started.driver) },
+  );
 
   const switcher = () => driver.executeScript(switcherNow);
 
