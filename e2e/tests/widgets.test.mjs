@@ -181,18 +181,25 @@ describe('the ready-made dashboard cards', { timeout: 300_000 }, () => {
            notes: [...block.querySelectorAll('li')].map((li) => li.lastElementChild.textContent) };`,
         log,
       );
+    /** The block once `reached(block)` holds. */
+    const untilFollowing = (what, reached, limitMs) =>
+      until(
+        what,
+        async () => {
+          const now = await following();
+          return now && reached(now) ? now : null;
+        },
+        limitMs,
+      );
     assert.equal(await following(), null);
 
     await installBridge(driver);
     const started = await invoke(driver, 'local_watch_start', { actor: 'Juno' });
     assert.equal(started.ok, true, started.error);
     // The first pass notes the app in front of the built-in scenario's screen.
-    const shown = await until(
+    const shown = await untilFollowing(
       'the watch notes in the Activity Log',
-      async () => {
-        const now = await following();
-        return now?.notes.includes('TextEdit') ? now : null;
-      },
+      (now) => now.notes.includes('TextEdit'),
       20_000,
     );
     assert.equal(shown.heading, 'Juno is following along · on this Mac only');
@@ -210,14 +217,7 @@ describe('the ready-made dashboard cards', { timeout: 300_000 }, () => {
 
     const stopped = await invoke(driver, 'local_watch_stop');
     assert.equal(stopped.ok, true, stopped.error);
-    const ended = await until(
-      'the last session',
-      async () => {
-        const now = await following();
-        return now?.heading.startsWith('Last session') ? now : null;
-      },
-      10_000,
-    );
+    const ended = await untilFollowing('the last session', (now) => now.heading.startsWith('Last session'), 10_000);
     assert.ok(ended.notes.includes('TextEdit'));
   });
 });
