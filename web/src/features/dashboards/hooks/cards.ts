@@ -41,16 +41,20 @@ export function readDashboard(answer: unknown, id: string): Dashboard {
   };
 }
 
-/** The entry with `id` of a `dashboards.list` answer (a list, or {dashboards}). */
-export function listEntry(answer: unknown, id: string): unknown {
+/** The entries of a `dashboards.list` answer (a list, or {dashboards}); none for anything else. */
+function listEntries(answer: unknown): readonly unknown[] {
   const list = Array.isArray(answer) ? answer : isRecord(answer) ? answer.dashboards : null;
-  return Array.isArray(list) ? list.find((entry) => isRecord(entry) && entry.id === id) : undefined;
+  return Array.isArray(list) ? list : [];
+}
+
+/** The entry with `id` of a `dashboards.list` answer. */
+export function listEntry(answer: unknown, id: string): unknown {
+  return listEntries(answer).find((entry) => isRecord(entry) && entry.id === id);
 }
 
 /** The dashboard to show once `id` is deleted: the one after it in the list, else the one before, else none. */
 export function neighbourOf(answer: unknown, id: string): string | null {
-  const list = Array.isArray(answer) ? answer : isRecord(answer) ? answer.dashboards : null;
-  const ids = (Array.isArray(list) ? list : []).flatMap((entry) =>
+  const ids = listEntries(answer).flatMap((entry) =>
     isRecord(entry) && typeof entry.id === 'string' && entry.id !== '' ? [entry.id] : [],
   );
   const at = ids.indexOf(id);
