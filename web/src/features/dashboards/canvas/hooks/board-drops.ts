@@ -62,20 +62,28 @@ export async function placeFile(
   );
 }
 
-/** The i-th file goes 20 × i units right of and below the drop point. */
-export async function dropFilesOnBoard(
+/** The i-th of `dropped` placed 20 × i units right of and below `at`; one that fails is logged and the next goes on. */
+export async function placeInTurn<T>(
+  dropped: readonly T[],
+  at: Point,
+  place: (one: T, point: Point) => Promise<void>,
+): Promise<void> {
+  for (const [index, one] of dropped.entries()) {
+    try {
+      await place(one, { x: at.x + 20 * index, y: at.y + 20 * index });
+    } catch (error) {
+      console.error('[canvas] File upload failed:', error);
+    }
+  }
+}
+
+export function dropFilesOnBoard(
   files: readonly File[],
   at: Point,
   board: Board,
   services: DropServices,
 ): Promise<void> {
-  for (const [index, file] of files.entries()) {
-    try {
-      await placeFile(file, { x: at.x + 20 * index, y: at.y + 20 * index }, board, services);
-    } catch (error) {
-      console.error('[canvas] File upload failed:', error);
-    }
-  }
+  return placeInTurn(files, at, (file, point) => placeFile(file, point, board, services));
 }
 
 /** A picture's shape from its bytes, 4/3 when it does not load. */

@@ -2,7 +2,7 @@
 // desktop, and a file node's "Upload". Each is uploaded with its local path.
 import type { OpenDialogOptions } from '../../../../lib/native/dialog';
 import { lastPart } from '../../../../lib/schema-widget/document-list';
-import { placeFile, type Board, type DropServices } from './board-drops';
+import { placeFile, placeInTurn, type Board, type DropServices } from './board-drops';
 import { insertItems } from './edits';
 import { fileItem, mediaModeOf, mediaTypeOf } from './media';
 import type { Point } from './model';
@@ -44,21 +44,16 @@ export async function pickMedia(at: Point, board: Board, services: LocalServices
   }
 }
 
-/** Files dropped from the desktop always make nodes: the i-th path 20 × i units right of and below `at`. */
-export async function dropPathsOnBoard(
+/** Files dropped from the desktop always make nodes, placed in turn as browser drops are. */
+export function dropPathsOnBoard(
   paths: readonly string[],
   at: Point,
   board: Board,
   services: LocalServices,
 ): Promise<void> {
-  for (const [index, path] of paths.entries()) {
-    try {
-      const file = await readLocal(path, services);
-      await placeFile(file, { x: at.x + 20 * index, y: at.y + 20 * index }, board, services, path);
-    } catch (error) {
-      console.error('[canvas] File upload failed:', error);
-    }
-  }
+  return placeInTurn(paths, at, async (path, point) =>
+    placeFile(await readLocal(path, services), point, board, services, path),
+  );
 }
 
 /** A file node's "Upload": the chosen files appended in turn; one that fails is skipped. */
