@@ -9,7 +9,7 @@ import globals from 'globals';
 import { configs as typescript } from 'typescript-eslint';
 
 export default defineConfig(
-  { ignores: ['node_modules', 'data'] },
+  { ignores: ['node_modules', 'data', 'dist'] },
   js.configs.recommended,
   typescript.recommended,
   importX.flatConfigs.recommended,

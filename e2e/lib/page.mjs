@@ -1,28 +1,44 @@
 // Puts the interface's own bridge module (web/src/lib/native/bridge.ts) into the page
 // under test, so the tests reach the host exactly as the interface does.
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, rename, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { By, Key, Origin } from 'selenium-webdriver';
-import ts from 'typescript';
 import { root, until } from './system.mjs';
 
 /** The origin the host serves the interface from. */
 export const appOrigin = 'olvy://localhost';
 
-const source = readFileSync(join(root, 'web/src/lib/native/bridge.ts'), 'utf8');
-const { outputText } = ts.transpileModule(source, {
-  compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
-});
-
-const installScript = `(function () {
+// Loading the TypeScript compiler costs about a second of CPU, so the transpiled module is kept
+// under build/, keyed by its source, and only a changed source loads the compiler.
+let installScript;
+async function bridgeScript() {
+  if (installScript) return installScript;
+  const source = readFileSync(join(root, 'web/src/lib/native/bridge.ts'), 'utf8');
+  const cached = join(root, 'build/e2e', `bridge-${createHash('sha256').update(source).digest('hex').slice(0, 16)}.js`);
+  let outputText = await readFile(cached, 'utf8').catch(() => null);
+  if (outputText === null) {
+    const { default: ts } = await import('typescript');
+    ({ outputText } = ts.transpileModule(source, {
+      compilerOptions: { module: ts.ModuleKind.CommonJS, target: ts.ScriptTarget.ES2022 },
+    }));
+    // Files run side by side: each writes its own copy and renames it into place.
+    await mkdir(join(root, 'build/e2e'), { recursive: true });
+    const own = `${cached}.${process.pid}`;
+    await writeFile(own, outputText);
+    await rename(own, cached);
+  }
+  installScript = `(function () {
   const exports = {};
   ${outputText}
   window.__olvyE2E = exports;
 })();`;
+  return installScript;
+}
 
 export async function installBridge(driver) {
-  await driver.executeScript(installScript);
+  await driver.executeScript(await bridgeScript());
 }
 
 // Calls a host command through the bridge module; answers {ok, value, keys}
@@ -237,10 +253,10 @@ export function clickUntil(driver, locator, what, reached, limitMs = 20_000) {
     async () => {
       if (await reached()) return true;
       const [element] = await driver.findElements(locator);
-      if (element) {
-        await driver.executeScript("arguments[0].scrollIntoView({ block: 'nearest' })", element);
-        await clickOn(driver, element);
-      }
+      // Not there yet: look again at the next poll rather than wait out a click that never happened.
+      if (!element) return null;
+      await driver.executeScript("arguments[0].scrollIntoView({ block: 'nearest' })", element);
+      await clickOn(driver, element);
       return until(what, reached, 3_000).catch(() => null);
     },
     limitMs,
@@ -373,8 +389,10 @@ export async function openSettings(system, driver, label) {
     'the settings window',
     async () => {
       if ((await driver.findElements(rail)).length > 0) return true;
+      // The item is chosen again after a short wait: a page that had not yet started listening
+      // lost the first one, and choosing it again once the settings show changes nothing.
       await system.chooseMenuItem('Olvy OS > Settings\u2026');
-      return until('the settings rail', async () => ((await driver.findElements(rail)).length > 0 ? true : null), 5_000).catch(
+      return until('the settings rail', async () => ((await driver.findElements(rail)).length > 0 ? true : null), 2_000).catch(
         () => null,
       );
     },

@@ -75,11 +75,13 @@ function sessionRequests(server) {
 }
 
 // Xvfb picks a free display itself and writes its number to the given descriptor.
-function startDisplay(log) {
+// `track` gets each process as it starts, so a failed start still stops it.
+function startDisplay(log, track) {
   return new Promise((done, fail) => {
     const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', log, log, 'pipe'],
     });
+    track(xvfb);
     let text = '';
     xvfb.stdio[3].on('data', (chunk) => {
       text += chunk;
@@ -153,8 +155,10 @@ export async function startCloud(log, signal, origin, track = () => {}) {
     if (taken) throw new Error(`something already answers on ${origin}; the cloud stand-in needs that port`);
   }
   const dir = join(root, 'cloud-standin');
-  // One process (tsx as a loader, not as a launcher), so stopping it stops the server.
-  const child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
+  // One process (tsx as a loader, not as a launcher), so stopping it stops the server. A whole run
+  // bundles the stand-in once (e2e/run) and names the bundle, which starts faster than tsx.
+  const bundle = process.env.OLVY_STANDIN_BUNDLE;
+  const child = spawn(process.execPath, bundle ? [bundle] : ['--import', 'tsx', 'src/main.ts'], {
     cwd: dir,
     env: { ...process.env, OLVY_STANDIN_PORT: origin ? new URL(origin).port : '0', OLVY_STANDIN_CONTROL_TOKEN: token },
     stdio: ['ignore', 'pipe', log],
@@ -200,11 +204,12 @@ export async function startCloud(log, signal, origin, track = () => {}) {
 // A private session bus with a keyring daemon unlocked by a throw-away
 // password, so the host's keychain answers at once instead of reaching for a
 // desktop keyring that would ask for a password on the display.
-async function startKeyring(env, log, signal) {
+async function startKeyring(env, log, signal, track) {
   const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=3'], {
     env,
     stdio: ['ignore', log, log, 'pipe'],
   });
+  track(bus);
   const address = await new Promise((done, fail) => {
     let text = '';
     bus.stdio[3].on('data', (chunk) => {
@@ -219,6 +224,7 @@ async function startKeyring(env, log, signal) {
     env: withBus,
     stdio: ['pipe', log, log],
   });
+  track(keyring);
   keyring.stdin.end(randomBytes(16).toString('hex'));
   // Until the daemon owns the name, the bus would start a second, locked one.
   await until(
@@ -230,7 +236,7 @@ async function startKeyring(env, log, signal) {
     20_000,
     signal,
   );
-  return { processes: [bus, keyring], address };
+  return address;
 }
 
 /**
@@ -279,6 +285,8 @@ export function createSystem({
   let host;
   let claudeFolder;
   let driverServer;
+  // How many of `children` were started before the host: its display, bus, keyring and stand-in.
+  let services;
 
   // One test command a line; paths in a chooser answer are separated by tabs.
   async function controlLine(line) {
@@ -315,6 +323,7 @@ export function createSystem({
         XDG_RUNTIME_DIR: join(scratch, 'runtime'),
       };
       for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
+      await mkdir(join(root, 'build/e2e'), { recursive: true });
       if (reducedMotion) {
         const gtk = join(folders.XDG_CONFIG_HOME, 'gtk-3.0');
         await mkdir(gtk, { recursive: true, mode: 0o700 });
@@ -328,10 +337,12 @@ export function createSystem({
       await writeFile(join(bin, 'xdg-open'), '#!/bin/sh\nprintf \'%s\\n\' "$@" >>"$OLVY_E2E_OPENED"\n', { mode: 0o755 });
       log = await open(system.logFile, 'a');
 
-      // The stand-in starts beside the keyring and the display; only the host waits for its address.
-      const cloudStarted =
-        cloud || updates ? startCloud(log.fd, abandon.signal, undefined, (child) => children.push(child)) : null;
+      // The stand-in, the keyring and the display start side by side; only the host waits for them.
+      const track = (child) => children.push(child);
+      const cloudStarted = cloud || updates ? startCloud(log.fd, abandon.signal, undefined, track) : null;
       cloudStarted?.catch(() => {});
+      const keyringStarted = keyring ? startKeyring({ ...process.env, ...folders }, log.fd, abandon.signal, track) : null;
+      keyringStarted?.catch(() => {});
       let claudeEnv = {};
       let claudeBin = '';
       if (claude) {
@@ -347,15 +358,9 @@ export function createSystem({
           OLVY_CLAUDE_JOURNAL: join(claudeFolder, 'journal.jsonl'),
         };
       }
-      let bus = {};
-      if (keyring) {
-        const started = await startKeyring({ ...process.env, ...folders }, log.fd, abandon.signal);
-        children.push(...started.processes);
-        bus = { DBUS_SESSION_BUS_ADDRESS: started.address };
-      }
-      const xvfb = await startDisplay(log.fd);
-      children.push(xvfb.process);
+      const xvfb = await startDisplay(log.fd, track);
       system.display = xvfb.display;
+      const bus = keyringStarted ? { DBUS_SESSION_BUS_ADDRESS: await keyringStarted } : {};
       let updater = {};
       if (cloudStarted) {
         const standin = await cloudStarted;
@@ -394,6 +399,8 @@ export function createSystem({
         PATH: `${claudeBin ? `${claudeBin}:` : ''}${bin}:${process.env.PATH}`,
         OLVY_E2E_OPENED: openedFile,
         ASAN_OPTIONS: 'detect_leaks=0',
+        // The media framework's plugin list, scanned once and kept for every run rather than per home.
+        GST_REGISTRY: join(root, 'build/e2e/gst-registry.bin'),
         WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
       };
       delete env.WAYLAND_DISPLAY;
@@ -402,6 +409,7 @@ export function createSystem({
       // Without a stand-in, a privileged port nobody listens on: the page's cloud calls fail at
       // once instead of reaching another run's stand-in.
       const cloudUrl = system.cloudOrigin ?? 'http://127.0.0.1:9';
+      services = children.length;
       host = spawn(program, ['--automation', '--test-control', control, '--cloud-url', cloudUrl, ...programArgs], {
         env,
         stdio: ['ignore', log.fd, log.fd],
@@ -454,12 +462,23 @@ export function createSystem({
           async () => (await system.driver.executeScript('return document.readyState')) === 'complete',
           30_000,
         );
-      await firstPage();
-      if (!webgl) {
-        await system.driver.executeScript("localStorage.setItem('olvy.webgl', 'off')");
-        await system.driver.navigate().refresh();
+      if (webgl) {
         await firstPage();
+        return system;
       }
+      // The switch goes into the page's storage as soon as the first page is on the interface's
+      // origin, and the page is loaded again at once: the 3D sign-in page it began with is not
+      // waited for.
+      await until(
+        'the first page on the interface',
+        () =>
+          system.driver.executeScript(
+            "if (location.protocol !== 'olvy:') return false; localStorage.setItem('olvy.webgl', 'off'); return true;",
+          ),
+        30_000,
+      );
+      await system.driver.get('olvy://localhost/');
+      await firstPage();
       return system;
     },
 
@@ -580,7 +599,11 @@ export function createSystem({
       stopping.abort();
       if (showLog && system.driver) await printPageState(system.driver);
       if (system.driver) await withinMs(system.driver.quit(), 10_000, 'ending the session').catch(() => {});
-      for (const child of children.reverse()) await stopProcess(child);
+      // The host and its driver first, while the host can still reach its display, bus and
+      // stand-in as it shuts down; then those, all at once.
+      const started = children.splice(0, services ?? children.length);
+      await Promise.all(children.map((child) => stopProcess(child)));
+      await Promise.all(started.map((child) => stopProcess(child)));
       await log?.close().catch(() => {});
       if (showLog && system.logFile) {
         const lines = (await readFile(system.logFile, 'utf8').catch(() => '')).trimEnd().split('\n');
