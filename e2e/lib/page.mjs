@@ -405,15 +405,27 @@ export async function openSettings(system, driver, label) {
   });
 }
 
-/** Saves what the window shows to build/screenshots/{name}.png, for a person to look at. */
-export async function saveScreenshot(driver, name) {
+// Screenshots are for a person to look at, and each takes about a second on a busy machine:
+// OLVY_E2E_SCREENSHOTS=off leaves them out (scripts/test does).
+const screenshotsOff = process.env.OLVY_E2E_SCREENSHOTS === 'off';
+
+/** Writes a screenshot already taken (base64 PNG) to build/screenshots/{name}.png. */
+export async function keepScreenshot(name, base64) {
+  if (screenshotsOff) return;
   const folder = join(root, 'build/screenshots');
   await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
+  await writeFile(join(folder, `${name}.png`), base64, 'base64');
+}
+
+/** Saves what the window shows to build/screenshots/{name}.png, for a person to look at. */
+export async function saveScreenshot(driver, name) {
+  if (screenshotsOff) return;
+  await keepScreenshot(name, await driver.takeScreenshot());
 }
 
 /** As saveScreenshot, once two frames have been drawn: a busy page paints only a few times a second. */
 export async function saveScreenshotAfterPaint(driver, name) {
+  if (screenshotsOff) return;
   await driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))');
   await saveScreenshot(driver, name);
 }

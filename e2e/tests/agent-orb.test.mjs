@@ -6,14 +6,12 @@
 // second, so every check waits for a state with a time limit. The screenshots
 // go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickOn, keepScreenshot, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -22,12 +20,6 @@ const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const ORB_CENTRE_Y = 0.0988;
 // The side of the squares compared, in half view heights: well inside the orb's disc.
 const SQUARE = 0.25;
-
-async function save(name, base64) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), base64, 'base64');
-}
 
 /** Clicks the switcher's dot for `name` until that occupant is in front. */
 function bringForward(driver, name) {
@@ -106,10 +98,10 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
       },
       60_000,
     ).catch(async (error) => {
-      if (last) await save('agent-orb-idle', last.base64);
+      if (last) await keepScreenshot('agent-orb-idle', last.base64);
       throw new Error(`${error.message} (orb ${last?.orb.map(Math.round)}, edge ${last?.edge.map(Math.round)})`);
     });
-    await save('agent-orb-idle', shot.base64);
+    await keepScreenshot('agent-orb-idle', shot.base64);
     assert.equal(shot.boxes.standIn, false);
     assert.ok(orange(shot.orb), `orb colour ${shot.orb.map(Math.round)}`);
     assert.ok(shot.light > shot.edgeLight, `orb ${shot.light} against edge ${shot.edgeLight}`);
@@ -135,7 +127,7 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
     await driver.executeScript(
       "document.querySelector('[data-world-stand-in]').scrollIntoView({ block: 'center' })",
     );
-    await save('agent-orb-stand-in', await driver.takeScreenshot());
+    await saveScreenshot(driver, 'agent-orb-stand-in');
   });
 
   it('rests the breath and the arrows’ rings while nothing happens, and breathes on at the next pointer move', async () => {

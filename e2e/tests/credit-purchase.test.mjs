@@ -4,26 +4,16 @@
 // the shortfall offer under the balance, and the card on file with the
 // transactions in "Plans & invoices". Screenshots go to build/screenshots/.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
 import { appOrigin, clickOn, openSettings, signInThroughPage } from '../lib/page.mjs';
+import { screenshot } from '../lib/screenshot.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-
-async function screenshot(driver, name) {
-  await driver.executeAsyncScript(
-    'requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))',
-  );
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), await driver.takeScreenshot(), 'base64');
-}
 
 const purchaseDialog = By.css('[role="dialog"][aria-label="Get more credits"]');
 const cardEntry = By.css('[role="dialog"][aria-label="Secure card entry"]');

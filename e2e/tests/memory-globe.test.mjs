@@ -4,14 +4,12 @@
 // seeding, empty or failing, the live additions that fill an empty graph, and
 // a retry. The screenshot goes to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickUntil, signInThroughPage } from '../lib/page.mjs';
+import { appOrigin, clickUntil, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -58,9 +56,7 @@ describe('the memory globe', { timeout: 300_000 }, () => {
     await signInThroughPage(driver, ada);
     await focusBrain();
     await globeWhen('the globe of twelve nodes', (g) => g?.canvases === 1 && g.nodes === '12');
-    const folder = join(root, 'build/screenshots');
-    await mkdir(folder, { recursive: true });
-    await writeFile(join(folder, 'memory-globe.png'), await driver.takeScreenshot(), 'base64');
+    await saveScreenshot(driver, 'memory-globe');
     await system.cloud('POST', '/streams/push', { event: 'graph_node_removed', data: { node_ids: ['f-oat'] } });
     await globeWhen('the globe of eleven nodes', (g) => g?.nodes === '11');
     const right = By.css('[data-world-switcher] button[aria-label="Switch right"]');

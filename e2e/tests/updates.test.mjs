@@ -4,14 +4,14 @@
 // not offer the same release again. A screenshot of the dialog goes to
 // build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickButton, clickOn } from '../lib/page.mjs';
+import { clickButton, clickOn, saveScreenshot } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 
 const program = '#!/bin/sh\necho "the new version"\n';
 const release = {
@@ -60,9 +60,7 @@ describe('the update offered at launch', { timeout: 240_000 }, () => {
     const [red, green, blue] = look.label.match(/[\d.]+/g).map(Number);
     assert.ok(red > 240 && green > 90 && green < 130 && blue < 20, `the label is ${look.label}`);
     assert.equal(look.focused, 'Update & Restart');
-    const folder = join(root, 'build/screenshots');
-    await mkdir(folder, { recursive: true });
-    await writeFile(join(folder, 'update-dialog.png'), await driver.takeScreenshot(), 'base64');
+    await saveScreenshot(driver, 'update-dialog');
   });
 
   it('asked the cloud with the launch check headers', async () => {

@@ -3,18 +3,15 @@
 // glyph drawn and moving, still under reduced motion, and gone a while after
 // the reply.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { appOrigin, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
-import { root, sleep, until } from '../lib/system.mjs';
+import { sleep, until } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-const screenshots = join(root, 'build/screenshots');
 
 const stageText = 'return document.querySelector(\'[aria-label="Work stage"]\')?.textContent ?? null';
 // The glyph's picture: its data address, whether that is a blank canvas's, and how many opacities its pixels have.
@@ -96,15 +93,14 @@ describe('the work stage', { timeout: 240_000 }, () => {
     );
     assert.notEqual(later.url, first.url, 'the glyph moves');
 
-    await mkdir(screenshots, { recursive: true });
     const row = await driver.findElement(By.css('[aria-label="Work stage"]'));
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", row);
-    await writeFile(join(screenshots, 'work-stage-define.png'), await driver.takeScreenshot(), 'base64');
+    await saveScreenshot(driver, 'work-stage-define');
     assert.equal(await driver.executeScript(stageText), 'Define', 'still Define while the reply is held back');
 
     await until('Decide', showing(driver, 'Decide'), 10_000);
     const decided = Date.now();
-    await writeFile(join(screenshots, 'work-stage-decide.png'), await driver.takeScreenshot(), 'base64');
+    await saveScreenshot(driver, 'work-stage-decide');
     await sleep(Math.max(0, decided + 4_000 - Date.now()));
     while (Date.now() < decided + 10_000) {
       assert.equal(await driver.executeScript(stageText), '', 'no stage 4 to 10 s after Decide');

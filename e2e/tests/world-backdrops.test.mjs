@@ -6,24 +6,16 @@
 // few frames a second, so every check waits for a state with a time limit.
 // The screenshots go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
-import { mkdir, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { onSignInPage, submitSignIn } from '../lib/page.mjs';
+import { keepScreenshot, onSignInPage, saveScreenshot, submitSignIn } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, sleep, until } from '../lib/system.mjs';
+import { sleep, until } from '../lib/system.mjs';
 import { asOtherDevice } from '../lib/cloud.mjs';
 
 const appOrigin = 'olvy://localhost';
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
-
-async function save(name, base64) {
-  const folder = join(root, 'build/screenshots');
-  await mkdir(folder, { recursive: true });
-  await writeFile(join(folder, `${name}.png`), base64, 'base64');
-}
 
 /** Changes the seeded user's records in the cloud, as another device would. */
 async function patchCloud(path, body) {
@@ -109,10 +101,10 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
       },
       60_000,
     ).catch(async (error) => {
-      if (last) await save(name, last.base64);
+      if (last) await keepScreenshot(name, last.base64);
       throw new Error(`${error.message} (mean colour ${last?.colour.map(Math.round).join(', ')})`);
     });
-    await save(name, water.base64);
+    await keepScreenshot(name, water.base64);
     return water;
   }
 
@@ -148,7 +140,7 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     assert.equal(await driver.executeScript("return document.querySelectorAll('canvas').length"), 0);
     // The 3D library marks the window when it loads; the 2D sea needs none of it.
     assert.equal(await driver.executeScript('return window.__THREE__ ?? null'), null);
-    await save('backdrop-static', await driver.takeScreenshot());
+    await saveScreenshot(driver, 'backdrop-static');
   });
 
   it('lays the flowing sea behind the sign-in form: lit at the bottom, dark at the top', async () => {
@@ -188,10 +180,10 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
       60_000,
     ).catch(async (error) => {
       // What the sea looked like when it ran out of time, for a person to look at.
-      if (last) await save('backdrop-far', last.base64);
+      if (last) await keepScreenshot('backdrop-far', last.base64);
       throw new Error(`${error.message} (bottom ${last?.bottom}, top ${last?.top})`);
     });
-    await save('backdrop-far', lit.base64);
+    await keepScreenshot('backdrop-far', lit.base64);
     assert.ok(lit.bottom >= 4 * lit.top, `bottom ${lit.bottom} against top ${lit.top}`);
   });
 
@@ -265,6 +257,6 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
       20_000,
     );
     assert.equal(boxes.canvas, false);
-    await save('backdrop-world-lost', await driver.takeScreenshot());
+    await saveScreenshot(driver, 'backdrop-world-lost');
   });
 });
