@@ -68,9 +68,15 @@ describe('the chat feed', { timeout: 240_000 }, () => {
       },
       10_000,
     );
+    // The second message is answered after the first reply, so nothing streaming is not enough:
+    // the next case's events would land in that second reply's turn.
     await until(
-      'the reply filed',
-      async () => ((await driver.executeScript(streaming)) === null ? true : null),
+      'both replies filed',
+      () =>
+        driver.executeScript(`
+          if (document.querySelector('[aria-label="Reply in progress"]')) return null;
+          const replies = document.querySelectorAll('[aria-label="Messages"] [data-message-id]:not([data-role="user"])');
+          return /answers every message with this reply/.test(replies[replies.length - 1]?.textContent ?? '') || null;`),
       60_000,
     );
   });
