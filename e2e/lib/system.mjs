@@ -256,7 +256,8 @@ async function startKeyring(env, log, signal, track) {
  * Claude Code stand-in tool is first on the host's PATH as `claude`, with a
  * folder of its own for its script (`system.claudeScript(script)`) and its
  * journal (`system.claudeJournal(event?)`). With `webgl` false, the page draws no 3D
- * world, through its own switch in page storage.
+ * world: the window opens on the page with it off, and the page's own switch in page
+ * storage keeps it off.
  */
 export function createSystem({
   extraEnv = {},
@@ -265,8 +266,8 @@ export function createSystem({
   updates,
   reducedMotion = false,
   claude = false,
-  // false: the page's own switch turns the 3D world off before the sign-in page shows, for every
-  // page of the run (its storage outlives reloads); files about the world keep it on.
+  // false: the window opens on the page with the 3D world off, and the page's own switch keeps it
+  // off for every later page of the run (its storage outlives reloads); files about the world keep it on.
   webgl = true,
   // Another program in the host's place (a benchmark's reference), and arguments added to its own.
   program = hostBinary,
@@ -399,6 +400,7 @@ export function createSystem({
         PATH: `${claudeBin ? `${claudeBin}:` : ''}${bin}:${process.env.PATH}`,
         OLVY_E2E_OPENED: openedFile,
         ASAN_OPTIONS: 'detect_leaks=0',
+        ...(webgl ? {} : { OLVY_TEST_START_PAGE: 'index.html?webgl=off' }),
         // The media framework's plugin list, scanned once and kept for every run rather than per home.
         GST_REGISTRY: join(root, 'build/e2e/gst-registry.bin'),
         WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
@@ -462,23 +464,10 @@ export function createSystem({
           async () => (await system.driver.executeScript('return document.readyState')) === 'complete',
           30_000,
         );
-      if (webgl) {
-        await firstPage();
-        return system;
-      }
-      // The switch goes into the page's storage as soon as the first page is on the interface's
-      // origin, and the page is loaded again at once: the 3D sign-in page it began with is not
-      // waited for.
-      await until(
-        'the first page on the interface',
-        () =>
-          system.driver.executeScript(
-            "if (location.protocol !== 'olvy:') return false; localStorage.setItem('olvy.webgl', 'off'); return true;",
-          ),
-        30_000,
-      );
-      await system.driver.get('olvy://localhost/');
       await firstPage();
+      // The first page opened with the 3D world off by its address; the page's storage keeps it off
+      // for every later page.
+      if (!webgl) await system.driver.executeScript("localStorage.setItem('olvy.webgl', 'off')");
       return system;
     },
 

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "context/app_context.hpp"
@@ -131,7 +132,15 @@ int run_host(shell::Shell& shell, const Launch& self, std::string cloud_url) {
       *built_context, test_flag, [](const char* name) { return std::getenv(name); }));
   install_handlers(app);
 
-  if (auto created = shell.create_window(built_context->main_window); !created) {
+  // Under automation a test may open the window on another interface page (one with the 3D world
+  // off, say); only a page of the interface's own, never another address.
+  context::WindowConfig main_window = built_context->main_window;
+  if (const char* page = std::getenv("OLVY_TEST_START_PAGE");
+      test_flag && page != nullptr && *page != '\0' &&
+      std::string_view(page).find(':') == std::string_view::npos) {
+    main_window.url = page;
+  }
+  if (auto created = shell.create_window(main_window); !created) {
     std::fprintf(stderr, "error while building Olvy OS: %s\n", created.error().c_str());
     return 101;
   }
