@@ -51,3 +51,11 @@ endfunction()
 function(olvy_target_settings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
+
+# For programs the tests start over and over (the test programs themselves, one
+# process per test, and the tools they run): linked at a fixed address, so the
+# loader has no relocations to apply at each start. Under the sanitizers their
+# check data holds millions, which took half of every start. Not for what ships.
+function(olvy_quick_start target)
+  target_link_options(${target} PRIVATE -no-pie)
+endfunction()
