@@ -16,8 +16,10 @@ namespace {
 using namespace olvy_os;
 
 // The bulk rewrite of 10,000 entries spread over 100 folders, on the real
-// clock, so its half-second pause is included. Expected well under 2 s.
+// clock, so its half-second pause is included. Expected well under 2 s. The
+// tests' smoke run (OLVY_BENCH_SMOKE) writes 100, which still crosses every folder.
 void ke_bulk_sync_10000_entries(benchmark::State& state) {
+  const int count = std::getenv("OLVY_BENCH_SMOKE") != nullptr ? 100 : 10'000;
   char folder_template[] = "/tmp/olvy-ke-bench-XXXXXX";
   if (::mkdtemp(folder_template) == nullptr) {
     state.SkipWithError("no temporary folder");
@@ -26,7 +28,7 @@ void ke_bulk_sync_10000_entries(benchmark::State& state) {
   const std::filesystem::path knowledge = std::filesystem::path(folder_template) / "knowledge";
   std::filesystem::create_directories(knowledge);
   nlohmann::json entries = nlohmann::json::array();
-  for (int i = 0; i < 10'000; ++i) {
+  for (int i = 0; i < count; ++i) {
     entries.push_back({{"id", fmt::format("e{}", i)},
                        {"title", fmt::format("Entry {}", i)},
                        {"content", fmt::format("Body of entry {}.\n\nA second paragraph.", i)},
@@ -44,7 +46,7 @@ void ke_bulk_sync_10000_entries(benchmark::State& state) {
                                .clock = platform::system_clock()};
   for (auto _ : state) {
     auto written = workspace::sync_all_kes(disk, text);
-    if (!written || *written != 10'000) state.SkipWithError("not every entry was written");
+    if (!written || *written != count) state.SkipWithError("not every entry was written");
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder_template, ignored);
