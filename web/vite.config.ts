@@ -3,6 +3,7 @@ import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { fileURLToPath } from 'node:url';
+import { readdirSync, readFileSync } from 'node:fs';
 import { paymentsMode } from './src/lib/payments/mode';
 
 // The host embeds the build output; it lives beside the native tree.
@@ -22,6 +23,14 @@ function woff2Only(): Plugin {
   };
 }
 
+const testFiles = ['src/**/*.test.{ts,tsx}'];
+// A file opts out of the DOM with `// @vitest-environment node` on its first line.
+const srcDir = fileURLToPath(new URL('./src', import.meta.url));
+const nodeTestFiles = readdirSync(srcDir, { recursive: true, encoding: 'utf8' })
+  .filter((file) => /\.test\.tsx?$/.test(file))
+  .filter((file) => readFileSync(`${srcDir}/${file}`, 'utf8').startsWith('// @vitest-environment node'))
+  .map((file) => `src/${file}`);
+
 export default defineConfig(({ mode }) => ({
   plugins: [woff2Only(), react(), tailwindcss()],
   // A constant, so the payment library this build does not use stays out of the bundle.
@@ -40,9 +49,15 @@ export default defineConfig(({ mode }) => ({
     },
   },
   test: {
-    environment: 'jsdom',
     globals: true,
     setupFiles: ['./src/test/setup.ts'],
-    include: ['src/**/*.test.{ts,tsx}'],
+    projects: [
+      // Files without a DOM share a worker's module graph: the set-up and its imports
+      // load once per worker rather than once per file.
+      { extends: true, test: { name: 'node', environment: 'node', isolate: false, include: nodeTestFiles } },
+      // Page files keep a fresh DOM and fresh modules each: several read the host's
+      // bridge or module mocks once, when their modules load.
+      { extends: true, test: { name: 'dom', environment: 'jsdom', include: testFiles, exclude: nodeTestFiles } },
+    ],
   },
 }));

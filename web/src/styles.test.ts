@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Some theme variables hold bare HSL triples ("26 100% 50%") for the utility
 // framework to wrap; used on their own as a colour they are invalid, and the
 // browser silently drops the declaration.

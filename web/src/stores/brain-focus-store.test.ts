@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { runSessionEnd } from '../lib/session-end';
 import { ALL_TIME, type Inventory } from '../lib/memory/model';

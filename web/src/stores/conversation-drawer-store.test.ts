@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { guardedStorage } from '../lib/page/page-storage';
 import { memoryStorage } from '../test/fakes';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The render-quality settings: presets, the preset they match, what is stored and read back.
 import { describe, expect, it } from 'vitest';
 import { memoryStorage } from '../test/fakes';

@@ -1,6 +1,6 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup, configure } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll } from 'vitest';
+import { afterAll, afterEach, beforeAll, vi } from 'vitest';
 import { queryClient } from '../lib/query-client';
 import { cloud } from './cloud';
 import { resetStores } from './stores';
@@ -18,4 +18,11 @@ afterEach(() => {
   globalThis.localStorage?.clear();
   globalThis.sessionStorage?.clear();
 });
-afterAll(() => cloud.close());
+afterAll(() => {
+  cloud.close();
+  // Files share a worker and its globals: leave no spy, stub or fake clock to the next file.
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+  vi.unstubAllEnvs();
+});

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { getWidgetDefinition, widgetCategories, WIDGET_DEFINITIONS, type WidgetDefinition } from './registry';
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { ApiError } from '../../lib/cloud/api-error';
 import { ScriptedRoom } from '../../lib/voice-room/scripted-room';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { colorForHue, hueOfColor } from './colors';
 import { fallbackSkillName, skillFromFile } from './skill-file';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { dropIndexAt, firstOrder, presentNames, renamedTo, reorderColumns, shownColumns } from './kanban';
 import { coerceEdit, fieldLabel, popoverPlacement, valueText } from './record-details';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { aggregate, compactNumber, formatValue } from './aggregate';
 import { areaRange, donutArcs, lineRange, LINE_MARGINS, plotPoints, sparklinePoints } from './chart-geometry';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { beforeEach, describe, expect, it } from 'vitest';
 import { FakeEventSource } from '../../test/fakes';
 import { createVoiceRoom, RoutedRoom } from './create-room';

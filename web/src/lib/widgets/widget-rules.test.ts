@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { RunningTask, TaskEvent } from '../activity/task-feed';
 import { barHeights, listFromAnswer, nextStat, statFromAnswer, trendOf } from './data-rules';

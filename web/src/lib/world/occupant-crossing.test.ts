@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { cameraBasis, focusDepth, projectPoint, viewHalfWidth } from './focus-slot';
 import {

@@ -1,7 +1,5 @@
-// Every date here is New York time, as the machine's time zone.
-process.env.TZ = 'America/New_York';
-
-import { describe, expect, it } from 'vitest';
+// @vitest-environment node
+import { afterAll, describe, expect, it, vi } from 'vitest';
 import {
   buildSchedule,
   hourFromTyped,
@@ -16,6 +14,11 @@ import {
   toPm,
   type Repeat,
 } from './schedule';
+
+// Every date here is New York time, as the machine's time zone.
+// The worker outlives this file: the zone goes back after it.
+vi.stubEnv('TZ', 'America/New_York');
+afterAll(() => vi.unstubAllEnvs());
 
 const JAN_22 = new Date(2025, 0, 22); // a Wednesday
 

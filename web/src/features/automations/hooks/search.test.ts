@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { RecurringTask } from '../../../lib/cloud/recurring-tasks';
 import { automationsFocusPath, confirmsName, matchingTasks } from './search';

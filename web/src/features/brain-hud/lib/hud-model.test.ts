@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { ALL_TIME, type TimeRange } from '../../../lib/memory/model';
 import { presetRange } from '../../../lib/memory/filters';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { actionItems, itemTime, readCalls, readThreads, sentimentLook, visibleCalls } from './dashboard-rules';
 import { businessPalette as colors } from '../../../lib/kit';

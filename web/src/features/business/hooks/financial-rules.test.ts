@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { filterFinancials, monthOf, occupancy, performingProperties, signedAmount } from './financial-rules';
 import { businessPalette as colors } from '../../../lib/kit';

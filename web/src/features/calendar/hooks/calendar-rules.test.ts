@@ -1,8 +1,5 @@
-// Dates here are read in New York, where a bare date parsed as UTC would fall on the day before.
-const previousZone = process.env.TZ;
-process.env.TZ = 'America/New_York';
-
-import { afterAll, describe, expect, it } from 'vitest';
+// @vitest-environment node
+import { afterAll, describe, expect, it, vi } from 'vitest';
 import { eventColor, type CalendarEvent, type CalendarInfo } from '../../../lib/calendar/calendar-events';
 import { memoryStorage } from '../../../test/fakes';
 import {
@@ -27,9 +24,10 @@ import {
   withGuest,
 } from './calendar-rules';
 
-afterAll(() => {
-  process.env.TZ = previousZone;
-});
+// Dates here are read in New York, where a bare date parsed as UTC would fall on the day before.
+// The worker outlives this file: the zone goes back after it.
+vi.stubEnv('TZ', 'America/New_York');
+afterAll(() => vi.unstubAllEnvs());
 
 const calendars: CalendarInfo[] = [
   { id: 'work', name: 'Work', color: '#0b8043', is_primary: true },

@@ -1,8 +1,5 @@
-// Dates here are read in New York, where clocks change on 2025-03-09 and 2025-11-02.
-const previousZone = process.env.TZ;
-process.env.TZ = 'America/New_York';
-
-import { afterAll, describe, expect, it } from 'vitest';
+// @vitest-environment node
+import { afterAll, describe, expect, it, vi } from 'vitest';
 import type { CalendarEvent } from '../../../lib/calendar/calendar-events';
 import { memoryStorage } from '../../../test/fakes';
 import {
@@ -22,9 +19,10 @@ import {
   type WidgetView,
 } from './widget-rules';
 
-afterAll(() => {
-  process.env.TZ = previousZone;
-});
+// Dates here are read in New York, where clocks change on 2025-03-09 and 2025-11-02.
+// The worker outlives this file: the zone goes back after it.
+vi.stubEnv('TZ', 'America/New_York');
+afterAll(() => vi.unstubAllEnvs());
 
 const on = (y: number, m: number, d: number) => new Date(y, m - 1, d);
 const timed = (id: string, start: string, end?: string): CalendarEvent => ({ id, title: id, start, end });

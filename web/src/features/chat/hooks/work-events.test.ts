@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { ARTIFACT_WINDOW_OPEN_EVENT } from '../../../lib/page/artifact-window';
 import { replayCrossWindow, setWindowLink } from '../../../lib/page/cross-window';
 import { useChatStore, type ChatMessage, type StatusAck } from '../../../stores/chat-store';
@@ -234,6 +234,9 @@ describe('delegation', () => {
 
   it('a failing effect stops its handler, and the next event is handled', () => {
     const { emit } = rig();
+    // The store outlives this file in a shared worker: put the real effect back.
+    const fire = useSwarmStore.getState().fireOrchestratorCone;
+    onTestFinished(() => useSwarmStore.setState({ fireOrchestratorCone: fire }));
     useSwarmStore.setState({
       fireOrchestratorCone: () => {
         throw new Error('no world');

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { AgentChannelConfig, Property } from '../../../lib/cloud/agent-config';
 import { addToolActivity, initialVoice, matchingProperties, toolActivityOf, type ToolActivity } from './bench-rules';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The Console's rules: automation families, states and the row limit; app
 // tiles, their names and logos; the helper lines of the activity log.
 import { describe, expect, it } from 'vitest';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { toolkitsOf, type CatalogueToolkit } from '../../../lib/cloud/integrations';
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { Entry, Folder, Upload } from '../api/records';
 import { toEntry, toFolder, toUpload } from '../api/records';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { artifactMetaLine, artifactPreview, artifactWindowTitle, canShare, fileCardLine } from './artifact-rules';
 import { filedLine, reportCompanions, tasksHeading, whenText } from './report-rules';

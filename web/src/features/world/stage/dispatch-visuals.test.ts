@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as agentNames from '../../../lib/agent-names';
 import { resetSwarmStore, useSwarmStore } from '../../../stores/swarm-store';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { initialCrossing, requestCrossing, stepCrossing } from '../../../lib/world/occupant-crossing';
 import { hexToHsl } from '../../../stores/orb-themes';

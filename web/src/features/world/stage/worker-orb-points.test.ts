@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The worker orbs' screen points the whole-system checks click at: the
 // stage's camera projection laid onto the canvas's box on the page.
 import { PerspectiveCamera } from 'three';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { GraphEdge } from '../model';
 import { graphNode } from '../test-nodes';

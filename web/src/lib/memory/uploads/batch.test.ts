@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The words of a batch: the outcome line, the button, the card's header, and
 // which rows the card folds away.
 import { describe, expect, it } from 'vitest';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Reading a drop: dropped folders are walked, a drop of plain files is taken as its file list.
 import { describe, expect, it, vi } from 'vitest';
 import { readDroppedItems } from './drop';

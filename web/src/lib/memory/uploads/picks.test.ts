@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The kinds of files, the clutter that is never uploaded, and the folders a
 // picked file sits in.
 import { describe, expect, it } from 'vitest';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Unpacking archives: which entries become files, under which folders, and
 // which archives are refused before anything is expanded.
 import { zipSync, type Zippable } from 'fflate';

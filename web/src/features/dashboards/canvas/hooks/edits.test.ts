@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { addJoinedNode, canConnect, duplicateNodes, placeNode, pressSelection, removeNodes } from './edits';
 import { pushHistory, undoHistory } from './history';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { edgeSides, elbowPoints, elbowPath, resizeNode, sidePoint, zoomAt, type Handle } from './geometry';
 import { ZOOM_MAX, ZOOM_MIN, makeNode, type CanvasNode } from './model';
