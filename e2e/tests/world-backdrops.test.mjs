@@ -7,7 +7,7 @@
 // The screenshots go to build/screenshots/ for a person to look at.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { keepScreenshot, onSignInPage, saveScreenshot, submitSignIn } from '../lib/page.mjs';
+import { keepScreenshot, onSignInPage, saveScreenshot, saveScreenshotAfterPaint, submitSignIn } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
@@ -140,7 +140,7 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     assert.equal(await driver.executeScript("return document.querySelectorAll('canvas').length"), 0);
     // The 3D library marks the window when it loads; the 2D sea needs none of it.
     assert.equal(await driver.executeScript('return window.__THREE__ ?? null'), null);
-    await saveScreenshot(driver, 'backdrop-static');
+    await saveScreenshotAfterPaint(driver, 'backdrop-static');
   });
 
   it('lays the flowing sea behind the sign-in form: lit at the bottom, dark at the top', async () => {
