@@ -48,6 +48,29 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
       },
       30_000,
     );
+  /**
+   * Waits until the cards' boxes read the same at eight polls in a row. The grid takes its width
+   * again when the panes beside it settle, which can come over half a second after the cards show.
+   */
+  const cardsAtRest = () => {
+    let last = null;
+    let still = 0;
+    return until(
+      'the cards at rest',
+      async () => {
+        const boxes = await driver.executeScript(
+          `return JSON.stringify([...document.querySelectorAll('[data-card]')].map((card) => {
+             const box = card.getBoundingClientRect();
+             return [card.dataset.card, box.left, box.top, box.width, box.height];
+           }))`,
+        );
+        still = boxes === last ? still + 1 : 0;
+        last = boxes;
+        return still >= 7 || null;
+      },
+      20_000,
+    );
+  };
   const openDashboard = async () => {
     await openView(driver, DASHBOARD);
     return cardsShown(3);
@@ -68,6 +91,8 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
 
   it('moves a card dragged by its grip to a free place, saves it once, and keeps it after a reload', async () => {
     await journal.mark();
+    // Measured once the cards have glided to the width of the panels that just opened.
+    await cardsAtRest();
     // From the grip of System Metrics (column 0, row 3) to column 8, row 0, where nothing is.
     const { from, to } = await driver.executeScript(
       `const grip = document.querySelector('[data-card="${METRICS}"] [data-grip]').getBoundingClientRect();
