@@ -56,6 +56,18 @@ async function until(what, check, limitMs, signal) {
   throw new Error(`${what} did not happen within ${limitMs} ms${last ? `: ${last.message}` : ''}`);
 }
 
+/** What `read()` gives, once `holds(value)` is true for it (a null or missing value never holds). */
+function untilHolds(what, read, holds, limitMs) {
+  return until(
+    what,
+    async () => {
+      const value = await read();
+      return value && holds(value) ? value : null;
+    },
+    limitMs,
+  );
+}
+
 // A check for `until` that asks WebKitWebDriver for a session with the host. A slow request is
 // waited for again rather than sent twice (the host takes one session at a time, so a second
 // request would be refused once the first gets through); a refused one is sent again.
@@ -458,13 +470,11 @@ export function createSystem({
       } finally {
         abandon.abort();
       }
-      const firstPage = () =>
-        until(
-          'the first page',
-          async () => (await system.driver.executeScript('return document.readyState')) === 'complete',
-          30_000,
-        );
-      await firstPage();
+      await until(
+        'the first page',
+        async () => (await system.driver.executeScript('return document.readyState')) === 'complete',
+        30_000,
+      );
       // The first page opened with the 3D world off by its address; the page's storage keeps it off
       // for every later page.
       if (!webgl) await system.driver.executeScript("localStorage.setItem('olvy.webgl', 'off')");
@@ -640,4 +650,4 @@ export async function processRuns(pid) {
   return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
 }
 
-export { freePort, until, sleep };
+export { freePort, until, untilHolds, sleep };

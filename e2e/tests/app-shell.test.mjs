@@ -9,7 +9,7 @@ import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
 import { clickOn, installBridge, invoke, logOut, openPaletteAt, openView, saveScreenshot, signInThroughPage, untilSignedInAs } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { root, sleep, until } from '../lib/system.mjs';
+import { root, sleep, until, untilHolds } from '../lib/system.mjs';
 
 // The stand-in's seeded accounts (cloud-standin/README.md).
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -47,15 +47,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
 
   const strip = () =>
     driver.executeScript(`const s = document.querySelector('[data-shell-mode]'); if (!s) return null; ${stripNow}`);
-  const stripWhen = (what, test, ms = 20_000) =>
-    until(
-      what,
-      async () => {
-        const now = await strip();
-        return now && test(now) ? now : null;
-      },
-      ms,
-    );
+  const stripWhen = (what, test, ms = 20_000) => untilHolds(what, strip, test, ms);
   /** The palette's view rows: their labels, and those tagged "current"; the palette is closed again. */
   const paletteViews = async () => {
     await openPaletteAt(driver, 'view', 'Settings');

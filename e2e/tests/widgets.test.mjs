@@ -19,7 +19,7 @@ import {
   signInThroughPage,
 } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { cloudOrigin, until } from '../lib/system.mjs';
+import { cloudOrigin, until, untilHolds } from '../lib/system.mjs';
 
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
@@ -182,15 +182,7 @@ describe('the ready-made dashboard cards', { timeout: 300_000 }, () => {
         log,
       );
     /** The block once `reached(block)` holds. */
-    const untilFollowing = (what, reached, limitMs) =>
-      until(
-        what,
-        async () => {
-          const now = await following();
-          return now && reached(now) ? now : null;
-        },
-        limitMs,
-      );
+    const untilFollowing = (what, reached, limitMs) => untilHolds(what, following, reached, limitMs);
     assert.equal(await following(), null);
 
     await installBridge(driver);

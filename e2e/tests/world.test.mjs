@@ -12,7 +12,7 @@ import { journalOf } from '../lib/cloud.mjs';
 import { decodePng } from '../lib/png.mjs';
 import { appOrigin, clickOn, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { until } from '../lib/system.mjs';
+import { until, untilHolds } from '../lib/system.mjs';
 
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
@@ -53,15 +53,7 @@ describe('the world', { timeout: 420_000 }, () => {
   }
 
   /** The switcher once `check` holds for it. */
-  const switcherWhen = (what, check, limitMs = 20_000) =>
-    until(
-      what,
-      async () => {
-        const now = await switcher();
-        return now && check(now) ? now : null;
-      },
-      limitMs,
-    );
+  const switcherWhen = (what, check, limitMs = 20_000) => untilHolds(what, switcher, check, limitMs);
 
   /** The label a dot brings forward: "Bring Brain forward" → "Brain". */
   const nameOf = (dot) => dot.replace(/^Bring /, '').replace(/ forward$/, '');
