@@ -293,8 +293,13 @@ TEST(WorkspaceThroughInvoke, DialogLinesAnswerTheOpenChooserWithSeveralPathsOrOn
        "-OLVY_WORKSPACE_DIR"});
   ASSERT_EQ(run.exit_code, 0) << run.out;
   ASSERT_EQ(run.lines.size(), 2u) << run.out;
-  const json several = json::parse(run.lines[0]);
-  const json one = json::parse(run.lines[1]);
+  // Answers are printed as they finish, not in the order asked.
+  json several;
+  json one;
+  for (const std::string& line : run.lines) {
+    json answer = json::parse(line);
+    (answer["seq"] == 1 ? several : one) = std::move(answer);
+  }
   EXPECT_EQ(several["ok"], json::array({first, second})) << run.out;
   EXPECT_EQ(one["ok"], second) << run.out;
 }
