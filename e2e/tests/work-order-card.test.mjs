@@ -91,8 +91,14 @@ describe('the work-order card', { timeout: 300_000 }, () => {
         if ((await openedWorker()) === WORKER) return true;
         await holdWithOrbInReach();
         await until('the world held with the orb in reach', held, 60_000);
+        // The point is in the page's CSS pixels; the pointer lands in the zoomed window's own.
         const [x, y] = await orbPoint();
-        await driver.actions().move({ origin: Origin.VIEWPORT, x, y }).click().perform();
+        const zoom = await driver.executeScript('return window.outerWidth / window.innerWidth');
+        await driver
+          .actions()
+          .move({ origin: Origin.VIEWPORT, x: Math.round(x * zoom), y: Math.round(y * zoom) })
+          .click()
+          .perform();
         if ((await openedWorker()) === WORKER) return true;
         await letGo();
         return null;
