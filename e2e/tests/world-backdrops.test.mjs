@@ -10,10 +10,12 @@ import { describe, it } from 'node:test';
 import { keepScreenshot, onSignInPage, saveScreenshot, saveScreenshotAfterPaint, submitSignIn } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
-import { sleep, until } from '../lib/system.mjs';
+import { until } from '../lib/system.mjs';
 import { asOtherDevice } from '../lib/cloud.mjs';
 
 const appOrigin = 'olvy://localhost';
+// How long the sea waits for a lost context to come back (components/world/sea-scene.ts).
+const LOSS_GRACE_MS = 3_000;
 // The stand-in's seeded user (cloud-standin/README.md).
 const user = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 
@@ -206,19 +208,29 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
     await waterWhen('orange water', 'backdrop-world', ([r, g, b]) => r > g && g > b);
   });
 
+  /**
+   * Loses the sea's context, and gives it back after `restoreAfterMs` unless that is null.
+   * `window.__pastGrace` turns true once the page has drawn what the sea's grace for the loss
+   * decided: this page's timer of the same length starts after the sea's own, on the same event.
+   */
   const loseContext = (restoreAfterMs) =>
     driver.executeScript(
-      `const canvas = document.querySelector('[data-swarm-stage] canvas[data-sea-canvas]');
+      `const [restoreAfterMs, graceMs] = arguments;
+       const canvas = document.querySelector('[data-swarm-stage] canvas[data-sea-canvas]');
        const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
        const lose = gl.getExtension('WEBGL_lose_context');
        window.__seaEvents = [];
+       window.__pastGrace = false;
        for (const type of ['webglcontextlost', 'webglcontextrestored']) {
          canvas.addEventListener(type, () => window.__seaEvents.push(type));
        }
+       const drawn = () => requestAnimationFrame(() => requestAnimationFrame(() => { window.__pastGrace = true; }));
+       canvas.addEventListener('webglcontextlost', () => setTimeout(drawn, graceMs), { once: true });
        lose.loseContext();
-       if (arguments[0] !== null) setTimeout(() => lose.restoreContext(), arguments[0]);
+       if (restoreAfterMs !== null) setTimeout(() => lose.restoreContext(), restoreAfterMs);
        return true;`,
       restoreAfterMs,
+      LOSS_GRACE_MS,
     );
 
   it('keeps the sea when a lost context comes back within the grace', async () => {
@@ -235,7 +247,7 @@ describe('the sea behind the sign-in page and the world', { timeout: 420_000 }, 
       10_000,
     );
     // Past the grace of the loss: the sea must still be the 3D one.
-    await sleep(5_000);
+    await until('the grace over', () => driver.executeScript('return window.__pastGrace || null'), 20_000);
     const boxes = await driver.executeScript(worldBoxes);
     assert.equal(boxes.canvas, true);
     assert.equal(boxes.staticSea, false);
