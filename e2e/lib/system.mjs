@@ -88,7 +88,7 @@ function sessionRequests(server) {
 
 // Xvfb picks a free display itself and writes its number to the given descriptor.
 // `track` gets each process as it starts, so a failed start still stops it.
-function startDisplay(log, track) {
+export function startDisplay(log, track) {
   return new Promise((done, fail) => {
     const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', log, log, 'pipe'],
@@ -126,6 +126,27 @@ function followLines(file, onLine, signal) {
   }, 200);
   timer.unref();
   signal.addEventListener('abort', () => clearInterval(timer));
+}
+
+// A display of the run's pool (OLVY_E2E_DISPLAYS, started by e2e/run) that no other file holds,
+// taken by creating its lock file; a lock whose process is gone is taken over. Null without a
+// pool or when every display is held: the file then starts its own.
+async function claimDisplay() {
+  for (const display of (process.env.OLVY_E2E_DISPLAYS ?? '').split(' ').filter(Boolean)) {
+    const lock = join(root, 'build/e2e', `display-${display.slice(1)}.lock`);
+    for (let attempt = 0; attempt < 2; attempt += 1) {
+      try {
+        await writeFile(lock, String(process.pid), { flag: 'wx' });
+        return { display, release: () => rm(lock, { force: true }) };
+      } catch (error) {
+        if (error.code !== 'EEXIST') throw error;
+        const holder = Number(await readFile(lock, 'utf8').catch(() => ''));
+        if (holder > 0 && (await processRuns(holder))) break;
+        await rm(lock, { force: true });
+      }
+    }
+  }
+  return null;
 }
 
 function stopProcess(child, signal = 'SIGTERM', graceMs = 5000) {
@@ -300,6 +321,8 @@ export function createSystem({
   let driverServer;
   // How many of `children` were started before the host: its display, bus, keyring and stand-in.
   let services;
+  // The pool's display this system holds, if it took one.
+  let claimed;
 
   // One test command a line; paths in a chooser answer are separated by tabs.
   async function controlLine(line) {
@@ -371,8 +394,8 @@ export function createSystem({
           OLVY_CLAUDE_JOURNAL: join(claudeFolder, 'journal.jsonl'),
         };
       }
-      const xvfb = await startDisplay(log.fd, track);
-      system.display = xvfb.display;
+      claimed = await claimDisplay();
+      system.display = claimed?.display ?? (await startDisplay(log.fd, track)).display;
       const bus = keyringStarted ? { DBUS_SESSION_BUS_ADDRESS: await keyringStarted } : {};
       let updater = {};
       if (cloudStarted) {
@@ -408,7 +431,7 @@ export function createSystem({
         ...bus,
         ...updater,
         ...claudeEnv,
-        DISPLAY: xvfb.display,
+        DISPLAY: system.display,
         PATH: `${claudeBin ? `${claudeBin}:` : ''}${bin}:${process.env.PATH}`,
         OLVY_E2E_OPENED: openedFile,
         ASAN_OPTIONS: 'detect_leaks=0',
@@ -603,6 +626,7 @@ export function createSystem({
       const started = children.splice(0, services ?? children.length);
       await Promise.all(children.map((child) => stopProcess(child)));
       await Promise.all(started.map((child) => stopProcess(child)));
+      await claimed?.release();
       await log?.close().catch(() => {});
       if (showLog && system.logFile) {
         const lines = (await readFile(system.logFile, 'utf8').catch(() => '')).trimEnd().split('\n');
