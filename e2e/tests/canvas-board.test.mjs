@@ -6,16 +6,48 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, dragAcross, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, dragAcross, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
 const ada = { email: 'ada@harbour.test', password: 'standin-ada-2030' };
 const board = '[aria-label="Canvas"]';
+const web = 'https://charts.harbour.test/moorings';
+const items = [
+  { id: 'item-1-aaaa', source: 'integration', name: 'Passwords', url: 'file:///etc/passwd' },
+  { id: 'item-2-bbbb', source: 'integration', name: 'Mooring chart', url: web },
+];
+// Each case's board, made before the page loads: the strip lists the dashboards it found then.
+const boards = [
+  { name: 'Boat board', view_type: 'canvas', cards: { nodes: [], edges: [] } },
+  { name: 'Drop board', view_type: 'canvas', cards: { nodes: [], edges: [] } },
+  {
+    name: 'Item board',
+    view_type: 'canvas',
+    cards: {
+      nodes: [{ id: 'list', type: 'file', x: 0, y: 0, width: 300, height: 220, content: '', title: 'Charts', items }],
+      edges: [],
+    },
+  },
+];
 
 describe('a canvas board', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  // Each board's id, by name.
+  const boardIds = {};
+  const system = systemForSuite(
+    { cloud: true, keyring: true },
+    {
+      ready: async (started) => {
+        driver = started.driver;
+        for (const made of boards) {
+          const answer = await asOtherDevice(ada, 'POST', '/dashboards', made);
+          assert.equal(answer.status, 201, `${made.name} made`);
+          boardIds[made.name] = (await answer.json()).id;
+        }
+      },
+    },
+  );
 
   const saves = () => journalOf(system).entries('dashboards.updateCanvas');
   const nodeIds = () =>
@@ -29,13 +61,16 @@ describe('a canvas board', { timeout: 300_000 }, () => {
   const centre = (box) => ({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
   const zoomLabel = () =>
     driver.executeScript("return document.querySelector('[data-zoom-label]')?.textContent ?? null");
-  const untilBoard = () =>
+  /** Waits for the board of that name, loaded and alone: the one shown before leaves as it comes. */
+  const untilBoard = (name) =>
     until(
-      'the board',
+      `the ${name}`,
       () =>
         driver.executeScript(
-          'return document.querySelector(arguments[0])?.getAttribute("aria-busy") === "false"',
+          `const shown = document.querySelectorAll(arguments[0]);
+           return shown.length === 1 && shown[0].dataset.canvas === arguments[1] && shown[0].getAttribute('aria-busy') === 'false';`,
           board,
+          boardIds[name],
         ),
       30_000,
     );
@@ -58,16 +93,9 @@ describe('a canvas board', { timeout: 300_000 }, () => {
   }
 
   it('joins two new notes, zooms about the pointer, undoes two changes and shows the saved board after a reload', async () => {
-    const made = await asOtherDevice(ada, 'POST', '/dashboards', {
-      name: 'Boat board',
-      view_type: 'canvas',
-      cards: { nodes: [], edges: [] },
-    });
-    assert.equal(made.status, 201);
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openView(driver, 'Boat board');
-    await untilBoard();
+    await untilBoard('Boat board');
 
     await addText();
     await addText();
@@ -151,7 +179,7 @@ describe('a canvas board', { timeout: 300_000 }, () => {
     // A reload shows the saved board.
     await driver.navigate().refresh();
     await openView(driver, 'Boat board');
-    await untilBoard();
+    await untilBoard('Boat board');
     assert.deepEqual(await nodeIds(), [first, second]);
     await until(
       'the edge drawn again',
@@ -177,16 +205,8 @@ describe('a canvas board', { timeout: 300_000 }, () => {
   });
 
   it('takes files dropped on the board: a text file as a file node, a picture shown at once and then from the cloud', async () => {
-    const made = await asOtherDevice(ada, 'POST', '/dashboards', {
-      name: 'Drop board',
-      view_type: 'canvas',
-      cards: { nodes: [], edges: [] },
-    });
-    assert.equal(made.status, 201);
-    // The strip lists the dashboards it found when the page loaded.
-    await driver.navigate().refresh();
     await openView(driver, 'Drop board');
-    await untilBoard();
+    await untilBoard('Drop board');
     const uploadsBefore = (await journalOf(system).entries('files.upload')).length;
     // The first two asks for the picture's address find none yet, so its local address shows first.
     await system.cloud('POST', '/fail-next', { operation: 'files.getContentUrl', status: 404, count: 2 });
@@ -251,23 +271,8 @@ describe('a canvas board', { timeout: 300_000 }, () => {
   });
 
   it('adds a file dropped on a file node to its list, and opens only a checked web address when an item is pressed', async () => {
-    const web = 'https://charts.harbour.test/moorings';
-    const items = [
-      { id: 'item-1-aaaa', source: 'integration', name: 'Passwords', url: 'file:///etc/passwd' },
-      { id: 'item-2-bbbb', source: 'integration', name: 'Mooring chart', url: web },
-    ];
-    const made = await asOtherDevice(ada, 'POST', '/dashboards', {
-      name: 'Item board',
-      view_type: 'canvas',
-      cards: {
-        nodes: [{ id: 'list', type: 'file', x: 0, y: 0, width: 300, height: 220, content: '', title: 'Charts', items }],
-        edges: [],
-      },
-    });
-    assert.equal(made.status, 201);
-    await driver.navigate().refresh();
     await openView(driver, 'Item board');
-    await untilBoard();
+    await untilBoard('Item board');
     const rowNames = () =>
       driver.executeScript(
         'return [...document.querySelectorAll(\'[data-node-id="list"] [data-item]\')].map((r) => r.textContent)',
