@@ -162,19 +162,13 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
       { artifactId: 'ke-cafes', companionName: 'Juno' },
     ]);
 
-    // Nothing is read again well before the 20 s are up.
-    await sleep(Math.max(0, completedAt + 17_000 - Date.now()));
-    assert.deepEqual(
-      (await journal.entries('conversations.listMessages')).filter((e) => e.query.limit === '10'),
-      [],
-      'no refresh before 20 s',
-    );
+    // The first read again, which is the one 20 s on: an earlier one would be found first.
     const refreshed = await until(
       'the history read again',
       async () => (await journal.entries('conversations.listMessages')).find((e) => e.query.limit === '10'),
-      10_000,
+      30_000,
     );
     assert.equal(refreshed.path, `/conversations/${olvyConversation}/messages`, "the requester's conversation");
-    assert.ok(Date.now() - completedAt >= 19_000, 'read again about 20 s after the completion');
+    assert.ok(Date.parse(refreshed.at) - completedAt >= 19_000, 'read again about 20 s after the completion');
   });
 });
