@@ -61,7 +61,7 @@ const showing = (driver, name) => async () => ((await driver.executeScript(stage
 describe('the work stage', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, keyring: true, webgl: true },
+    { cloud: true, keyring: true },
     { ready: (started) => void (driver = started.driver) },
   );
 
