@@ -7,7 +7,6 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import {
-  appOrigin,
   clickOn,
   dockCompanionChat,
   installBridge,
@@ -61,7 +60,6 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
   const journal = journalOf(system);
 
   it('answers a message typed in the chat with the tool, shown as it comes and stored in the cloud', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await untilChatShown(driver);
     await installBridge(driver);
@@ -81,7 +79,8 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
       async () => ((await driver.executeScript(filed('assistant'))).includes(answer.first) ? true : null),
       20_000,
     );
-    const early = await journal.entries('byoSub.persist');
+    // Its store in the cloud can land a moment after the chat shows it; the rest comes seconds later.
+    const early = await journal.until('byoSub.persist', 2);
     assert.deepEqual(
       early.map((e) => [e.body.user_content, e.body.assistant_response, e.body.continuing ?? false]),
       [
