@@ -175,7 +175,7 @@ TEST(Context, DecidesPluginAccessFromTheOriginText) {
   EXPECT_FALSE(is_plugin_command_allowed(ctx, "plugin:fs|read_file", "main", "olvy://localhost"));
 }
 
-TEST(Opener, HandsOnlyWebMailAndTelephoneAddressesToTheSystem) {
+TEST(OpenerAllows, HandsOnlyWebMailAndTelephoneAddressesToTheSystem) {
   struct Case {
     const char* address;
     bool allowed;
