@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, clickUntil, onSignInPage, openSettings, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, clickUntil, onSignInPage, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { screenshot } from '../lib/screenshot.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -36,7 +36,6 @@ describe('account settings', { timeout: 300_000 }, () => {
   };
 
   it('lists the voice devices under "Preferences", never the denied text', async (t) => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openSettings(system, driver, 'Preferences');
     await openSection('Voice');

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, installBridge, invoke, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -72,7 +72,6 @@ describe('the artifact window', { timeout: 300_000 }, () => {
   }
 
   it('shows the Library, reads a second page from offset 0 on "Load more", and opens "notes.txt" from it', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     main = await driver.getWindowHandle();
     const artifactsTotal = By.xpath('//nav[@aria-label="Library"]//button[contains(normalize-space(), "Artifacts")]');

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickUntil, isViewShown, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickUntil, isViewShown, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -26,7 +26,6 @@ describe('the business home', { timeout: 300_000 }, () => {
   const path = async () => new URL(await driver.getCurrentUrl()).pathname;
 
   it('shows the dashboard tiles and the action items, the test call among them, after three reads', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, grace);
     await until('the dashboard tiles', present(By.css('[data-slot] ul[aria-label="Tiles"]')), 30_000);
     assert.deepEqual(await texts('ul[aria-label="Tiles"] > li'), [

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickUntil, isViewShown, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickUntil, isViewShown, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -28,7 +28,6 @@ describe('the business records', { timeout: 300_000 }, () => {
   const chipTexts = () => texts('button[aria-pressed].rounded-full');
 
   it('lists the properties with the cloud\'s counts, which a search leaves as they were', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, grace);
     await openView(driver, 'Properties');
     await until('the property rows', present(rowNamed('Pine Plaza')), 20_000);

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickUntil, isViewShown, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { clickUntil, isViewShown, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -36,7 +36,6 @@ describe('the calendar', { timeout: 300_000 }, () => {
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
 
   it('shows the month with today’s events, read over every calendar', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, grace);
     await openView(driver, 'Calendar');
     await until('today’s events', present(dayPanelRow('Team sync')), 20_000);

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { clickOn, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
@@ -25,9 +25,6 @@ describe('the chat feed', { timeout: 240_000 }, () => {
   const journal = journalOf(system);
 
   it('signs in and shows the chat', async () => {
-    // The feed's following is checked here; the 3D world, drawn by software
-    // WebGL under Xvfb, would take most of the page's frames.
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await untilChatShown(driver);
     await untilChatStreamOpen(system);

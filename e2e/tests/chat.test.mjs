@@ -38,9 +38,6 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
   }
 
   it('signs in and shows the chat', async () => {
-    // The replies' pace is checked here; the 3D world, drawn by software WebGL
-    // under Xvfb, would take most of the page's frames.
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await untilChatShown(driver);
   });

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickUntil, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickUntil, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -32,7 +32,6 @@ describe('the communications view', { timeout: 300_000 }, () => {
   const push = (event, data) => system.cloud('POST', '/streams/push', { event, data, email: grace.email });
 
   it('lists the calls, and the keypad fills the number while calling stays off without a voice token', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, grace);
     await openView(driver, 'Comms');
     await until('the call log', present(callLine('Elm Prospect')), 20_000);

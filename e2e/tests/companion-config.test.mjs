@@ -8,7 +8,6 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import {
-  appOrigin,
   clickOn,
   dragAcross,
   navigateTo,
@@ -33,7 +32,6 @@ describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
     (await journal.entries('helpers.update')).filter((entry) => entry.path.endsWith(juno) && field in (entry.body ?? {}));
 
   it('opens when Juno is selected on the board', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     const card = await navigateTo(driver, 'dashboard', By.css('[data-card][aria-label="Juno"]'));
     await clickOn(driver, card);

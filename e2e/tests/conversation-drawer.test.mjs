@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, clickUntil, installBridge, invoke, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { clickOn, clickUntil, installBridge, invoke, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
@@ -38,7 +38,6 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
   };
 
   it('signs in and shows the drawer open', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     main = await driver.getWindowHandle();
     await untilChatShown(driver);

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, clickUntil, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, clickUntil, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -49,7 +49,6 @@ describe('credits', { timeout: 300_000 }, () => {
   const journal = journalOf(system);
 
   it('shows the Olvy controls over the world, whose Chat opens and closes the drawer', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     const bar = await until('the Olvy controls', async () => (await driver.findElements(toolbar))[0], 30_000);
     assert.equal(await bar.getAttribute('data-walkthrough-id'), 'olvy-controls');

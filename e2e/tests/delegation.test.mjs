@@ -5,7 +5,7 @@
 // a while after the delegation ends.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { appOrigin, openCompanionChat, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { openCompanionChat, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
@@ -30,7 +30,6 @@ describe('delegation and work progress in the chat', { timeout: 240_000 }, () =>
 
   // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
   it('signs in and shows the chat', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await untilChatShown(driver);
     await untilChatStreamOpen(system);

@@ -104,7 +104,6 @@ describe('a crash of the page', { timeout: 300_000 }, () => {
   }
 
   it('logs the reason and brings the page back signed in', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     // The reloads load the start page: the 3D world stays off through the page's own setting.
     await driver.executeScript("localStorage.setItem('olvy.webgl', 'off')");

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -41,7 +41,6 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
   };
 
   it('turns "Deleting and sending" on with its warning under "Preferences"', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openSettings(system, driver, 'Preferences');
     const tier3 = switchNamed('Deleting and sending');

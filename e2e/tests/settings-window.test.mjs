@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, dragAcross, logOut, openSettings, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, dragAcross, logOut, openSettings, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -33,8 +33,6 @@ describe('the settings', { timeout: 300_000 }, () => {
   const closed = () => until('the settings closed', async () => ((await shown()) ? null : true), 10_000);
 
   it('opens from the application menu with the seven sections, Account first', async () => {
-    // Drawn in software under Xvfb, the world would take most of the page's frames.
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openSettings(system, driver, 'Account');
     const rail = await driver.executeScript(railNow);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickUntil, logOut, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickUntil, logOut, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -42,7 +42,6 @@ describe('the team and portals view', { timeout: 300_000 }, () => {
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
 
   it('business: "Team" shows the seats, and an invitation without a name shows its temporary password', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, grace);
     await openView(driver, 'Team');
     await until('the seats', present(text('2 / 10 seats used')), 20_000);

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickUntil, installBridge, invoke, logOut, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickUntil, installBridge, invoke, logOut, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
@@ -24,8 +24,6 @@ describe('the top bar', { timeout: 240_000 }, () => {
   const journal = journalOf(system);
 
   it('signs in without the 3D world', async () => {
-    // Drawn in software under Xvfb, the world would take most of the page's frames.
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await until('the bar', exists(driver, button('Profile')), 20_000);
     await until('the switcher', exists(driver, By.css('[role="tab"][aria-label="Bring Pax forward"]')), 20_000);
