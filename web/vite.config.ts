@@ -1,5 +1,5 @@
 import { loadEnv } from 'vite';
-import { defineConfig, type Plugin } from 'vitest/config';
+import { defineConfig, type Plugin, type TestProjectInlineConfiguration, type ViteUserConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { fileURLToPath } from 'node:url';
@@ -24,12 +24,59 @@ function woff2Only(): Plugin {
 }
 
 const testFiles = ['src/**/*.test.{ts,tsx}'];
-// A file opts out of the DOM with `// @vitest-environment node` on its first line.
-const srcDir = fileURLToPath(new URL('./src', import.meta.url));
-const nodeTestFiles = readdirSync(srcDir, { recursive: true, encoding: 'utf8' })
-  .filter((file) => /\.test\.tsx?$/.test(file))
-  .filter((file) => readFileSync(`${srcDir}/${file}`, 'utf8').startsWith('// @vitest-environment node'))
-  .map((file) => `src/${file}`);
+
+// Which test files run where, from their own text.
+// Files of a shared project run one after another in a worker on one environment and module
+// graph; `src/test/setup.ts` puts the page, storage and stores back after each file.
+function testProjects(): TestProjectInlineConfiguration[] {
+  const srcDir = fileURLToPath(new URL('./src', import.meta.url));
+  const files = readdirSync(srcDir, { recursive: true, encoding: 'utf8' })
+    .filter((file) => /\.test\.tsx?$/.test(file))
+    .map((file) => ({ path: `src/${file}`, text: readFileSync(`${srcDir}/${file}`, 'utf8') }));
+  // A file opts out of the DOM with `// @vitest-environment node` on its first line.
+  const node = files.filter((file) => file.text.startsWith('// @vitest-environment node'));
+  // A file that replaces or reloads modules (a module mock, or a fresh load after installing the
+  // fake host) needs a module graph of its own: in a shared one its copies would reach later files.
+  const ownGraph = files.filter(
+    (file) => !node.includes(file) && /\bvi\.(mock|doMock|resetModules)\(|\bwithLocalHost\(/.test(file.text),
+  );
+  const paths = (list: typeof files) => list.map((file) => file.path);
+  return [
+    { extends: true, test: { name: 'node', environment: 'node', isolate: false, include: paths(node) } },
+    {
+      extends: true,
+      test: {
+        name: 'dom',
+        environment: 'jsdom',
+        isolate: false,
+        include: testFiles,
+        exclude: paths([...node, ...ownGraph]),
+      },
+    },
+    { extends: true, test: { name: 'dom-own-graph', environment: 'jsdom', include: paths(ownGraph) } },
+  ];
+}
+
+// Read only when tests run, not for a build.
+function testConfig(): ViteUserConfig['test'] {
+  const moduleBuild = (file: string) => fileURLToPath(import.meta.resolve(file));
+  return {
+    globals: true,
+    setupFiles: ['./src/test/setup.ts'],
+    // These packages name only a CommonJS entry for Node, which requires three.js while the
+    // rest of the graph imports it as a module; a worker that loads both at once fails with
+    // "Cannot require() ES Module ... not yet fully loaded". Tests load their module builds.
+    alias: {
+      '@react-three/fiber': moduleBuild('@react-three/fiber/dist/react-three-fiber.esm.js'),
+      '@react-three/test-renderer': moduleBuild('@react-three/test-renderer/dist/react-three-test-renderer.esm.js'),
+      maath: moduleBuild('maath/dist/maath.esm.js'),
+    },
+    server: {
+      deps: { inline: ['@react-three/fiber', '@react-three/postprocessing', '@react-three/test-renderer', 'maath'] },
+    },
+    projects: testProjects(),
+  };
+}
 
 export default defineConfig(({ mode }) => ({
   plugins: [woff2Only(), react(), tailwindcss()],
@@ -48,16 +95,5 @@ export default defineConfig(({ mode }) => ({
       },
     },
   },
-  test: {
-    globals: true,
-    setupFiles: ['./src/test/setup.ts'],
-    projects: [
-      // Files without a DOM share a worker's module graph: the set-up and its imports
-      // load once per worker rather than once per file.
-      { extends: true, test: { name: 'node', environment: 'node', isolate: false, include: nodeTestFiles } },
-      // Page files keep a fresh DOM and fresh modules each: several read the host's
-      // bridge or module mocks once, when their modules load.
-      { extends: true, test: { name: 'dom', environment: 'jsdom', include: testFiles, exclude: nodeTestFiles } },
-    ],
-  },
+  test: process.env.VITEST ? testConfig() : undefined,
 }));

@@ -1,24 +1,16 @@
 // The main window's zoom: its start value, the keys, the menu, the fallback
 // when the shell refuses, the screen-scale rescale and leaving.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { HostError, installFakeBridge, type FakeBridge } from '../test/fake-bridge';
 import { memoryStorage } from '../test/fakes';
-import { ZOOM_LEVEL_KEY, initialZoom, type ZoomEnv } from './app-zoom';
-
-type AppZoom = typeof import('./app-zoom');
+import { ZOOM_LEVEL_KEY, initialZoom, type ZoomEnv, startAppZoom } from './app-zoom';
 
 let bridge: FakeBridge;
-let inside: AppZoom;
-let outside: AppZoom;
 let scale: number;
 let refuse: boolean;
 
-beforeAll(async () => {
-  vi.resetModules();
-  outside = await import('./app-zoom');
+beforeAll(() => {
   bridge = installFakeBridge();
-  vi.resetModules();
-  inside = await import('./app-zoom');
 });
 
 afterAll(() => bridge.remove());
@@ -48,7 +40,7 @@ function start(stored: Record<string, string> = {}, width: number | undefined = 
     root: document.createElement('div'),
     keys: window,
   };
-  const stop = inside.startAppZoom(navigate, env);
+  const stop = startAppZoom(navigate, env);
   return { env, stop, navigate, storage: env.storage as ReturnType<typeof memoryStorage> };
 }
 
@@ -214,8 +206,11 @@ describe('leaving', () => {
   });
 
   it('does nothing at all outside the shell', async () => {
+    // The page finds no host, yet anything sent to one is still heard.
+    bridge.offered = false;
+    onTestFinished(() => void (bridge.offered = true));
     const storage = memoryStorage();
-    const stop = outside.startAppZoom(vi.fn(), {
+    const stop = startAppZoom(vi.fn(), {
       storage,
       screenWidth: () => 1920,
       root: document.createElement('div'),

@@ -1,20 +1,12 @@
 // Log forwarding: the pure steps, and the forwarding inside and outside the shell.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, onTestFinished } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../test/fake-bridge';
-import { MAX_FORWARDED_CHARS, TRUNCATION_MARK, redactLogText, shortenLogText } from './forward-log';
-
-type ForwardLog = typeof import('./forward-log');
+import { MAX_FORWARDED_CHARS, TRUNCATION_MARK, redactLogText, shortenLogText, forwardLog } from './forward-log';
 
 let bridge: FakeBridge;
-let outside: ForwardLog;
-let inside: ForwardLog;
 
-beforeAll(async () => {
-  vi.resetModules();
-  outside = await import('./forward-log');
+beforeAll(() => {
   bridge = installFakeBridge();
-  vi.resetModules();
-  inside = await import('./forward-log');
 });
 
 afterAll(() => bridge.remove());
@@ -60,14 +52,14 @@ describe('shortenLogText', () => {
 
 describe('forwardLog', () => {
   it('forwards the redacted line to the host log', async () => {
-    await inside.forwardLog('warn', 'updater', 'password: hunter2 then Bearer abc');
+    await forwardLog('warn', 'updater', 'password: hunter2 then Bearer abc');
     expect(forwarded()).toEqual([
       { level: 'warn', scope: 'updater', message: 'password=[redacted] then Bearer [redacted]' },
     ]);
   });
 
   it('forwards a 2,500-character message as 2,000 characters and the mark', async () => {
-    await inside.forwardLog('info', 'upload', 'z'.repeat(2500));
+    await forwardLog('info', 'upload', 'z'.repeat(2500));
     expect(forwarded()).toEqual([{ level: 'info', scope: 'upload', message: 'z'.repeat(2000) + ' …[truncated]' }]);
   });
 
@@ -75,11 +67,14 @@ describe('forwardLog', () => {
     bridge.handle('log_from_webview', () => {
       throw new Error('log is full');
     });
-    await expect(inside.forwardLog('error', 'world', 'boom')).resolves.toBeUndefined();
+    await expect(forwardLog('error', 'world', 'boom')).resolves.toBeUndefined();
   });
 
   it('does nothing outside the desktop shell', async () => {
-    await outside.forwardLog('error', 'updater', 'lost');
+    // The page finds no host, yet anything sent to one is still heard.
+    bridge.offered = false;
+    onTestFinished(() => void (bridge.offered = true));
+    await forwardLog('error', 'updater', 'lost');
     expect(forwarded()).toEqual([]);
   });
 });

@@ -1,21 +1,13 @@
 // Safe links: which addresses may leave the page, and how they are opened
 // inside and outside the desktop shell.
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { HostError, installFakeBridge, type FakeBridge } from '../test/fake-bridge';
-import { checkExternalUrl, safeInternalPath, safeLinkHref } from './safe-links';
-
-type SafeLinks = typeof import('./safe-links');
+import { checkExternalUrl, safeInternalPath, safeLinkHref, openExternalUrl, openSafeLink } from './safe-links';
 
 let bridge: FakeBridge;
-let outside: SafeLinks;
-let inside: SafeLinks;
 
-beforeAll(async () => {
-  vi.resetModules();
-  outside = await import('./safe-links');
+beforeAll(() => {
   bridge = installFakeBridge();
-  vi.resetModules();
-  inside = await import('./safe-links');
 });
 
 afterAll(() => bridge.remove());
@@ -81,17 +73,20 @@ describe('opening links', () => {
   it('hands a safe link to the system opener inside the shell, and nothing else', async () => {
     bridge.handle('plugin:shell|open', () => null);
     const tab = vi.spyOn(window, 'open').mockReturnValue(null);
-    inside.openSafeLink('https://x.test/a');
-    inside.openSafeLink('javascript:alert(1)');
+    openSafeLink('https://x.test/a');
+    openSafeLink('javascript:alert(1)');
     await settle();
     expect(opened()).toEqual(['https://x.test/a']);
     expect(tab).not.toHaveBeenCalled();
   });
 
   it('opens a safe link in a new tab without opener or referrer outside the shell', () => {
+    // The page finds no host, yet anything sent to one is still heard.
+    bridge.offered = false;
+    onTestFinished(() => void (bridge.offered = true));
     const tab = vi.spyOn(window, 'open').mockReturnValue(null);
-    outside.openSafeLink('mailto:a@b.test');
-    outside.openSafeLink('javascript:alert(1)');
+    openSafeLink('mailto:a@b.test');
+    openSafeLink('javascript:alert(1)');
     expect(tab.mock.calls).toEqual([['mailto:a@b.test', '_blank', 'noopener,noreferrer']]);
   });
 
@@ -100,10 +95,10 @@ describe('opening links', () => {
       throw new HostError('The opener failed.');
     });
     const tab = vi.spyOn(window, 'open').mockReturnValue(null);
-    await inside.openExternalUrl('https://x.test/b');
+    await openExternalUrl('https://x.test/b');
     expect(opened()).toEqual(['https://x.test/b']);
     expect(tab.mock.calls).toEqual([['https://x.test/b', '_blank', 'noopener,noreferrer']]);
-    await expect(inside.openExternalUrl('http://example.com/')).rejects.toThrow(
+    await expect(openExternalUrl('http://example.com/')).rejects.toThrow(
       'External URL uses disallowed protocol: http:',
     );
     expect(opened()).toEqual(['https://x.test/b']);

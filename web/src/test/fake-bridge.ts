@@ -27,7 +27,19 @@ export interface FakeBridge {
   emit(event: string, payload: unknown): void;
   /** Sends raw message text, as a broken or foreign host might. */
   send(text: string): void;
+  /**
+   * Whether the page finds this host (true at first). When false the page counts as
+   * outside the shell, yet anything it sends to a host is still heard in `calls`.
+   */
+  offered: boolean;
   remove(): void;
+}
+
+const installed = new Set<FakeBridge>();
+
+/** Removes every fake host still installed: the next test file starts outside the shell. */
+export function removeFakeBridges(): void {
+  for (const bridge of installed) bridge.remove();
 }
 
 /** `label`: the window the page runs in, as the host tells it ("main" unless given). */
@@ -35,7 +47,9 @@ export function installFakeBridge(label = 'main'): FakeBridge {
   const handlers = new Map<string, FakeHandler>();
   const calls: CallRecord[] = [];
   const send = (text: string) => document.dispatchEvent(new CustomEvent(MESSAGE_EVENT, { detail: text }));
-  const onProbe = (event: Event) => event.preventDefault();
+  const onProbe = (event: Event) => {
+    if (bridge.offered) event.preventDefault();
+  };
   const onWindow = () => send(JSON.stringify({ kind: 'window', label }));
   const onCall = (event: Event) => {
     const detail = (event as CustomEvent<unknown>).detail;
@@ -75,15 +89,19 @@ export function installFakeBridge(label = 'main'): FakeBridge {
   document.addEventListener(PROBE_EVENT, onProbe);
   document.addEventListener(CALL_EVENT, onCall);
   document.addEventListener(WINDOW_EVENT, onWindow);
-  return {
+  const bridge: FakeBridge = {
     calls,
     handle: (cmd, handler) => void handlers.set(cmd, handler),
     emit: (event, payload) => send(JSON.stringify({ kind: 'event', event, payload })),
     send,
     remove: () => {
+      installed.delete(bridge);
       document.removeEventListener(PROBE_EVENT, onProbe);
       document.removeEventListener(CALL_EVENT, onCall);
       document.removeEventListener(WINDOW_EVENT, onWindow);
     },
+    offered: true,
   };
+  installed.add(bridge);
+  return bridge;
 }

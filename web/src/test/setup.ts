@@ -3,6 +3,8 @@ import { cleanup, configure } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, vi } from 'vitest';
 import { queryClient } from '../lib/query-client';
 import { cloud } from './cloud';
+import { removeFakeBridges } from './fake-bridge';
+import { restorePage } from './page-globals';
 import { resetStores } from './stores';
 
 // Pages load lazily; the first load of a page's code may take a moment on a busy machine.
@@ -20,9 +22,11 @@ afterEach(() => {
 });
 afterAll(() => {
   cloud.close();
+  removeFakeBridges();
   // Files share a worker and its globals: leave no spy, stub or fake clock to the next file.
   vi.useRealTimers();
   vi.restoreAllMocks();
   vi.unstubAllGlobals();
   vi.unstubAllEnvs();
+  restorePage();
 });

@@ -1,9 +1,8 @@
 // The one test for "are we inside the desktop shell", and the one call path to
 // native commands for the wrappers. The host attaches its end of the bridge at
-// document start, before any module runs, so the answer is fixed at load.
+// document start, before any module runs; the answer is read when asked (one
+// cancelled event), so no module keeps an answer from before a page was set up.
 import { hasBridge, invoke, listen, type Unlisten } from './bridge';
-
-const desktop = hasBridge();
 
 /** The name at the head of the error every wrapper gives outside the shell. */
 export const SHELL_NAME = 'Olvy OS desktop shell';
@@ -12,7 +11,7 @@ export const BRIDGE_LOG_PREFIX = '[native-bridge]';
 
 /** True when this page runs inside the desktop shell (the host's bridge answered the probe). */
 export function isDesktopShell(): boolean {
-  return desktop;
+  return hasBridge();
 }
 
 /** The error of a native call made outside the desktop shell. */
@@ -26,7 +25,7 @@ export function notAvailableError(cmd: string): Error {
  * `notAvailableError`.
  */
 export function invokeNative<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-  if (!desktop) return Promise.reject(notAvailableError(cmd));
+  if (!isDesktopShell()) return Promise.reject(notAvailableError(cmd));
   return invoke<T>(cmd, args);
 }
 

@@ -14,14 +14,15 @@ import { MachinePane } from './machine-pane';
 import { MicrophoneRow } from './microphone-row';
 import { WatchNotesPanel } from './watch-notes-panel';
 
-// Installed after the page modules loaded: the page counts as outside the
-// shell, yet anything sent to a host would still be heard here.
+// A host the page does not find: the page counts as outside the shell, yet
+// anything sent to a host would still be heard here.
 let host: FakeBridge;
 const requests: string[] = [];
 const onRequest = ({ request }: { request: Request }) => void requests.push(request.url);
 
 beforeEach(() => {
   host = installFakeBridge();
+  host.offered = false;
   requests.length = 0;
   cloud.events.on('request:start', onRequest);
 });

@@ -5,10 +5,12 @@ import { useNotificationStore } from '../../../stores/notification-store';
 import { installFakeBridge, type FakeBridge } from '../../../test/fake-bridge';
 import { PairingCards } from './pairing-cards';
 
-// Installed after the page modules loaded: the page counts as outside the shell.
+// A host the page does not find: the page counts as outside the shell, yet
+// anything sent to a host would still be heard here.
 let host: FakeBridge;
 beforeEach(() => {
   host = installFakeBridge();
+  host.offered = false;
 });
 afterEach(() => host.remove());
 

@@ -11,14 +11,15 @@ import { YourDataBlock } from './your-data-block';
 
 const exported = { profile: { email: 'sam@sample.test' }, conversations: [{ id: 'c1' }] };
 
-// Installed after the page modules loaded: the page stays a browser page, and
-// any call it still sent would be recorded.
+// A host the page does not find: the page stays a browser page, and any call
+// it still sent would be recorded.
 let host: FakeBridge;
 let downloads: Array<{ name: string; href: string; attached: boolean }>;
 let blobs: Blob[];
 
 beforeEach(() => {
   host = installFakeBridge();
+  host.offered = false;
   downloads = [];
   blobs = [];
   URL.createObjectURL = vi.fn((blob: Blob) => {
