@@ -41,8 +41,9 @@ function testProjects(): TestProjectInlineConfiguration[] {
     (file) => !node.includes(file) && /\bvi\.(mock|doMock|resetModules)\(|\bwithLocalHost\(/.test(file.text),
   );
   const paths = (list: typeof files) => list.map((file) => file.path);
+  // Each project runs as a group of its own, in any file order (`--sequence.shuffle.files` too):
+  // a worker is handed on to the next file only when that file is of the same project.
   return [
-    { extends: true, test: { name: 'node', environment: 'node', isolate: false, include: paths(node) } },
     {
       extends: true,
       test: {
@@ -51,9 +52,17 @@ function testProjects(): TestProjectInlineConfiguration[] {
         isolate: false,
         include: testFiles,
         exclude: paths([...node, ...ownGraph]),
+        sequence: { groupOrder: 0 },
       },
     },
-    { extends: true, test: { name: 'dom-own-graph', environment: 'jsdom', include: paths(ownGraph) } },
+    {
+      extends: true,
+      test: { name: 'dom-own-graph', environment: 'jsdom', include: paths(ownGraph), sequence: { groupOrder: 1 } },
+    },
+    {
+      extends: true,
+      test: { name: 'node', environment: 'node', isolate: false, include: paths(node), sequence: { groupOrder: 2 } },
+    },
   ];
 }
 

@@ -80,7 +80,9 @@ export function createSecureStorage(deps: SecureStorageDeps): SecureStorage {
 
 /** The page's secure storage. */
 export const secureStorage: SecureStorage = createSecureStorage({
-  desktop: isDesktopShell(),
+  get desktop() {
+    return isDesktopShell();
+  },
   invoke,
   storage: pageStorage,
   warn: (message) => console.warn(message),

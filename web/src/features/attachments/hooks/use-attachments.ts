@@ -30,7 +30,9 @@ export interface AttachServices extends UploadServices {
 }
 
 export const defaultAttachServices: AttachServices = {
-  desktop: isDesktopShell(),
+  get desktop() {
+    return isDesktopShell();
+  },
   now: () => systemClock.now(),
   hasSession: () => (pageStorage.get(SESSION_TOKEN_KEY) ?? '') !== '',
   // The host's gated read: the workspace and the granted folders only.
