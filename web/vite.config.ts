@@ -49,7 +49,8 @@ function testProjects(): TestProjectInlineConfiguration[] {
       test: {
         name: 'dom',
         environment: 'jsdom',
-        isolate: false,
+        // Still isolated: some files leave state that a later file in a shared worker trips over
+        // (toast-host, detached-shell, world-tour, canvas-view under shuffled orders). Share once fixed.
         include: testFiles,
         exclude: paths([...node, ...ownGraph]),
         sequence: { groupOrder: 0 },
