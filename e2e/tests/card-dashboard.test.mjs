@@ -48,29 +48,6 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
       },
       30_000,
     );
-  /**
-   * Waits until the cards' boxes read the same at eight polls in a row. The grid takes its width
-   * again when the panes beside it settle, which can come over half a second after the cards show.
-   */
-  const cardsAtRest = () => {
-    let last = null;
-    let still = 0;
-    return until(
-      'the cards at rest',
-      async () => {
-        const boxes = await driver.executeScript(
-          `return JSON.stringify([...document.querySelectorAll('[data-card]')].map((card) => {
-             const box = card.getBoundingClientRect();
-             return [card.dataset.card, box.left, box.top, box.width, box.height];
-           }))`,
-        );
-        still = boxes === last ? still + 1 : 0;
-        last = boxes;
-        return still >= 7 || null;
-      },
-      20_000,
-    );
-  };
   const openDashboard = async () => {
     await openView(driver, DASHBOARD);
     return cardsShown(3);
@@ -91,16 +68,26 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
 
   it('moves a card dragged by its grip to a free place, saves it once, and keeps it after a reload', async () => {
     await journal.mark();
-    // Measured once the cards have glided to the width of the panels that just opened.
-    await cardsAtRest();
-    // From the grip of System Metrics (column 0, row 3) to column 8, row 0, where nothing is.
-    const { from, to } = await driver.executeScript(
-      `const grip = document.querySelector('[data-card="${METRICS}"] [data-grip]').getBoundingClientRect();
-       const first = document.querySelector('[data-card="card-1765929600000"]').getBoundingClientRect();
-       const second = document.querySelector('[data-card="${COMPANIONS}"]').getBoundingClientRect();
-       const step = (second.left - first.left) / 4;
-       const from = { x: grip.left + grip.width / 2, y: grip.top + grip.height / 2 };
-       return { from, to: { x: from.x + 8 * step, y: from.y - 3 * 52 } };`,
+    // From the grip of System Metrics (column 0, row 3) to column 8, row 0, where nothing is. The
+    // cards glide to the grid's width as the panels beside it open, and a busy machine can hold
+    // the glide between frames: measured once they stand where the grid's own width puts them
+    // (twelve columns with 12 px gaps inside 16 px of padding; rows 52 px apart).
+    const { from, to } = await until(
+      'the cards where the grid puts them',
+      () =>
+        driver.executeScript(
+          `const grid = document.querySelector('[data-card-grid]');
+           const step = (grid.clientWidth - 2 * 16 + 12) / 12;
+           const box = (id) => document.querySelector('[data-card="' + id + '"]').getBoundingClientRect();
+           const first = box('card-1765929600000');
+           const placed = Math.abs(box('${COMPANIONS}').left - first.left - 4 * step) < 1 &&
+             Math.abs(box('${METRICS}').top - first.top - 3 * 52) < 1;
+           if (!placed) return null;
+           const grip = document.querySelector('[data-card="${METRICS}"] [data-grip]').getBoundingClientRect();
+           const from = { x: grip.left + grip.width / 2, y: grip.top + grip.height / 2 };
+           return { from, to: { x: from.x + 8 * step, y: from.y - 3 * 52 } };`,
+        ),
+      20_000,
     );
     await dragAcross(driver, from, to);
     const [saved] = await journal.until('dashboards.updateCards');
