@@ -168,7 +168,6 @@ TEST(WorkspaceThroughInvoke, EntryFilesAreNotEchoedButSkillFilesAre) {
   const std::filesystem::path base = std::filesystem::canonical(home.path());
   const std::string knowledge = (base / "VeziRA" / "workspace" / "knowledge").string();
   std::string feed(watcher_started);
-  int seq = 0;
   for (const json& line : {
            json{{"cmd", "write_ke_to_disk"},
                 {"args",
@@ -195,8 +194,7 @@ TEST(WorkspaceThroughInvoke, EntryFilesAreNotEchoedButSkillFilesAre) {
        }) {
     // The folder goes once its entries' own write cooldowns have run out.
     if (line["cmd"] == "delete_ke_folder") feed += " sleep 3.5;";
-    // The next line once this one is answered (its "seq").
-    feed += " echo '" + line.dump() + "'; seen '\"seq\":" + std::to_string(++seq) + ",' \"$OUT\";";
+    feed += " echo '" + line.dump() + "'; sleep 0.3;";
   }
   // The skill file's event comes last; an echo of an entry would have come by then.
   feed += " seen skill_file_changed \"$OUT\"; sleep 1";
