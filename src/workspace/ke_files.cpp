@@ -83,6 +83,19 @@ bool remove_own_file(const KeDisk& disk, const std::string& path, const std::str
   return fs::remove(path, ec) && !ec;
 }
 
+// The host's own write of an entry file. Marked before the file changes: the
+// watcher thread may take the write's events before this thread gets past it,
+// and must already know them as the host's. Marked again after, so the echo
+// window runs from the write's end.
+std::expected<void, std::string> write_own_file(const KeDisk& disk, const fs::path& file,
+                                                const std::string& text) {
+  const std::string path = files::display_text(file);
+  disk.cooldown(path);
+  auto written = write_text(file, text);
+  if (written) disk.cooldown(path);
+  return written;
+}
+
 std::expected<std::string, std::string> read_whole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::unexpected(std::string(std::strerror(errno)));
@@ -165,10 +178,9 @@ std::expected<std::string, std::string> write_ke(const KeDisk& disk, const std::
     }
   }
   const std::string file_path = files::display_text(file);
-  if (auto written = write_text(file, file_text(fm, content)); !written) {
+  if (auto written = write_own_file(disk, file, file_text(fm, content)); !written) {
     return std::unexpected(written.error());
   }
-  disk.cooldown(file_path);
   return file_path;
 }
 
@@ -217,9 +229,7 @@ std::expected<int, std::string> sync_all_kes(const KeDisk& disk, const std::stri
       file = choose_ke_file(*known->second, title, id, disk.index.paths);
       if (!id.empty()) index_ke_file(disk.index.paths, id, files::display_text(file));
     }
-    const std::string file_path = files::display_text(file);
-    if (!write_text(file, file_text(fm, content))) continue;
-    disk.cooldown(file_path);
+    if (!write_own_file(disk, file, file_text(fm, content))) continue;
     ++written;
   }
   disk.clock.sleep_for(std::chrono::milliseconds(500));

@@ -13,6 +13,7 @@
 #include "real_yaml.hpp"
 #include "workspace/front_matter.hpp"
 #include "workspace/ke_names.hpp"
+#include "workspace/watcher.hpp"
 
 namespace olvy_os::workspace {
 namespace {
@@ -211,6 +212,54 @@ TEST(KeFiles, TheBulkSyncPausesTheWatcherForHalfASecondAfterwards) {
   ASSERT_FALSE(bad);
   EXPECT_TRUE(bad.error().starts_with("Invalid JSON: ")) << bad.error();
   EXPECT_EQ(rig.clock.slept(), 500ms);
+}
+
+// The host's clock, read by its writers, with a watcher pass taken at each
+// read: on a busy machine the watcher thread may run at any of those moments.
+class WatcherPassOnEachRead final : public platform::Clock {
+ public:
+  WatcherPassOnEachRead(platform::ManualClock& clock, FileEventSource& source, WatcherCore& core)
+      : clock_(clock), source_(source), core_(core) {}
+
+  std::chrono::system_clock::time_point system_now() override { return clock_.system_now(); }
+  std::chrono::steady_clock::time_point steady_now() override {
+    pass();
+    return clock_.steady_now();
+  }
+  void sleep_for(std::chrono::nanoseconds duration) override { clock_.sleep_for(duration); }
+
+  void pass() {
+    for (auto& event : core_.step(source_, clock_.steady_now())) {
+      heard.push_back(event.payload.dump());
+    }
+  }
+  std::vector<std::string> heard;
+
+ private:
+  platform::ManualClock& clock_;
+  FileEventSource& source_;
+  WatcherCore& core_;
+};
+
+TEST(KeFiles, AWatcherPassInTheMiddleOfAHostWriteHearsNothing) {
+  KeRig rig;
+  auto source = InotifyEventSource::create();
+  ASSERT_TRUE(source.has_value()) << source.error();
+  ASSERT_TRUE((*source)->watch(rig.knowledge).has_value());
+  WatcherCore core(rig.knowledge.native(), (rig.base / "skills").native(), rig.watcher);
+  WatcherPassOnEachRead clock(rig.clock, **source, core);
+  const KeDisk disk{
+      .knowledge = rig.knowledge, .index = rig.index, .watcher = rig.watcher, .clock = clock};
+
+  // A new file, then the same entry rewritten in place.
+  ASSERT_TRUE(write_ke(disk, "Launch plan", "Ship in May.", "", R"({"id":"e1"})"));
+  ASSERT_TRUE(write_ke(disk, "Launch plan", "Ship in July.", "", R"({"id":"e1"})"));
+  // Quiet for longer than half a second, well inside the echo window.
+  for (int i = 0; i < 8; ++i) {
+    rig.clock.advance(100ms);
+    clock.pass();
+  }
+  EXPECT_EQ(clock.heard, std::vector<std::string>{}) << ::testing::PrintToString(clock.heard);
 }
 
 TEST(KeFiles, FolderNamesAreChecked) {
