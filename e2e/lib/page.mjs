@@ -5,10 +5,9 @@ import { readFileSync } from 'node:fs';
 import { mkdir, readFile, rename, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { By, Key, Origin } from 'selenium-webdriver';
-import { root, until } from './system.mjs';
+import { appOrigin, root, until } from './system.mjs';
 
-/** The origin the host serves the interface from. */
-export const appOrigin = 'olvy://localhost';
+export { appOrigin };
 
 // Loading the TypeScript compiler costs about a second of CPU, so the transpiled module is kept
 // under build/, keyed by its source, and only a changed source loads the compiler.

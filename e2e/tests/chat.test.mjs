@@ -10,7 +10,6 @@ import {
   dockCompanionChat,
   openCompanionChat,
   sendChatMessage,
-  signInThroughPage,
   untilChatShown,
 } from '../lib/page.mjs';
 import { journalOf } from '../lib/cloud.mjs';
@@ -27,7 +26,7 @@ const filed = (role) =>
 
 describe('chatting with the companions', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
 
   // What the user works with is scrolled into sight first.
@@ -37,8 +36,7 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
     await clickOn(driver, button);
   }
 
-  it('signs in and shows the chat', async () => {
-    await signInThroughPage(driver, user);
+  it('shows the chat once signed in', async () => {
     await untilChatShown(driver);
   });
 

@@ -13,7 +13,6 @@ import {
   invoke,
   openCompanionChat,
   sendChatMessage,
-  signInThroughPage,
   untilChatShown,
 } from '../lib/page.mjs';
 import { journalOf } from '../lib/cloud.mjs';
@@ -48,7 +47,7 @@ const card = `return [...document.querySelectorAll('[role="alert"]')].map((e) =>
 describe('turns on the local tool', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, keyring: true, claude: true },
+    { cloud: true, signedIn: user, keyring: true, claude: true },
     {
       ready: async (started) => {
         driver = started.driver;
@@ -60,7 +59,6 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
   const journal = journalOf(system);
 
   it('answers a message typed in the chat with the tool, shown as it comes and stored in the cloud', async () => {
-    await signInThroughPage(driver, user);
     await untilChatShown(driver);
     await installBridge(driver);
     await until(
