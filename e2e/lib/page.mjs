@@ -5,9 +5,10 @@ import { readFileSync } from 'node:fs';
 import { mkdir, readFile, rename, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { By, Key, Origin } from 'selenium-webdriver';
-import { appOrigin, root, until } from './system.mjs';
+import { root, until } from './system.mjs';
 
-export { appOrigin };
+/** The origin the host serves the interface from. */
+export const appOrigin = 'olvy://localhost';
 
 // Loading the TypeScript compiler costs about a second of CPU, so the transpiled module is kept
 // under build/, keyed by its source, and only a changed source loads the compiler.

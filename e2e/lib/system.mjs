@@ -2,17 +2,15 @@
 // automation and the test control, and WebKitWebDriver attached to the host's
 // window. Every run gets its own temporary home and XDG folders.
 import { spawn, execFileSync } from 'node:child_process';
-import { randomBytes, randomUUID } from 'node:crypto';
+import { randomBytes } from 'node:crypto';
 import { writeSync } from 'node:fs';
-import { mkdtemp, mkdir, open, readdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { mkdtemp, mkdir, open, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Builder } from 'selenium-webdriver';
 
-/** The origin the host serves the interface from. */
-export const appOrigin = 'olvy://localhost';
 export const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 export const hostBinary = process.env.OLVY_HOST ?? join(root, 'build/debug/src/olvy-os');
 export const claudeStandin = process.env.OLVY_CLAUDE_STANDIN ?? join(root, 'build/debug/tools/olvy-claude-standin');
@@ -292,10 +290,7 @@ async function startKeyring(env, log, signal, track) {
  * folder of its own for its script (`system.claudeScript(script)`) and its
  * journal (`system.claudeJournal(event?)`). With `webgl` false, the page draws no 3D
  * world: the window opens on the page with it off, and the page's own switch in page
- * storage keeps it off. With `signedIn` (an account, which implies `cloud`), the window starts
- * signed in as that account, on the signed-in page, without showing the sign-in page: for files
- * that are not about signing in. `beforeHost(system)` runs before the host starts, with the
- * folders made and the stand-in answering.
+ * storage keeps it off.
  */
 export function createSystem({
   extraEnv = {},
@@ -307,11 +302,6 @@ export function createSystem({
   // false: the window opens on the page with the 3D world off, and the page's own switch keeps it
   // off for every later page of the run (its storage outlives reloads); files about the world keep it on.
   webgl = true,
-  // An account ({ email, password }) the window starts signed in as: see startSignedIn.
-  signedIn,
-  // Runs once the run's folders exist and the stand-in answers, before the host starts: what the
-  // window should find at its first start (the cloud's state a signed-in page reads at once).
-  beforeHost,
   // Another program in the host's place (a benchmark's reference), and arguments added to its own.
   program = hostBinary,
   programArgs = [],
@@ -385,7 +375,7 @@ export function createSystem({
 
       // The stand-in, the keyring and the display start side by side; only the host waits for them.
       const track = (child) => children.push(child);
-      const cloudStarted = cloud || updates || signedIn ? startCloud(log.fd, abandon.signal, undefined, track) : null;
+      const cloudStarted = cloud || updates ? startCloud(log.fd, abandon.signal, undefined, track) : null;
       cloudStarted?.catch(() => {});
       const keyringStarted = keyring ? startKeyring({ ...process.env, ...folders }, log.fd, abandon.signal, track) : null;
       keyringStarted?.catch(() => {});
@@ -428,7 +418,6 @@ export function createSystem({
           OLVY_TEST_UPDATER_INSTALL_TO: system.updateTarget,
         };
       }
-      await beforeHost?.(system);
       control = join(scratch, 'control.fifo');
       execFileSync('mkfifo', ['-m', '600', control]);
       const inspectorPort = await freePort();
@@ -447,7 +436,6 @@ export function createSystem({
         OLVY_E2E_OPENED: openedFile,
         ASAN_OPTIONS: 'detect_leaks=0',
         ...(webgl ? {} : { OLVY_TEST_START_PAGE: 'index.html?webgl=off' }),
-        ...(signedIn ? { OLVY_TEST_START_PAGE: await plainPage() } : {}),
         // The media framework's plugin list, scanned once and kept for every run rather than per home.
         GST_REGISTRY: join(root, 'build/e2e/gst-registry.bin'),
         WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}`,
@@ -510,9 +498,6 @@ export function createSystem({
         async () => (await system.driver.executeScript('return document.readyState')) === 'complete',
         30_000,
       );
-      if (signedIn) {
-        await startSignedIn(system.driver, system.cloudOrigin, signedIn, webgl);
-      }
       // The first page opened with the 3D world off by its address; the page's storage keeps it off
       // for every later page.
       if (!webgl) await system.driver.executeScript("localStorage.setItem('olvy.webgl', 'off')");
@@ -651,55 +636,6 @@ export function createSystem({
     },
   };
   return system;
-}
-
-// The interface's smallest script file, as the window's first page: a short text page of the
-// interface's origin that runs none of its code, where the session is put before the interface's
-// first start.
-async function plainPage() {
-  const folder = join(root, 'build/web-dist/assets');
-  const files = [];
-  for (const name of await readdir(folder)) {
-    if (name.endsWith('.js')) files.push({ name, size: (await stat(join(folder, name))).size });
-  }
-  if (files.length === 0) throw new Error('the interface build has no script file to open first');
-  return `assets/${files.reduce((small, file) => (file.size < small.size ? file : small)).name}`;
-}
-
-// Signs `account` in against the stand-in as the sign-in page does (this device's id and name),
-// puts the session where a signed-in interface keeps it between starts (the refresh token where
-// an earlier build left it, which the interface moves into the keychain), then opens the interface,
-// which restores the session and shows the signed-in page.
-async function startSignedIn(driver, origin, account, webgl) {
-  const deviceId = randomUUID();
-  const answer = await fetch(`${origin}/api/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ ...account, device_id: deviceId, device_name: 'Olvy OS Desktop' }),
-  });
-  const session = await answer.json().catch(() => null);
-  if (!answer.ok || !session?.jwt || !session?.refresh_token || !session?.user) {
-    throw new Error(`signing ${account.email} in answered ${answer.status}, without a session`);
-  }
-  await driver.executeScript(
-    `for (const [key, value] of Object.entries(arguments[0])) localStorage.setItem(key, value);
-     location.replace(arguments[1]);`,
-    {
-      olvy_jwt: session.jwt,
-      olvy_refresh: session.refresh_token,
-      olvy_user: JSON.stringify(session.user),
-      olvy_device_id: deviceId,
-      ...(webgl ? {} : { 'olvy.webgl': 'off' }),
-    },
-    `${appOrigin}/`,
-  );
-  await until(
-    'the signed-in page',
-    async () =>
-      (await driver.getCurrentUrl()) === `${appOrigin}/` &&
-      (await driver.executeScript("return document.querySelector('[data-shell-mode]') !== null")),
-    60_000,
-  );
 }
 
 // What a failed run's page was doing: whether it was seen, drew frames and still answered.

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, clickUntil, onSignInPage, openSettings } from '../lib/page.mjs';
+import { clickOn, clickUntil, onSignInPage, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { screenshot } from '../lib/screenshot.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -21,7 +21,7 @@ const textOf = (driver, element) => driver.executeScript('return arguments[0].te
 
 describe('account settings', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: ada, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const find = (what, xpath, limitMs = 20_000) =>
     until(what, async () => (await driver.findElements(By.xpath(xpath)))[0], limitMs);
@@ -36,6 +36,7 @@ describe('account settings', { timeout: 300_000 }, () => {
   };
 
   it('lists the voice devices under "Preferences", never the denied text', async (t) => {
+    await signInThroughPage(driver, ada);
     await openSettings(system, driver, 'Preferences');
     await openSection('Voice');
     const shown = await until(

@@ -37,7 +37,6 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
     {
       cloud: true,
       keyring: true,
-      signedIn: user,
       extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
     },
     { ready: signIn },
@@ -45,6 +44,7 @@ describe('local actions from the cloud', { timeout: 240_000 }, () => {
 
   async function signIn(started) {
     driver = started.driver;
+    await signInThroughPage(driver, user);
     // Signed in inside the shell: the bridge registers this desktop and listens.
     const registration = await untilCloudActionsListen(system);
     deviceId = registration.body.device_id;

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, clickOn, keepScreenshot, saveScreenshot } from '../lib/page.mjs';
+import { appOrigin, clickOn, keepScreenshot, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { brightness, decodePng, meanColour } from '../lib/png.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -81,11 +81,12 @@ const orange = ([r, g, b]) => r > g && g > b;
 describe('the focused companion’s orb in the world', { timeout: 420_000 }, () => {
   let driver;
   systemForSuite(
-    { cloud: true, signedIn: user, keyring: true, webgl: true },
+    { cloud: true, keyring: true, webgl: true },
     { ready: (started) => void (driver = started.driver) },
   );
 
   it('draws an orange orb at the origin, brighter than the box’s edge', async () => {
+    await signInThroughPage(driver, user);
     await focusLead(driver);
     let last = null;
     const shot = await until(
@@ -170,12 +171,14 @@ describe('the focused companion’s orb in the world', { timeout: 420_000 }, () 
 describe('the 2D orb under reduced motion', { timeout: 240_000 }, () => {
   let driver;
   systemForSuite(
-    { cloud: true, keyring: true, signedIn: user, reducedMotion: true },
+    { cloud: true, keyring: true, reducedMotion: true },
     { ready: (started) => void (driver = started.driver) },
   );
 
   it('stands still at full size', async () => {
     assert.equal(await driver.executeScript("return matchMedia('(prefers-reduced-motion: reduce)').matches"), true);
+    await signInThroughPage(driver, user);
+    await driver.get(`${appOrigin}/?webgl=off`);
     const still = await until(
       'the 2D orb',
       () =>

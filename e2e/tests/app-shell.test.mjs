@@ -40,7 +40,6 @@ describe('the application shell', { timeout: 300_000 }, () => {
     {
       cloud: true,
       keyring: true,
-      signedIn: ada,
       extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
     },
     { ready: (started) => void (driver = started.driver) },
@@ -69,6 +68,7 @@ describe('the application shell', { timeout: 300_000 }, () => {
   }
 
   it('personal: another view covers the world, is reported, and the world stays the same element', async () => {
+    await signInAs(ada);
     await untilSignedInAs(driver, 'Ada Test');
     let now = await stripWhen('the world', (s) => s.layer !== null);
     const views = await paletteViews();

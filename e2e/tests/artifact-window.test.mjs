@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, installBridge, invoke, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -24,7 +24,7 @@ const withText = (text) => By.xpath(`//*[normalize-space()=${xpathText(text)}]`)
 describe('the artifact window', { timeout: 300_000 }, () => {
   let driver;
   let main;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const find = (locator, limitMs = 20_000) =>
     until(`${locator}`, async () => (await driver.findElements(locator))[0] ?? null, limitMs);
@@ -72,6 +72,7 @@ describe('the artifact window', { timeout: 300_000 }, () => {
   }
 
   it('shows the Library, reads a second page from offset 0 on "Load more", and opens "notes.txt" from it', async () => {
+    await signInThroughPage(driver, user);
     main = await driver.getWindowHandle();
     const artifactsTotal = By.xpath('//nav[@aria-label="Library"]//button[contains(normalize-space(), "Artifacts")]');
     // The shell hears the request once it is up; asked again until the Library shows.

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { clickOn, untilChatShown } from '../lib/page.mjs';
+import { appOrigin, clickOn, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
@@ -19,18 +19,7 @@ const chips = `return [...document.querySelectorAll('[aria-label="Attached files
 
 describe('attaching files to a message', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite(
-    {
-      cloud: true,
-      keyring: true,
-      signedIn: user,
-      beforeHost: async (started) => {
-        workspace = join(started.home, 'VeziRA');
-        await mkdir(workspace, { recursive: true });
-      },
-    },
-    { ready: (started) => void (driver = started.driver) },
-  );
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   let workspace;
 
@@ -86,7 +75,11 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
     );
   }
 
-  it('shows the chat with its attach button once signed in', async () => {
+  it('signs in and shows the chat with its attach button', async () => {
+    workspace = join(system.home, 'VeziRA');
+    await mkdir(workspace, { recursive: true });
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, user);
     await untilChatShown(driver);
     assert.ok(await driver.findElement(By.css('button[aria-label="Attach"]')));
   });

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, openView, saveScreenshot, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { appOrigin, clickOn, openView, saveScreenshot, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
 
@@ -26,10 +26,13 @@ function timeText(hour, minute) {
 describe('automations', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, keyring: true, signedIn: user, extraEnv: { TZ: 'America/New_York' } },
+    { cloud: true, keyring: true, extraEnv: { TZ: 'America/New_York' } },
     {
       ready: async (started) => {
         driver = started.driver;
+        // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
+        await driver.get(`${appOrigin}/?webgl=off`);
+        await signInThroughPage(driver, user);
         await openView(driver, 'Automations');
       },
     },

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, clickUntil, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { appOrigin, clickOn, clickUntil, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -21,7 +21,7 @@ const arrivals = By.css('[aria-label="Files arriving in the brain"]');
 
 describe('the memory panel', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: ada, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const shown = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const gone = (locator) => async () => ((await driver.findElements(locator)).length === 0 ? true : null);
@@ -37,6 +37,7 @@ describe('the memory panel', { timeout: 300_000 }, () => {
   }
 
   it('comes with the brain, and searches once for a settled query', async () => {
+    await signInThroughPage(driver, ada);
     await driver.get(`${appOrigin}/?webgl=off`);
     const dot = By.css('[data-world-switcher] [role="tab"][aria-label="Bring Brain forward"]');
     await clickUntil(driver, dot, 'the memory panel', shown(panel));

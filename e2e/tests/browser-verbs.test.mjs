@@ -10,7 +10,7 @@ import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startChromiumWithExtension } from '../lib/chromium.mjs';
 import { startFixtureServer } from '../lib/fixture-server.mjs';
-import { installBridge, invoke, openSettings } from '../lib/page.mjs';
+import { installBridge, invoke, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { startSafariPages } from '../lib/safari-pages.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { freePort, root, sleep, until } from '../lib/system.mjs';
@@ -53,7 +53,7 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
     { timeout: 60_000 },
   );
 
-  const system = systemForSuite({ cloud: true, keyring: true, signedIn: user, extraEnv }, { ready: signIn });
+  const system = systemForSuite({ cloud: true, keyring: true, extraEnv }, { ready: signIn });
 
   after(async () => {
     browser?.kill();
@@ -64,6 +64,7 @@ describe('browser verbs and pairing the extension', { timeout: 300_000 }, () => 
 
   async function signIn(started) {
     driver = started.driver;
+    await signInThroughPage(driver, user);
     await untilCloudActionsListen(system);
     await installBridge(driver);
     for (const app of ['Safari', chrome.name]) {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickUntil, isViewShown, openView, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickUntil, isViewShown, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -17,7 +17,7 @@ const two = (n) => String(n).padStart(2, '0');
 
 describe('the business home', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: grace, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
@@ -26,6 +26,7 @@ describe('the business home', { timeout: 300_000 }, () => {
   const path = async () => new URL(await driver.getCurrentUrl()).pathname;
 
   it('shows the dashboard tiles and the action items, the test call among them, after three reads', async () => {
+    await signInThroughPage(driver, grace);
     await until('the dashboard tiles', present(By.css('[data-slot] ul[aria-label="Tiles"]')), 30_000);
     assert.deepEqual(await texts('ul[aria-label="Tiles"] > li'), [
       'Properties3',

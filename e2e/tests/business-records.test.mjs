@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickUntil, isViewShown, openView, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickUntil, isViewShown, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -19,7 +19,7 @@ const rowNamed = (name) => By.xpath(`//ul//button[.//*[normalize-space()=${JSON.
 
 describe('the business records', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: grace, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
@@ -28,6 +28,7 @@ describe('the business records', { timeout: 300_000 }, () => {
   const chipTexts = () => texts('button[aria-pressed].rounded-full');
 
   it('lists the properties with the cloud\'s counts, which a search leaves as they were', async () => {
+    await signInThroughPage(driver, grace);
     await openView(driver, 'Properties');
     await until('the property rows', present(rowNamed('Pine Plaza')), 20_000);
     const counts = ['All14', 'Occupied9', 'Vacant4'];

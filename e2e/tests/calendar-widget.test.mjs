@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { clickUntil, openView, saveScreenshot } from '../lib/page.mjs';
+import { appOrigin, clickUntil, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -20,18 +20,7 @@ const labelled = (name) => By.css(`${widget} button[aria-label="${name}"]`);
 
 describe('the calendar widget', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite(
-    {
-      cloud: true,
-      keyring: true,
-      signedIn: ada,
-      beforeHost: async (started) => {
-        const cards = [{ id: 'card-calendar', type: 'calendar', title: 'Calendar', config: {} }];
-        assert.equal((await asOtherDevice(ada, 'POST', '/dashboards', { name: board, cards })).status, 201);
-      },
-    },
-    { ready: (started) => void (driver = started.driver) },
-  );
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const textOf = (selector) =>
     driver.executeScript(`return document.querySelector(arguments[0])?.textContent ?? ''`, selector);
@@ -47,6 +36,10 @@ describe('the calendar widget', { timeout: 300_000 }, () => {
   }
 
   it("shows this month with today's events, read with a week either side", async () => {
+    const cards = [{ id: 'card-calendar', type: 'calendar', title: 'Calendar', config: {} }];
+    assert.equal((await asOtherDevice(ada, 'POST', '/dashboards', { name: board, cards })).status, 201);
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, ada);
     await openView(driver, board);
     await until(
       'the widget with Dentist',

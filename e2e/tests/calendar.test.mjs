@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickUntil, isViewShown, openView, saveScreenshot } from '../lib/page.mjs';
+import { clickUntil, isViewShown, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -29,13 +29,14 @@ const dialogNamed = (name) => By.css(`[role="dialog"][aria-label=${JSON.stringif
 
 describe('the calendar', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: grace, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const gone = (locator) => async () => ((await driver.findElements(locator)).length === 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
 
   it('shows the month with today’s events, read over every calendar', async () => {
+    await signInThroughPage(driver, grace);
     await openView(driver, 'Calendar');
     await until('today’s events', present(dayPanelRow('Team sync')), 20_000);
     await until('the menu of both calendars', present(buttonNamed('All (2)')), 10_000);

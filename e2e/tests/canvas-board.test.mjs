@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { clickOn, dragAcross, openView, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickOn, dragAcross, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -36,7 +36,7 @@ describe('a canvas board', { timeout: 300_000 }, () => {
   // Each board's id, by name.
   const boardIds = {};
   const system = systemForSuite(
-    { cloud: true, signedIn: ada, keyring: true },
+    { cloud: true, keyring: true },
     {
       ready: async (started) => {
         driver = started.driver;
@@ -93,6 +93,7 @@ describe('a canvas board', { timeout: 300_000 }, () => {
   }
 
   it('joins two new notes, zooms about the pointer, undoes two changes and shows the saved board after a reload', async () => {
+    await signInThroughPage(driver, ada);
     await openView(driver, 'Boat board');
     await untilBoard('Boat board');
 

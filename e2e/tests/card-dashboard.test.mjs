@@ -8,6 +8,7 @@ import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
 import {
+  appOrigin,
   clickOn,
   clickUntil,
   dragAcross,
@@ -16,6 +17,7 @@ import {
   openPaletteAt,
   openView,
   saveScreenshotAfterPaint,
+  signInThroughPage,
 } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -29,7 +31,7 @@ const COMPANIONS = 'card-1765929600001';
 describe('a card dashboard', { timeout: 300_000 }, () => {
   let driver;
   let dashboardId;
-  const system = systemForSuite({ cloud: true, signedIn: ada, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const find = (locator, limitMs = 20_000) =>
     until(`${locator}`, async () => (await driver.findElements(locator))[0] ?? null, limitMs);
@@ -52,6 +54,8 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
   };
 
   it('shows the cards the assistant placed, each where it was put', async () => {
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, ada);
     const cells = await openDashboard();
     assert.deepEqual(cells, {
       'card-1765929600000': '0,0,4,3',

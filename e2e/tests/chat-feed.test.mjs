@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, saveScreenshot, sendChatMessage, untilChatShown } from '../lib/page.mjs';
+import { clickOn, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
@@ -20,11 +20,12 @@ const below = (view) => view.height - view.top - view.client;
 
 describe('the chat feed', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const push = (event, data) => system.cloud('POST', '/streams/push', { event, data });
   const journal = journalOf(system);
 
-  it('shows the chat once signed in', async () => {
+  it('signs in and shows the chat', async () => {
+    await signInThroughPage(driver, user);
     await untilChatShown(driver);
     await untilChatStreamOpen(system);
   });

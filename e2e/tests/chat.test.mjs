@@ -10,6 +10,7 @@ import {
   dockCompanionChat,
   openCompanionChat,
   sendChatMessage,
+  signInThroughPage,
   untilChatShown,
 } from '../lib/page.mjs';
 import { journalOf } from '../lib/cloud.mjs';
@@ -26,7 +27,7 @@ const filed = (role) =>
 
 describe('chatting with the companions', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
 
   // What the user works with is scrolled into sight first.
@@ -36,7 +37,8 @@ describe('chatting with the companions', { timeout: 240_000 }, () => {
     await clickOn(driver, button);
   }
 
-  it('shows the chat once signed in', async () => {
+  it('signs in and shows the chat', async () => {
+    await signInThroughPage(driver, user);
     await untilChatShown(driver);
   });
 

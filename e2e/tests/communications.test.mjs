@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickUntil, openView, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickUntil, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -25,13 +25,14 @@ const inRegion = (name, text) =>
 
 describe('the communications view', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: grace, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
   const push = (event, data) => system.cloud('POST', '/streams/push', { event, data, email: grace.email });
 
   it('lists the calls, and the keypad fills the number while calling stays off without a voice token', async () => {
+    await signInThroughPage(driver, grace);
     await openView(driver, 'Comms');
     await until('the call log', present(callLine('Elm Prospect')), 20_000);
     const tabs = await driver.findElements(By.css('[role="tablist"][aria-label="Communications"] [role="tab"]'));

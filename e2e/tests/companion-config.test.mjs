@@ -12,6 +12,7 @@ import {
   dragAcross,
   navigateTo,
   saveScreenshotAfterPaint,
+  signInThroughPage,
 } from '../lib/page.mjs';
 import { journalOf } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
@@ -23,7 +24,7 @@ const dialog = By.css(`[data-config-dialog="${juno}"]`);
 
 describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: ada, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const within = async (locator) => (await driver.findElement(dialog)).findElement(locator);
   const tab = (name) => within(By.xpath(`.//button[@role="tab"][normalize-space()=${JSON.stringify(name)}]`));
@@ -31,6 +32,7 @@ describe("a companion's configuration dialog", { timeout: 300_000 }, () => {
     (await journal.entries('helpers.update')).filter((entry) => entry.path.endsWith(juno) && field in (entry.body ?? {}));
 
   it('opens when Juno is selected on the board', async () => {
+    await signInThroughPage(driver, ada);
     const card = await navigateTo(driver, 'dashboard', By.css('[data-card][aria-label="Juno"]'));
     await clickOn(driver, card);
     await until('the dialog', async () => ((await driver.findElements(dialog)).length > 0 ? true : null), 20_000);

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, installBridge, invoke, saveScreenshot } from '../lib/page.mjs';
+import { appOrigin, clickOn, installBridge, invoke, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, root, until } from '../lib/system.mjs';
 
@@ -24,12 +24,14 @@ describe('the Console', { timeout: 300_000 }, () => {
     {
       cloud: true,
       keyring: true,
-      signedIn: user,
       extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
     },
     {
       ready: async (started) => {
         driver = started.driver;
+        // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
+        await driver.get(`${appOrigin}/?webgl=off`);
+        await signInThroughPage(driver, user);
       },
     },
   );

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
-import { clickOn, clickUntil, installBridge, invoke, saveScreenshot, sendChatMessage, untilChatShown } from '../lib/page.mjs';
+import { clickOn, clickUntil, installBridge, invoke, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
@@ -25,7 +25,7 @@ const freshTitle = `return document.querySelector('button[aria-label="Fresh star
 
 describe('the conversation drawer', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const field = () => driver.findElement(By.css('form[aria-label="Send a message"] textarea[name="message"]'));
   const button = (label) => driver.findElement(By.css(`button[aria-label=${JSON.stringify(label)}]`));
@@ -37,7 +37,8 @@ describe('the conversation drawer', { timeout: 300_000 }, () => {
     await untilChatShown(driver);
   };
 
-  it('shows the drawer open once signed in', async () => {
+  it('signs in and shows the drawer open', async () => {
+    await signInThroughPage(driver, user);
     main = await driver.getWindowHandle();
     await untilChatShown(driver);
     await untilChatStreamOpen(system);

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, openSettings } from '../lib/page.mjs';
+import { appOrigin, clickOn, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { screenshot } from '../lib/screenshot.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -40,28 +40,7 @@ const untilGone = (driver, locator, what) =>
 
 describe('buying credits', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite(
-    {
-      cloud: true,
-      keyring: true,
-      signedIn: ada,
-      beforeHost: async (started) => {
-        // Work in flight is short of credits before the balance is ever read.
-        const wallet = {
-          total_credits: 880,
-          live_burn_24h_credits: 120,
-          buckets: {
-            plan: { remaining_credits: 380, granted_credits: 500 },
-            purchased: { remaining_credits: 500, granted_credits: 500 },
-            earned: { remaining_credits: 0, granted_credits: 0 },
-          },
-          deficit_credits: 12.5,
-        };
-        await started.cloud('PATCH', '/billing', { wallet });
-      },
-    },
-    { ready: (started) => void (driver = started.driver) },
-  );
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   /** Waits until the journal holds more than `count` calls of `operation`, and answers them. */
   const untilJournalled = (operation, count, what) =>
@@ -75,6 +54,20 @@ describe('buying credits', { timeout: 300_000 }, () => {
     );
 
   it('opens "Get more credits" from "Top up", with the packs and an own amount that is checked as typed', async () => {
+    // Work in flight is short of credits before the balance is ever read.
+    const wallet = {
+      total_credits: 880,
+      live_burn_24h_credits: 120,
+      buckets: {
+        plan: { remaining_credits: 380, granted_credits: 500 },
+        purchased: { remaining_credits: 500, granted_credits: 500 },
+        earned: { remaining_credits: 0, granted_credits: 0 },
+      },
+      deficit_credits: 12.5,
+    };
+    await system.cloud('PATCH', '/billing', { wallet });
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, ada);
     await openSettings(system, driver, 'Credit usage');
 
     const topUp = await untilFound(driver, named('[data-settings-window] header', 'Top up — 20% off'), '"Top up"');

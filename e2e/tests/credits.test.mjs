@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, clickUntil, openSettings, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickOn, clickUntil, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -45,10 +45,11 @@ async function retype(driver, locator, text) {
 
 describe('credits', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: ada, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
 
   it('shows the Olvy controls over the world, whose Chat opens and closes the drawer', async () => {
+    await signInThroughPage(driver, ada);
     const bar = await until('the Olvy controls', async () => (await driver.findElements(toolbar))[0], 30_000);
     assert.equal(await bar.getAttribute('data-walkthrough-id'), 'olvy-controls');
     const buttons = await driver.executeScript(

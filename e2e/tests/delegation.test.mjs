@@ -5,7 +5,7 @@
 // a while after the delegation ends.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { openCompanionChat, untilChatShown } from '../lib/page.mjs';
+import { openCompanionChat, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
@@ -23,13 +23,14 @@ const summaries = 'return (globalThis.__notifStore?.notifications ?? []).map((n)
 
 describe('delegation and work progress in the chat', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const push = (event, data) => system.cloud('POST', '/streams/push', { event, data });
   const journal = journalOf(system);
   const showing = (name) => async () => ((await driver.executeScript(stageText)) === name ? true : null);
 
   // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
-  it('shows the chat once signed in', async () => {
+  it('signs in and shows the chat', async () => {
+    await signInThroughPage(driver, user);
     await untilChatShown(driver);
     await untilChatStreamOpen(system);
   });

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickUntil, openProfileMenu, saveScreenshotAfterPaint as screenshot } from '../lib/page.mjs';
+import { appOrigin, clickUntil, openProfileMenu, saveScreenshotAfterPaint as screenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -34,18 +34,7 @@ const untilText = (driver, locator, pattern, what) =>
 
 describe('getting started', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite(
-    {
-      cloud: true,
-      keyring: true,
-      signedIn: ada,
-      beforeHost: async (started) => {
-        // The seeded account starts with the card put away.
-        await started.cloud('PATCH', '/onboarding/checklist', { dismissed_at: null });
-      },
-    },
-    { ready: (started) => void (driver = started.driver) },
-  );
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const tourName = async () => (await driver.findElement(tourDialog)).getAttribute('aria-label');
   const untilTour = (name) =>
@@ -55,6 +44,10 @@ describe('getting started', { timeout: 300_000 }, () => {
     }, 10_000);
 
   it('shows the card with the four steps open', async () => {
+    // The seeded account starts with the card put away.
+    await system.cloud('PATCH', '/onboarding/checklist', { dismissed_at: null });
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, ada);
     await until('the getting-started card', exists(driver, card), 30_000);
     await untilText(driver, card, /Four left/, 'the remaining steps');
     const rows = await driver.executeScript(

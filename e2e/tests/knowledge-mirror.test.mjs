@@ -26,7 +26,7 @@ const exists = (path) =>
 
 describe('the knowledge mirror', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const knowledge = (...parts) => join(system.home, 'VeziRA', 'workspace', 'knowledge', ...parts);
   const journal = journalOf(system);
 
@@ -54,7 +54,8 @@ describe('the knowledge mirror', { timeout: 300_000 }, () => {
   let plans;
   let launch;
 
-  it('once signed in, puts the knowledge base and the skill packs on disk', async () => {
+  it('signs in, puts the knowledge base and the skill packs on disk', async () => {
+    await signInThroughPage(driver, user);
     await until(
       'the connected stream',
       async () => ((await driver.executeScript(streamStatus)) === 'connected' ? true : null),

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, contextClickOn, dragAcross, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickOn, contextClickOn, dragAcross, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -23,7 +23,7 @@ const entryRow = (title) =>
 
 describe('the documents view', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
 
   const find = (locator) => until(`${locator}`, async () => (await driver.findElements(locator))[0] ?? null, 20_000);
@@ -62,6 +62,7 @@ describe('the documents view', { timeout: 300_000 }, () => {
   }
 
   it('opens the documents view with the seeded folder and entries', async () => {
+    await signInThroughPage(driver, user);
     // The documents panel shows over the page while the world's camera is on the
     // island; the store is there once the shell is up.
     await until(

@@ -13,6 +13,7 @@ import {
   invoke,
   openCompanionChat,
   sendChatMessage,
+  signInThroughPage,
   untilChatShown,
 } from '../lib/page.mjs';
 import { journalOf } from '../lib/cloud.mjs';
@@ -47,7 +48,7 @@ const card = `return [...document.querySelectorAll('[role="alert"]')].map((e) =>
 describe('turns on the local tool', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, signedIn: user, keyring: true, claude: true },
+    { cloud: true, keyring: true, claude: true },
     {
       ready: async (started) => {
         driver = started.driver;
@@ -59,6 +60,7 @@ describe('turns on the local tool', { timeout: 300_000 }, () => {
   const journal = journalOf(system);
 
   it('answers a message typed in the chat with the tool, shown as it comes and stored in the cloud', async () => {
+    await signInThroughPage(driver, user);
     await untilChatShown(driver);
     await installBridge(driver);
     await until(

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, installBridge, invoke, openSettings } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, until } from '../lib/system.mjs';
 import { journalOf, untilCloudActionsListen } from '../lib/cloud.mjs';
@@ -31,7 +31,6 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
     {
       cloud: true,
       keyring: true,
-      signedIn: user,
       extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
     },
     { ready: signIn },
@@ -39,6 +38,7 @@ describe('the machine pane and its consent cards', { timeout: 240_000 }, () => {
 
   async function signIn(started) {
     driver = started.driver;
+    await signInThroughPage(driver, user);
     await untilCloudActionsListen(system);
     await installBridge(driver);
     // Every text the banner shows, in order, however briefly.

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startFixtureServer } from '../lib/fixture-server.mjs';
-import { clickOn, installBridge, invoke } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, signInThroughPage } from '../lib/page.mjs';
 import { safariPagesScenario, startSafariPages } from '../lib/safari-pages.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -38,7 +38,7 @@ describe('the media watch', { timeout: 240_000 }, () => {
   );
 
   systemForSuite(
-    { cloud: true, signedIn: user, keyring: true, extraEnv: { OLVY_SCENARIO: scenarioFile } },
+    { cloud: true, keyring: true, extraEnv: { OLVY_SCENARIO: scenarioFile } },
     { ready: (started) => void (driver = started.driver) },
   );
 
@@ -49,6 +49,7 @@ describe('the media watch', { timeout: 240_000 }, () => {
   });
 
   it('tells the user the microphone pauses while the Safari tab plays a video', async () => {
+    await signInThroughPage(driver, user);
     await installBridge(driver);
     const grant = await invoke(driver, 'local_grant_app', { app: 'Safari' });
     assert.equal(grant.ok, true, grant.error);

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, clickUntil, dragAcross } from '../lib/page.mjs';
+import { appOrigin, clickOn, clickUntil, dragAcross, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -16,7 +16,7 @@ const COFFEE = 'e1f2a3b4-c5d6-4e7f-8a9b-0c1d2e3f4a01';
 
 describe('the memory file explorer', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: ada, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const row = (name) => By.xpath(`//*[@role='listitem'][.//span[normalize-space()=${JSON.stringify(name)}]]`);
   const shown = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
@@ -50,6 +50,7 @@ describe('the memory file explorer', { timeout: 300_000 }, () => {
   };
 
   it('shows the files of the brain', async () => {
+    await signInThroughPage(driver, ada);
     await driver.get(`${appOrigin}/?webgl=off`);
     const brainShown = async () => ((await driver.findElements(By.css('[data-brain-layer]'))).length > 0 ? true : null);
     const dot = By.css('[data-world-switcher] [role="tab"][aria-label="Bring Brain forward"]');

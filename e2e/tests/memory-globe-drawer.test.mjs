@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, clickUntil, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickOn, clickUntil, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -25,7 +25,7 @@ const confirmForget = By.xpath(
 describe('exploring the memory globe', { timeout: 400_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, signedIn: ada, keyring: true, webgl: true },
+    { cloud: true, keyring: true, webgl: true },
     { ready: (started) => void (driver = started.driver) },
   );
   const journal = journalOf(system);
@@ -57,6 +57,7 @@ describe('exploring the memory globe', { timeout: 400_000 }, () => {
     );
 
   it('zooms by the wheel no further than 50 % and 450 %, and "Reset view" brings back 100 %', async () => {
+    await signInThroughPage(driver, ada);
     const dot = By.css('[data-world-switcher] [role="tab"][aria-label="Bring Brain forward"]');
     // The globe's code and its software-drawn scene load first: long on 2 busy cores.
     await clickUntil(

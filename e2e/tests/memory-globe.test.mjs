@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickUntil, saveScreenshot } from '../lib/page.mjs';
+import { appOrigin, clickUntil, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -19,7 +19,7 @@ const statusNow = `return document.querySelector('[data-brain-layer] [data-memor
 describe('the memory globe', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, signedIn: ada, keyring: true, webgl: true },
+    { cloud: true, keyring: true, webgl: true },
     { ready: (started) => void (driver = started.driver) },
   );
 
@@ -53,6 +53,7 @@ describe('the memory globe', { timeout: 300_000 }, () => {
     );
 
   it('draws the seeded graph as a globe, one node fewer after a removal, and none once the brain leaves', async () => {
+    await signInThroughPage(driver, ada);
     await focusBrain();
     await globeWhen('the globe of twelve nodes', (g) => g?.canvases === 1 && g.nodes === '12');
     await saveScreenshot(driver, 'memory-globe');

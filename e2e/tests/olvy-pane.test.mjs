@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, navigateTo, openSettings, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickOn, navigateTo, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
 
@@ -16,13 +16,14 @@ const paxDialog = By.css(`[data-config-dialog="${pax}"]`);
 
 describe("Olvy's pane and a companion's own settings", { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: ada, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const inside = async (container, locator) => (await driver.findElement(container)).findElement(locator);
   const colourSaves = async () =>
     (await journal.entries('helpers.update')).filter((entry) => entry.path.endsWith('/helpers/olvy') && 'color' in (entry.body ?? {}));
 
   it("saves Olvy's colour once after a one-second drag", async () => {
+    await signInThroughPage(driver, ada);
     // Pax starts with nineteen rules, read when his dialog first opens.
     const token = await until('the session', () => driver.executeScript('return localStorage.getItem("olvy_jwt")'), 10_000);
     const answer = await fetch(`${cloudOrigin}/api/helpers/${pax}/custom-config`, {

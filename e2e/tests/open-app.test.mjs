@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
-import { installBridge, invoke, record, recorded } from '../lib/page.mjs';
+import { installBridge, invoke, record, recorded, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 import { untilCloudActionsListen } from '../lib/cloud.mjs';
@@ -30,9 +30,10 @@ describe('opening applications from the cloud', { timeout: 240_000 }, () => {
   }
 
   // An empty OLVY_SCENARIO means the built-in machine.
-  const system = systemForSuite({ cloud: true, keyring: true, signedIn: user, extraEnv: { OLVY_SCENARIO: '' } }, { ready: signIn });
+  const system = systemForSuite({ cloud: true, keyring: true, extraEnv: { OLVY_SCENARIO: '' } }, { ready: signIn });
 
   async function signIn({ driver }) {
+    await signInThroughPage(driver, user);
     await untilCloudActionsListen(system);
     await installBridge(driver);
   }

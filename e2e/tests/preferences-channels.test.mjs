@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, openSettings, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickOn, openSettings, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -18,7 +18,7 @@ const textShown = (text) => By.xpath(`//*[@data-settings-window]//*[normalize-sp
 
 describe('the preferences and channels settings', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: ada, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const gone = (locator) => async () => ((await driver.findElements(locator)).length === 0 ? true : null);
@@ -41,6 +41,7 @@ describe('the preferences and channels settings', { timeout: 300_000 }, () => {
   };
 
   it('turns "Deleting and sending" on with its warning under "Preferences"', async () => {
+    await signInThroughPage(driver, ada);
     await openSettings(system, driver, 'Preferences');
     const tier3 = switchNamed('Deleting and sending');
     const warning = textShown('Olvy can delete things and send messages out of the app without asking.');

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { Origin } from 'selenium-webdriver/lib/input.js';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { dragAcross, openView, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { appOrigin, dragAcross, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -39,19 +39,7 @@ const card = {
 
 describe('a kanban board on a dashboard', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite(
-    {
-      cloud: true,
-      keyring: true,
-      signedIn: ada,
-      beforeHost: async (started) => {
-        await started.cloud('PUT', '/data-collections/tasks', { records: tasks });
-        const made = await asOtherDevice(ada, 'POST', '/dashboards', { name: 'Harbour work', cards: [card] });
-        assert.equal(made.status, 201);
-      },
-    },
-    { ready: (started) => void (driver = started.driver) },
-  );
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
   /** The board as the page shows it: each column's card ids, and whether a popover is open. */
   const boardState = () =>
@@ -74,6 +62,12 @@ describe('a kanban board on a dashboard', { timeout: 300_000 }, () => {
   const writes = () => journalOf(system).entries('dataRecords.update');
 
   it('opens details on a short press, moves a dragged card, and puts a card back when the write is refused', async () => {
+    await system.cloud('PUT', '/data-collections/tasks', { records: tasks });
+    const made = await asOtherDevice(ada, 'POST', '/dashboards', { name: 'Harbour work', cards: [card] });
+    assert.equal(made.status, 201);
+
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, ada);
     await openView(driver, 'Harbour work');
     await until(
       'the board with both cards under Todo',

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { openView, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { appOrigin, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -46,22 +46,16 @@ const card = {
 
 describe('a custom widget on a dashboard', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite(
-    {
-      cloud: true,
-      keyring: true,
-      signedIn: ada,
-      beforeHost: async (started) => {
-        await started.cloud('PUT', '/data-collections/berths', { records: berths });
-        const made = await asOtherDevice(ada, 'POST', '/dashboards', { name: 'Harbour costs', cards: [card] });
-        assert.equal(made.status, 201);
-      },
-    },
-    { ready: (started) => void (driver = started.driver) },
-  );
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const frame = '[data-card="card-berths"] [data-schema-frame]';
 
   it('shows the sum, one bar and one table row per record of the collection', async () => {
+    await system.cloud('PUT', '/data-collections/berths', { records: berths });
+    const made = await asOtherDevice(ada, 'POST', '/dashboards', { name: 'Harbour costs', cards: [card] });
+    assert.equal(made.status, 201);
+
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, ada);
     await openView(driver, 'Harbour costs');
 
     const drawn = await until(

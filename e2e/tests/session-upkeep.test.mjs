@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { journalOf } from '../lib/cloud.mjs';
-import { installBridge, invoke, logOut } from '../lib/page.mjs';
+import { installBridge, invoke, logOut, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { processRuns, until } from '../lib/system.mjs';
 
@@ -27,7 +27,7 @@ const modeChange = (inference) =>
 describe('local sessions kept warm', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, signedIn: user, keyring: true, claude: true },
+    { cloud: true, keyring: true, claude: true },
     {
       ready: async (started) => {
         driver = started.driver;
@@ -61,6 +61,7 @@ describe('local sessions kept warm', { timeout: 300_000 }, () => {
   }
 
   it("starts one session for each companion but the bot after sign-in, each reaching the cloud's tools", async () => {
+    await signInThroughPage(driver, user);
     await installBridge(driver);
     await until('three warm sessions', async () => ((await warm()).length === 3 ? true : null), 90_000);
     assert.deepEqual(await warm(), expected);

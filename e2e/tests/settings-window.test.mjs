@@ -27,12 +27,13 @@ const boxNow = `
 
 describe('the settings', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: ada, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const shown = async () => (await driver.findElements(windowSelector)).length > 0;
   const closed = () => until('the settings closed', async () => ((await shown()) ? null : true), 10_000);
 
   it('opens from the application menu with the seven sections, Account first', async () => {
+    await signInThroughPage(driver, ada);
     await openSettings(system, driver, 'Account');
     const rail = await driver.executeScript(railNow);
     assert.deepEqual(rail.labels, [

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, saveScreenshot, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickOn, saveScreenshot, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -23,7 +23,7 @@ const dialog = (name) => By.css(`[role="dialog"][aria-label="${name}"]`);
 
 describe('the skills page', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const find = (locator, within = driver) =>
     until(`${locator}`, async () => (await within.findElements(locator))[0] ?? null, 20_000);
@@ -36,6 +36,7 @@ describe('the skills page', { timeout: 300_000 }, () => {
     until(`${locator} gone`, async () => ((await driver.findElements(locator)).length === 0 ? true : null), 20_000);
 
   it('shows the skills, never the guide', async () => {
+    await signInThroughPage(driver, user);
     // The shell hears the request once it is up; asked again until the page shows.
     await until(
       'the skills page',

@@ -36,12 +36,13 @@ const TABS = [
 
 describe('the team and portals view', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: grace, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const present = (locator) => async () => ((await driver.findElements(locator)).length > 0 ? true : null);
   const click = (locator, what, reached) => clickUntil(driver, locator, what, reached);
 
   it('business: "Team" shows the seats, and an invitation without a name shows its temporary password', async () => {
+    await signInThroughPage(driver, grace);
     await openView(driver, 'Team');
     await until('the seats', present(text('2 / 10 seats used')), 20_000);
     await until('the member list', present(By.xpath(row('Team Member'))), 10_000);

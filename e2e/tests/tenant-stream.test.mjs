@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, onSignInPage } from '../lib/page.mjs';
+import { appOrigin, onSignInPage, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
@@ -15,13 +15,14 @@ const streamStatus = "return document.querySelector('[data-stream-status]')?.get
 
 describe('the tenant event stream', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
   const status = () => driver.executeScript(streamStatus);
   const journal = journalOf(system);
   const streamRequests = () => journal.entries('conversations.tenantStreamUrl');
 
   it('turns connected once the user has signed in', async () => {
+    await signInThroughPage(driver, user);
     await until('the connected stream', async () => ((await status()) === 'connected' ? true : null), 20_000);
   });
 

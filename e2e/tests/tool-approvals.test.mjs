@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
-import { appOrigin, clickOn, saveScreenshot } from '../lib/page.mjs';
+import { appOrigin, clickOn, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { root, sleep, until } from '../lib/system.mjs';
 import { journalOf, untilCloudActionsListen } from '../lib/cloud.mjs';
@@ -31,7 +31,6 @@ describe('tool approvals', { timeout: 240_000 }, () => {
     {
       cloud: true,
       keyring: true,
-      signedIn: user,
       extraEnv: { OLVY_SCENARIO: join(root, 'tests/scenarios/two_monitors_pointer.json') },
     },
     { ready: signIn },
@@ -39,6 +38,7 @@ describe('tool approvals', { timeout: 240_000 }, () => {
 
   async function signIn(started) {
     driver = started.driver;
+    await signInThroughPage(driver, user);
     // The action bridge keeps a stream of its own; the chat opens its one once the histories are read.
     await until(
       'the histories read',

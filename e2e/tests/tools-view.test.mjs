@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, navigateTo, saveScreenshot } from '../lib/page.mjs';
+import { appOrigin, clickOn, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
 
@@ -29,10 +29,13 @@ const permissions = By.css('section[aria-label="Companion Permissions"]');
 describe('tools view', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, keyring: true, signedIn: user },
+    { cloud: true, keyring: true },
     {
       ready: async (started) => {
         driver = started.driver;
+        // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
+        await driver.get(`${appOrigin}/?webgl=off`);
+        await signInThroughPage(driver, user);
         await navigateTo(driver, 'tools', permissions);
       },
     },

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { clickUntil, installBridge, invoke, logOut, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { clickUntil, installBridge, invoke, logOut, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
@@ -20,10 +20,11 @@ const gone = (driver, locator) => async () => ((await driver.findElements(locato
 
 describe('the top bar', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
 
-  it('shows the bar signed in, without the 3D world', async () => {
+  it('signs in without the 3D world', async () => {
+    await signInThroughPage(driver, user);
     await until('the bar', exists(driver, button('Profile')), 20_000);
     await until('the switcher', exists(driver, By.css('[role="tab"][aria-label="Bring Pax forward"]')), 20_000);
     await untilChatStreamOpen(system);

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Origin } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, clickUntil, navigateTo, saveScreenshot } from '../lib/page.mjs';
+import { appOrigin, clickOn, clickUntil, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
@@ -40,7 +40,7 @@ const cardBox = (name) =>
 
 describe('the team board', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
 
   /** The centre of an element in page pixels, and the page zoom that turns them into the web view's own. */
@@ -86,6 +86,7 @@ describe('the team board', { timeout: 300_000 }, () => {
     driver.executeScript(`return !!document.querySelector(${JSON.stringify(cardSelector(name))})`);
 
   it('opens with the seeded team and its links', async () => {
+    await signInThroughPage(driver, user);
     await openBoard();
     const links = await driver.executeScript(
       "return [...document.querySelectorAll('[data-link]')].map((l) => l.getAttribute('data-link')).sort()",

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickUntil, openProfileMenu, saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { appOrigin, clickUntil, openProfileMenu, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -21,20 +21,13 @@ const tourCard = By.css('[data-walkthrough-overlay] [role="dialog"]');
 
 describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, () => {
   let driver;
-  const system = systemForSuite(
-    {
-      cloud: true,
-      keyring: true,
-      signedIn: user,
-      beforeHost: async (started) => {
-        await started.cloud('PATCH', '/user', { checkin_answered: false, analytics_notice_shown: false });
-      },
-    },
-    { ready: (started) => void (driver = started.driver) },
-  );
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
 
   it('shows the analytics notice, then the check-in once the notice is done', async () => {
+    await system.cloud('PATCH', '/user', { checkin_answered: false, analytics_notice_shown: false });
+    await driver.get(`${appOrigin}/?webgl=off`);
+    await signInThroughPage(driver, user);
     const notice = region('Usage analytics');
     await until('the analytics notice', exists(driver, notice), 30_000);
     // The check-in waits behind the notice.

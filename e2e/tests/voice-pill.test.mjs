@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { clickOn, saveScreenshot } from '../lib/page.mjs';
+import { clickOn, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -41,9 +41,10 @@ async function settledPill(driver, width) {
 
 describe('the voice pill', { timeout: 240_000 }, () => {
   let driver;
-  systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
 
   it('rests at the top of the signed-in page with nothing announced', async () => {
+    await signInThroughPage(driver, user);
     const pill = await settledPill(driver, 172);
     assert.equal(pill.text, 'Spacebar for voice');
     assert.equal(pill.name, 'Start voice — or press the space bar');

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { clickOn, saveScreenshot, sendChatMessage } from '../lib/page.mjs';
+import { clickOn, saveScreenshot, sendChatMessage, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -28,7 +28,7 @@ const caption = `
 
 describe('the voice session', { timeout: 300_000 }, () => {
   let driver;
-  const system = systemForSuite({ cloud: true, signedIn: user, keyring: true }, { ready: (started) => void (driver = started.driver) });
+  const system = systemForSuite({ cloud: true, keyring: true }, { ready: (started) => void (driver = started.driver) });
   const journal = journalOf(system);
   const rooms = async () => (await system.cloud('GET', '/voice-rooms')).rooms;
   const pillWhen = (what, test) =>
@@ -54,6 +54,7 @@ describe('the voice session', { timeout: 300_000 }, () => {
     clickOn(driver, await until('the pill', async () => (await driver.findElements(pill))[0], 30_000));
 
   it('says voice is unavailable when the room refuses the join, asks one token, and the chat still sends', async () => {
+    await signInThroughPage(driver, user);
     await system.cloud('POST', '/voice-rooms/refuse-joins', { count: 1 });
     await clickPill();
     const shown = await pillWhen('"Voice unavailable"', (now) => now.text === 'Voice unavailable');

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key, Origin } from 'selenium-webdriver';
-import { saveScreenshotAfterPaint } from '../lib/page.mjs';
+import { saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { journalOf, untilChatStreamOpen } from '../lib/cloud.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -29,8 +29,7 @@ const card = By.css('[role="dialog"][aria-label="Help\'s work order"]');
 describe('the work-order card', { timeout: 300_000 }, () => {
   let driver;
   const system = systemForSuite(
-    // The worker is at work before the page first asks.
-    { cloud: true, keyring: true, webgl: true, signedIn: user, beforeHost: () => setOrder('working') },
+    { cloud: true, keyring: true, webgl: true },
     { ready: (started) => void (driver = started.driver) },
   );
   const setOrder = (state) =>
@@ -108,6 +107,8 @@ describe('the work-order card', { timeout: 300_000 }, () => {
     );
 
   it('opens from a click on the worker’s orb, with what the worker was told', async () => {
+    await setOrder('working');
+    await signInThroughPage(driver, user);
     await until(
       'the team on the stage',
       async () => (await driver.findElements(By.css('[data-world-switcher] [role="tab"]'))).length >= 4 || null,

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { saveScreenshot, sendChatMessage, untilChatShown } from '../lib/page.mjs';
+import { appOrigin, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
 import { sleep, until } from '../lib/system.mjs';
@@ -27,8 +27,11 @@ const readGlyph = `
   for (let i = 3; i < pixels.length; i += 4) alphas.add(pixels[i]);
   return { url, blank: url === blank.toDataURL(), alphas: alphas.size, width: canvas.width, label: canvas.getAttribute('aria-label') };`;
 
-// The chat of the signed-in page, shown and taking the tenant stream's events.
-async function untilChatReady(system, driver) {
+// The stage's timing is what is checked here; the 3D world, drawn by software
+// WebGL under Xvfb, would take most of the page's frames and delay its timers.
+async function signInToChat(system, driver) {
+  await driver.get(`${appOrigin}/?webgl=off`);
+  await signInThroughPage(driver, user);
   await untilChatShown(driver);
   await untilChatStreamOpen(system);
 }
@@ -58,12 +61,12 @@ const showing = (driver, name) => async () => ((await driver.executeScript(stage
 describe('the work stage', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, keyring: true, signedIn: user },
+    { cloud: true, keyring: true },
     { ready: (started) => void (driver = started.driver) },
   );
 
   it('shows Define while the reply is pending, Decide once it streams, and neither a while later', async () => {
-    await untilChatReady(system, driver);
+    await signInToChat(system, driver);
     assert.equal(await driver.executeScript(stageText), '', 'no stage before any work');
     await sendToOlvy(system, driver, 'What is on today?');
     await until('Define', showing(driver, 'Define'), 4_000);
@@ -109,13 +112,13 @@ describe('the work stage', { timeout: 240_000 }, () => {
 describe('the work stage under reduced motion', { timeout: 240_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, keyring: true, signedIn: user, reducedMotion: true },
+    { cloud: true, keyring: true, reducedMotion: true },
     { ready: (started) => void (driver = started.driver) },
   );
 
   it('draws the glyph once and holds it still', async () => {
     assert.equal(await driver.executeScript("return matchMedia('(prefers-reduced-motion: reduce)').matches"), true);
-    await untilChatReady(system, driver);
+    await signInToChat(system, driver);
     await sendToOlvy(system, driver, 'And tomorrow?');
     await until('Define', showing(driver, 'Define'), 4_000);
     const first = await until(

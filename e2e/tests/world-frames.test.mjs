@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, navigateTo, openView } from '../lib/page.mjs';
+import { appOrigin, navigateTo, openView, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -48,12 +48,13 @@ const showWorldBox = (driver) =>
 describe('the world’s render loops', { timeout: 300_000 }, () => {
   let driver;
   systemForSuite(
-    { cloud: true, keyring: true, signedIn: user, webgl: true },
+    { cloud: true, keyring: true, webgl: true },
     { ready: (started) => void (driver = started.driver) },
   );
 
   it('draw nothing behind the team board and draw again once it closes', async () => {
     await driver.manage().setTimeouts({ script: 60_000 });
+    await signInThroughPage(driver, user);
     await driver.get(`${appOrigin}/`);
     await until(
       'the world’s canvases',

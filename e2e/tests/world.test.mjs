@@ -10,7 +10,7 @@ import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
 import { decodePng } from '../lib/png.mjs';
-import { appOrigin, clickOn, navigateTo, saveScreenshot } from '../lib/page.mjs';
+import { appOrigin, clickOn, navigateTo, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until, untilHolds } from '../lib/system.mjs';
 
@@ -42,7 +42,7 @@ const pillText = `return document.querySelector('[data-walkthrough="voice-pill"]
 describe('the world', { timeout: 420_000 }, () => {
   let driver;
   const system = systemForSuite(
-    { cloud: true, signedIn: user, keyring: true, webgl: true },
+    { cloud: true, keyring: true, webgl: true },
     { ready: (started) => void (driver = started.driver) },
   );
 
@@ -58,7 +58,8 @@ describe('the world', { timeout: 420_000 }, () => {
   /** The label a dot brings forward: "Bring Brain forward" → "Brain". */
   const nameOf = (dot) => dot.replace(/^Bring /, '').replace(/ forward$/, '');
 
-  it('draws the stage in one canvas with Olvy brought forward once signed in', async () => {
+  it('draws the stage in one canvas with Olvy brought forward after sign-in', async () => {
+    await signInThroughPage(driver, user);
     // The team arrives from the cloud and rebuilds the roster: the lead first, then Brain and Marketplace.
     const now = await switcherWhen('the team in the switcher', (s) => s.dots.length >= 4 && s.label !== null, 30_000);
     assert.equal(now.notice, false);
