@@ -18,6 +18,21 @@ if(OLVY_CCACHE)
   endforeach()
 endif()
 
+# The linker of the sanitized presets: their programs carry hundreds of MB of
+# compressed debug information each, which mold links in well under half the
+# time GNU ld takes. Only the presets that ask for it, so shipped builds are
+# linked as before; without mold installed (./scripts/setup installs it) the
+# default linker is used.
+set(OLVY_LINKER "" CACHE STRING "A linker for -fuse-ld= (the debug and tsan presets: mold)")
+if(OLVY_LINKER)
+  find_program(OLVY_LINKER_PROGRAM NAMES ld.${OLVY_LINKER} ${OLVY_LINKER})
+  if(OLVY_LINKER_PROGRAM)
+    add_link_options(-fuse-ld=${OLVY_LINKER})
+  else()
+    message(WARNING "${OLVY_LINKER} is not installed (./scripts/setup installs it); linking with the default linker.")
+  endif()
+endif()
+
 # The headers in every precompiled header of the project. Asio is left out:
 # it doubles the header's size, and loading it costs every file more than
 # parsing Asio saves the few that include it; a library that is mostly Asio
