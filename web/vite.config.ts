@@ -49,8 +49,11 @@ function testProjects(): TestProjectInlineConfiguration[] {
       test: {
         name: 'dom',
         environment: 'jsdom',
-        // Still isolated: some files leave state that a later file in a shared worker trips over
-        // (toast-host, detached-shell, world-tour, canvas-view under shuffled orders). Share once fixed.
+        isolate: false,
+        // A test cut off by its time limit inside React's act leaves the act scope open, and in a
+        // shared worker no later file's page would render again. The page tests' own waits give up
+        // after 5 s each and fail cleanly; the limit only has to outlast them on a busy machine.
+        testTimeout: 30_000,
         include: testFiles,
         exclude: paths([...node, ...ownGraph]),
         sequence: { groupOrder: 0 },

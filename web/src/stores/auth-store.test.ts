@@ -1,5 +1,5 @@
 import { http, HttpResponse } from 'msw';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { at, cloud, makeJwt } from '../test/cloud';
 import { AUTH_EXPIRED_EVENT } from '../lib/page/window-events';
 import { useAuthStore } from './auth-store';
@@ -138,6 +138,9 @@ describe('sign-in and sign-out', () => {
       }),
     );
     const reset = vi.fn();
+    // The store outlives this file: its own reset goes back once the case is over.
+    const { reset: ownReset } = useChatStore.getState();
+    onTestFinished(() => useChatStore.setState({ reset: ownReset }));
     useChatStore.setState({ reset });
     useAuthStore.getState().login('j1', 'r1', ada);
     localStorage.setItem('olvy_onboarding_cache', '{}');

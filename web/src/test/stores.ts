@@ -20,6 +20,7 @@ import { useAnalyticsConsentStore } from '../stores/analytics-consent-store';
 import { resetBrainFocusStore } from '../stores/brain-focus-store';
 import { resetBrainUploads } from '../stores/brain-upload-store';
 import { resetTaskEventsStore } from '../stores/task-events-store';
+import { toast } from 'sonner';
 
 export function resetStores(): void {
   useAuthStore.setState(initialAuthState);
@@ -43,4 +44,6 @@ export function resetStores(): void {
   resetBrainUploads();
   resetTaskEventsStore();
   cloudClient.stopProactiveRefresh();
+  // The toast library keeps its toasts for the page's life and replays them to the next host.
+  toast.dismiss();
 }

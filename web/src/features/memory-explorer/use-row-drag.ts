@@ -1,6 +1,7 @@
 // Dragging a row onto a folder: armed by a primary press, started after 6 px,
 // aimed at the first element under the pointer that names a drop folder.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { swallowReleaseClick } from '../../lib/page/release-click';
 import { isInside, type FolderRecord, type TreeNode } from './tree';
 
 export const DRAG_THRESHOLD = 6;
@@ -64,17 +65,7 @@ export function useRowDrag(folders: readonly FolderRecord[], onDrop: (node: Tree
       if (!ended) return;
       document.body.style.userSelect = '';
       setDrag(null);
-      // The release would also click whatever is under it.
-      const swallow = (click: MouseEvent) => {
-        click.stopPropagation();
-        click.preventDefault();
-      };
-      window.addEventListener('click', swallow, { capture: true, once: true });
-      // When no click follows, the next press drops the guard.
-      window.addEventListener('pointerdown', () => window.removeEventListener('click', swallow, { capture: true }), {
-        capture: true,
-        once: true,
-      });
+      swallowReleaseClick();
       if (ended.target !== undefined) latest.current.onDrop(ended.node, ended.target);
     };
     window.addEventListener('pointermove', onMove);

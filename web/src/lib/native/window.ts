@@ -85,14 +85,12 @@ export async function onCloseRequested(callback: () => void): Promise<Unlisten> 
   return stop;
 }
 
-// The label is read once, at load; until then and outside the shell the page counts as main.
-const thisWindow = isDesktopShell() ? windowLabel() : null;
-if (thisWindow !== null) {
-  setWindowLink({
-    label: () => thisWindow,
-    emitToMain: (event, payload) => void emitToMain(event, payload),
-  });
-}
+// The label is asked for when needed (the host answers at once); outside the shell it is
+// unknown and the page counts as main.
+setWindowLink({
+  label: () => currentWindowLabel(),
+  emitToMain: (event, payload) => void emitToMain(event, payload),
+});
 
 /** True in the window "main", and wherever the label is not known. */
 export function isMainWindow(): boolean {
@@ -101,7 +99,7 @@ export function isMainWindow(): boolean {
 
 /** The label of this window; null outside the shell or when it is not known. */
 export function currentWindowLabel(): string | null {
-  return thisWindow;
+  return isDesktopShell() ? windowLabel() : null;
 }
 
 /** Sends one shell event to "main"; does nothing outside the shell, and failures are only logged. */

@@ -3,6 +3,7 @@
 // so a click stays a click; the click that ends a drag is swallowed.
 import { useCallback, useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { systemClock, type Clock } from '../../../lib/clock';
+import { swallowReleaseClick } from '../../../lib/page/release-click';
 import { folderBand, itemBand, type Band } from './drop-rules';
 
 export const DRAG_DISTANCE_PX = 8;
@@ -85,13 +86,7 @@ export function useDrag({ onDrop, clock = systemClock, locate = spotAt }: DragOp
         press.current = null;
         setDrag(null);
         if (!current?.dragging) return;
-        const swallow = (click: Event) => {
-          click.stopPropagation();
-          click.preventDefault();
-        };
-        window.addEventListener('click', swallow, { capture: true, once: true });
-        // A drop that ends off every element sends no click; the swallower must not outlive it.
-        clock.setTimeout(() => window.removeEventListener('click', swallow, { capture: true }), 0);
+        swallowReleaseClick(clock);
         latestDrop.current(current.subject, locate(e.clientX, e.clientY));
       };
       const cancel = () => {

@@ -2,7 +2,7 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, onTestFinished, vi } from 'vitest';
 import { at, cloud } from '../../../test/cloud';
 import { ManualClock } from '../../../test/fakes';
 import { createQueryClient } from '../../../lib/query-client';
@@ -170,6 +170,9 @@ describe('TopAppBar', () => {
     const order: string[] = [];
     const logout = vi.fn(async () => void order.push('logout'));
     const { loadPage, navigate } = mount();
+    // The store outlives this file: its own sign-out goes back once the case is over.
+    const { logout: ownLogout } = useAuthStore.getState();
+    onTestFinished(() => useAuthStore.setState({ logout: ownLogout }));
     useAuthStore.setState({ logout });
     loadPage.mockImplementation(() => order.push('load'));
     await userEvent.click(button('Profile'));
