@@ -139,6 +139,13 @@ export function accentOfAgent(id: string): string {
   return normalizeColor(accent) ?? accent.toLowerCase();
 }
 
+/** The table as the page starts it: only the built-in themes. */
+export function resetOrbThemes(): void {
+  themes.clear();
+  for (const [id, theme] of BUILT_IN) themes.set(id, theme);
+  useOrbThemeVersion.getState().bump();
+}
+
 export function registerTheme(id: string, theme: OrbTheme): void {
   themes.set(id, theme);
   useOrbThemeVersion.getState().bump();

@@ -20,6 +20,7 @@ import { useAnalyticsConsentStore } from '../stores/analytics-consent-store';
 import { resetBrainFocusStore } from '../stores/brain-focus-store';
 import { resetBrainUploads } from '../stores/brain-upload-store';
 import { resetTaskEventsStore } from '../stores/task-events-store';
+import { resetOrbThemes } from '../stores/orb-themes';
 import { toast } from 'sonner';
 
 export function resetStores(): void {
@@ -43,6 +44,7 @@ export function resetStores(): void {
   resetBrainFocusStore();
   resetBrainUploads();
   resetTaskEventsStore();
+  resetOrbThemes();
   cloudClient.stopProactiveRefresh();
   // The toast library keeps its toasts for the page's life and replays them to the next host.
   toast.dismiss();
