@@ -1,5 +1,6 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { systemClock } from '../lib/clock';
 import { runSessionEnd } from '../lib/session-end';
 import { chatClock, initialChatData, setLeadingCharOpacity, useChatStore, type ChatState } from './chat-store';
 import type { ChatArtifact, ChatMessage, StatusAck } from './chat-types';
@@ -41,7 +42,10 @@ beforeEach(() => {
   chatClock.current = Object.assign(new ManualClock(), { time: Date.parse('2026-03-01T10:00:00Z') });
   chat().reset();
 });
-afterEach(() => chat().reset());
+afterEach(() => {
+  chat().reset();
+  chatClock.current = systemClock;
+});
 
 describe('operations that change nothing', () => {
   const cases: Array<[string, (s: ChatState) => void, (s: ChatState) => void]> = [

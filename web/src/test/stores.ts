@@ -4,7 +4,7 @@ import { useChatStore } from '../stores/chat-store';
 import { useNotificationStore } from '../stores/notification-store';
 import { initialVoiceFields, useVoiceStore } from '../stores/voice-store';
 import { initialWorldLook, useWorldLookStore } from '../stores/world-look-store';
-import { resetSwarmStore } from '../stores/swarm-store';
+import { resetSwarmStore, useSwarmStore } from '../stores/swarm-store';
 import { initialRegionState, useRegionStore } from '../stores/region-store';
 import { resetWorkStores } from '../stores/work-stores';
 import { initialStageArea, useStageAreaStore } from '../stores/stage-area-store';
@@ -17,13 +17,50 @@ import { resetGraphicsStore } from '../stores/graphics-store';
 import { useWalkthroughStore } from '../stores/walkthrough-store';
 import { useGettingStartedStore } from '../stores/getting-started-store';
 import { useAnalyticsConsentStore } from '../stores/analytics-consent-store';
-import { resetBrainFocusStore } from '../stores/brain-focus-store';
-import { resetBrainUploads } from '../stores/brain-upload-store';
-import { resetTaskEventsStore } from '../stores/task-events-store';
+import { resetBrainFocusStore, useBrainFocusStore } from '../stores/brain-focus-store';
+import { resetBrainUploads, useBrainUploadStore } from '../stores/brain-upload-store';
+import { resetTaskEventsStore, useTaskEventsStore } from '../stores/task-events-store';
 import { resetOrbThemes } from '../stores/orb-themes';
 import { toast } from 'sonner';
 
+interface Store {
+  getState(): object;
+  getInitialState(): object;
+  setState(partial: object): void;
+}
+
+/** A test may stand in one of a store's actions; the store gets its own back. */
+function restoreActions(store: Store): void {
+  const now = store.getState() as Record<string, unknown>;
+  const stoodIn = Object.entries(store.getInitialState()).filter(
+    ([key, value]) => typeof value === 'function' && now[key] !== value,
+  );
+  if (stoodIn.length > 0) store.setState(Object.fromEntries(stoodIn));
+}
+
 export function resetStores(): void {
+  // First, so the resets below run the stores' own actions.
+  for (const store of [
+    useAuthStore,
+    useChatStore,
+    useNotificationStore,
+    useVoiceStore,
+    useWorldLookStore,
+    useSwarmStore,
+    useRegionStore,
+    useStageAreaStore,
+    useWorldLeftDrawerStore,
+    useConfigSelectionStore,
+    useConversationDrawerStore,
+    useWalkthroughStore,
+    useGettingStartedStore,
+    useAnalyticsConsentStore,
+    useBrainFocusStore,
+    useBrainUploadStore,
+    useTaskEventsStore,
+  ] as Store[]) {
+    restoreActions(store);
+  }
   useAuthStore.setState(initialAuthState);
   useChatStore.getState().reset();
   useNotificationStore.setState({ notifications: [] });
