@@ -5,8 +5,13 @@
 type Snapshot = { target: object; descriptors: Record<PropertyKey, PropertyDescriptor> };
 
 const page = typeof document === 'undefined' ? null : document;
+// The canvas prototype too: the 3D test renderer replaces its getContext for good with one that
+// answers WebGL, and a later file's page would then draw its 3D views on a context that cannot.
 const pristine: Snapshot[] = page
-  ? [window, page, navigator].map((target) => ({ target, descriptors: Object.getOwnPropertyDescriptors(target) }))
+  ? [window, page, navigator, HTMLCanvasElement.prototype].map((target) => ({
+      target,
+      descriptors: Object.getOwnPropertyDescriptors(target),
+    }))
   : [];
 const attributes = page
   ? [page.documentElement, page.body].map((element) => ({
