@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { clickOn, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { sleep, until } from '../lib/system.mjs';
 
@@ -78,7 +78,6 @@ describe('attaching files to a message', { timeout: 240_000 }, () => {
   it('signs in and shows the chat with its attach button', async () => {
     workspace = join(system.home, 'VeziRA');
     await mkdir(workspace, { recursive: true });
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await untilChatShown(driver);
     assert.ok(await driver.findElement(By.css('button[aria-label="Attach"]')));

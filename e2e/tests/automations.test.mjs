@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, openView, saveScreenshot, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, openView, saveScreenshot, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
 
@@ -30,8 +30,6 @@ describe('automations', { timeout: 300_000 }, () => {
     {
       ready: async (started) => {
         driver = started.driver;
-        // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
-        await driver.get(`${appOrigin}/?webgl=off`);
         await signInThroughPage(driver, user);
         await openView(driver, 'Automations');
       },

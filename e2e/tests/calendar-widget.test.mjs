@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickUntil, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { clickUntil, openView, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -38,7 +38,6 @@ describe('the calendar widget', { timeout: 300_000 }, () => {
   it("shows this month with today's events, read with a week either side", async () => {
     const cards = [{ id: 'card-calendar', type: 'calendar', title: 'Calendar', config: {} }];
     assert.equal((await asOtherDevice(ada, 'POST', '/dashboards', { name: board, cards })).status, 201);
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openView(driver, board);
     await until(

@@ -8,7 +8,6 @@ import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
 import {
-  appOrigin,
   clickOn,
   clickUntil,
   dragAcross,
@@ -54,7 +53,6 @@ describe('a card dashboard', { timeout: 300_000 }, () => {
   };
 
   it('shows the cards the assistant placed, each where it was put', async () => {
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     const cells = await openDashboard();
     assert.deepEqual(cells, {

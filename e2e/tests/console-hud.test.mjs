@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, installBridge, invoke, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, saveScreenshot, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, root, until } from '../lib/system.mjs';
 
@@ -29,8 +29,6 @@ describe('the Console', { timeout: 300_000 }, () => {
     {
       ready: async (started) => {
         driver = started.driver;
-        // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
-        await driver.get(`${appOrigin}/?webgl=off`);
         await signInThroughPage(driver, user);
       },
     },

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, openSettings, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, openSettings, signInThroughPage } from '../lib/page.mjs';
 import { screenshot } from '../lib/screenshot.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
@@ -66,7 +66,6 @@ describe('buying credits', { timeout: 300_000 }, () => {
       deficit_credits: 12.5,
     };
     await system.cloud('PATCH', '/billing', { wallet });
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openSettings(system, driver, 'Credit usage');
 

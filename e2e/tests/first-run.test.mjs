@@ -71,7 +71,6 @@ describe('the first-run setup', { timeout: 300_000 }, () => {
 
   it('leads a new user from the AI notice through areas and goals to the machine step', async () => {
     await system.cloud('PATCH', '/user', { onboarding_complete: false });
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     await until('the setup', exists(driver, setup), 30_000);
     await until('the AI notice', exists(driver, text("You're interacting with AI.")), 10_000);

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { appOrigin, clickOn, installBridge, invoke, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, installBridge, invoke, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { cloudOrigin, until } from '../lib/system.mjs';
 
@@ -23,8 +23,6 @@ describe('integrations view', { timeout: 300_000 }, () => {
     {
       ready: async (started) => {
         driver = started.driver;
-        // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
-        await driver.get(`${appOrigin}/?webgl=off`);
         await signInThroughPage(driver, user);
         await openView(driver, 'Integrations');
       },

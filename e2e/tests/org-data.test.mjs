@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickOn, navigateTo, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickOn, navigateTo, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -22,8 +22,6 @@ describe('organisation data view', { timeout: 300_000 }, () => {
     {
       ready: async (started) => {
         driver = started.driver;
-        // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
-        await driver.get(`${appOrigin}/?webgl=off`);
         await signInThroughPage(driver, user);
         await navigateTo(driver, 'org-data', heading);
       },

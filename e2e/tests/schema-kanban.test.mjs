@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { Origin } from 'selenium-webdriver/lib/input.js';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { appOrigin, dragAcross, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { dragAcross, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -66,7 +66,6 @@ describe('a kanban board on a dashboard', { timeout: 300_000 }, () => {
     const made = await asOtherDevice(ada, 'POST', '/dashboards', { name: 'Harbour work', cards: [card] });
     assert.equal(made.status, 201);
 
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openView(driver, 'Harbour work');
     await until(

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
-import { appOrigin, openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { openView, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -54,7 +54,6 @@ describe('a custom widget on a dashboard', { timeout: 300_000 }, () => {
     const made = await asOtherDevice(ada, 'POST', '/dashboards', { name: 'Harbour costs', cards: [card] });
     assert.equal(made.status, 201);
 
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openView(driver, 'Harbour costs');
 

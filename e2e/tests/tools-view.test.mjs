@@ -33,8 +33,6 @@ describe('tools view', { timeout: 300_000 }, () => {
     {
       ready: async (started) => {
         driver = started.driver;
-        // Without the 3D world: drawn in software under Xvfb, it would take most of the page's frames.
-        await driver.get(`${appOrigin}/?webgl=off`);
         await signInThroughPage(driver, user);
         await navigateTo(driver, 'tools', permissions);
       },

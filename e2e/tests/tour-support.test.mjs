@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { journalOf } from '../lib/cloud.mjs';
-import { appOrigin, clickUntil, openProfileMenu, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
+import { clickUntil, openProfileMenu, saveScreenshotAfterPaint, signInThroughPage } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { until } from '../lib/system.mjs';
 
@@ -26,7 +26,6 @@ describe('tour, check-in, analytics notice and support', { timeout: 240_000 }, (
 
   it('shows the analytics notice, then the check-in once the notice is done', async () => {
     await system.cloud('PATCH', '/user', { checkin_answered: false, analytics_notice_shown: false });
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, user);
     const notice = region('Usage analytics');
     await until('the analytics notice', exists(driver, notice), 30_000);

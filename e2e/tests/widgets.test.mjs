@@ -10,7 +10,6 @@ import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { asOtherDevice, journalOf } from '../lib/cloud.mjs';
 import {
-  appOrigin,
   clickOn,
   installBridge,
   invoke,
@@ -90,7 +89,6 @@ describe('the ready-made dashboard cards', { timeout: 300_000 }, () => {
     const finished = tasks.filter((task) => task.status === 'completed' || task.status === 'failed').length;
     const helpers = await (await asOtherDevice(ada, 'GET', '/helpers')).json();
 
-    await driver.get(`${appOrigin}/?webgl=off`);
     await signInThroughPage(driver, ada);
     await openView(driver, 'Everything');
 

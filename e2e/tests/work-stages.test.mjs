@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appOrigin, saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
+import { saveScreenshot, sendChatMessage, signInThroughPage, untilChatShown } from '../lib/page.mjs';
 import { systemForSuite } from '../lib/suite.mjs';
 import { untilChatStreamOpen } from '../lib/cloud.mjs';
 import { sleep, until } from '../lib/system.mjs';
@@ -30,7 +30,6 @@ const readGlyph = `
 // The stage's timing is what is checked here; the 3D world, drawn by software
 // WebGL under Xvfb, would take most of the page's frames and delay its timers.
 async function signInToChat(system, driver) {
-  await driver.get(`${appOrigin}/?webgl=off`);
   await signInThroughPage(driver, user);
   await untilChatShown(driver);
   await untilChatStreamOpen(system);
