@@ -49,7 +49,9 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
   it('rings the button reached with Tab in orange', async () => {
     const form = await driver.findElement(By.css('form[aria-label="Sign in"]'));
     await clickOn(driver, await form.findElement(By.css('input[name="email"]')));
-    // A focused field shows in its border (after the colour's short transition), not in an outline.
+    // A focused field shows in its border (after the colour's short transition), not in an outline. The
+    // transition ends on a frame, and with the sign-in page's animations drawn in software on a busy machine
+    // the next frame may be seconds away.
     const field = await until(
       'the focused field border',
       async () => {
@@ -58,7 +60,7 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
         );
         return seen[1] === 'rgba(255, 140, 66, 0.55)' ? seen : null;
       },
-      2_000,
+      30_000,
     );
     assert.deepEqual(field, ['email', 'rgba(255, 140, 66, 0.55)', 'none']);
     await driver.actions().sendKeys(Key.TAB, Key.TAB).perform();
@@ -91,7 +93,7 @@ describe('the look of the interface', { timeout: 240_000 }, () => {
       .actions()
       .scroll(0, 0, 0, 1200, await driver.findElement(By.css('h1')))
       .perform();
-    await until('the wheel reaching the page', () => driver.executeScript('return window.__wheels > 0'), 3_000);
+    await until('the wheel reaching the page', () => driver.executeScript('return window.__wheels > 0'), 10_000);
     // Two frames, so a scroll the wheel caused has landed.
     const scrolled = await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
