@@ -21,6 +21,7 @@ import { resetBrainFocusStore, useBrainFocusStore } from '../stores/brain-focus-
 import { resetBrainUploads, useBrainUploadStore } from '../stores/brain-upload-store';
 import { resetTaskEventsStore, useTaskEventsStore } from '../stores/task-events-store';
 import { resetOrbThemes } from '../stores/orb-themes';
+import { useFirstRunStore } from '../features/first-run/hooks/first-run-store';
 import { toast } from 'sonner';
 
 interface Store {
@@ -82,6 +83,7 @@ export function resetStores(): void {
   resetBrainUploads();
   resetTaskEventsStore();
   resetOrbThemes();
+  useFirstRunStore.setState(useFirstRunStore.getInitialState());
   cloudClient.stopProactiveRefresh();
   // The toast library keeps its toasts for the page's life and replays them to the next host.
   toast.dismiss();
