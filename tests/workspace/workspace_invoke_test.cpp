@@ -21,11 +21,15 @@ using olvy_os::testing::TempDir;
 
 // olvy-invoke after set-up, fed by the shell commands `feed`. The feed waits
 // for what the program shows with `seen TEXT "$LOG"` (its log) or
-// `seen TEXT "$OUT"` (its answers and events so far), up to a minute each.
+// `seen TEXT "$OUT"` (its answers and events so far), or for its first N
+// answers with `answered N`, up to a minute each.
 olvy_os::testing::ToolRun run_fed(const std::string& feed, const std::filesystem::path& home) {
   const std::string seen =
       "seen() { for i in $(seq 600); do grep -q \"$1\" \"$2\" 2>/dev/null && return; sleep 0.1;"
-      " done; echo \"gave up waiting for $1\" >&2; }; ";
+      " done; echo \"gave up waiting for $1\" >&2; }; "
+      "answered() { for i in $(seq 600); do"
+      " [ \"$(grep -cv '\"event\"' \"$OUT\" 2>/dev/null)\" -ge \"$1\" ] && return; sleep 0.1;"
+      " done; echo \"gave up waiting for answer $1\" >&2; }; ";
   return olvy_os::testing::run_tool(
       "/bin/bash",
       {"-c", "set -o pipefail; (" + seen + feed +
@@ -168,6 +172,7 @@ TEST(WorkspaceThroughInvoke, EntryFilesAreNotEchoedButSkillFilesAre) {
   const std::filesystem::path base = std::filesystem::canonical(home.path());
   const std::string knowledge = (base / "VeziRA" / "workspace" / "knowledge").string();
   std::string feed(watcher_started);
+  int fed = 0;
   for (const json& line : {
            json{{"cmd", "write_ke_to_disk"},
                 {"args",
@@ -194,7 +199,7 @@ TEST(WorkspaceThroughInvoke, EntryFilesAreNotEchoedButSkillFilesAre) {
        }) {
     // The folder goes once its entries' own write cooldowns have run out.
     if (line["cmd"] == "delete_ke_folder") feed += " sleep 3.5;";
-    feed += " echo '" + line.dump() + "'; sleep 0.3;";
+    feed += " echo '" + line.dump() + "'; answered " + std::to_string(++fed) + ";";
   }
   // The skill file's event comes last; an echo of an entry would have come by then.
   feed += " seen skill_file_changed \"$OUT\"; sleep 1";
